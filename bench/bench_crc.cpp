@@ -1,0 +1,44 @@
+// The checksum over a full program image (1000 records of 16 bytes) against a plain
+// byte sum over the same bytes: the ratio of the two is the figure to watch.
+#include "common/crc16.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+std::vector<uint8_t> Image()
+{
+    std::vector<uint8_t> img(16000);
+    uint32_t x = 12345;
+    for (auto& b : img) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return img;
+}
+
+void BM_ByteSumBaseline(benchmark::State& state)
+{
+    const auto img = Image();
+    for (auto _ : state) {
+        unsigned sum = 0;
+        for (uint8_t b : img)
+            sum += b;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(img.size()));
+}
+
+void BM_ModbusCrc16ProgramImage(benchmark::State& state)
+{
+    const auto img = Image();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ModbusCrc16(img.data(), img.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(img.size()));
+}
+} // namespace
+
+BENCHMARK(BM_ByteSumBaseline);
+BENCHMARK(BM_ModbusCrc16ProgramImage);
+BENCHMARK_MAIN();

@@ -1,0 +1,99 @@
+#include "common/editfields.h"
+
+#include "common/numtext.h"
+#include "common/userlocale.h"
+#include "platform/colors.h"
+#include "platform/msgbox.h"
+#include "platform/shape.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <cfloat>
+#include <cmath>
+
+const char* const kParamErrorText = "Zbyt duża/mała wartosc parametru lub użyto niewłasciwego znaku przecinka";
+const char* const kParamErrorCaption = "Błąd parametru";
+
+namespace {
+class NumericKeyEventFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            // Keys without a character (arrows, Delete) do not reach a key-press filter.
+            if (t.size() == 1 && NumericKeyFilter(t[0]).isNull())
+                return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+} // namespace
+
+void InstallNumericKeyFilter(QLineEdit* edit)
+{
+    edit->installEventFilter(new NumericKeyEventFilter(edit));
+}
+
+bool EditToFloat(QLineEdit* edit, float& value, float max, float min)
+{
+    ResetWidgetColor(edit);
+    const QChar dp = UserDecimalPoint();
+    QString text = edit->text();
+    if (dp == QLatin1Char('.'))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    else
+        text.replace(QLatin1Char('.'), dp);
+
+    double d = 0;
+    if (!TryStrToFloat(text, dp, d) || std::fabs(d) > double(FLT_MAX)) {
+        SetWidgetColor(edit, uint32_t(clError));
+        AppMessageBox(QString::fromUtf8(kParamErrorText), QString::fromUtf8(kParamErrorCaption), MB_OK | MB_ICONWARNING, edit);
+        return false;
+    }
+    float v = static_cast<float>(d);
+    bool clamped = false;
+    if (v > max) {
+        v = max;
+        clamped = true;
+    }
+    if (!(v >= min)) {
+        v = min;
+        clamped = true;
+    }
+    if (clamped)
+        SetWidgetColor(edit, uint32_t(clOrange));
+    edit->setText(FormatGeneral(v, 5, dp));
+    value = v;
+    return true;
+}
+
+void SetLed(TShape* shape, uint32_t on, uint32_t off, bool flag)
+{
+    shape->setBrushColor(ColorFromBGR(flag ? on : off));
+}
+
+void RichEditColorLine(QTextEdit* edit, uint32_t bgr, int line)
+{
+    QTextDocument* doc = edit->document();
+    const QTextBlock block = doc->findBlockByNumber(line);
+    if (!block.isValid())
+        return;
+    const int start = block.position();
+    // The block's length counts its line break; the last block's counts the end of the text.
+    const int end = block.position() + block.length() - 1;
+    const QTextCursor saved = edit->textCursor();
+    QTextCursor c(doc);
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setBackground(ColorFromBGR(bgr));
+    c.mergeCharFormat(f);
+    QTextCursor back(doc);
+    back.setPosition(saved.position());
+    edit->setTextCursor(back);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QColor>
+#include <cstdint>
+
+class QLineEdit;
+class QTextEdit;
+class QWidget;
+class TShape;
+
+// Installs NumericKeyFilter as the key-press filter of an edit box.
+void InstallNumericKeyFilter(QLineEdit* edit);
+// Reads a number with either decimal separator, clamps it to [min, max] (orange when
+// clamped), writes it back with 5 significant digits. Not a number: error red, a warning
+// box, the value untouched, false.
+bool EditToFloat(QLineEdit* edit, float& value, float max, float min);
+void SetLed(TShape* shape, uint32_t on, uint32_t off, bool flag);
+// Gives one whole line of a rich-text console the background colour.
+void RichEditColorLine(QTextEdit* edit, uint32_t bgr, int line);
+
+// The texts of the parameter error box.
+extern const char* const kParamErrorText;
+extern const char* const kParamErrorCaption;

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/texttable.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QString>
+#include <QWidget>
+
+// Base of every window: a two-language text table, and the three handlers of a window's
+// life. FormCreate runs once when the start-up creates the window; FormShow each time the
+// window is shown (not when it is restored from the task bar); FormClose when it is closed.
+template <class Base>
+class TForm : public Base {
+public:
+    explicit TForm(const QString& className, QWidget* parent = nullptr)
+        : Base(parent), siLang1(className)
+    {
+    }
+
+    // The creation step: names the window, puts the design (Polish) texts on its controls,
+    // then runs its creation handler.
+    void Create(const QString& instanceName)
+    {
+        this->setObjectName(instanceName);
+        siLang1.Apply(this);
+        FormCreate();
+    }
+
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+
+    TsiLang siLang1;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        Base::showEvent(e);
+        if (!e->spontaneous())
+            FormShow();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        FormClose();
+        Base::closeEvent(e);
+    }
+};

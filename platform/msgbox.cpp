@@ -1,0 +1,54 @@
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+} // namespace
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    MessageBoxHook old = std::move(Hook());
+    Hook() = std::move(hook);
+    return old;
+}
+
+int AppMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent)
+{
+    const MessageBoxRequest req{text, caption, flags};
+    if (Hook())
+        return Hook()(req);
+
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setText(text);
+    box.setWindowTitle(caption);
+    switch (req.icon()) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (req.buttons()) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return req.buttons() == MB_OK ? IDOK : IDCANCEL;
+    }
+}
+
+void ShowMessage(const QString& text)
+{
+    AppMessageBox(text, QApplication::applicationName(), MB_OK);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Flags and answers as the Windows message box has them, so callers read the same.
+enum : unsigned {
+    MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_YESNOCANCEL = 0x03, MB_YESNO = 0x04,
+    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+struct MessageBoxRequest {
+    QString text;
+    QString caption;
+    unsigned flags = 0;
+    unsigned buttons() const { return flags & 0x0F; }
+    unsigned icon() const { return flags & 0xF0; }
+};
+
+// Shows a modal box and returns the answer (IDOK, IDCANCEL, IDYES, IDNO).
+int AppMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent = nullptr);
+// A box with the application title as caption and an OK button.
+void ShowMessage(const QString& text);
+
+// Tests answer boxes through a hook instead of a modal loop. Returns the previous hook.
+using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);

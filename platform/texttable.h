@@ -1,0 +1,57 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+class QObject;
+class QWidget;
+
+// Two-language text table of one window class, read from resources/text/<Class>.tsv:
+// key<TAB>Polish<TAB>English. Language 1 is Polish, language 2 English; an empty
+// English cell keeps the Polish text.
+//
+// Keys: a control's objectName (its caption or text), "<name>.Hint" (tool tip),
+// "<name>.Items.<i>" (list item i), "<name>.Cols.<i>" (column header i), the window
+// class name (window caption), and message keys IDS_<n> that code looks up.
+class TTextTable {
+public:
+    struct Entry {
+        QString key;
+        QString text[2];
+    };
+
+    static const TTextTable& ForClass(const QString& className);
+    static TTextTable FromTsv(const QByteArray& tsv);
+
+    bool Contains(const QString& key) const { return index_.contains(key); }
+    QString Text(const QString& key, int language, bool* found = nullptr) const;
+    const QVector<Entry>& Entries() const { return entries_; }
+
+private:
+    QVector<Entry> entries_;
+    QHash<QString, int> index_;
+};
+
+class TsiLang {
+public:
+    explicit TsiLang(const QString& className);
+    // A table given directly (tests); it must outlive the TsiLang.
+    TsiLang(const QString& className, const TTextTable& table);
+
+    const QString& ClassName() const { return className_; }
+    int ActiveLanguage() const { return language_; }
+    // Sets the active language and applies it to the window's controls.
+    void SetActiveLanguage(int language, QWidget* window);
+    // Applies the active language to the window's controls.
+    void Apply(QWidget* window) const;
+    // A text of the table in the active language (IDS_<n> and the rest); empty when missing.
+    QString GetText(const QString& key) const;
+    const TTextTable& Table() const { return *table_; }
+
+private:
+    static void ApplyOne(QWidget* window, const QString& key, const QString& text);
+
+    QString className_;
+    const TTextTable* table_;
+    int language_ = 1;
+};

@@ -1,0 +1,122 @@
+#include "common/numtext.h"
+#include "common/userlocale.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct LocaleGuard {
+    explicit LocaleGuard(QLocale::Language lang, QLocale::Territory t) : old(UserLocale()) { SetUserLocale(QLocale(lang, t)); }
+    ~LocaleGuard() { SetUserLocale(old); }
+    QLocale old;
+};
+} // namespace
+
+TEST(NumericKeys, Filter)
+{
+    const struct { char16_t c; bool kept; } cases[] = {
+        {u'7', true}, {u',', true}, {u'-', true}, {8, true}, {3, true}, {22, true}, {13, true},
+        {u'.', false}, {u'+', false}, {u'a', false}, {u' ', false}, {24 /* Ctrl+X */, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!NumericKeyFilter(QChar(c.c)).isNull(), c.kept) << int(c.c);
+    EXPECT_FALSE(IsNumericChar(QChar(3)));
+}
+
+TEST(NumericText, IsNumericText)
+{
+    for (const char* t : {"12", "-12", "+1.5", "1,5", ".", "-", "+", ","})
+        EXPECT_TRUE(IsNumericText(QString::fromLatin1(t))) << t;
+    for (const char* t : {"", "1.2.3", "1e5", " 1", "1-", "1,2.3", "--1"})
+        EXPECT_FALSE(IsNumericText(QString::fromLatin1(t))) << t;
+}
+
+TEST(NumericText, TextToFloatLocaleUnderCommaLocale)
+{
+    LocaleGuard g(QLocale::Polish, QLocale::Poland);
+    ASSERT_EQ(UserDecimalPoint(), QLatin1Char(','));
+    float v = -7;
+    EXPECT_EQ(TextToFloatLocale("1.5", v), 2);
+    EXPECT_FLOAT_EQ(v, 1.5f);
+    EXPECT_EQ(TextToFloatLocale("15", v), 1);
+    EXPECT_FLOAT_EQ(v, 15.f);
+    v = -7;
+    EXPECT_EQ(TextToFloatLocale("1,5", v), 0);
+    EXPECT_EQ(TextToFloatLocale("+1", v), 0);
+    EXPECT_FLOAT_EQ(v, -7.f);
+    EXPECT_EQ(TextToFloatLocale("-3.25", v), 2);
+    EXPECT_FLOAT_EQ(v, -3.25f);
+    // Characters that pass but make no number raise the conversion error.
+    for (const char* t : {"", "-", "-1-2", "1..2"})
+        EXPECT_THROW(TextToFloatLocale(QString::fromLatin1(t), v), EConvertError) << t;
+}
+
+TEST(NumericText, TextToFloatLocaleUnderDotLocale)
+{
+    LocaleGuard g(QLocale::English, QLocale::UnitedStates);
+    float v = 0;
+    EXPECT_EQ(TextToFloatLocale("2.75", v), 2);
+    EXPECT_FLOAT_EQ(v, 2.75f);
+    EXPECT_EQ(TextToFloatLocale("2,75", v), 0);
+}
+
+TEST(NumericText, SplitPrefixAndNumber)
+{
+    LocaleGuard g(QLocale::English, QLocale::UnitedStates);
+    QString prefix = "untouched";
+    float v = -1;
+    EXPECT_TRUE(SplitPrefixAndNumber("IN12", prefix, v));
+    EXPECT_EQ(prefix, "IN");
+    EXPECT_FLOAT_EQ(v, 12.f);
+    EXPECT_FALSE(SplitPrefixAndNumber("M1.5", prefix, v));
+    EXPECT_EQ(prefix, "M");
+    EXPECT_FLOAT_EQ(v, 1.5f);
+    prefix = "untouched";
+    v = -1;
+    EXPECT_FALSE(SplitPrefixAndNumber("12AB", prefix, v));
+    EXPECT_EQ(prefix, "untouched");
+    EXPECT_FLOAT_EQ(v, -1.f);
+    EXPECT_FALSE(SplitPrefixAndNumber("", prefix, v));
+    EXPECT_FALSE(SplitPrefixAndNumber("ABC", prefix, v));
+    EXPECT_EQ(prefix, "ABC");
+    EXPECT_FLOAT_EQ(v, 0.f);
+    EXPECT_FALSE(SplitPrefixAndNumber("IN1-2", prefix, v)); // a tail that is no number
+}
+
+TEST(NumericText, StrictConversions)
+{
+    double d = 0;
+    const struct { const char* t; QChar sep; bool ok; double v; } cases[] = {
+        {" 1.5 ", '.', true, 1.5}, {"-2e3", '.', true, -2000}, {"1,5", ',', true, 1.5}, {"1.", '.', true, 1},
+        {".5", '.', true, 0.5}, {"1,5", '.', false, 0}, {"inf", '.', false, 0}, {"nan", '.', false, 0},
+        {"0x10", '.', false, 0}, {"", '.', false, 0}, {"-", '.', false, 0}, {"1e", '.', false, 0},
+        {"1 000", '.', false, 0}, {"1e999", '.', false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TryStrToFloat(QString::fromLatin1(c.t), c.sep, d), c.ok) << c.t;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(d, c.v) << c.t;
+        }
+    }
+    EXPECT_EQ(StrToIntDef(" 42 ", 7), 42);
+    EXPECT_EQ(StrToIntDef("-3", 7), -3);
+    EXPECT_EQ(StrToIntDef("abc", 7), 7);
+    EXPECT_EQ(StrToIntDef("4x", 7), 7);
+    EXPECT_EQ(StrToIntDef("99999999999", 7), 7);
+    EXPECT_EQ(StrToIntDef("", 7), 7);
+}
+
+TEST(NumberFormats, GeneralAndFixed)
+{
+    const struct { double v; const char* dot; } general[] = {
+        {0, "0"}, {2.5, "2.5"}, {99999, "99999"}, {12345.6, "12346"}, {999999, "1E+006"},
+        {-0.1f, "-0.1"}, {0.000001234, "1.234E-006"}, {0.00001234, "0.00001234"}, {0.0001234, "0.0001234"}, {1234567, "1.2346E+006"},
+        {99999.5, "1E+005"}, {-12.5, "-12.5"},
+    };
+    for (const auto& c : general)
+        EXPECT_EQ(FormatGeneral(c.v, 5, '.'), QString::fromLatin1(c.dot)) << c.v;
+    EXPECT_EQ(FormatGeneral(2.5, 5, ','), "2,5");
+    EXPECT_EQ(FormatFixed(1.22, 2, '.'), "1.22");
+    EXPECT_EQ(FormatFixed(1.225f, 3, ','), "1,225");
+    EXPECT_EQ(FormatFixed(-0.001, 2, '.'), "0.00");
+    EXPECT_EQ(FormatFixed(-1.5, 0, '.'), "-2");
+}

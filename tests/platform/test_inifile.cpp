@@ -1,0 +1,103 @@
+#include "platform/inifile.h"
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray ReadAll(const QString& p)
+{
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+void WriteAll(const QString& p, const QByteArray& b)
+{
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+}
+} // namespace
+
+TEST(IniFile, ReadsWithDefaultsAndCaseInsensitiveNames)
+{
+    TIniFile ini("/nonexistent/x.ini");
+    ini.LoadFromBytes("[Settings]\r\nDecimalPoint = 3\r\nBad=abc\r\nFlag=5\r\n\r\n[Other]\r\nName=  Rejestr A  \r\n");
+    EXPECT_EQ(ini.ReadInteger("settings", "decimalpoint", 2), 3);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Bad", 2), 2);
+    EXPECT_EQ(ini.ReadInteger("Settings", "Missing", 9), 9);
+    EXPECT_TRUE(ini.ReadBool("Settings", "Flag", false));
+    EXPECT_FALSE(ini.ReadBool("Settings", "Bad", false));
+    EXPECT_EQ(ini.ReadString("OTHER", "name", "x"), "Rejestr A");
+    EXPECT_EQ(ini.ReadString("Nope", "name", "x"), "x");
+    EXPECT_EQ(ini.ReadSection("Settings"), (QStringList{"DecimalPoint", "Bad", "Flag"}));
+}
+
+TEST(IniFile, WritesInPlaceAppendsAndKeepsBytes)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("config.ini");
+    const QByteArray original = "; kept\r\n[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n";
+    WriteAll(p, original);
+    {
+        TIniFile ini(p);
+        ini.WriteString("a", "X", "1"); // same value: nothing changes
+        EXPECT_FALSE(ini.Modified());
+        EXPECT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadAll(p), original);
+    {
+        TIniFile ini(p);
+        ini.WriteInteger("A", "Y", 20);
+        ini.WriteBool("A", "New", true);
+        ini.WriteString("C", "k", "v w");
+        EXPECT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadAll(p), QByteArray("; kept\r\n[A]\r\nx=1\r\ny=20\r\nNew=1\r\n\r\n[B]\r\nz=3\r\n\r\n[C]\r\nk=v w\r\n"));
+}
+
+TEST(IniFile, NewFileIsUtf8WithLfAndWin1250StaysWin1250)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("n.ini");
+    {
+        TIniFile ini(p);
+        ini.WriteString("S", "name", QString::fromUtf8("Oś"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadAll(p), QByteArray("[S]\nname=O\xC5\x9B\n"));
+
+    const QString q = dir.filePath("w.ini");
+    WriteAll(q, QByteArray("[S]\r\nname=O\x9C\r\n"));
+    {
+        TIniFile ini(q);
+        EXPECT_EQ(ini.ReadString("S", "name", ""), QString::fromUtf8("Oś"));
+        ini.WriteString("S", "other", QString::fromUtf8("ł"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadAll(q), QByteArray("[S]\r\nname=O\x9C\r\nother=\xB3\r\n"));
+}
+
+TEST(IniFile, GarbageGivesDefaultsAndUnwritableIsReported)
+{
+    TIniFile ini("/nonexistent-dir/config.ini");
+    ini.LoadFromBytes(QByteArray("\x00\xFF[[[\n=\n[S\nkey\n[S]\n=value\nk=\xFF\xFE", 27));
+    EXPECT_EQ(ini.ReadInteger("S", "k", 4), 4);
+    EXPECT_EQ(ini.ReadInteger("S", "", 4), 4);
+    ini.WriteString("S", "k", "1");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_FALSE(ini.ErrorString().isEmpty());
+}
+
+TEST(TextFile, KeepsEncodingAndLineEnds)
+{
+    const QByteArray cases[] = {
+        QByteArray("a\r\nb\r\n"), QByteArray("a\nb"), QByteArray("\xEF\xBB\xBFz\n"), QByteArray("x\xB3y\r\n"), QByteArray(""),
+    };
+    for (const QByteArray& bytes : cases) {
+        TextFileFormat f;
+        const QStringList lines = DecodeTextLines(bytes, f);
+        EXPECT_EQ(EncodeTextLines(lines, f), bytes) << bytes.toHex().toStdString();
+    }
+}

@@ -1,0 +1,55 @@
+#include "platform/texttable.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+TEST(TextTable, LanguagesAndEmptyEnglish)
+{
+    const TTextTable t = TTextTable::FromTsv(
+        "# comment\nIDS_1\tPolski\tEnglish\nIDS_2\tTylko polski\t\nIDS_3\tZ \\n dosłownie\tWith \\n literally\r\n");
+    EXPECT_EQ(t.Text("IDS_1", 1), "Polski");
+    EXPECT_EQ(t.Text("IDS_1", 2), "English");
+    EXPECT_EQ(t.Text("IDS_2", 2), "Tylko polski");
+    EXPECT_EQ(t.Text("IDS_3", 2), "With \\n literally");
+    bool found = true;
+    EXPECT_EQ(t.Text("IDS_9", 2, &found), "");
+    EXPECT_FALSE(found);
+}
+
+TEST(TextTable, AppliesToControlsByName)
+{
+    QWidget w;
+    auto* b = new QPushButton(&w);
+    b->setObjectName("Btn_A");
+    auto* c = new QComboBox(&w);
+    c->setObjectName("Cb");
+    auto* tabs = new QTabWidget(&w);
+    auto* page = new QWidget;
+    page->setObjectName("Page_X");
+    tabs->addTab(page, "old");
+    auto* keep = new QLabel("design", &w);
+    keep->setObjectName("Label_Keep");
+    const TTextTable table = TTextTable::FromTsv(
+        "QWidget\tOkno\tWindow\nBtn_A\tPrzycisk\tButton\nBtn_A.Hint\tPodpowiedź\tHint\n"
+        "Cb.Items.0\tjeden\tone\nCb.Items.1\tdwa\t\nPage_X\tStrona\tPage\nIDS_5\tTekst\tText\n");
+    TsiLang lang("QWidget", table);
+    lang.Apply(&w);
+    EXPECT_EQ(w.windowTitle(), "Okno");
+    EXPECT_EQ(b->text(), "Przycisk");
+    EXPECT_EQ(c->count(), 2);
+    EXPECT_EQ(c->itemText(1), "dwa");
+    EXPECT_EQ(tabs->tabText(0), "Strona");
+    EXPECT_EQ(lang.GetText("IDS_5"), "Tekst");
+    lang.SetActiveLanguage(2, &w);
+    EXPECT_EQ(w.windowTitle(), "Window");
+    EXPECT_EQ(b->text(), "Button");
+    EXPECT_EQ(b->toolTip(), "Hint");
+    EXPECT_EQ(c->itemText(0), "one");
+    EXPECT_EQ(c->itemText(1), "dwa"); // empty English keeps the Polish text
+    EXPECT_EQ(tabs->tabText(0), "Page");
+    EXPECT_EQ(keep->text(), "design"); // not in the table: untouched
+    EXPECT_EQ(lang.GetText("IDS_5"), "Text");
+}
