@@ -6,11 +6,18 @@
 #include <QString>
 #include <QWidget>
 
+// What the start-up and the language switch need of any window.
+class TFormIface {
+public:
+    virtual ~TFormIface() = default;
+    virtual TsiLang& Lang() = 0;
+};
+
 // Base of every window: a two-language text table, and the three handlers of a window's
 // life. FormCreate runs once when the start-up creates the window; FormShow each time the
 // window is shown (not when it is restored from the task bar); FormClose when it is closed.
 template <class Base>
-class TForm : public Base {
+class TForm : public Base, public TFormIface {
 public:
     explicit TForm(const QString& className, QWidget* parent = nullptr)
         : Base(parent), siLang1(className)
@@ -29,6 +36,8 @@ public:
     virtual void FormCreate() {}
     virtual void FormShow() {}
     virtual void FormClose() {}
+
+    TsiLang& Lang() override { return siLang1; }
 
     TsiLang siLang1;
 

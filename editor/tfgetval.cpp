@@ -1,0 +1,9 @@
+#include "editor/tfgetval.h"
+
+TFGetVal* FGetVal = nullptr;
+
+TFGetVal::TFGetVal(QWidget* parent)
+    : TForm<QDialog>(QStringLiteral("TFGetVal"), parent)
+{
+    resize(136, 93);
+}

@@ -1,0 +1,9 @@
+#include "editor/tformupload.h"
+
+TFormUpload* FormUpload = nullptr;
+
+TFormUpload::TFormUpload(QWidget* parent)
+    : TForm<QDialog>(QStringLiteral("TFormUpload"), parent)
+{
+    resize(360, 160);
+}

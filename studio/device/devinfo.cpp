@@ -1,0 +1,3 @@
+#include "studio/device/devinfo.h"
+
+sDevInfo DevInfo;

@@ -1,0 +1,28 @@
+// TQ527, the controller studio.
+#include "platform/application.h"
+#include "platform/msgbox.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TQ5271-PC"));
+    // Closing the main window ends the program even while other windows are open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    try {
+        CreateStudioWindows();
+        FMain->show();
+        TApplication::exec();
+    } catch (const std::exception& e) {
+        TApplication::ShowException(e.what());
+    } catch (...) {
+        TApplication::ShowException("");
+    }
+    DestroyStudioWindows();
+    return 0;
+}

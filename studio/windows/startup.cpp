@@ -1,0 +1,190 @@
+#include "studio/windows/startup.h"
+
+#include "studio/windows/tfmain.h"
+#include "studio/windows/tfpreview.h"
+#include "studio/windows/tfinfo.h"
+#include "studio/windows/tfsettings.h"
+#include "studio/windows/tfaxisconfig.h"
+#include "editor/tfkdxprog.h"
+#include "language/ui/tfpospanel.h"
+#include "editor/tformupload.h"
+#include "editor/tformsym.h"
+#include "studio/windows/tfjog.h"
+#include "editor/tfkdxhelp.h"
+#include "studio/windows/tfvisualisation.h"
+#include "editor/tfgetval.h"
+#include "studio/link/tformcom.h"
+#include "editor/tthelp_brake.h"
+#include "editor/tthelp_circ.h"
+#include "editor/tthelp_delay.h"
+#include "editor/tthelp_en.h"
+#include "editor/tthelp_home.h"
+#include "editor/tthelp_ifin.h"
+#include "editor/tthelp_ifvar.h"
+#include "editor/tthelp_jump.h"
+#include "editor/tthelp_label.h"
+#include "editor/tthelp_movelin.h"
+#include "editor/tthelp_moveptp.h"
+#include "editor/tthelp_ramp.h"
+#include "editor/tthelp_setreg.h"
+#include "editor/tthelp_setout.h"
+#include "editor/tthelp_setpos.h"
+#include "editor/tthelp_setvel.h"
+#include "editor/tthelp_stop.h"
+#include "editor/tthelp_waitpos.h"
+#include "editor/tthelp_zeropos.h"
+#include "editor/tthelp_selectregister.h"
+#include "studio/windows/tfdevsignals.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QWidget>
+
+namespace {
+QList<QWidget*>& Windows()
+{
+    static QList<QWidget*> w;
+    return w;
+}
+
+template <class T>
+void Create(T*& instance, const char* name)
+{
+    instance = new T();
+    Windows().append(instance);
+    instance->Create(QLatin1String(name));
+}
+
+} // namespace
+
+void CreateStudioWindows()
+{
+    Create(FMain, "FMain");
+    Create(FPreview, "FPreview");
+    Create(FInfo, "FInfo");
+    Create(FSettings, "FSettings");
+    Create(FAxisConfig, "FAxisConfig");
+    Create(FKdxProg, "FKdxProg");
+    Create(FPosPanel, "FPosPanel");
+    Create(FormUpload, "FormUpload");
+    Create(FormSym, "FormSym");
+    Create(FJog, "FJog");
+    Create(FKdxHelp, "FKdxHelp");
+    Create(FVisualisation, "FVisualisation");
+    Create(FGetVal, "FGetVal");
+    Create(FormCom, "FormCom");
+    Create(THelp_BRAKE, "THelp_BRAKE");
+    Create(THelp_CIRC, "THelp_CIRC");
+    Create(THelp_Delay, "THelp_Delay");
+    Create(THelp_EN, "THelp_EN");
+    Create(THelp_HOME, "THelp_HOME");
+    Create(THelp_IFIN, "THelp_IFIN");
+    Create(THelp_IFVar, "THelp_IFVar");
+    Create(THelp_Jump, "THelp_Jump");
+    Create(THelp_Label, "THelp_Label");
+    Create(THelp_MOVELIN, "THelp_MOVELIN");
+    Create(THelp_MOVEPTP, "THelp_MOVEPTP");
+    Create(THelp_RAMP, "THelp_RAMP");
+    Create(THelp_SETReg, "THelp_SETReg");
+    Create(THelp_SetOUT, "THelp_SetOUT");
+    Create(THelp_SETPOS, "THelp_SETPOS");
+    Create(THelp_SETVEL, "THelp_SETVEL");
+    Create(THelp_STOP, "THelp_STOP");
+    Create(THelp_WAITPOS, "THelp_WAITPOS");
+    Create(THelp_ZEROPOS, "THelp_ZEROPOS");
+    Create(THelp_SelectRegister, "THelp_SelectRegister");
+    Create(FDevSignals, "FDevSignals");
+}
+
+void DestroyStudioWindows()
+{
+    // Reverse order of creation; the globals stay valid until their own turn.
+    QList<QWidget*> all = Windows();
+    Windows().clear();
+    for (int i = int(all.size()) - 1; i >= 0; --i)
+        delete all[i];
+    FMain = nullptr;
+    FPreview = nullptr;
+    FInfo = nullptr;
+    FSettings = nullptr;
+    FAxisConfig = nullptr;
+    FKdxProg = nullptr;
+    FPosPanel = nullptr;
+    FormUpload = nullptr;
+    FormSym = nullptr;
+    FJog = nullptr;
+    FKdxHelp = nullptr;
+    FVisualisation = nullptr;
+    FGetVal = nullptr;
+    FormCom = nullptr;
+    THelp_BRAKE = nullptr;
+    THelp_CIRC = nullptr;
+    THelp_Delay = nullptr;
+    THelp_EN = nullptr;
+    THelp_HOME = nullptr;
+    THelp_IFIN = nullptr;
+    THelp_IFVar = nullptr;
+    THelp_Jump = nullptr;
+    THelp_Label = nullptr;
+    THelp_MOVELIN = nullptr;
+    THelp_MOVEPTP = nullptr;
+    THelp_RAMP = nullptr;
+    THelp_SETReg = nullptr;
+    THelp_SetOUT = nullptr;
+    THelp_SETPOS = nullptr;
+    THelp_SETVEL = nullptr;
+    THelp_STOP = nullptr;
+    THelp_WAITPOS = nullptr;
+    THelp_ZEROPOS = nullptr;
+    THelp_SelectRegister = nullptr;
+    FDevSignals = nullptr;
+}
+
+QList<QWidget*> StudioWindows() { return Windows(); }
+
+QWidget* StudioWindow(const char* instanceName)
+{
+    const QString name = QLatin1String(instanceName);
+    for (QWidget* w : Windows())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+QList<QWidget*> StudioWindowsByName(std::initializer_list<const char*> names)
+{
+    QList<QWidget*> out;
+    for (const char* n : names)
+        if (QWidget* w = StudioWindow(n))
+            out.append(w);
+    return out;
+}
+
+int WindowLanguage(QWidget* window)
+{
+    auto* f = dynamic_cast<TFormIface*>(window);
+    return f ? f->Lang().ActiveLanguage() : 0;
+}
+
+void SetWindowLanguage(QWidget* window, int language)
+{
+    if (auto* f = dynamic_cast<TFormIface*>(window))
+        f->Lang().SetActiveLanguage(language, window);
+}
+
+void ShowWindow(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ShowModalWindow(QWidget* window)
+{
+    if (auto* d = qobject_cast<QDialog*>(window))
+        d->exec();
+    else
+        ShowWindow(window);
+}

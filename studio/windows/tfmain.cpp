@@ -1,0 +1,399 @@
+#include "studio/windows/tfmain.h"
+
+#include "common/editfields.h"
+#include "common/numtext.h"
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "platform/inifile.h"
+#include "platform/timers.h"
+#include "studio/device/devinfo.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/startup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFMain* FMain = nullptr;
+
+namespace {
+const char* const kCaption = "TQ5271-PC";
+const char* const kVersion = "1.25";
+
+QPushButton* Button(QWidget* parent, const char* name)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+} // namespace
+
+TFMain::TFMain(QWidget* parent)
+    : TForm<QMainWindow>(QStringLiteral("TFMain"), parent)
+{
+    setWindowTitle(QStringLiteral("TQ5271E"));
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+
+    BuildMenu();
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(4, 4, 4, 2);
+    v->setSpacing(4);
+    v->addWidget(BuildTopBar());
+    BuildPageControl();
+    v->addWidget(PageControl1, 1);
+    v->addWidget(BuildBottomBar());
+    setCentralWidget(central);
+
+    TimerStatusOff.setObjectName(QStringLiteral("TimerStatusOff"));
+    TimerStatusOff.setInterval(3000);
+    connect(&TimerStatusOff, &QTimer::timeout, this, &TFMain::TimerStatusOffTimer);
+
+    setMinimumSize(660, 670);
+    setMaximumSize(668, 715);
+    resize(660, 690);
+
+    OptionList.clear(); // the configuration page's in-cell option box fills it
+}
+
+void TFMain::BuildMenu()
+{
+    QMenuBar* bar = menuBar();
+    auto addAction = [this](QMenu* m, const char* name, void (TFMain::*handler)() = nullptr) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(name));
+        m->addAction(a);
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto addMenu = [this, bar](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QLatin1String(name));
+        bar->addMenu(m);
+        return m;
+    };
+
+    Po1 = addMenu("Po1");
+    CommConnect = addAction(Po1, "CommConnect", &TFMain::CommConnectClick);
+    CommDisconnect = addAction(Po1, "CommDisconnect", &TFMain::CommDisconnectClick);
+    CommSetting = addAction(Po1, "CommSetting", &TFMain::CommSettingClick);
+
+    Konfiguracja1 = addMenu("Konfiguracja1");
+    SaveSettings = addAction(Konfiguracja1, "SaveSettings");
+    LoadSettings = addAction(Konfiguracja1, "LoadSettings");
+    RestoreDefaultSettings = addAction(Konfiguracja1, "RestoreDefaultSettings");
+    Konfiguracja1->addSeparator();
+    ReadSettingsFromFile = addAction(Konfiguracja1, "ReadSettingsFromFile");
+    SaveSettingsToFile = addAction(Konfiguracja1, "SaveSettingsToFile");
+
+    Opcje1 = addMenu("Opcje1");
+    Paneldiagnostyczny1 = addAction(Opcje1, "Paneldiagnostyczny1", &TFMain::Action_PanelDiagExecute);
+    Podgl1 = addAction(Opcje1, "Podgl1", &TFMain::Action_PanelXYExecute);
+    SterowaniemanualneJOG1 = addAction(Opcje1, "SterowaniemanualneJOG1", &TFMain::Action_ManualControllExecute);
+    Connections = addAction(Opcje1, "Connections", &TFMain::ConnectionsClick);
+
+    Opcje2 = addMenu("Opcje2");
+    Ustawieniaprogramu1 = addAction(Opcje2, "Ustawieniaprogramu1", &TFMain::ApplicationSettingsExecute);
+
+    Info1 = new QAction(this);
+    Info1->setObjectName(QStringLiteral("Info1"));
+    bar->addAction(Info1);
+    connect(Info1, &QAction::triggered, this, &TFMain::Info1Click);
+}
+
+QWidget* TFMain::BuildTopBar()
+{
+    auto* top = new QFrame(this);
+    top->setObjectName(QStringLiteral("Panel_Top"));
+    auto* h = new QHBoxLayout(top);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    ConnectionStatus = Label(top, QStringLiteral("ConnectionStatus"));
+    ConnectionStatus->setAlignment(Qt::AlignCenter);
+    ConnectionStatus->setFrameShape(QFrame::Panel);
+    ConnectionStatus->setFrameShadow(QFrame::Sunken);
+    ConnectionStatus->setMinimumHeight(34);
+    QFont f = ConnectionStatus->font();
+    f.setPointSize(9);
+    f.setBold(true);
+    ConnectionStatus->setFont(f);
+    SetWidgetTextColor(ConnectionStatus, Qt::white);
+    h->addWidget(ConnectionStatus, 1);
+
+    Btn_PreviewPanel = Button(top, "Btn_PreviewPanel");
+    Btn_Visualisation = Button(top, "Btn_Visualisation");
+    Btn_EmergencySTOP = Button(top, "Btn_EmergencySTOP");
+    for (QPushButton* b : {Btn_PreviewPanel, Btn_Visualisation})
+        b->setMinimumHeight(34);
+    Btn_EmergencySTOP->setMinimumSize(90, 34);
+    QFont sf = Btn_EmergencySTOP->font();
+    sf.setBold(true);
+    sf.setPointSize(10);
+    Btn_EmergencySTOP->setFont(sf);
+    SetWidgetTextColor(Btn_EmergencySTOP, QColor(200, 0, 0));
+    h->addWidget(Btn_PreviewPanel);
+    h->addWidget(Btn_Visualisation);
+    h->addWidget(Btn_EmergencySTOP);
+    connect(Btn_PreviewPanel, &QPushButton::clicked, this, &TFMain::Btn_PreviewPanelClick);
+    connect(Btn_Visualisation, &QPushButton::clicked, this, &TFMain::Btn_VisualisationClick);
+    return top;
+}
+
+QWidget* TFMain::BuildBottomBar()
+{
+    auto* bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("Panel_Bottom"));
+    bottom->setFrameShape(QFrame::StyledPanel);
+    auto* h = new QHBoxLayout(bottom);
+    h->setContentsMargins(6, 2, 6, 2);
+    Label1 = Label(bottom, QStringLiteral("Label1"));
+    Label_Status = Label(bottom, QStringLiteral("Label_Status"));
+    Label_Status->setText(QStringLiteral("..."));
+    siLangCombo1 = new QComboBox(bottom);
+    siLangCombo1->setObjectName(QStringLiteral("siLangCombo1"));
+    siLangCombo1->addItems({QStringLiteral("Polski"), QStringLiteral("English")});
+    siLangCombo1->setVisible(false);
+    connect(siLangCombo1, QOverload<int>::of(&QComboBox::activated), this, [this](int) { siLangCombo1Change(); });
+    h->addWidget(Label1);
+    h->addWidget(Label_Status, 1);
+    h->addWidget(siLangCombo1);
+    return bottom;
+}
+
+void TFMain::BuildPageControl()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto page = [this](const char* name) {
+        auto* p = new QWidget;
+        p->setObjectName(QLatin1String(name));
+        PageControl1->addTab(p, QString());
+        return p;
+    };
+    Page_Control = page("Page_Control");
+    Page_Config = page("Page_Config");
+    Page_Program = page("Page_Program");
+    Page_UserRegs = page("Page_UserRegs");
+
+    auto* mv = new QVBoxLayout(Page_Control);
+    Btn_JogCtrl = Button(Page_Control, "Btn_JogCtrl");
+    connect(Btn_JogCtrl, &QPushButton::clicked, this, &TFMain::Btn_JogCtrlClick);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(Btn_JogCtrl);
+    mv->addLayout(row);
+    mv->addStretch(1);
+
+    new QVBoxLayout(Page_Config);
+    BuildPageProgram();
+    BuildPageUserRegs();
+    PageControl1->setCurrentWidget(Page_Control);
+}
+
+void TFMain::BuildPageProgram()
+{
+    auto* v = new QVBoxLayout(Page_Program);
+    auto* g = new QGroupBox(Page_Program);
+    g->setObjectName(QStringLiteral("GroupBox_RunProgBank"));
+    auto* grid = new QGridLayout(g);
+    ComboBox_RunProgBank = new QComboBox(g);
+    ComboBox_RunProgBank->setObjectName(QStringLiteral("ComboBox_RunProgBank"));
+    ComboBox_RunPosBank = new QComboBox(g);
+    ComboBox_RunPosBank->setObjectName(QStringLiteral("ComboBox_RunPosBank"));
+    grid->addWidget(Label(g, QStringLiteral("Label_RunProgBank")), 0, 0);
+    grid->addWidget(ComboBox_RunProgBank, 0, 1);
+    grid->addWidget(Label(g, QStringLiteral("Label_RunPosBank")), 1, 0);
+    grid->addWidget(ComboBox_RunPosBank, 1, 1);
+    grid->setColumnStretch(2, 1);
+    v->addWidget(g);
+    Btn_ProgramKDX = Button(Page_Program, "Btn_ProgramKDX");
+    Btn_ProgramKDX->setMinimumHeight(40);
+    connect(Btn_ProgramKDX, &QPushButton::clicked, this, &TFMain::Btn_ProgramKDXClick);
+    v->addWidget(Btn_ProgramKDX);
+    v->addStretch(1);
+}
+
+void TFMain::BuildPageUserRegs()
+{
+    auto* v = new QVBoxLayout(Page_UserRegs);
+    v->addWidget(Label(Page_UserRegs, QStringLiteral("Label_UserRegsHeading")));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    const char* heads[] = {"Label_UserRegName", "Label_UserRegAddr", "Label_UserRegType", "Label_UserRegAct", "Label_UserRegNew"};
+    for (int c = 0; c < 5; ++c)
+        grid->addWidget(Label(Page_UserRegs, QLatin1String(heads[c])), 0, c);
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const QString n = QString::number(i + 1);
+        auto edit = [this](const QString& name) {
+            auto* e = new QLineEdit(Page_UserRegs);
+            e->setObjectName(name);
+            return e;
+        };
+        Edit[i] = edit(QStringLiteral("Edit") + n);
+        Edit_AddrUserReg[i] = edit(QStringLiteral("Edit_AddrUserReg") + n);
+        Edit_AddrUserReg[i]->setMaximumWidth(90);
+        InstallNumericKeyFilter(Edit_AddrUserReg[i]);
+        Cb_Type_UserReg[i] = new QComboBox(Page_UserRegs);
+        Cb_Type_UserReg[i]->setObjectName(QStringLiteral("Cb_Type_UserReg") + n);
+        Cb_Type_UserReg[i]->addItems({QStringLiteral("WORD"), QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")});
+        Edit_ActValUserReg[i] = edit(QStringLiteral("Edit_ActValUserReg") + n);
+        Edit_ActValUserReg[i]->setReadOnly(true);
+        Edit_ActValUserReg[i]->setText(QStringLiteral("0"));
+        Edit_NewValUserReg[i] = edit(QStringLiteral("Edit_NewValUserReg") + n);
+        Edit_NewValUserReg[i]->setText(QStringLiteral("0"));
+        InstallNumericKeyFilter(Edit_NewValUserReg[i]);
+        Btn_SetValUserReg[i] = new QPushButton(Page_UserRegs);
+        Btn_SetValUserReg[i]->setObjectName(QStringLiteral("Btn_SetValUserReg%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        grid->addWidget(Edit[i], i + 1, 0);
+        grid->addWidget(Edit_AddrUserReg[i], i + 1, 1);
+        grid->addWidget(Cb_Type_UserReg[i], i + 1, 2);
+        grid->addWidget(Edit_ActValUserReg[i], i + 1, 3);
+        grid->addWidget(Edit_NewValUserReg[i], i + 1, 4);
+        grid->addWidget(Btn_SetValUserReg[i], i + 1, 5);
+    }
+    v->addLayout(grid);
+    v->addStretch(1);
+}
+
+void TFMain::FormCreate()
+{
+    setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
+    ShowDisconnected();
+    ConfigPath = QDir(ProgramFolder()).filePath(QStringLiteral("config.ini"));
+
+    const TIniFile ini(ConfigPath);
+    DecimalPoint = ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2);
+    const QString sec = QStringLiteral("UserRegister");
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const QString n = QString::number(i + 1);
+        Edit[i]->setText(ini.ReadString(sec, QStringLiteral("Edit%1_name").arg(n),
+                                        QStringLiteral("Rejestr ") + QChar(u'A' + i)));
+        Edit_AddrUserReg[i]->setText(ini.ReadString(sec, QStringLiteral("Edit%1_addr").arg(n), QString::number(2 * i)));
+        const int type = ini.ReadInteger(sec, QStringLiteral("Edit%1_type").arg(n), 0);
+        // A stored index outside the list leaves the row without a type.
+        Cb_Type_UserReg[i]->setCurrentIndex(type >= 0 && type < Cb_Type_UserReg[i]->count() ? type : -1);
+    }
+
+    ComboBox_RunProgBank->clear();
+    for (int i = 1; i <= 6; ++i)
+        ComboBox_RunProgBank->addItem(QString::number(i));
+    ComboBox_RunPosBank->clear();
+    for (int i = 1; i <= 8; ++i)
+        ComboBox_RunPosBank->addItem(QString::number(i));
+    ComboBox_RunProgBank->setCurrentIndex(0);
+    ComboBox_RunPosBank->setCurrentIndex(0);
+}
+
+void TFMain::FormShow()
+{
+    // The show event comes again after a restore; the switch and the tree are built once.
+    if (shown_)
+        return;
+    shown_ = true;
+    siLangCombo1->setCurrentIndex(1);
+    siLangCombo1Change();
+}
+
+void TFMain::FormClose()
+{
+    TIniFile ini(ConfigPath);
+    const QString sec = QStringLiteral("UserRegister");
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const QString n = QString::number(i + 1);
+        ini.WriteString(sec, QStringLiteral("Edit%1_name").arg(n), Edit[i]->text());
+        ini.WriteString(sec, QStringLiteral("Edit%1_addr").arg(n), Edit_AddrUserReg[i]->text());
+        ini.WriteInteger(sec, QStringLiteral("Edit%1_type").arg(n), Cb_Type_UserReg[i]->currentIndex());
+    }
+    if (FormCom) {
+        ini.WriteBool(QStringLiteral("Communication"), QStringLiteral("SerialEnable"), FormCom->comSerial->isChecked());
+        ini.WriteInteger(QStringLiteral("Communication"), QStringLiteral("SerialComName"), FormCom->ComboBox_ComName->currentIndex());
+    }
+    ini.UpdateFile(); // a settings file that cannot be written costs only this run's settings
+}
+
+void TFMain::closeEvent(QCloseEvent* e)
+{
+    TForm<QMainWindow>::closeEvent(e);
+    if (e->isAccepted())
+        QCoreApplication::quit();
+}
+
+QList<QWidget*> TFMain::LanguageSwitchedWindows()
+{
+    return StudioWindowsByName({"FMain", "FJog", "FormUpload", "FPreview", "FVisualisation", "FAxisConfig", "FInfo",
+                                "FPosPanel", "FKdxProg", "FSettings", "FormCom", "THelp_BRAKE", "THelp_Delay",
+                                "THelp_EN", "THelp_HOME", "THelp_IFIN", "THelp_IFVar", "THelp_Label", "THelp_Jump",
+                                "THelp_MOVEPTP", "THelp_RAMP", "THelp_SetOUT", "THelp_SETPOS", "THelp_SETReg",
+                                "THelp_STOP", "THelp_SETVEL", "THelp_WAITPOS", "THelp_ZEROPOS"});
+}
+
+void TFMain::siLangCombo1Change()
+{
+    const int language = siLangCombo1->currentIndex() + 1;
+    for (QWidget* w : LanguageSwitchedWindows())
+        SetWindowLanguage(w, language);
+    // The caption is the program's own, never a table text.
+    setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
+}
+
+void TFMain::ShowConnected()
+{
+    ConnectionStatus->setText(siLang1.GetText(QStringLiteral("IDS_168")) + DevInfo.Name + QStringLiteral(" ver.: ")
+                              + FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (")
+                              + DevInfo.Description + QStringLiteral(")"));
+    SetWidgetColor(ConnectionStatus, 0x996600u);
+}
+
+void TFMain::ShowDisconnected()
+{
+    ConnectionStatus->setText(siLang1.GetText(QStringLiteral("IDS_124")));
+    SetWidgetColor(ConnectionStatus, uint32_t(clError));
+}
+
+void TFMain::SetStatus(const QString& text)
+{
+    Label_Status->setText(text);
+    SwitchOn(TimerStatusOff);
+}
+
+void TFMain::TimerStatusOffTimer()
+{
+    Label_Status->setText(QStringLiteral("..."));
+    SwitchOff(TimerStatusOff);
+}
+
+void TFMain::Info1Click() { ShowModalWindow(StudioWindow("FInfo")); }
+void TFMain::Btn_PreviewPanelClick() { ShowWindow(StudioWindow("FPreview")); }
+void TFMain::Btn_JogCtrlClick() { ShowWindow(StudioWindow("FJog")); }
+void TFMain::Action_PanelDiagExecute() { ShowWindow(StudioWindow("FPreview")); }
+void TFMain::Btn_VisualisationClick() { ShowWindow(StudioWindow("FVisualisation")); }
+void TFMain::Action_PanelXYExecute() { ShowWindow(StudioWindow("FVisualisation")); }
+void TFMain::Action_ManualControllExecute() { ShowWindow(StudioWindow("FJog")); }
+void TFMain::ApplicationSettingsExecute() { ShowWindow(StudioWindow("FSettings")); }
+void TFMain::Btn_ProgramKDXClick() { ShowWindow(StudioWindow("FKdxProg")); }
+void TFMain::CommSettingClick() { ShowModalWindow(FormCom); }
+void TFMain::CommConnectClick() { FormCom->Connect(); }
+void TFMain::CommDisconnectClick() { FormCom->Disconnect(); }
+void TFMain::ConnectionsClick() { ShowWindow(StudioWindow("FDevSignals")); }

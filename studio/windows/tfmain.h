@@ -1,0 +1,122 @@
+#pragma once
+#include "platform/formbase.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+// The studio's main window: connection panel, the four working pages, status line, menu.
+class TFMain : public TForm<QMainWindow> {
+    Q_OBJECT
+public:
+    explicit TFMain(QWidget* parent = nullptr);
+
+    static constexpr int kUserRegRows = 15;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+
+    void siLangCombo1Change();
+    void ShowConnected();
+    void ShowDisconnected();
+    void TimerStatusOffTimer();
+    // Puts a result text into the status line; the status timer clears it later.
+    void SetStatus(const QString& text);
+
+    void Info1Click();
+    void Btn_PreviewPanelClick();
+    void Btn_JogCtrlClick();
+    void Action_PanelDiagExecute();
+    void Btn_VisualisationClick();
+    void Action_PanelXYExecute();
+    void Action_ManualControllExecute();
+    void ApplicationSettingsExecute();
+    void Btn_ProgramKDXClick();
+    void CommSettingClick();
+    void CommConnectClick();
+    void CommDisconnectClick();
+    void ConnectionsClick();
+
+    // The 28 windows switched to the second language, in switch order.
+    static QList<QWidget*> LanguageSwitchedWindows();
+
+    int DecimalPoint = 2;
+    int CurrentAxis = 0;
+    int ProgramCrc = 0;
+    QStringList OptionList;
+    QString ConfigPath;
+
+    // Frame
+    QLabel* ConnectionStatus;
+    QPushButton* Btn_PreviewPanel;
+    QPushButton* Btn_Visualisation;
+    QPushButton* Btn_EmergencySTOP;
+    QTabWidget* PageControl1;
+    QWidget* Page_Control;
+    QWidget* Page_Config;
+    QWidget* Page_Program;
+    QWidget* Page_UserRegs;
+    QLabel* Label1;
+    QLabel* Label_Status;
+    QComboBox* siLangCombo1;
+    QTimer TimerStatusOff;
+
+    // Menu
+    QMenu* Po1;
+    QAction* CommConnect;
+    QAction* CommDisconnect;
+    QAction* CommSetting;
+    QMenu* Konfiguracja1;
+    QAction* SaveSettings;
+    QAction* LoadSettings;
+    QAction* RestoreDefaultSettings;
+    QAction* ReadSettingsFromFile;
+    QAction* SaveSettingsToFile;
+    QMenu* Opcje1;
+    QAction* Paneldiagnostyczny1;
+    QAction* Podgl1;
+    QAction* SterowaniemanualneJOG1;
+    QAction* Connections;
+    QMenu* Opcje2;
+    QAction* Ustawieniaprogramu1;
+    QAction* Info1;
+
+    // Manual page
+    QPushButton* Btn_JogCtrl;
+
+    // Program page
+    QPushButton* Btn_ProgramKDX;
+    QComboBox* ComboBox_RunProgBank;
+    QComboBox* ComboBox_RunPosBank;
+
+    // User-register page: row n (1..15) at index n-1; object names Edit<n>, Edit_AddrUserReg<n>, ...
+    QLineEdit* Edit[kUserRegRows];
+    QLineEdit* Edit_AddrUserReg[kUserRegRows];
+    QComboBox* Cb_Type_UserReg[kUserRegRows];
+    QLineEdit* Edit_ActValUserReg[kUserRegRows];
+    QLineEdit* Edit_NewValUserReg[kUserRegRows];
+    QPushButton* Btn_SetValUserReg[kUserRegRows];
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildMenu();
+    QWidget* BuildTopBar();
+    QWidget* BuildBottomBar();
+    void BuildPageControl();
+    void BuildPageUserRegs();
+    void BuildPageProgram();
+    bool shown_ = false;
+};
+
+extern TFMain* FMain;

@@ -1,0 +1,50 @@
+// Creates the studio's windows offscreen and writes one PNG per window into a folder:
+//   tq_screenshot OUTDIR [INSTANCE...]
+// The main window is shown first, as at start-up, so the language switch has run.
+#include "platform/application.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tq_screenshot OUTDIR [INSTANCE...]\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 2;
+    }
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
+
+    CreateStudioWindows();
+    FMain->show();
+    int failures = 0;
+    for (QWidget* w : StudioWindows()) {
+        if (!only.isEmpty() && !only.contains(w->objectName()))
+            continue;
+        if (!w->isVisible())
+            w->show();
+        QApplication::processEvents();
+        const QString file = out.filePath(w->objectName() + QStringLiteral(".png"));
+        if (!w->grab().save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            ++failures;
+        }
+        if (w != FMain)
+            w->hide();
+    }
+    DestroyStudioWindows();
+    return failures ? 1 : 0;
+}
