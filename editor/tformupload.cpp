@@ -7,3 +7,5 @@ TFormUpload::TFormUpload(QWidget* parent)
 {
     resize(360, 160);
 }
+
+void TFormUpload::HandleReply(const uint8_t*) {}

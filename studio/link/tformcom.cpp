@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "common/byteorder.h"
 #include "platform/inifile.h"
 
 #include <QComboBox>
@@ -122,3 +123,49 @@ void TFormCom::ChangeComType() { ComType = comSerial->isChecked() ? 1 : 0; }
 void TFormCom::Connect() {}
 
 void TFormCom::Disconnect() {}
+
+void TFormCom::SendData(const void* payload, int length)
+{
+    Route(static_cast<const uint8_t*>(payload), length, false);
+}
+
+void TFormCom::SendDataAck(const void* payload, int length)
+{
+    TimerReadData.stop();
+    Route(static_cast<const uint8_t*>(payload), length, true);
+}
+
+void TFormCom::SendCmd(uint8_t code)
+{
+    TimerReadData.stop();
+    Route(&code, 1, true);
+}
+
+void TFormCom::SendCmdNoAck(uint8_t code)
+{
+    TimerReadData.stop();
+    Route(&code, 1, false);
+}
+
+void TFormCom::SendCmdByte(uint8_t code, uint8_t argument)
+{
+    TimerReadData.stop();
+    const uint8_t p[2] = {code, argument};
+    Route(p, 2, true);
+}
+
+void TFormCom::SendCmdLong(uint8_t code, int32_t value)
+{
+    TimerReadData.stop();
+    uint8_t p[5] = {code};
+    WriteU32LE(static_cast<uint32_t>(value), p + 1);
+    Route(p, 5, true);
+}
+
+void TFormCom::Serial_DevAcked() {}
+
+void TFormCom::Route(const uint8_t* payload, int length, bool wait)
+{
+    if (SendObserver)
+        SendObserver(QByteArray(reinterpret_cast<const char*>(payload), length), wait);
+}

@@ -2,7 +2,10 @@
 #include "platform/formbase.h"
 
 #include <QDialog>
+#include <QByteArray>
 #include <QTimer>
+#include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -23,6 +26,22 @@ public:
     void Connect();
     void Disconnect();
     void ChangeComType();
+
+    // Senders. All but SendData stop polling first; the reply that acknowledges restarts it.
+    void SendData(const void* payload, int length);
+    void SendDataAck(const void* payload, int length);
+    void SendCmd(uint8_t code);
+    void SendCmdNoAck(uint8_t code);
+    void SendCmdByte(uint8_t code, uint8_t argument);
+    void SendCmdLong(uint8_t code, int32_t value);
+    // Ends the acknowledgement wait of the serial framing.
+    void Serial_DevAcked();
+
+    // Every payload that leaves passes here: to the transport in use; `wait` arms the
+    // acknowledgement wait over a COM port.
+    void Route(const uint8_t* payload, int length, bool wait);
+    // Tests watch what leaves.
+    std::function<void(const QByteArray& payload, bool wait)> SendObserver;
 
     int SearchState = 0;
     int LinkState = 0;

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
+#include <cstdint>
 
 class QAction;
 class QComboBox;
@@ -29,6 +30,12 @@ public:
     void ShowConnected();
     void ShowDisconnected();
     void TimerStatusOffTimer();
+    // Reply dispatcher: one received payload, copied into a zero-filled 63-byte buffer.
+    void HandleReply(const uint8_t* payload);
+    // One poll request of the rotation; the link's poll tick calls it.
+    void PollStep();
+    uint8_t PollState = 0;
+
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
 
