@@ -112,7 +112,8 @@ void TFormCom::FormCreate()
 {
     SetWidgetColor(Edit_ConnectStatus, uint32_t(clError));
     const TIniFile ini(QDir(ProgramFolder()).filePath(QStringLiteral("config.ini")));
-    comSerial->setChecked(ini.ReadBool(QStringLiteral("Communication"), QStringLiteral("SerialEnable"), false));
+    const bool serial = ini.ReadBool(QStringLiteral("Communication"), QStringLiteral("SerialEnable"), false);
+    (serial ? comSerial : comUSBHID)->setChecked(true); // an exclusive radio is unchecked by its partner
     const int port = ini.ReadInteger(QStringLiteral("Communication"), QStringLiteral("SerialComName"), 0);
     ComboBox_ComName->setCurrentIndex(port >= 0 && port < ComboBox_ComName->count() ? port : 0);
     ChangeComType();

@@ -1,0 +1,205 @@
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+#include "tests/support/testutil.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QTemporaryDir* g_dir = nullptr;
+
+class StudioEnv : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_dir = new QTemporaryDir;
+        SetProgramFolder(g_dir->path());
+        QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
+        CreateStudioWindows();
+        FMain->show();
+    }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new StudioEnv);
+
+QString ConfigPath() { return g_dir->filePath(QStringLiteral("config.ini")); }
+
+void WriteConfig(const QByteArray& bytes)
+{
+    QFile f(ConfigPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Runs the creation handlers of the two windows that read config.ini, as a new start would.
+void Restart()
+{
+    FMain->FormCreate();
+    FormCom->FormCreate();
+}
+} // namespace
+
+TEST(StartUp, WindowsInOrderOnceEachOnlyMainVisible)
+{
+    const QStringList expected = {
+        "FMain", "FPreview", "FInfo", "FSettings", "FAxisConfig", "FKdxProg", "FPosPanel", "FormUpload", "FormSym",
+        "FJog", "FKdxHelp", "FVisualisation", "FGetVal", "FormCom", "THelp_BRAKE", "THelp_CIRC", "THelp_Delay",
+        "THelp_EN", "THelp_HOME", "THelp_IFIN", "THelp_IFVar", "THelp_Jump", "THelp_Label", "THelp_MOVELIN",
+        "THelp_MOVEPTP", "THelp_RAMP", "THelp_SETReg", "THelp_SetOUT", "THelp_SETPOS", "THelp_SETVEL", "THelp_STOP",
+        "THelp_WAITPOS", "THelp_ZEROPOS", "THelp_SelectRegister", "FDevSignals"};
+    QStringList names;
+    for (QWidget* w : StudioWindows()) {
+        names << w->objectName();
+        EXPECT_EQ(w->isVisible(), w == FMain) << w->objectName().toStdString();
+        EXPECT_FALSE(w->windowTitle().isEmpty()) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(StudioWindow("FMain"), FMain);
+    EXPECT_EQ(StudioWindow("FormCom"), FormCom);
+}
+
+TEST(StartUp, MainWindowFrameAfterStart)
+{
+    EXPECT_EQ(FMain->windowTitle(), "TQ5271-PC  ver.: 1.25");
+    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+    EXPECT_EQ(WidgetColor(FMain->ConnectionStatus), ColorFromBGR(0x667CFD));
+    EXPECT_EQ(FMain->Label_Status->text(), "...");
+    EXPECT_FALSE(FMain->siLangCombo1->isVisible());
+    EXPECT_EQ(FMain->PageControl1->currentWidget(), FMain->Page_Control);
+    EXPECT_EQ(FMain->ComboBox_RunProgBank->count(), 6);
+    EXPECT_EQ(FMain->ComboBox_RunPosBank->count(), 8);
+    EXPECT_EQ(FMain->ComboBox_RunPosBank->currentText(), "1");
+    // The menu, in English after the switch.
+    QStringList menus;
+    for (QAction* a : FMain->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Connection", "Configuration", "Tools", "Options", "Info"}));
+    EXPECT_EQ(FMain->SaveSettingsToFile->text(), "Save config. to file");
+}
+
+TEST(StartUp, LanguageSwitchCoversExactlyTheTwentyEight)
+{
+    const QStringList polish = {"FormSym", "FKdxHelp", "FGetVal", "THelp_CIRC", "THelp_MOVELIN", "THelp_SelectRegister", "FDevSignals"};
+    int english = 0;
+    for (QWidget* w : StudioWindows()) {
+        const bool keepsPolish = polish.contains(w->objectName());
+        EXPECT_EQ(WindowLanguage(w), keepsPolish ? 1 : 2) << w->objectName().toStdString();
+        english += keepsPolish ? 0 : 1;
+    }
+    EXPECT_EQ(english, 28);
+    EXPECT_EQ(TFMain::LanguageSwitchedWindows().size(), 28);
+    EXPECT_EQ(StudioWindow("THelp_CIRC")->windowTitle(), QString::fromUtf8("Interpolacja kołowa"));
+    EXPECT_EQ(StudioWindow("THelp_EN")->windowTitle(), "Output EN (ENABLE)");
+    EXPECT_EQ(FormCom->windowTitle(), "Connection setting");
+    // An empty English entry keeps the Polish text.
+    EXPECT_EQ(FMain->Btn_JogCtrl->text(), "MANUAL");
+    EXPECT_EQ(FMain->Label1->text(), "Status:");
+    EXPECT_EQ(FormCom->comSerial->text(), "COM0");
+    EXPECT_EQ(FMain->siLang1.GetText("IDS_168"), "Connected to ");
+}
+
+TEST(StartUp, ShowConnectedAndStatusLine)
+{
+    FMain->ShowDisconnected();
+    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+    FMain->SetStatus("Done");
+    EXPECT_TRUE(FMain->TimerStatusOff.isActive());
+    const int first = FMain->TimerStatusOff.remainingTime();
+    WaitUntil([&] { return FMain->TimerStatusOff.remainingTime() < first; }, 500);
+    FMain->SetStatus("Again"); // a later reply does not restart the 3 s
+    EXPECT_LT(FMain->TimerStatusOff.remainingTime(), first);
+    FMain->TimerStatusOffTimer();
+    EXPECT_EQ(FMain->Label_Status->text(), "...");
+    EXPECT_FALSE(FMain->TimerStatusOff.isActive());
+}
+
+TEST(Config, FirstStartGivesDefaults)
+{
+    QFile::remove(ConfigPath());
+    Restart();
+    EXPECT_EQ(FMain->DecimalPoint, 2);
+    for (int i = 0; i < TFMain::kUserRegRows; ++i) {
+        EXPECT_EQ(FMain->Edit[i]->text(), QStringLiteral("Rejestr ") + QChar('A' + i));
+        EXPECT_EQ(FMain->Edit_AddrUserReg[i]->text(), QString::number(2 * i));
+        EXPECT_EQ(FMain->Cb_Type_UserReg[i]->currentIndex(), 0);
+        EXPECT_EQ(FMain->Edit[i]->objectName(), QStringLiteral("Edit%1").arg(i + 1));
+    }
+    EXPECT_EQ(FMain->Btn_SetValUserReg[0]->objectName(), "Btn_SetValUserReg01");
+    EXPECT_FALSE(FormCom->comSerial->isChecked());
+    EXPECT_TRUE(FormCom->comUSBHID->isChecked());
+    EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
+    EXPECT_EQ(FormCom->ComType, 0);
+}
+
+TEST(Config, ValuesWrittenAtCloseComeBack)
+{
+    QFile::remove(ConfigPath());
+    Restart();
+    FMain->Edit[0]->setText(QString::fromUtf8("Oś X"));
+    FMain->Edit_AddrUserReg[0]->setText("abc"); // not a number: kept as typed
+    FMain->Edit_AddrUserReg[14]->setText("-7");
+    FMain->Cb_Type_UserReg[3]->setCurrentIndex(3);
+    FormCom->comSerial->setChecked(true);
+    FormCom->ComboBox_ComName->setCurrentIndex(6);
+    FMain->FormClose();
+
+    FMain->Edit[0]->clear();
+    FMain->Edit_AddrUserReg[0]->clear();
+    FormCom->comUSBHID->setChecked(true);
+    FormCom->ComboBox_ComName->setCurrentIndex(0);
+    Restart();
+    EXPECT_EQ(FMain->Edit[0]->text(), QString::fromUtf8("Oś X"));
+    EXPECT_EQ(FMain->Edit_AddrUserReg[0]->text(), "abc");
+    EXPECT_EQ(FMain->Edit_AddrUserReg[14]->text(), "-7");
+    EXPECT_EQ(FMain->Cb_Type_UserReg[3]->currentIndex(), 3);
+    EXPECT_TRUE(FormCom->comSerial->isChecked());
+    EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
+    EXPECT_EQ(FormCom->ComType, 1);
+
+    QFile f(ConfigPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains("[UserRegister]\nEdit1_name=O\xC5\x9B X\nEdit1_addr=abc\nEdit1_type=0\n"));
+    EXPECT_TRUE(bytes.contains("[Communication]\nSerialEnable=1\nSerialComName=6\n"));
+    EXPECT_FALSE(bytes.contains("DecimalPoint")); // written only by the settings window
+}
+
+TEST(Config, DamagedFileGivesDefaults)
+{
+    WriteConfig(QByteArray("\xFF\xFE garbage\n[Settings]\nDecimalPoint=zwei\n[UserRegister]\nEdit2_type=9\n"
+                           "Edit3_type=x\nEdit4_name\n[Communication]\nSerialEnable=yes\nSerialComName=500\n", 120));
+    Restart();
+    EXPECT_EQ(FMain->DecimalPoint, 2);
+    EXPECT_EQ(FMain->Cb_Type_UserReg[1]->currentIndex(), -1); // outside the list: no type
+    EXPECT_EQ(FMain->Cb_Type_UserReg[2]->currentIndex(), 0);
+    EXPECT_EQ(FMain->Edit[3]->text(), "Rejestr D");
+    EXPECT_FALSE(FormCom->comSerial->isChecked());
+    EXPECT_EQ(FormCom->ComboBox_ComName->currentIndex(), 0);
+}
+
+TEST(Application, ExceptionInHandlerIsShownAndTheLoopGoesOn)
+{
+    struct Thrower : QObject {
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::runtime_error("boom");
+            return QObject::event(e);
+        }
+    } obj;
+    MessageBoxRecorder boxes;
+    QCoreApplication::postEvent(&obj, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, "boom");
+    EXPECT_EQ(boxes.boxes[0].caption, "TQ5271-PC");
+}
