@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -312,6 +313,8 @@ void TFMain::FormShow()
     if (shown_)
         return;
     shown_ = true;
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
     siLangCombo1->setCurrentIndex(1);
     siLangCombo1Change();
 }
