@@ -21,14 +21,19 @@
 #include <QTabWidget>
 #include <cstring>
 
-std::function<void()> AckWaitEndObserver;
+std::function<void(DispatchStep)> DispatchObserver;
 
 namespace {
+void Observe(DispatchStep step)
+{
+    if (DispatchObserver)
+        DispatchObserver(step);
+}
+
 void EndAckWait()
 {
     FormCom->Serial_DevAcked();
-    if (AckWaitEndObserver)
-        AckWaitEndObserver();
+    Observe(DispatchStep::AckWaitEnded);
 }
 
 // The status-line text of the replies that only report.
@@ -136,6 +141,7 @@ void TFMain::HandleReply(const uint8_t* payload)
     }
 
     FormUpload->HandleReply(p);
+    Observe(DispatchStep::UploadHandOff);
 
     if (IsAckClassReply(code)) {
         if (!FormCom->TimerReadData.isActive()) {

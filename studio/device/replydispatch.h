@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
 
-// Tests see each end of a command's acknowledgement wait that the dispatcher asks for.
-extern std::function<void()> AckWaitEndObserver;
+// Steps of the dispatcher that tests watch: the reply handed to the upload window, and the
+// end of a command's acknowledgement wait.
+enum class DispatchStep { UploadHandOff, AckWaitEnded };
+extern std::function<void(DispatchStep)> DispatchObserver;
