@@ -25,6 +25,23 @@ Request Poll(uint8_t code, const int16_t jogSpeed[4])
     return r;
 }
 
+// A write of all blocks of one kind, one after another from byte 1.
+template <class Block>
+Request WriteBlocks(uint8_t code, const Block* blocks, int count)
+{
+    Request r = Full(SendKind::DataAck, code);
+    for (int i = 0; i < count; ++i)
+        blocks[i].Write(r.bytes + 1 + Block::kSize * i);
+    return r;
+}
+
+template <class Block>
+void ReadBlocks(const uint8_t* p, Block* blocks, int count)
+{
+    for (int i = 0; i < count; ++i)
+        blocks[i].Read(p + 1 + Block::kSize * i);
+}
+
 Request Long(uint8_t code, uint32_t value)
 {
     Request r = Short(SendKind::CmdLong, code, 5);
@@ -126,26 +143,17 @@ Request ReqWriteAxisSettings(uint8_t drive, const sAxisSettings& block)
 
 Request ReqWriteInputSettings(const sInputSettings blocks[kInputCount])
 {
-    Request r = Full(SendKind::DataAck, kCmdWriteInputSettings);
-    for (int i = 0; i < kInputCount; ++i)
-        blocks[i].Write(r.bytes + 1 + sInputSettings::kSize * i);
-    return r;
+    return WriteBlocks(kCmdWriteInputSettings, blocks, kInputCount);
 }
 
 Request ReqWriteAnalogSettings(const sAnalogSettings blocks[kAnalogCount])
 {
-    Request r = Full(SendKind::DataAck, kCmdWriteAnalogSettings);
-    for (int i = 0; i < kAnalogCount; ++i)
-        blocks[i].Write(r.bytes + 1 + sAnalogSettings::kSize * i);
-    return r;
+    return WriteBlocks(kCmdWriteAnalogSettings, blocks, kAnalogCount);
 }
 
 Request ReqWriteCommSettings(const sCommSettings blocks[kCommCount])
 {
-    Request r = Full(SendKind::DataAck, kCmdWriteCommSettings);
-    for (int i = 0; i < kCommCount; ++i)
-        blocks[i].Write(r.bytes + 1 + sCommSettings::kSize * i);
-    return r;
+    return WriteBlocks(kCmdWriteCommSettings, blocks, kCommCount);
 }
 
 Request ReqWriteProgStartSettings(const sProgStartSettings& settings)
@@ -178,23 +186,14 @@ uint8_t ReplyAxisSettings(const uint8_t* p, sAxisSettings& block)
     return p[1];
 }
 
-void ReplyInputSettings(const uint8_t* p, sInputSettings blocks[kInputCount])
-{
-    for (int i = 0; i < kInputCount; ++i)
-        blocks[i].Read(p + 1 + sInputSettings::kSize * i);
-}
+void ReplyInputSettings(const uint8_t* p, sInputSettings blocks[kInputCount]) { ReadBlocks(p, blocks, kInputCount); }
 
 void ReplyAnalogSettings(const uint8_t* p, sAnalogSettings blocks[kAnalogCount])
 {
-    for (int i = 0; i < kAnalogCount; ++i)
-        blocks[i].Read(p + 1 + sAnalogSettings::kSize * i);
+    ReadBlocks(p, blocks, kAnalogCount);
 }
 
-void ReplyCommSettings(const uint8_t* p, sCommSettings blocks[kCommCount])
-{
-    for (int i = 0; i < kCommCount; ++i)
-        blocks[i].Read(p + 1 + sCommSettings::kSize * i);
-}
+void ReplyCommSettings(const uint8_t* p, sCommSettings blocks[kCommCount]) { ReadBlocks(p, blocks, kCommCount); }
 
 sProgStartSettings ReplyProgStartSettings(const uint8_t* p) { return {p[1], p[2], p[3]}; }
 

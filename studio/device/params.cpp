@@ -216,6 +216,16 @@ void FromNumber(sDeviceParam& p, const QString& text, double value)
     p.ReadValue = value;
 }
 
+// The option parameters of a drive and the block fields they stand for.
+const struct {
+    int param;
+    uint8_t sAxisSettings::*field;
+} kAxisOptions[] = {
+    {0, &sAxisSettings::Unit},     {5, &sAxisSettings::HomeMode},    {6, &sAxisSettings::LimitMode},
+    {7, &sAxisSettings::InKL},     {8, &sAxisSettings::InKR},        {9, &sAxisSettings::PosCtrlMode},
+    {10, &sAxisSettings::ErrCtrlMode},
+};
+
 void FromInteger(sDeviceParam& p, long long value) { FromNumber(p, QString::number(value), double(value)); }
 
 void FromFixed(sDeviceParam& p, float value, int precision)
@@ -229,13 +239,8 @@ void ParamsToSettings()
     for (int d = 0; d < kAxisCount; ++d) {
         sAxisSettings& b = AxisSettings[d];
         const sDeviceParam* t = AxisParams[d];
-        ToOption(t[0], b.Unit);
-        ToOption(t[5], b.HomeMode);
-        ToOption(t[6], b.LimitMode);
-        ToOption(t[7], b.InKL);
-        ToOption(t[8], b.InKR);
-        ToOption(t[9], b.PosCtrlMode);
-        ToOption(t[10], b.ErrCtrlMode);
+        for (const auto& o : kAxisOptions)
+            ToOption(t[o.param], b.*o.field);
         ToFloat(t[1], b.Gear);
         ToField(t[2], b.MotResol, ToInteger);
         ToField(t[3], b.EncResol, ToInteger);
@@ -265,13 +270,8 @@ void SettingsToParams()
     for (int d = 0; d < kAxisCount; ++d) {
         const sAxisSettings& b = AxisSettings[d];
         sDeviceParam* t = AxisParams[d];
-        FromOption(t[0], b.Unit);
-        FromOption(t[5], b.HomeMode);
-        FromOption(t[6], b.LimitMode);
-        FromOption(t[7], b.InKL);
-        FromOption(t[8], b.InKR);
-        FromOption(t[9], b.PosCtrlMode);
-        FromOption(t[10], b.ErrCtrlMode);
+        for (const auto& o : kAxisOptions)
+            FromOption(t[o.param], b.*o.field);
         FromFixed(t[1], b.Gear, 8);
         FromInteger(t[2], b.MotResol);
         FromInteger(t[3], b.EncResol);
