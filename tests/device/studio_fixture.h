@@ -42,9 +42,6 @@ class StudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sent.clear();
-        log.clear();
-        boxes.clear();
         FormCom->SendObserver = [this](const QByteArray& p, bool wait) {
             sent.push_back({p, wait});
             log.push_back(QStringLiteral("send %1").arg(uint8_t(p[0]), 2, 16, QLatin1Char('0')));
@@ -57,6 +54,15 @@ protected:
             log.push_back(QStringLiteral("box"));
             return IDOK;
         });
+        ResetState();
+    }
+
+    // Link, dispatcher and window state as after start-up, with nothing recorded yet.
+    void ResetState()
+    {
+        sent.clear();
+        log.clear();
+        boxes.clear();
         FormCom->TimerReadData.stop();
         FormCom->AckWaitCode = 0;
         FormCom->ComType = 0;

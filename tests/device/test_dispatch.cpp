@@ -84,7 +84,7 @@ TEST_F(Dispatch, ReplyTable)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.reply);
-        SetUp();
+        ResetState();
         if (r.pollingBefore)
             FormCom->TimerReadData.start();
         FormCom->AckWaitCode = r.waiting;
@@ -95,7 +95,6 @@ TEST_F(Dispatch, ReplyTable)
         EXPECT_TRUE(FMain->TimerStatusOff.isActive());
         EXPECT_TRUE(log.contains(QStringLiteral("upload")));
         EXPECT_TRUE(boxes.empty());
-        TearDown();
     }
 }
 
