@@ -3,6 +3,7 @@
 #include "common/userlocale.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -253,6 +254,31 @@ QString FormatFixed(double value, int decimals, QChar decimalSep)
                 allZero = false;
         if (allZero)
             s.remove(0, 1);
+    }
+    s.replace(QLatin1Char('.'), decimalSep);
+    return s;
+}
+
+QString FormatFixedPrecision(double value, int precision, int digits, QChar decimalSep)
+{
+    if (!std::isfinite(value))
+        return FormatGeneral(value, 15, decimalSep);
+    precision = std::clamp(precision, 1, 17);
+    digits = std::clamp(digits, 0, 18);
+    if (value == 0)
+        return FormatFixed(0, digits, decimalSep);
+    char buf[400];
+    // The exponent after rounding to `precision` digits decides (9.9999996 becomes 10.000000).
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    const int exp10 = std::atoi(std::strchr(buf, 'e') + 1);
+    if (exp10 + 1 > precision)
+        return FormatGeneral(value, precision, decimalSep);
+    const int rounded = std::min(digits, precision - 1 - exp10);
+    QString s = FormatFixed(value, rounded, QLatin1Char('.'));
+    if (digits > rounded) {
+        if (rounded == 0)
+            s += QLatin1Char('.');
+        s += QString(digits - rounded, QLatin1Char('0'));
     }
     s.replace(QLatin1Char('.'), decimalSep);
     return s;

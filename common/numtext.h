@@ -32,3 +32,7 @@ int StrToIntDef(const QString& text, int def);
 QString FormatGeneral(double value, int precision, QChar decimalSep, int expDigits = 3);
 // Fixed notation with `decimals` decimals (the platform's fixed float format).
 QString FormatFixed(double value, int decimals, QChar decimalSep);
+// The fixed format with a precision: rounded to `precision` significant digits or to
+// `digits` decimals, whichever keeps fewer, then written with exactly `digits` decimals;
+// more than `precision` digits before the point fall back to the general format.
+QString FormatFixedPrecision(double value, int precision, int digits, QChar decimalSep);

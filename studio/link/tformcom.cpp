@@ -167,6 +167,8 @@ void TFormCom::Serial_DevAcked() {}
 
 void TFormCom::Route(const uint8_t* payload, int length, bool wait)
 {
+    if (wait && length > 0)
+        AckWaitCode = payload[0];
     if (SendObserver)
         SendObserver(QByteArray(reinterpret_cast<const char*>(payload), length), wait);
 }

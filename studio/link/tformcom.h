@@ -42,6 +42,9 @@ public:
     void Route(const uint8_t* payload, int length, bool wait);
     // Tests watch what leaves.
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
+    // Code of the last request sent with an acknowledgement wait: its own reply ends the
+    // wait even when polling already runs again.
+    uint8_t AckWaitCode = 0;
 
     int SearchState = 0;
     int LinkState = 0;

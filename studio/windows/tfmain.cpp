@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
+#include "studio/device/params.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 
@@ -207,6 +208,7 @@ void TFMain::BuildPageControl()
     mv->addStretch(1);
 
     new QVBoxLayout(Page_Config);
+    BuildDeviceControls();
     BuildPageProgram();
     BuildPageUserRegs();
     PageControl1->setCurrentWidget(Page_Control);
@@ -296,6 +298,7 @@ void TFMain::FormCreate()
         // A stored index outside the list leaves the row without a type.
         Cb_Type_UserReg[i]->setCurrentIndex(type >= 0 && type < Cb_Type_UserReg[i]->count() ? type : -1);
     }
+    InitParamGrid(ParamGrid);
 
     ComboBox_RunProgBank->clear();
     for (int i = 1; i <= 6; ++i)
@@ -357,15 +360,21 @@ void TFMain::siLangCombo1Change()
     const int language = siLangCombo1->currentIndex() + 1;
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
+    InitParamGrid(ParamGrid);
     // The caption is the program's own, never a table text.
     setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
 }
 
+QString TFMain::ConnectedText() const
+{
+    return siLang1.GetText(QStringLiteral("IDS_168")) + DevInfo.Name + QStringLiteral(" ver.: ")
+           + FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (") + DevInfo.Description
+           + QStringLiteral(")");
+}
+
 void TFMain::ShowConnected()
 {
-    ConnectionStatus->setText(siLang1.GetText(QStringLiteral("IDS_168")) + DevInfo.Name + QStringLiteral(" ver.: ")
-                              + FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (")
-                              + DevInfo.Description + QStringLiteral(")"));
+    ConnectionStatus->setText(ConnectedText());
     SetWidgetColor(ConnectionStatus, 0x996600u);
 }
 

@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class TStringGrid;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow> {
@@ -28,6 +29,8 @@ public:
 
     void siLangCombo1Change();
     void ShowConnected();
+    // The connection panel's text for the controller in DevInfo.
+    QString ConnectedText() const;
     void ShowDisconnected();
     void TimerStatusOffTimer();
     // Reply dispatcher: one received payload, copied into a zero-filled 63-byte buffer.
@@ -35,6 +38,21 @@ public:
     // One poll request of the rotation; the link's poll tick calls it.
     void PollStep();
     uint8_t PollState = 0;
+    // A device-information reply came before the COM link was online: the settings read it
+    // starts goes out with the first poll once the link is online.
+    bool SettingsReadPending = false;
+
+    // Called by the dispatcher; the pages that show these fill them.
+    void ShowUserRegValues(const uint8_t* values);
+    void LoadSettingsExecute();
+    void SettingsReadReply(const uint8_t* payload);
+    void SettingsWriteReply(const uint8_t* payload);
+    void FactoryRestoredReply(const uint8_t* payload);
+    void SettingsReplyBox(const uint8_t* payload);
+    // "1", " 2", " 3", " 4" for the drives of an axis mask.
+    static QString AxesText(uint8_t mask);
+    // Speed displays of the drives in the mask turn red, the others white.
+    void MarkLimitedAxes(uint8_t mask);
 
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
@@ -99,6 +117,14 @@ public:
 
     // Manual page
     QPushButton* Btn_JogCtrl;
+    QLineEdit* Edit_currVdest;
+    QLineEdit* Disp_M1speed;
+    QLineEdit* Disp_M2speed;
+    QLineEdit* Disp_M3speed;
+    QLineEdit* Disp_M4speed;
+
+    // Configuration page
+    TStringGrid* ParamGrid;
 
     // Program page
     QPushButton* Btn_ProgramKDX;
@@ -123,6 +149,7 @@ private:
     void BuildPageControl();
     void BuildPageUserRegs();
     void BuildPageProgram();
+    void BuildDeviceControls();
     bool shown_ = false;
 };
 

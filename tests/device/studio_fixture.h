@@ -1,0 +1,106 @@
+#pragma once
+// The studio's windows, created once for a test program, and a fixture that watches what
+// leaves through the connection object and what the dispatcher does.
+#include "editor/tfkdxprog.h"
+#include "platform/application.h"
+#include "platform/msgbox.h"
+#include "studio/device/programcheck.h"
+#include "studio/device/replydispatch.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+#include "tests/device/bytes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class StudioWindowsEnv : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        SetProgramFolder(dir_->path());
+        CreateStudioWindows();
+        FMain->show();  // the first show switches to English
+        QApplication::processEvents();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+struct Sent {
+    QByteArray payload;
+    bool wait;
+};
+
+class StudioTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormCom->SendObserver = [this](const QByteArray& p, bool wait) {
+            sent.push_back({p, wait});
+            log.push_back(QStringLiteral("send %1").arg(uint8_t(p[0]), 2, 16, QLatin1Char('0')));
+        };
+        DispatchObserver = [this](DispatchStep s) {
+            log.push_back(s == DispatchStep::UploadHandOff ? QStringLiteral("upload") : QStringLiteral("ack"));
+        };
+        previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            log.push_back(QStringLiteral("box"));
+            return IDOK;
+        });
+        ResetState();
+    }
+
+    // Link, dispatcher and window state as after start-up, with nothing recorded yet.
+    void ResetState()
+    {
+        sent.clear();
+        log.clear();
+        boxes.clear();
+        FormCom->TimerReadData.stop();
+        FormCom->AckWaitCode = 0;
+        FormCom->ComType = 0;
+        FormCom->Online = false;
+        FMain->TimerStatusOff.stop();
+        FMain->Label_Status->setText(QStringLiteral("..."));
+        FMain->SettingsReadPending = false;
+        FMain->PollState = 0;
+        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        FKdxProg->hide();
+        SetSilentCompiler(nullptr);
+    }
+
+    void TearDown() override
+    {
+        FormCom->SendObserver = nullptr;
+        DispatchObserver = nullptr;
+        SetMessageBoxHook(previousHook_);
+        FormCom->TimerReadData.stop();
+        FMain->TimerStatusOff.stop();
+        FKdxProg->hide();
+        SetSilentCompiler(nullptr);
+    }
+
+    void Reply(const std::vector<uint8_t>& bytes)
+    {
+        const auto p = Payload(bytes);
+        FMain->HandleReply(p.data());
+    }
+    void Reply(const char* hex) { Reply(Hex(hex)); }
+    bool Polling() const { return FormCom->TimerReadData.isActive(); }
+    bool AckEnded() const { return log.contains(QStringLiteral("ack")); }
+    QString Status() const { return FMain->Label_Status->text(); }
+
+    std::vector<Sent> sent;
+    QStringList log;
+    std::vector<MessageBoxRequest> boxes;
+
+private:
+    MessageBoxHook previousHook_;
+};
