@@ -804,12 +804,14 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
         console->SetMarkStyle(ICompileConsole::MarkPause);
         console->AddMark(options.BreakpointLine);
     }
-    if (!options.KdxPath.isEmpty()) {
-        QString error;
-        // The compile keeps its result; the user learns that the file is not there.
-        if (!WriteKdxFile(options.KdxPath, ProgramImage, PositionImage, &error) && console)
+    CompileResult result{true, ProgramImage.Crc, {}};
+    // The compile keeps its result; the user learns that the file is not there.
+    if (!options.KdxPath.isEmpty() && !WriteKdxFile(options.KdxPath, ProgramImage, PositionImage, &result.FileError)) {
+        if (result.FileError.isEmpty())
+            result.FileError = QStringLiteral("write failed");
+        if (console)
             console->AppendLine(QStringLiteral("WARNING: The compiled program file could not be written: %1 (%2)")
-                                    .arg(options.KdxPath, error));
+                                    .arg(options.KdxPath, result.FileError));
     }
     ProgramCompiled = 1;
     CompileStats = TCompileStats{ProgramImage.Count, uint16_t(VariableCount), uint16_t(LabelCount),
@@ -824,7 +826,7 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
         console->AppendLine(console->EditorText("IDS_88"));
         console->ColorLastLine(kConsoleSuccessBg);
     }
-    return CompileResult{true, ProgramImage.Crc};
+    return result;
 }
 
 // ---------------------------------------------------------------- process-wide entry points

@@ -103,6 +103,7 @@ struct CompileOptions {
 struct CompileResult {
     bool Compiled = false; // ProgramCompiled
     uint16_t Crc = 0;      // the checksum of a clean compile, for TFMain::ProgramCrc
+    QString FileError;     // why the compiled file could not be written (reported on the console)
 };
 
 // The compiler with every table it fills. The process has one (KdlCompiler) whose tables

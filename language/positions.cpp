@@ -6,6 +6,7 @@
 #include "common/userlocale.h"
 #include "common/win1250.h"
 #include "language/keywords.h"
+#include "language/messages.h"
 
 #include <QFile>
 #include <cmath>
@@ -242,4 +243,12 @@ QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& for
 bool SaveToCsv(const QString& path, const IPositionTable& table, const TextFileFormat& format, QString* error)
 {
     return WriteFileAtomic(path, SaveToCsvBytes(table, format), error);
+}
+
+QString PositionErrorText(int code, int row, const QString& positionNo, const QString& badName)
+{
+    // The value messages are the compiler's texts of the same codes.
+    if (code >= kPosBadValueX && code < kPosBadValueX + 4)
+        return positionNo + QString::number(row) + QStringLiteral(": ") + CompileMessageText(code);
+    return badName;
 }

@@ -73,6 +73,10 @@ bool SaveToCsv(const QString& path, const IPositionTable& table, const TextFileF
                QString* error = nullptr);
 QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& format);
 
+// The text of a row report: for 35 to 38 positionNo (IDS_6 of the position table window),
+// the row, ": " and the value message; for any other code badName (IDS_11).
+QString PositionErrorText(int code, int row, const QString& positionNo, const QString& badName);
+
 // Fills the table with the one row of a new program: 0, POS0, x, x, x, x (the header row
 // is left to the caller).
 void ResetToNewTable(IPositionTable& table);
