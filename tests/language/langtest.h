@@ -5,8 +5,11 @@
 
 #include <QStringList>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class TextSource : public IProgramSource {
 public:
