@@ -176,9 +176,39 @@ int CKdlCompiler::FindVariable(const std::string& name) const
     return kNotFound;
 }
 
+class CKdlCompiler::PositionNames {
+public:
+    explicit PositionNames(CKdlCompiler& c) : c_(c), outer_(c.positionNamesRead_)
+    {
+        if (outer_)
+            return;
+        c.positionNames_.clear();
+        const int rows = c.positions_ ? PositionRowCount(*c.positions_) : 0;
+        for (int row = 1; row <= rows; ++row)
+            c.positionNames_.push_back(c.positions_->Cell(1, row));
+        c.positionNamesRead_ = true;
+    }
+    ~PositionNames()
+    {
+        if (!outer_)
+            c_.positionNamesRead_ = false;
+    }
+
+private:
+    CKdlCompiler& c_;
+    bool outer_;
+};
+
 bool CKdlCompiler::FindPositionName(const std::string& name, int* index) const
 {
-    return positions_ && FindPosition(*positions_, name, index);
+    if (!positionNamesRead_)
+        return positions_ && FindPosition(*positions_, name, index);
+    for (size_t i = 0; i < positionNames_.size(); ++i)
+        if (positionNames_[i] == name) {
+            *index = int(i);
+            return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------- lines
@@ -283,6 +313,7 @@ int CKdlCompiler::TrialSet(const TokenList& args)
 
 int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
 {
+    const PositionNames names(*this);
     BlockCommentMode = false;
     BlockCommentPending = false;
     LoadPredefinedAliases();
@@ -767,6 +798,7 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
     if (!positionsOk)
         compileFailed_ = true;
 
+    const PositionNames names(*this);
     int lastLabelLine = 0;
     if (ScanLabels(document, &lastLabelLine) == 21) {
         ShowCompileError(console, 21, lastLabelLine);

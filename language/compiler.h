@@ -171,7 +171,12 @@ private:
     int TrialSet(const TokenList& args);
     int EncodeLines(const IProgramSource& document, ICompileConsole* console);
 
+    // The position names, read once per compile or scan: the table does not change
+    // meanwhile, and a name is looked up for every new variable and "@" operand.
+    class PositionNames;
     const IPositionTable* positions_ = nullptr;
+    std::vector<std::string> positionNames_;
+    bool positionNamesRead_ = false;
     // Where a bad row is reported; null in a checksum-only compile, which reports nothing
     // and leaves the row-check flag alone.
     IPositionTable* reporter_ = nullptr;

@@ -57,9 +57,12 @@ namespace {
 template <typename Row, size_t N, typename Key>
 int FindRow(const Row (&table)[N], const std::string& text, Key key)
 {
-    for (size_t i = 0; i < N; ++i)
-        if (text == key(table[i]))
+    for (size_t i = 0; i < N; ++i) {
+        const char* k = key(table[i]);
+        // The first character decides most comparisons without measuring the row's text.
+        if (k[0] == text.c_str()[0] && text == k)
             return int(i);
+    }
     return -1;
 }
 } // namespace

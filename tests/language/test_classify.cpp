@@ -21,8 +21,9 @@ TEST_P(Classify, GivesKindAndLabel)
     std::string label;
     TokenList tokens;
     EXPECT_EQ(f.c->ClassifyLine(c.line, &opcode, &label, &tokens), c.result) << c.line;
-    if (c.label)
+    if (c.label) {
         EXPECT_EQ(label, c.label) << c.line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Classify, ::testing::Values(
