@@ -13,24 +13,8 @@
 
 namespace {
 
-class Lines : public IProgramSource {
-public:
-    std::vector<std::string> lines;
-    int LineCount() const override { return int(lines.size()); }
-    std::string Line(int i) const override { return lines[size_t(i)]; }
-};
-
-class Console : public ICompileConsole {
-public:
-    void AppendLine(const QString&) override {}
-    void ColorLastLine(uint32_t) override {}
-    void ClearMarks() override {}
-    void SetMarkStyle(MarkStyle) override {}
-    void AddMark(int) override {}
-};
-
 struct LargestProgram {
-    Lines text;
+    CProgramLines text;
     CPositionRows positions;
 
     LargestProgram()
@@ -41,7 +25,7 @@ struct LargestProgram {
                             i % 3 ? "x" : "100", "0"});
         positions.SetDataRows(rows);
 
-        std::vector<std::string>& l = text.lines;
+        std::vector<std::string>& l = text.Lines;
         l.push_back("// The largest program: every table full");
         l.push_back("#SPEED 250");
         int records = 0;
@@ -111,7 +95,7 @@ void BM_Compile(benchmark::State& state)
     compiler->CreateAliasLists();
     CPositionRows positions = p.positions;
     compiler->SetPositionTable(&positions);
-    Console console;
+    CConsoleLines console;
     CompileOptions options;
     options.Console = &console;
     if (!compiler->CompileProgram(p.text, true, options).Compiled || compiler->ProgramImage.Count != kMaxRecords

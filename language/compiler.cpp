@@ -1,16 +1,12 @@
 #include "language/compiler.h"
 
 #include "common/byteorder.h"
-#include "common/crc16.h"
 #include "common/numtext.h"
 #include "language/kdxfile.h"
 #include "language/messages.h"
 
 #include <cmath>
 #include <cstring>
-
-static_assert(sizeof(std::array<CompiledInstruction, kMaxRecords>) == kMaxRecords * kRecordSize,
-              "records must lie back to back for the checksum");
 
 CKdlCompiler KdlCompiler;
 TProgramImage& ProgramImage = KdlCompiler.ProgramImage;
@@ -90,26 +86,6 @@ bool IsBlockCommand(int opcode)
 }
 
 } // namespace
-
-void TProgramImage::Write(uint8_t* out) const
-{
-    for (const CompiledInstruction& r : Records) {
-        std::copy(r.begin(), r.end(), out);
-        out += kRecordSize;
-    }
-    WriteU16LE(Count, out);
-    WriteU16LE(Crc, out + 2);
-}
-
-void TProgramImage::Read(const uint8_t* in)
-{
-    for (CompiledInstruction& r : Records) {
-        std::copy(in, in + kRecordSize, r.begin());
-        in += kRecordSize;
-    }
-    Count = ReadU16LE(in);
-    Crc = ReadU16LE(in + 2);
-}
 
 // ---------------------------------------------------------------- aliases, labels, variables
 
@@ -502,18 +478,21 @@ int CKdlCompiler::EncodeCondition(uint8_t* rec, const TokenList& t)
     return 0;
 }
 
-int CKdlCompiler::EncodeValue(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodeTypedOperand(const std::string& text, uint8_t* p)
 {
-    if (t.empty())
-        return kEncodeFailure;
     OperandRef o;
     int kind = -1;
-    const int r = EncodeOperand(t[0], false, &o, &kind);
-    if (r != 0)
-        return r;
-    rec[1] = o.Type;
-    PutOperandValue(rec + 2, o);
-    return 0;
+    const int r = EncodeOperand(text, false, &o, &kind);
+    if (r == 0) {
+        p[0] = o.Type;
+        PutOperandValue(p + 1, o);
+    }
+    return r;
+}
+
+int CKdlCompiler::EncodeValue(uint8_t* rec, const TokenList& t)
+{
+    return t.empty() ? kEncodeFailure : EncodeTypedOperand(t[0], rec + 1);
 }
 
 int CKdlCompiler::EncodeAxisValue(uint8_t* rec, const TokenList& t)
@@ -521,7 +500,6 @@ int CKdlCompiler::EncodeAxisValue(uint8_t* rec, const TokenList& t)
     if (t.empty())
         return kEncodeFailure;
     OperandRef axis;
-    OperandRef value;
     int kind = -1;
     const int r = EncodeOperand(t[0], false, &axis, &kind);
     if (r == kEncodeFailure)
@@ -530,13 +508,11 @@ int CKdlCompiler::EncodeAxisValue(uint8_t* rec, const TokenList& t)
         return 42;
     if (t.size() < 2)
         return kEncodeFailure;
-    const int rv = EncodeOperand(t[1], false, &value, &kind);
+    const int rv = EncodeTypedOperand(t[1], rec + 3);
     if (rv != 0)
         return rv;
     rec[1] = axis.Type;
     rec[2] = uint8_t(axis.Index & 0xFF);
-    rec[3] = value.Type;
-    PutOperandValue(rec + 4, value);
     return 0;
 }
 
@@ -570,14 +546,7 @@ int CKdlCompiler::EncodePositionArg(uint8_t* rec, const TokenList& t)
         WriteF32LE(float(index), rec + 2);
         return 0;
     }
-    OperandRef o;
-    int kind = -1;
-    const int r = EncodeOperand(t[0], false, &o, &kind);
-    if (r != 0)
-        return r;
-    rec[1] = o.Type;
-    PutOperandValue(rec + 2, o);
-    return 0;
+    return EncodeValue(rec, t);
 }
 
 int CKdlCompiler::EncodeCommand(int opcode, CompiledInstruction* record, const TokenList& args)
@@ -793,7 +762,7 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
         positionsOk = BuildPositionImageSilently(*positions_, PositionImage);
     } else {
         PositionImage.Count = 0;
-        PositionImage.Crc = ModbusCrc16(nullptr, 0);
+        PositionImage.Crc = PositionImage.Checksum();
     }
     if (!positionsOk)
         compileFailed_ = true;
@@ -831,7 +800,7 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
         return CompileResult{};
     }
 
-    ProgramImage.Crc = ModbusCrc16(ProgramImage.Records[0].data(), size_t(ProgramImage.Count) * kRecordSize);
+    ProgramImage.Crc = ProgramImage.Checksum();
     if (console && options.BreakpointLine > 0 && options.BreakpointLine < document.LineCount()) {
         console->SetMarkStyle(ICompileConsole::MarkPause);
         console->AddMark(options.BreakpointLine);

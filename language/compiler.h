@@ -1,4 +1,5 @@
 #pragma once
+#include "language/imageblock.h"
 #include "language/interfaces.h"
 #include "language/keywords.h"
 #include "language/positions.h"
@@ -58,15 +59,7 @@ enum OperandKind : uint8_t {
 using CompiledInstruction = std::array<uint8_t, kRecordSize>;
 
 // The program as the controller runs it (16004 bytes).
-struct TProgramImage {
-    static constexpr int kSize = kMaxRecords * kRecordSize + 4;
-    std::array<CompiledInstruction, kMaxRecords> Records{};
-    uint16_t Count = 0;
-    uint16_t Crc = 0; // ModbusCrc16 of the first Count records, stored little-endian
-
-    void Write(uint8_t* out) const; // kSize bytes
-    void Read(const uint8_t* in);
-};
+using TProgramImage = TImageBlock<kRecordSize, kMaxRecords>;
 
 struct TCompileStats {
     uint16_t InstructionCount = 0;
@@ -168,6 +161,8 @@ public:
 private:
     struct Trial;
     bool FindPositionName(const std::string& name, int* index) const;
+    // Encodes one operand and writes its type at p[0] and its value at p[1..4].
+    int EncodeTypedOperand(const std::string& text, uint8_t* p);
     int TrialSet(const TokenList& args);
     int EncodeLines(const IProgramSource& document, ICompileConsole* console);
 

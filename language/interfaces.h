@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The three seams between the compiler and the windows that use it. The program editor
 // and the position table window implement them; tests and the kdlc tool have their own.
@@ -58,4 +60,25 @@ public:
     // (code 1 or 35 to 38, the grid row), and a position file that did not load whole.
     virtual void ShowPositionError(int code, int row) = 0;
     virtual void ShowPositionFileError() = 0;
+};
+
+// A program text held as its lines (the kdlc tool, a checksum of a text kept elsewhere).
+class CProgramLines : public IProgramSource {
+public:
+    CProgramLines() = default;
+    explicit CProgramLines(std::vector<std::string> lines) : Lines(std::move(lines)) {}
+    std::vector<std::string> Lines;
+    int LineCount() const override { return int(Lines.size()); }
+    std::string Line(int i) const override { return Lines[size_t(i)]; }
+};
+
+// A console that keeps its lines and ignores colours and marks.
+class CConsoleLines : public ICompileConsole {
+public:
+    QStringList Lines;
+    void AppendLine(const QString& text) override { Lines << text; }
+    void ColorLastLine(uint32_t) override {}
+    void ClearMarks() override {}
+    void SetMarkStyle(MarkStyle) override {}
+    void AddMark(int) override {}
 };

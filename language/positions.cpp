@@ -1,7 +1,6 @@
 #include "language/positions.h"
 
 #include "common/byteorder.h"
-#include "common/crc16.h"
 #include "common/numtext.h"
 #include "common/userlocale.h"
 #include "common/win1250.h"
@@ -19,26 +18,6 @@ POS DefaultPosition = [] {
 }();
 
 bool LastRowCheckFailed = false;
-
-void TPositionImage::Write(uint8_t* out) const
-{
-    for (const PositionRecord& r : Records) {
-        std::copy(r.begin(), r.end(), out);
-        out += kPositionRecordSize;
-    }
-    WriteU16LE(Count, out);
-    WriteU16LE(Crc, out + 2);
-}
-
-void TPositionImage::Read(const uint8_t* in)
-{
-    for (PositionRecord& r : Records) {
-        std::copy(in, in + kPositionRecordSize, r.begin());
-        in += kPositionRecordSize;
-    }
-    Count = ReadU16LE(in);
-    Crc = ReadU16LE(in + 2);
-}
 
 namespace {
 
@@ -74,7 +53,7 @@ bool BuildImage(const IPositionTable& table, TPositionImage& image, IPositionTab
         image.Records[size_t(row - 1)] = EncodePosition(p);
     }
     image.Count = uint16_t(rows);
-    image.Crc = ModbusCrc16(image.Records[0].data(), size_t(rows) * kPositionRecordSize);
+    image.Crc = image.Checksum();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "language/imageblock.h"
 #include "language/interfaces.h"
 
 #include <QByteArray>
@@ -24,15 +25,7 @@ constexpr int kMaxPositions = 227;
 using PositionRecord = std::array<uint8_t, kPositionRecordSize>;
 
 // The positions as they go to the controller and into the compiled file (4090 bytes).
-struct TPositionImage {
-    static constexpr int kSize = kMaxPositions * kPositionRecordSize + 4;
-    std::array<PositionRecord, kMaxPositions> Records{};
-    uint16_t Count = 0;
-    uint16_t Crc = 0; // ModbusCrc16 of the first Count records, stored little-endian
-
-    void Write(uint8_t* out) const; // kSize bytes
-    void Read(const uint8_t* in);
-};
+using TPositionImage = TImageBlock<kPositionRecordSize, kMaxPositions>;
 
 // Results of a row check.
 constexpr int kPosBadName = 1;

@@ -13,13 +13,6 @@
 
 namespace {
 
-class Lines : public IProgramSource {
-public:
-    std::vector<std::string> lines;
-    int LineCount() const override { return int(lines.size()); }
-    std::string Line(int i) const override { return lines[size_t(i)]; }
-};
-
 class Console : public ICompileConsole {
 public:
     int lines = 0;
@@ -39,11 +32,11 @@ void Check(bool ok, const char* what)
     }
 }
 
-Lines Split(const QByteArray& text)
+CProgramLines Split(const QByteArray& text)
 {
-    Lines l;
+    CProgramLines l;
     for (const QByteArray& line : text.split('\n'))
-        l.lines.emplace_back(line.constData(), size_t(line.size()));
+        l.Lines.emplace_back(line.constData(), size_t(line.size()));
     return l;
 }
 
@@ -77,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DecodeKdx(input, kdxProgram, image);
     }
 
-    const Lines source = Split(program);
+    const CProgramLines source = Split(program);
     Console console;
     compiler->SetPositionTable(&table);
     CompileOptions options;

@@ -21,10 +21,10 @@ TextSource Program(const std::string& text)
         const size_t nl = text.find('\n', start);
         if (nl == std::string::npos) {
             if (start < text.size())
-                t.lines.push_back(text.substr(start));
+                t.Lines.push_back(text.substr(start));
             break;
         }
-        t.lines.push_back(text.substr(start, nl - start));
+        t.Lines.push_back(text.substr(start, nl - start));
         start = nl + 1;
     }
     return t;

@@ -11,14 +11,10 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-class TextSource : public IProgramSource {
+class TextSource : public CProgramLines {
 public:
     TextSource() = default;
-    TextSource(std::initializer_list<std::string> l) : lines(l) {}
-    explicit TextSource(std::vector<std::string> l) : lines(std::move(l)) {}
-    std::vector<std::string> lines;
-    int LineCount() const override { return int(lines.size()); }
-    std::string Line(int i) const override { return lines.at(size_t(i)); }
+    TextSource(std::initializer_list<std::string> l) : CProgramLines(l) {}
 };
 
 class RecordingConsole : public ICompileConsole {

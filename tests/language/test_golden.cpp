@@ -44,6 +44,10 @@ struct KdlcRun {
 KdlcRun Kdlc(const QStringList& args)
 {
     QProcess p;
+    // Position values are read with the user locale's separator; the files use ".".
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(KDLC_PATH), args);
     KdlcRun r;
     if (!p.waitForFinished(30000))

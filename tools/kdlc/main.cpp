@@ -26,23 +26,6 @@ const char* const kRowErrorCaption = "Error input position";                    
 const char* const kFileError = "File error - not loaded all items.";                 // IDS_23
 const char* const kFileErrorCaption = "Positions file";                              // IDS_24
 
-class Lines : public IProgramSource {
-public:
-    std::vector<std::string> lines;
-    int LineCount() const override { return int(lines.size()); }
-    std::string Line(int i) const override { return lines[size_t(i)]; }
-};
-
-class Console : public ICompileConsole {
-public:
-    QStringList lines;
-    void AppendLine(const QString& text) override { lines << text; }
-    void ColorLastLine(uint32_t) override {}
-    void ClearMarks() override {}
-    void SetMarkStyle(MarkStyle) override {}
-    void AddMark(int) override {}
-};
-
 void Err(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
 int Usage(const QString& why)
@@ -78,7 +61,7 @@ int main(int argc, char** argv)
     if (program.isEmpty())
         return Usage(QStringLiteral("no program given"));
 
-    Lines source;
+    CProgramLines source;
     {
         QStringList text;
         TextFileFormat format;
@@ -86,7 +69,7 @@ int main(int argc, char** argv)
         if (!ReadTextFile(program, text, format, &error))
             return Usage(QStringLiteral("cannot read %1: %2").arg(program, error));
         for (const QString& line : text)
-            source.lines.push_back(QStringToWin1250(line));
+            source.Lines.push_back(QStringToWin1250(line));
     }
 
     CPositionRows table;
@@ -106,14 +89,14 @@ int main(int argc, char** argv)
     auto compiler = std::make_unique<CKdlCompiler>();
     compiler->CreateAliasLists();
     compiler->SetPositionTable(&table);
-    Console console;
+    CConsoleLines console;
     CompileOptions options;
     options.Console = &console;
     options.KdxPath = out;
     const CompileResult result = compiler->CompileProgram(source, true, options);
 
     QByteArray text;
-    for (const QString& line : console.lines)
+    for (const QString& line : console.Lines)
         text += line.toUtf8() + '\n';
     if (consolePath.isEmpty()) {
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
