@@ -141,10 +141,18 @@ public:
     int FindVariable(const std::string& name) const;
 
     // --- lines ---
+    // One source line: a LineKind, or a message code with kErrorBit (4, 12, 19, 20, 50,
+    // 51). A command gives its opcode and its tokens, keyword first; a label its name.
+    // Carries the block-comment state from line to line.
     int ClassifyLine(const std::string& line, int* opcode, std::string* labelName, TokenList* tokens);
+    // The first pass: fills LabelTable with the record index after each label and enters
+    // assignment targets into VariableTable. 21 when the last statement is a label
+    // (*lastLabelLine its line), else 0.
     int ScanLabels(const IProgramSource& document, int* lastLabelLine);
 
-    // --- encoding (argument tokens without the command keyword) ---
+    // --- encoding (argument tokens without the command keyword; rec is the whole record,
+    // whose argument bytes are written only on success) ---
+    // 0, kWarnNewVariable, a message code, or kEncodeFailure.
     int EncodeOperand(const std::string& text, bool isTarget, OperandRef* out, int* kind);
     int EncodeSet(uint8_t* rec, const TokenList& args);
     int EncodeCondition(uint8_t* rec, const TokenList& args);
@@ -152,14 +160,18 @@ public:
     int EncodeAxisValue(uint8_t* rec, const TokenList& args);
     int EncodeAxis(uint8_t* rec, const TokenList& args);
     int EncodePositionArg(uint8_t* rec, const TokenList& args);
+    // 0, 0x800A for a new variable, otherwise the code with kErrorBit (0xFE: failure).
     int EncodeCommand(int opcode, CompiledInstruction* record, const TokenList& args);
 
     // --- the compile ---
+    // Both passes, block resolution, checksum, compiled file and console report. Errors
+    // and warnings are reported in both modes; verbose adds the closing lines.
     CompileResult CompileProgram(const IProgramSource& document, bool verbose, const CompileOptions& options = {});
+    // Links IF/ELSE/ENDIF and WHILE/ENDWHILE inside ProgramImage: 0, or 46 to 49 with the
+    // record where the error was found.
     int ResolveBlocks(int* errorRecord);
 
 private:
-    struct Trial;
     bool FindPositionName(const std::string& name, int* index) const;
     // Encodes one operand and writes its type at p[0] and its value at p[1..4].
     int EncodeTypedOperand(const std::string& text, uint8_t* p);
