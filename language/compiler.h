@@ -1,0 +1,224 @@
+#pragma once
+#include "language/imageblock.h"
+#include "language/interfaces.h"
+#include "language/keywords.h"
+#include "language/positions.h"
+#include "language/tokenizer.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Limits of the compiled program and of the compiler's tables.
+constexpr int kMaxRecords = 1000;
+constexpr int kRecordSize = 16;
+constexpr int kMaxSourceLines = 10000;
+constexpr int kMaxLabels = 128;
+constexpr int kMaxVariables = 128;
+constexpr int kMaxOperandValue = 16777216; // a constant's magnitude must stay below
+constexpr int kNotFound = 0xFFFF;          // lookups that find nothing
+
+// Result codes: a message code with the error bit, the one warning, and the failure of
+// an encoding that met a missing argument or a text that is no number.
+constexpr int kErrorBit = 0x80;
+constexpr int kWarningBit = 0x8000;
+constexpr int kWarnNewVariable = 10;
+constexpr int kEncodeFailure = 126; // reported as 0xFE, "Unidentified error"
+
+// Results of ClassifyLine.
+enum LineKind {
+    LineLabel = 1,
+    LineInterruptLabel = 2,
+    LineCommand = 3,
+    LineNothing = 4,
+};
+
+// One encoded operand.
+struct OperandRef {
+    uint8_t Type = 0;   // register code 0..51, or one of the kinds below
+    uint16_t Index = 0; // register index, Modbus address or variable index
+    float Value = 0;    // constants only
+    uint8_t ReadOnly = 0;
+};
+
+enum OperandKind : uint8_t {
+    OperandNone = 249,
+    OperandModbusR = 250,
+    OperandModbusD = 251,
+    OperandModbusI = 252,
+    OperandVariable = 253,
+    OperandInteger = 254,
+    OperandDecimal = 255,
+};
+
+// 16 bytes, opcode first; multi-byte fields little-endian.
+using CompiledInstruction = std::array<uint8_t, kRecordSize>;
+
+// The program as the controller runs it (16004 bytes).
+using TProgramImage = TImageBlock<kRecordSize, kMaxRecords>;
+
+struct TCompileStats {
+    uint16_t InstructionCount = 0;
+    uint16_t VariableCount = 0;
+    uint16_t LabelCount = 0;
+    uint16_t PositionCount = 0;
+};
+
+struct sLabel {
+    std::string Name;
+    int32_t Address = -1; // index of the first record after the label
+};
+
+struct sVariable {
+    std::string Name;
+};
+
+struct BlockItem {
+    int Opcode = 0;
+    int Record = 0;
+};
+
+// What a compile reads and reports into besides the program text.
+struct CompileOptions {
+    ICompileConsole* Console = nullptr; // null: nothing is reported
+    // Source line of the breakpoint (TFKdxProg::BreakpointLine); shown again after a clean
+    // compile when above 0.
+    int BreakpointLine = -1;
+    // Where a clean compile writes the compiled program file; empty: nowhere. For the
+    // editor, CompiledFilePath(ProgramPath).
+    QString KdxPath;
+};
+
+struct CompileResult {
+    bool Compiled = false; // ProgramCompiled
+    uint16_t Crc = 0;      // the checksum of a clean compile, for TFMain::ProgramCrc
+    QString FileError;     // why the compiled file could not be written (reported on the console)
+};
+
+// The compiler with every table it fills. The process has one (KdlCompiler) whose tables
+// are the ones the editor, the wizards, the upload and the studio read; a checksum-only
+// compile runs in a private one.
+class CKdlCompiler {
+public:
+    // --- tables a compile leaves behind ---
+    TProgramImage ProgramImage;
+    uint8_t ProgramCompiled = 0;
+    TCompileStats CompileStats;
+    std::array<int32_t, kMaxRecords> InstrToLine{};
+    std::array<int32_t, kMaxSourceLines> LineToInstr{};
+    TPositionImage PositionImage;
+    std::array<sLabel, kMaxLabels> LabelTable;
+    int LabelCount = 0;
+    std::array<sVariable, kMaxVariables> VariableTable;
+    int VariableCount = 0;
+    std::vector<std::string> AliasNames;
+    std::vector<std::string> AliasValues;
+    bool BlockCommentMode = false;
+    bool BlockCommentPending = false;
+    std::string LastNewVariable;
+
+    // The position table the operands "@name" and the image refer to (the position table
+    // window's grid); null: a table without rows.
+    void SetPositionTable(IPositionTable* table)
+    {
+        positions_ = table;
+        reporter_ = table;
+    }
+    IPositionTable* PositionTable() const { return reporter_; }
+
+    // --- aliases, labels, variables ---
+    void CreateAliasLists();
+    void LoadPredefinedAliases();
+    std::string ResolveAlias(const std::string& name) const;
+    void ClearLabels();
+    void ClearVariables();
+    int FindLabel(const std::string& name) const;
+    int AddVariable(const std::string& name);
+    int FindVariable(const std::string& name) const;
+
+    // --- lines ---
+    // One source line: a LineKind, or a message code with kErrorBit (4, 12, 19, 20, 50,
+    // 51). A command gives its opcode and its tokens, keyword first; a label its name.
+    // Carries the block-comment state from line to line.
+    int ClassifyLine(const std::string& line, int* opcode, std::string* labelName, TokenList* tokens);
+    // The first pass: fills LabelTable with the record index after each label and enters
+    // assignment targets into VariableTable. 21 when the last statement is a label
+    // (*lastLabelLine its line), else 0.
+    int ScanLabels(const IProgramSource& document, int* lastLabelLine);
+
+    // --- encoding (argument tokens without the command keyword; rec is the whole record,
+    // whose argument bytes are written only on success) ---
+    // 0, kWarnNewVariable, a message code, or kEncodeFailure.
+    int EncodeOperand(const std::string& text, bool isTarget, OperandRef* out, int* kind);
+    int EncodeSet(uint8_t* rec, const TokenList& args);
+    int EncodeCondition(uint8_t* rec, const TokenList& args);
+    int EncodeValue(uint8_t* rec, const TokenList& args);
+    int EncodeAxisValue(uint8_t* rec, const TokenList& args);
+    int EncodeAxis(uint8_t* rec, const TokenList& args);
+    int EncodePositionArg(uint8_t* rec, const TokenList& args);
+    // 0, 0x800A for a new variable, otherwise the code with kErrorBit (0xFE: failure).
+    int EncodeCommand(int opcode, CompiledInstruction* record, const TokenList& args);
+
+    // --- the compile ---
+    // Both passes, block resolution, checksum, compiled file and console report. Errors
+    // and warnings are reported in both modes; verbose adds the closing lines.
+    CompileResult CompileProgram(const IProgramSource& document, bool verbose, const CompileOptions& options = {});
+    // Links IF/ELSE/ENDIF and WHILE/ENDWHILE inside ProgramImage: 0, or 46 to 49 with the
+    // record where the error was found.
+    int ResolveBlocks(int* errorRecord);
+
+private:
+    bool FindPositionName(const std::string& name, int* index) const;
+    // Encodes one operand and writes its type at p[0] and its value at p[1..4].
+    int EncodeTypedOperand(const std::string& text, uint8_t* p);
+    int TrialSet(const TokenList& args);
+    int EncodeLines(const IProgramSource& document, ICompileConsole* console);
+
+    // The position names, read once per compile or scan: the table does not change
+    // meanwhile, and a name is looked up for every new variable and "@" operand.
+    class PositionNames;
+    const IPositionTable* positions_ = nullptr;
+    std::vector<std::string> positionNames_;
+    bool positionNamesRead_ = false;
+    // Where a bad row is reported; null in a checksum-only compile, which reports nothing
+    // and leaves the row-check flag alone.
+    IPositionTable* reporter_ = nullptr;
+    bool compileFailed_ = false;
+    std::array<BlockItem, kMaxRecords> blockList_{};
+    int blockCount_ = 0;
+
+    friend std::optional<uint16_t> CompileChecksum(const IProgramSource&, const IPositionTable*);
+};
+
+// The process-wide compiler and its tables under their usual names.
+extern CKdlCompiler KdlCompiler;
+extern TProgramImage& ProgramImage;
+extern uint8_t& ProgramCompiled;
+extern TCompileStats& CompileStats;
+extern std::array<int32_t, kMaxRecords>& InstrToLine;
+extern std::array<int32_t, kMaxSourceLines>& LineToInstr;
+extern TPositionImage& PositionImage;
+extern std::array<sLabel, kMaxLabels>& LabelTable;
+extern int& LabelCount;
+extern std::array<sVariable, kMaxVariables>& VariableTable;
+extern int& VariableCount;
+extern std::string& LastNewVariable;
+
+// The operations other windows call, on the process-wide compiler.
+void CreateAliasLists();
+int ScanLabels(const IProgramSource& document, int* lastLabelLine);
+int FindLabel(const std::string& name);
+int FindVariable(const std::string& name);
+CompileResult CompileProgram(const IProgramSource& document, bool verbose, const CompileOptions& options = {});
+
+// The checksum of the program text as a clean compile would give it, for the comparison
+// with the controller's program (reply 0xBE); nothing of the process-wide compiler, the
+// position table, the console, the marks or the files changes. Empty when the text does
+// not compile.
+std::optional<uint16_t> CompileChecksum(const IProgramSource& document, const IPositionTable* positions);
+// The same with the process-wide compiler's position table.
+std::optional<uint16_t> CompileChecksum(const IProgramSource& document);

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+
+// The vocabulary of the motion language KDL: seven constant tables. Every code below goes
+// into compiled records and to the controller, so the rows and numbers are fixed.
+// Lookups compare whole texts exactly and case-sensitively, row 0 first; the first match
+// wins. Row order matters: the controller names a failed command by its InstructionTable row.
+
+struct CommandEntry {
+    const char* Name;
+    uint8_t Opcode;
+};
+
+struct RegisterEntry {
+    const char* Name;
+    uint8_t Code;     // operand type of the register in a compiled record
+    uint8_t Indexed;  // 1: written with a number suffix (OUT1, M2)
+    uint8_t ReadOnly; // 1: may be read, not assigned
+};
+
+struct OperatorEntry {
+    const char* Text;
+    int32_t Code; // only the low byte goes into a record
+};
+
+struct AliasEntry {
+    const char* Name;
+    const char* Value;
+};
+
+constexpr int kInstructionCount = 26;
+constexpr int kRegisterCount = 36;
+constexpr int kInterruptNameCount = 33;
+constexpr int kSeparatorCount = 18;
+constexpr int kCompareOperatorCount = 5;
+constexpr int kOperatorCount = 23;
+constexpr int kNamedConstantCount = 19;
+
+extern const CommandEntry InstructionTable[kInstructionCount];
+extern const RegisterEntry RegisterTable[kRegisterCount];
+// Row k is interrupt number k of the opcode-11 record.
+extern const char* const InterruptNameTable[kInterruptNameCount];
+// Substrings that a user's name may not contain anywhere.
+extern const char* const SeparatorTable[kSeparatorCount];
+extern const OperatorEntry CompareOperatorTable[kCompareOperatorCount];
+extern const OperatorEntry OperatorTable[kOperatorCount];
+extern const AliasEntry NamedConstantTable[kNamedConstantCount];
+
+// Opcodes the compiler itself relies on.
+enum KdlOpcode : uint8_t {
+    OpSet = 1,
+    OpIf = 2,
+    OpEndIf = 3,
+    OpElse = 4,
+    OpWhile = 5,
+    OpEndWhile = 6,
+    OpWait = 7,
+    OpDelay = 8,
+    OpJump = 9,
+    OpReturn = 10,
+    OpInterrupt = 11, // no keyword: the entry record of an interrupt label
+    OpEnd = 12,
+    OpProgReset = 13,
+    OpHome = 14,
+    OpPrel = 18,
+    OpBrake = 19,
+    OpStop = 20,
+    OpWaitPos = 21,
+    OpMovePtp = 22,
+    OpDoArc = 29,
+};
+
+// The register code of M, the axis of the motion commands.
+constexpr uint8_t kRegisterCodeM = 6;
+
+#include <string>
+
+// Results of the table lookups below: the row, or -1.
+int FindInstruction(const std::string& keyword);
+int FindRegister(const std::string& name);
+int FindInterruptName(const std::string& name);
+int FindOperator(const std::string& text);
+int FindCompareOperator(const std::string& text);
+
+// 16: name is a keyword or a register name (whole text: "OUT" is reserved, "OUT1" is not);
+// 15: it contains a reserved substring; 0 otherwise.
+int CheckReservedName(const std::string& name);
+// The first four characters are "INT_".
+bool IsInterruptLabelName(const std::string& name);

@@ -1,0 +1,233 @@
+#include "language/positions.h"
+
+#include "common/byteorder.h"
+#include "common/numtext.h"
+#include "common/userlocale.h"
+#include "common/win1250.h"
+#include "language/keywords.h"
+#include "language/messages.h"
+
+#include <QFile>
+#include <cmath>
+
+POS DefaultPosition = [] {
+    POS p;
+    p.Name = "POS";
+    p.Flags = 0x0F;
+    return p;
+}();
+
+bool LastRowCheckFailed = false;
+
+namespace {
+
+std::string TrimSpaces(const std::string& s)
+{
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+PositionRecord EncodePosition(const POS& p)
+{
+    PositionRecord r{};
+    r[1] = p.Flags;
+    for (int k = 0; k < 4; ++k)
+        WriteF32LE(p.Value[k], &r[2 + 4 * k]);
+    return r;
+}
+
+// Both image builds: the interactive one checks with the flag and reports.
+bool BuildImage(const IPositionTable& table, TPositionImage& image, IPositionTable* reporter)
+{
+    const int rows = PositionRowCount(table);
+    for (int row = 1; row <= rows; ++row) {
+        POS p;
+        const int res = reporter ? ParseRow(table, row, &p) : CheckPositionRow(table, row, &p);
+        if (res != 0) {
+            if (reporter)
+                reporter->ShowPositionError(res, row);
+            return false;
+        }
+        image.Records[size_t(row - 1)] = EncodePosition(p);
+    }
+    image.Count = uint16_t(rows);
+    image.Crc = image.Checksum();
+    return true;
+}
+
+} // namespace
+
+int PositionRowCount(const IPositionTable& table)
+{
+    return std::clamp(table.RowCount() - 1, 0, kMaxPositions);
+}
+
+int CheckPositionRow(const IPositionTable& table, int row, POS* out)
+{
+    POS p;
+    p.Name = table.Cell(1, row);
+    if (CheckReservedName(p.Name) != 0)
+        return kPosBadName;
+    for (int k = 0; k < 4; ++k) {
+        const std::string cell = TrimSpaces(table.Cell(2 + k, row));
+        if (cell == "x" || cell == "X")
+            continue; // the axis is not used: its value stays 0.0
+        p.Flags |= uint8_t(1u << k);
+        const QString text = Win1250ToQString(cell);
+        double v = 0;
+        // A text that passes the check but not the conversion (a lone sign, the separator
+        // the locale does not use) and a value beyond float are refused like any bad value.
+        if (!IsNumericText(text) || !TryStrToFloat(text, UserDecimalPoint(), v)
+            || !std::isfinite(static_cast<float>(v)))
+            return kPosBadValueX + k;
+        p.Value[k] = static_cast<float>(v);
+    }
+    p.Number = row;
+    *out = p;
+    return 0;
+}
+
+int ParseRow(const IPositionTable& table, int row, POS* out)
+{
+    if (LastRowCheckFailed) {
+        LastRowCheckFailed = false;
+        return 0;
+    }
+    LastRowCheckFailed = true;
+    const int res = CheckPositionRow(table, row, out);
+    if (res == 0)
+        LastRowCheckFailed = false;
+    return res;
+}
+
+bool BuildPositionImage(IPositionTable& table, TPositionImage& image)
+{
+    LastRowCheckFailed = false;
+    return BuildImage(table, image, &table);
+}
+
+bool BuildPositionImageSilently(const IPositionTable& table, TPositionImage& image)
+{
+    return BuildImage(table, image, nullptr);
+}
+
+bool FindPosition(const IPositionTable& table, const std::string& name, int* index)
+{
+    const int rows = PositionRowCount(table);
+    for (int row = 1; row <= rows; ++row)
+        if (table.Cell(1, row) == name) {
+            *index = row - 1;
+            return true;
+        }
+    return false;
+}
+
+std::string CsvField(const std::string& line, int k)
+{
+    size_t start = 0;
+    for (int i = 0; i < k; ++i) {
+        const size_t semi = line.find(';', start);
+        if (semi == std::string::npos)
+            break;
+        start = semi + 1;
+    }
+    const size_t end = line.find(';', start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+void ResetToNewTable(IPositionTable& table)
+{
+    table.SetRowCount(2);
+    table.SetCell(0, 1, "0");
+    table.SetCell(1, 1, "POS0");
+    for (int c = 2; c < IPositionTable::kColumns; ++c)
+        table.SetCell(c, 1, "x");
+}
+
+void LoadFromCsvBytes(const QByteArray& bytes, IPositionTable& table, TextFileFormat* format)
+{
+    TextFileFormat fmt;
+    const QStringList decoded = DecodeTextLines(bytes, fmt);
+    if (format)
+        *format = fmt;
+    // A lone CR ends a line too; a final line break makes no empty line.
+    QStringList lines;
+    for (int i = 0; i < decoded.size(); ++i) {
+        QStringList parts = decoded[i].split(QLatin1Char('\r'));
+        if (i == decoded.size() - 1 && !fmt.finalNewline && parts.size() > 1 && parts.last().isEmpty())
+            parts.removeLast();
+        lines += parts;
+    }
+
+    if (lines.isEmpty()) {
+        ResetToNewTable(table);
+        return;
+    }
+    // The table holds at most 227 positions: the lines after them are not loaded.
+    const int n = std::min(int(lines.size()), kMaxPositions);
+    table.SetRowCount(n + 1);
+    for (int i = 0; i < n; ++i) {
+        const std::string line = QStringToWin1250(lines[i]);
+        table.SetCell(0, i + 1, std::to_string(i));
+        for (int c = 1; c < IPositionTable::kColumns; ++c) {
+            const std::string field = CsvField(line, c - 1);
+            if (field.empty()) {
+                // Keep the lines before the bad one; never a table without rows, never
+                // cells of the table that was there before.
+                if (i == 0)
+                    ResetToNewTable(table);
+                else
+                    table.SetRowCount(i + 1);
+                table.ShowPositionFileError();
+                return;
+            }
+            table.SetCell(c, i + 1, field);
+        }
+    }
+    if (lines.size() > kMaxPositions)
+        table.ShowPositionFileError();
+}
+
+bool LoadFromCsv(const QString& path, IPositionTable& table, TextFileFormat* format, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    LoadFromCsvBytes(f.readAll(), table, format);
+    return true;
+}
+
+QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& format)
+{
+    QStringList lines;
+    for (int row = 1; row < table.RowCount(); ++row) {
+        std::string line;
+        for (int c = 1; c < IPositionTable::kColumns; ++c) {
+            if (c > 1)
+                line += ';';
+            line += table.Cell(c, row);
+        }
+        lines << Win1250ToQString(line);
+    }
+    TextFileFormat fmt = format;
+    fmt.finalNewline = true; // every line ends with its line break, the last one too
+    return EncodeTextLines(lines, fmt);
+}
+
+bool SaveToCsv(const QString& path, const IPositionTable& table, const TextFileFormat& format, QString* error)
+{
+    return WriteFileAtomic(path, SaveToCsvBytes(table, format), error);
+}
+
+QString PositionErrorText(int code, int row, const QString& positionNo, const QString& badName)
+{
+    // The value messages are the compiler's texts of the same codes.
+    if (code >= kPosBadValueX && code < kPosBadValueX + 4)
+        return positionNo + QString::number(row) + QStringLiteral(": ") + CompileMessageText(code);
+    return badName;
+}

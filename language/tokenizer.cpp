@@ -1,0 +1,100 @@
+#include "language/tokenizer.h"
+
+namespace {
+
+bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+int TokenizeLine(const std::string& line, TokenList* tokens)
+{
+    TokenList queue;
+    TokenList stack;
+    bool functionSeen = false;
+    int error = 0;
+    const size_t n = line.size();
+    // The end of the text is -1 and so matches no character test.
+    auto at = [&](size_t i) { return i < n ? int(static_cast<unsigned char>(line[i])) : -1; };
+    auto popUntilParen = [&]() {
+        while (!stack.empty() && stack.back() != "(") {
+            queue.push_back(std::move(stack.back()));
+            stack.pop_back();
+        }
+    };
+
+    size_t i = 0;
+    while (i < n) {
+        const int c = at(i);
+        const int d = at(i + 1);
+        if (c == ' ') {
+            ++i;
+        } else if (IsDigit(c) || (c == '-' && IsDigit(d))) {
+            size_t j = i + 1;
+            while (IsDigit(at(j)) || at(j) == '.')
+                ++j;
+            if (at(j) == ',' && !functionSeen) {
+                error = kTokenCommaAfterNumber;
+                break;
+            }
+            queue.push_back(line.substr(i, j - i));
+            i = j;
+        } else if (IsLetter(c) || c == '#' || c == '$' || c == '@' || c == '_') {
+            size_t j = i + 1;
+            while (IsLetter(at(j)) || IsDigit(at(j)) || at(j) == '_')
+                ++j;
+            if (at(j) == '(')
+                stack.push_back(line.substr(i, j - i));
+            else
+                queue.push_back(line.substr(i, j - i));
+            i = j;
+        } else if ((c == '>' || c == '<') && d == '=') {
+            queue.push_back(line.substr(i, 2));
+            i += 2;
+        } else if ((c == '<' && d != '<') || (c == '>' && d != '>') || c == '=') {
+            queue.push_back(line.substr(i, 1));
+            ++i;
+        } else if (c == ',') {
+            popUntilParen();
+            ++i;
+        } else if (c == '(') {
+            stack.emplace_back("(");
+            functionSeen = true;
+            ++i;
+        } else if (c == ')') {
+            popUntilParen();
+            if (!stack.empty())
+                stack.pop_back();
+            ++i;
+        } else {
+            // Operators have no precedence: they wait on the stack until the end.
+            const size_t len = (d == '&' || d == '>' || d == '<' || d == '|') ? 2 : 1;
+            stack.push_back(line.substr(i, len));
+            i += len;
+        }
+    }
+    while (!stack.empty()) {
+        queue.push_back(std::move(stack.back()));
+        stack.pop_back();
+    }
+
+    // Items 4 and 5 swap places, so that the operator of "SET X = A + B" comes between
+    // its operands.
+    tokens->clear();
+    const size_t q = queue.size();
+    for (size_t k = 0; k < q && k < 4; ++k)
+        tokens->push_back(queue[k]);
+    if (q >= 6) {
+        tokens->push_back(queue[5]);
+        tokens->push_back(queue[4]);
+    } else if (q == 5) {
+        tokens->push_back(queue[4]);
+    }
+    for (size_t k = 6; k < q; ++k)
+        tokens->push_back(queue[k]);
+
+    for (const std::string& t : queue)
+        if (t.size() > kMaxTokenLength)
+            error = kTokenTooLong;
+    return error;
+}

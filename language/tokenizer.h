@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One source line's tokens, 8-bit Windows-1250 text each.
+using TokenList = std::vector<std::string>;
+
+// Tokenizer results (message codes without the error bit).
+constexpr int kTokenCommaAfterNumber = 50; // "1,5" before any "(" on the line
+constexpr int kTokenTooLong = 51;          // a token over 40 characters
+constexpr size_t kMaxTokenLength = 40;
+
+// Splits a comment-free, trimmed line into tokens and brings function calls and the one
+// operator of an assignment into the flat order the encoders expect:
+// "SET X = max(A, B)" gives SET X = A max B. The tokens are always delivered, also with an
+// error; 0 on success, 50 or 51 otherwise.
+int TokenizeLine(const std::string& line, TokenList* tokens);

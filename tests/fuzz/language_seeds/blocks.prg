@@ -1,0 +1,15 @@
+START:
+IF IN1 = 1
+ WHILE $R5 < 10 /* loop
+ */
+  SET V = max(V, 2.5)
+ ENDWHILE
+ELSE
+ JUMP START
+ENDIF
+INT_TICK:
+SET OUT1 = !OUT1
+RETURN
+#A 1,5
+SET X = 1,5
+X = sqrt(X)

@@ -1,0 +1,5 @@
+// Ruch do pozycji – ¿ó³w
+MOVEPTP @Start
+MOVELIN 1
+MOVEPTP @Koniec
+END
