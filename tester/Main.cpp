@@ -307,6 +307,9 @@ void TFMain::BuildUi()
         c->setObjectName(QLatin1String(name));
         c->addItems(items);
         c->setCurrentIndex(0);
+        // A register chooser shows its address and name whole.
+        if (QByteArray(name).startsWith("Cb_Reg_"))
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return c;
     };
     auto edit = [this](const char* name, const QString& text = QStringLiteral("0")) {

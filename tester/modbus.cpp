@@ -123,7 +123,7 @@ void CModbus::WriteDInt(uint8_t slave, uint16_t address, int32_t value)
 
 bool CModbus::AwaitingAnswer() const
 {
-    return pending_.active && pending_.since.isValid() && pending_.since.elapsed() < kAnswerTimeoutMs;
+    return pending_.active && pending_.since.isValid() && pending_.since.elapsed() < AnswerTimeoutMs;
 }
 
 uint8_t CModbus::CheckFrame(uint8_t& slave, uint8_t& function, uint8_t& third, const uint8_t*& data, int& dataCount)

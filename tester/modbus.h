@@ -37,11 +37,12 @@ extern const char* const kStatusReadError;
 // request, a late answer to an earlier one) is shown in the monitor and nothing else.
 class CModbus {
 public:
-    // How long the cyclic read waits for an answer before it asks again.
-    static constexpr int kAnswerTimeoutMs = 300;
     static constexpr uint8_t kCheckFailed = 0xFF;
 
     CModbus(ModbusLink& link, TesterView& view);
+
+    // How long the cyclic read waits for an answer before it asks again.
+    int AnswerTimeoutMs = 300;
 
     uint8_t RxLength = 0;
     uint8_t TxFrame[256] = {};
