@@ -2,8 +2,9 @@
 // The FTDI USB-serial cable on Linux: the kernel tty of the cable (ftdi_sio) reached with
 // termios, the device list from libudev. Every call returns a status, FT_OK on success.
 // One handle is used by at most two threads: configuration and writes on one, status
-// queries, waits and reads on the other. Close must not run while the other thread uses
-// the handle; the caller serialises that.
+// queries and reads on the other. Close must not run while the other thread queries or
+// reads; the caller serialises that. A wait on an FtEvent may run meanwhile: it returns
+// early when its device is closed under it.
 #include <atomic>
 #include <cstdint>
 #include <string>

@@ -93,7 +93,6 @@ void CFtdi::Close()
     if (!Connected)
         return;
     Connected = false;
-    RxEvent.Set(); // the reader leaves its wait and lets go of the handle
     {
         std::lock_guard<std::mutex> lk(handleMutex_);
         FtClose(Handle);
@@ -156,13 +155,14 @@ void CFtdi::LinkLost(quint64 generation)
 void CFtdi::Execute()
 {
     while (!terminate_) {
-        std::unique_lock<std::mutex> lk(handleMutex_);
-        if (!Handle || lost_) {
-            lk.unlock();
-            RxEvent.Wait(kWaitMs);
+        // Waiting needs no lock: a wait on a handle closed meanwhile only returns early.
+        const bool woken = RxEvent.Wait(kWaitMs);
+        if (terminate_)
+            break;
+        if (!woken)
             continue;
-        }
-        if (!RxEvent.Wait(kWaitMs) || terminate_)
+        std::lock_guard<std::mutex> lk(handleMutex_);
+        if (!Handle || lost_)
             continue;
         uint32_t rx = 0, tx = 0, events = 0;
         if (FtGetStatus(Handle, rx, tx, events) != FT_OK) {
