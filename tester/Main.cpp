@@ -318,21 +318,27 @@ void TFMain::BuildUi()
         return e;
     };
     auto label = [](const QString& text) { return new QLabel(text); };
-    auto writeButton = [this](const QString& name, bool active) {
-        auto* b = new QPushButton(QStringLiteral("Zapisz"), this);
+    // Fields in one grid row with their captions over them.
+    auto captioned = [&label](QGridLayout* g, const QStringList& captions, const QList<QWidget*>& fields) {
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i < captions.size())
+                g->addWidget(label(captions[i]), 0, i);
+            g->addWidget(fields[i], 1, i);
+        }
+    };
+    auto registerButton = [this](const QString& text, const QString& name, bool active, void (TFMain::*handler)(QObject*)) {
+        auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setEnabled(active);
         if (active)
-            connect(b, &QPushButton::clicked, this, [this, b] { Btn_RegWrite_Click(b); });
+            connect(b, &QPushButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
         return b;
     };
-    auto readButton = [this](const QString& name, bool active) {
-        auto* b = new QPushButton(QStringLiteral("Odczytaj"), this);
-        b->setObjectName(name);
-        b->setEnabled(active);
-        if (active)
-            connect(b, &QPushButton::clicked, this, [this, b] { Btn_RegRead_Click(b); });
-        return b;
+    auto writeButton = [&](const QString& name, bool active) {
+        return registerButton(QStringLiteral("Zapisz"), name, active, &TFMain::Btn_RegWrite_Click);
+    };
+    auto readButton = [&](const QString& name, bool active) {
+        return registerButton(QStringLiteral("Odczytaj"), name, active, &TFMain::Btn_RegRead_Click);
     };
     auto helpButton = [this](const char* name, void (TFMain::*handler)()) {
         auto* b = new QToolButton(this);
@@ -448,14 +454,9 @@ void TFMain::BuildUi()
     Edit_Val_UserReg = edit("Edit_Val_UserReg");
     InstallNumericKeyFilter(Edit_Reg_User);
     InstallNumericKeyFilter(Edit_Val_UserReg);
-    ug->addWidget(label(QStringLiteral("Adres (0..1000)")), 0, 0);
-    ug->addWidget(label(QStringLiteral("Typ wartości")), 0, 1);
-    ug->addWidget(label(QStringLiteral("Wartość")), 0, 2);
-    ug->addWidget(Edit_Reg_User, 1, 0);
-    ug->addWidget(Cb_UserRegTYPE, 1, 1);
-    ug->addWidget(Edit_Val_UserReg, 1, 2);
-    ug->addWidget(writeButton(QStringLiteral("Btn_W_USER_REG"), true), 1, 3);
-    ug->addWidget(readButton(QStringLiteral("Btn_R_USER_REG"), true), 1, 4);
+    captioned(ug, {QStringLiteral("Adres (0..1000)"), QStringLiteral("Typ wartości"), QStringLiteral("Wartość")},
+              {Edit_Reg_User, Cb_UserRegTYPE, Edit_Val_UserReg, writeButton(QStringLiteral("Btn_W_USER_REG"), true),
+               readButton(QStringLiteral("Btn_R_USER_REG"), true)});
     ug->setColumnStretch(2, 1);
     left->addWidget(user);
 
@@ -539,12 +540,8 @@ void TFMain::BuildUi()
     SetWidgetColor(EditRcvData, kClSkyBlue);
     SetWidgetColor(EditErrorCode, kCl3DLight);
     EditRcvFunction->setMaximumWidth(70);
-    fields->addWidget(label(QStringLiteral("Funkcja")), 0, 0);
-    fields->addWidget(label(QStringLiteral("Status odpowiedzi")), 0, 1);
-    fields->addWidget(label(QStringLiteral("Dane [hex]")), 0, 2);
-    fields->addWidget(EditRcvFunction, 1, 0);
-    fields->addWidget(EditErrorCode, 1, 1);
-    fields->addWidget(EditRcvData, 1, 2);
+    captioned(fields, {QStringLiteral("Funkcja"), QStringLiteral("Status odpowiedzi"), QStringLiteral("Dane [hex]")},
+              {EditRcvFunction, EditErrorCode, EditRcvData});
     fields->setColumnStretch(1, 2);
     fields->setColumnStretch(2, 2);
     mon->addLayout(fields);

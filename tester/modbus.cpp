@@ -27,22 +27,26 @@ void PutU16BE(uint8_t* p, uint16_t v)
 }
 } // namespace
 
-int BuildReadRequest(uint8_t* f, uint8_t slave, uint16_t address, uint16_t count)
+namespace {
+// Slave, function, register address and one 16-bit field: the layout of 0x03 and 0x06.
+int BuildWordRequest(uint8_t* f, uint8_t slave, uint8_t function, uint16_t address, uint16_t word)
 {
     f[0] = slave;
-    f[1] = 0x03;
+    f[1] = function;
     PutU16BE(f + 2, address);
-    PutU16BE(f + 4, count);
+    PutU16BE(f + 4, word);
     return AppendCrc(f, 6);
+}
+} // namespace
+
+int BuildReadRequest(uint8_t* f, uint8_t slave, uint16_t address, uint16_t count)
+{
+    return BuildWordRequest(f, slave, 0x03, address, count);
 }
 
 int BuildWriteRequest(uint8_t* f, uint8_t slave, uint16_t address, uint16_t value)
 {
-    f[0] = slave;
-    f[1] = 0x06;
-    PutU16BE(f + 2, address);
-    PutU16BE(f + 4, value);
-    return AppendCrc(f, 6);
+    return BuildWordRequest(f, slave, 0x06, address, value);
 }
 
 int BuildWrite32Request(uint8_t* f, uint8_t slave, uint16_t address, uint32_t value)

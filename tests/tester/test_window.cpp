@@ -635,7 +635,7 @@ TEST_F(Session, SwitchesAndFaults)
 
 TEST_F(Session, EchoingConverter)
 {
-    slave.SetEcho(true, 60);
+    slave.SetEcho(true, 150);
     main->Cb_Val_DATA_TYPE->setCurrentIndex(1);
     main->Edit_Val_MX_PosAct->setText(QStringLiteral("4242"));
     ASSERT_TRUE(ClickAndWait("Btn_W_DATA_TYPE"));
