@@ -23,8 +23,9 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept;
 struct FtDevice {
     int fd = -1;
     FtEvent* event = nullptr;
-    uint32_t readGapMs = 2;
-    uint32_t writeMs = 1000;
+    // Set by the reading thread, read by the writing one.
+    std::atomic<uint32_t> readGapMs{2};
+    std::atomic<uint32_t> writeMs{1000};
 };
 
 namespace {
@@ -372,7 +373,7 @@ FtStatus FtRead(FtHandle h, uint8_t* buffer, uint32_t size, uint32_t& got)
         if (n == 0 && got == 0)
             return FT_IO_ERROR; // end of file: the tty was hung up
         short rev = 0;
-        if (n == 0 || !WaitFd(h->fd, POLLIN, int(h->readGapMs), &rev) || !(rev & POLLIN))
+        if (n == 0 || !WaitFd(h->fd, POLLIN, int(h->readGapMs.load()), &rev) || !(rev & POLLIN))
             break;
     }
     return FT_OK;
@@ -383,7 +384,7 @@ FtStatus FtWrite(FtHandle h, const uint8_t* data, uint32_t size, uint32_t& writt
     written = 0;
     if (!h)
         return FT_INVALID_HANDLE;
-    const int64_t deadline = NowMs() + h->writeMs;
+    const int64_t deadline = NowMs() + h->writeMs.load();
     while (written < size) {
         const ssize_t n = write(h->fd, data + written, size - written);
         if (n > 0) {
