@@ -100,6 +100,7 @@ void CFtdi::Close()
         lost_ = false;
         ++generation_;
     }
+    RxEvent.Set(); // the reader lets go of the closed device at once
     view_.ShowDisconnected();
 }
 
