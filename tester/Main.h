@@ -76,8 +76,9 @@ public:
     // Range of the user register address, as its label states.
     static constexpr int kUserRegMin = 0, kUserRegMax = 1000;
 
-    std::unique_ptr<CFtdi> Ftdi;
+    // The link goes first at the end: its reader thread stops before the master is gone.
     std::unique_ptr<CModbus> Modbus;
+    std::unique_ptr<CFtdi> Ftdi;
     int LastReadAddress = 0;
     int LastReadCount = 0;
     QString IniFileName;
