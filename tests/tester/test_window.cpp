@@ -671,10 +671,6 @@ TEST_F(Session, PulledCable)
     ASSERT_TRUE(WaitUntil([&] { return !main->Ftdi->Connected; }));
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
     EXPECT_EQ(main->Label_StatusBar->text(), QStringLiteral("Rozłączony"));
-    // Connecting again finds no converter.
-    main->ConnectClick();
-    if (NoConverterPlugged()) {
-        EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Brak urządzenia"));
-    }
-    EXPECT_FALSE(main->Ftdi->Connected);
+    EXPECT_EQ(main->Ftdi->Handle, nullptr);
+    // (Connecting again is not tried: the pty's number may already serve another test.)
 }
