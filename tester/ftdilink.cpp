@@ -1,0 +1,192 @@
+#include "tester/ftdilink.h"
+
+#include <QByteArray>
+#include <QComboBox>
+#include <vector>
+
+namespace tester {
+
+namespace {
+constexpr int kWaitMs = 250;   // the event wakes the reader; this only bounds a lost wake-up
+constexpr uint32_t kReadSize = 64;
+constexpr uint32_t kReadGapMs = 2;
+} // namespace
+
+CFtdi::CFtdi(TesterView& view, QObject* parent)
+    : QThread(parent)
+    , view_(view)
+{
+}
+
+CFtdi::~CFtdi()
+{
+    Terminate();
+    wait();
+    if (Handle)
+        FtClose(Handle);
+}
+
+void CFtdi::Terminate()
+{
+    terminate_ = true;
+    RxEvent.Set();
+}
+
+int CFtdi::ListDevices(QComboBox* combo)
+{
+    std::vector<FtDeviceInfo> list;
+    Status = FtCreateDeviceList(list);
+    DeviceCount = uint32_t(list.size());
+    if (list.empty() || Status != FT_OK)
+        return int(DeviceCount);
+    combo->clear();
+    for (const FtDeviceInfo& d : list)
+        combo->addItem(QString::fromStdString(d.description));
+    combo->setCurrentIndex(0);
+    return int(DeviceCount);
+}
+
+void CFtdi::Open(const QString& description, int baud)
+{
+    if (Connected)
+        return;
+    uint32_t count = 0;
+    Status = FtCountDevices(count);
+    DeviceCount = count;
+    if (Status == FT_OK && count == 0)
+        Status = FT_DEVICE_NOT_FOUND;
+    // The link is connected only when every step succeeded; a failed step leaves no handle.
+    FtHandle h = nullptr;
+    if (Status == FT_OK)
+        Status = FtOpenByDescription(description.toStdString(), h);
+    if (Status == FT_OK)
+        Status = baud > 0 ? FtSetBaudRate(h, uint32_t(baud)) : FT_INVALID_BAUD_RATE;
+    if (Status == FT_OK)
+        Status = FtSetDataCharacteristics(h, FT_BITS_8, FT_STOP_BITS_1, FT_PARITY_NONE);
+    if (Status == FT_OK)
+        Status = FtSetFlowControl(h, FT_FLOW_NONE, 0, 0);
+    if (Status == FT_OK)
+        Status = FtPurge(h, FT_PURGE_RX | FT_PURGE_TX);
+    if (Status != FT_OK) {
+        if (h)
+            FtClose(h);
+        if (Status == FT_DEVICE_NOT_FOUND)
+            view_.ShowNoDevice();
+        else
+            view_.ShowDisconnected();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lk(handleMutex_);
+        Handle = h;
+        lost_ = false;
+        ++generation_;
+        FtSetEventNotification(Handle, FT_EVENT_RXCHAR, &RxEvent);
+    }
+    RxEvent.Set();
+    Connected = true;
+    view_.ShowConnected();
+}
+
+void CFtdi::Close()
+{
+    if (!Connected)
+        return;
+    Connected = false;
+    {
+        std::lock_guard<std::mutex> lk(handleMutex_);
+        FtClose(Handle);
+        Handle = nullptr;
+        lost_ = false;
+        ++generation_;
+    }
+    RxEvent.Set(); // the reader lets go of the closed device at once
+    view_.ShowDisconnected();
+}
+
+void CFtdi::CheckStatus()
+{
+    if (Status == FT_DEVICE_NOT_FOUND && !Connected) {
+        view_.ShowNoDevice();
+    } else if (Status != FT_OK && Connected) {
+        view_.ShowDisconnected();
+        Close();
+    } else if (Status == FT_OK && Connected) {
+        view_.ShowConnected();
+    }
+}
+
+bool CFtdi::Send(const uint8_t* frame, int length)
+{
+    bool sent = false;
+    if (Connected) {
+        ++TxCount;
+        uint32_t written = 0;
+        Status = FtWrite(Handle, frame, uint32_t(length), written);
+        // A frame cut short is worse than none on the bus.
+        if (Status == FT_OK && written != uint32_t(length))
+            Status = FT_IO_ERROR;
+        CheckStatus();
+        sent = Status == FT_OK;
+    } else {
+        view_.ShowDisconnected();
+    }
+    if (view_.TxPreviewOn())
+        view_.AppendMonitorLine(QStringLiteral("Tx: ") + HexBytes(frame, length), kTxLineColor);
+    return sent;
+}
+
+void CFtdi::DataReceived(const uint8_t* bytes, int count)
+{
+    if (receiver_)
+        receiver_(bytes, count);
+}
+
+void CFtdi::LinkLost(quint64 generation)
+{
+    {
+        std::lock_guard<std::mutex> lk(handleMutex_);
+        if (generation != generation_)
+            return; // the handle that hung up is already closed
+    }
+    Status = FT_IO_ERROR;
+    CheckStatus();
+}
+
+void CFtdi::Execute()
+{
+    while (!terminate_) {
+        // Waiting needs no lock: a wait on a handle closed meanwhile only returns early.
+        const bool woken = RxEvent.Wait(kWaitMs);
+        if (terminate_)
+            break;
+        if (!woken)
+            continue;
+        std::lock_guard<std::mutex> lk(handleMutex_);
+        if (!Handle || lost_)
+            continue;
+        uint32_t rx = 0, tx = 0, events = 0;
+        if (FtGetStatus(Handle, rx, tx, events) != FT_OK) {
+            // The cable is gone: stop watching it (a hung-up tty stays readable for ever)
+            // and let the UI thread close it.
+            lost_ = true;
+            FtSetEventNotification(Handle, 0, nullptr);
+            const quint64 generation = generation_;
+            QMetaObject::invokeMethod(this, [this, generation] { LinkLost(generation); }, Qt::QueuedConnection);
+            continue;
+        }
+        FtSetTimeouts(Handle, kReadGapMs, 0);
+        if (!(events & FT_EVENT_RXCHAR))
+            continue;
+        uint32_t got = 0;
+        if (FtRead(Handle, ReadBuffer, kReadSize, got) != FT_OK || got == 0)
+            continue;
+        ++RxCount;
+        const QByteArray chunk(reinterpret_cast<const char*>(ReadBuffer), int(got));
+        QMetaObject::invokeMethod(
+            this, [this, chunk] { DataReceived(reinterpret_cast<const uint8_t*>(chunk.constData()), int(chunk.size())); },
+            Qt::QueuedConnection);
+    }
+}
+
+} // namespace tester

@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/ftdi.h"
+#include "tester/modbus.h"
+#include "tester/testerview.h"
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+class QComboBox;
+
+namespace tester {
+
+// The tester's link to the RS-485 bus through the FTDI cable: opens the chosen converter,
+// writes requests on the UI thread and reads responses on a thread of its own, which hands
+// a copy of every chunk to the UI thread.
+class CFtdi : public QThread, public ModbusLink {
+    Q_OBJECT
+public:
+    explicit CFtdi(TesterView& view, QObject* parent = nullptr);
+    // Ends the reader thread and closes the cable.
+    ~CFtdi() override;
+
+    int Status = FT_OK;
+    FtHandle Handle = nullptr; // written on the UI thread under handleMutex_
+    bool Connected = false;
+    uint32_t DeviceCount = 0;
+    int TxCount = 0;
+    std::atomic<int> RxCount{0};
+    int RxOkCount = 0;
+    uint8_t ReadBuffer[260] = {};
+    // Wakes the reader: characters arrived, the handle changed or the loop must end.
+    FtEvent RxEvent;
+
+    // Fills the combo with the converters' descriptions and chooses the first; returns
+    // the count. With none, or when the list cannot be read, the combo is left alone.
+    int ListDevices(QComboBox* combo);
+    void Open(const QString& description, int baud);
+    void Close();
+    bool Send(const uint8_t* frame, int length) override;
+    void CountGoodResponse() override { ++RxOkCount; }
+    void CheckStatus();
+    void DataReceived(const uint8_t* bytes, int count);
+    // Where received chunks go (the Modbus master).
+    void SetReceiver(std::function<void(const uint8_t*, int)> receiver) { receiver_ = std::move(receiver); }
+    // Asks the reader loop to end; it does within one pass.
+    void Terminate();
+
+protected:
+    void run() override { Execute(); }
+    void Execute();
+
+private:
+    void LinkLost(quint64 generation);
+
+    TesterView& view_;
+    std::function<void(const uint8_t*, int)> receiver_;
+    std::atomic<bool> terminate_{false};
+    // The reader uses Handle (status, read) only while it holds this; Close takes it.
+    std::mutex handleMutex_;
+    bool lost_ = false;       // the device hung up; guarded by handleMutex_
+    quint64 generation_ = 0;  // counts opens and closes; guarded by handleMutex_
+};
+
+} // namespace tester

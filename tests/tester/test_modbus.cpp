@@ -1,0 +1,252 @@
+// The Modbus RTU master alone: request frames, the response check and what a chunk shows.
+#include "common/crc16.h"
+#include "platform/colors.h"
+#include "tester/modbus.h"
+
+#include <QStringList>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace tester;
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+struct FakeLink : ModbusLink {
+    bool connected = true;
+    std::vector<Bytes> sent;
+    int good = 0;
+    bool Send(const uint8_t* f, int n) override
+    {
+        sent.emplace_back(f, f + n);
+        return connected;
+    }
+    void CountGoodResponse() override { ++good; }
+};
+
+struct FakeView : TesterView {
+    bool rxPreview = true;
+    QStringList lines;
+    std::vector<ResponseFields> responses;
+    struct Value {
+        uint8_t function;
+        uint8_t count;
+        Bytes data;
+    };
+    std::vector<Value> values;
+    void ShowConnected() override {}
+    void ShowDisconnected() override {}
+    void ShowNoDevice() override {}
+    bool TxPreviewOn() const override { return true; }
+    bool RxPreviewOn() const override { return rxPreview; }
+    void AppendMonitorLine(const QString& t, uint32_t) override { lines << t; }
+    void ShowResponse(const ResponseFields& f) override { responses.push_back(f); }
+    void ShowRegisterValue(uint8_t function, uint8_t count, const uint8_t* data, int size) override
+    {
+        values.push_back({function, count, Bytes(data, data + size)});
+    }
+};
+
+Bytes WithCrc(Bytes f)
+{
+    const uint16_t crc = ModbusCrc16(f.data(), f.size());
+    f.push_back(uint8_t(crc >> 8));
+    f.push_back(uint8_t(crc & 0xFF));
+    return f;
+}
+
+class MasterTest : public ::testing::Test {
+protected:
+    FakeLink link;
+    FakeView view;
+    CModbus modbus{link, view};
+    void Receive(const Bytes& b) { modbus.ReceiveFrame(b.data(), int(b.size())); }
+};
+} // namespace
+
+TEST(ModbusFrames, WorkedFramesAndChecksum)
+{
+    EXPECT_EQ(ModbusCrc16(reinterpret_cast<const uint8_t*>("123456789"), 9), 0x374B);
+    uint8_t f[256];
+    int n = BuildReadRequest(f, 1, 1000, 1);
+    EXPECT_EQ(Bytes(f, f + n), (Bytes{0x01, 0x03, 0x03, 0xE8, 0x00, 0x01, 0x04, 0x7A}));
+    float one = 1.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &one, 4);
+    n = BuildWrite32Request(f, 1, 1084, bits);
+    EXPECT_EQ(Bytes(f, f + n), (Bytes{0x01, 0x10, 0x04, 0x3C, 0x00, 0x02, 0x04, 0x00, 0x00, 0x3F, 0x80, 0xD2, 0x7E}));
+    EXPECT_EQ(WithCrc({0x01, 0x03, 0x04, 0x00, 0x00, 0x3F, 0x80}), (Bytes{0x01, 0x03, 0x04, 0x00, 0x00, 0x3F, 0x80, 0xEA, 0x63}));
+    EXPECT_EQ(WithCrc({0x01, 0x83, 0x02}), (Bytes{0x01, 0x83, 0x02, 0xC0, 0xF1}));
+}
+
+TEST(ModbusFrames, RequestLayouts)
+{
+    uint8_t f[256];
+    // 0x06: value big-endian; 0x10: low word first, each word big-endian.
+    int n = BuildWriteRequest(f, 5, 1014, 0x0102);
+    EXPECT_EQ(Bytes(f, f + 6), (Bytes{0x05, 0x06, 0x03, 0xF6, 0x01, 0x02}));
+    EXPECT_EQ(n, 8);
+    n = BuildWrite32Request(f, 126, 1100, 0x11223344u);
+    EXPECT_EQ(Bytes(f, f + 11), (Bytes{0x7E, 0x10, 0x04, 0x4C, 0x00, 0x02, 0x04, 0x33, 0x44, 0x11, 0x22}));
+    EXPECT_EQ(n, 13);
+    const uint16_t crc = ModbusCrc16(f, 11);
+    EXPECT_EQ(f[11], crc >> 8);
+    EXPECT_EQ(f[12], crc & 0xFF);
+    EXPECT_EQ(HexBytes(f, 2), QStringLiteral("7E  10  "));
+}
+
+TEST_F(MasterTest, GoodAnswersShowOkAndTheirData)
+{
+    modbus.ReadRegisters(1, 1084, 2);
+    ASSERT_EQ(link.sent.size(), 1u);
+    EXPECT_TRUE(modbus.AwaitingAnswer());
+    Receive({0x01, 0x03, 0x04, 0x00, 0x00, 0x3F, 0x80, 0xEA, 0x63});
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+    ASSERT_EQ(view.values.size(), 1u);
+    EXPECT_EQ(view.values[0].function, 3);
+    EXPECT_EQ(view.values[0].data, (Bytes{0x00, 0x00, 0x3F, 0x80}));
+    EXPECT_EQ(link.good, 1);
+    ASSERT_EQ(view.responses.size(), 1u);
+    EXPECT_EQ(view.responses[0].function, QStringLiteral("3"));
+    EXPECT_EQ(view.responses[0].status, QStringLiteral("OK"));
+    EXPECT_EQ(view.responses[0].statusColor, uint32_t(clOk));
+    EXPECT_EQ(view.responses[0].data, QStringLiteral("  00  00  3F  80  "));
+    EXPECT_EQ(view.lines.last(), QStringLiteral("Rx: 01  03  04  00  00  3F  80  EA  63  "));
+
+    // The answer to a 0x06 write is its echo: three bytes follow the third one.
+    modbus.WriteRegister(1, 1003, 1);
+    Receive(link.sent.back());
+    EXPECT_EQ(view.responses.back().status, QStringLiteral("OK"));
+    EXPECT_EQ(view.responses.back().data, QStringLiteral("  EB  00  01  "));
+    EXPECT_EQ(view.values.size(), 2u); // passed on; the display ignores function 6
+
+    modbus.WriteDInt(1, 1100, -5);
+    Receive(WithCrc({0x01, 0x10, 0x04, 0x4C, 0x00, 0x02}));
+    EXPECT_EQ(view.responses.back().status, QStringLiteral("OK"));
+    EXPECT_EQ(link.good, 3);
+}
+
+TEST_F(MasterTest, ExceptionsShowTheirTextAndAreNoGoodResponse)
+{
+    struct Case {
+        uint8_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "Błąd MODBUS 1 - nieobsługiwana funkcja."},
+        {2, "Błąd MODBUS 2 - przekroczony adres rejestrów."},
+        {3, "Błąd MODBUS 3 - przekroczony zakres rejestrów."},
+        {4, "Błąd MODBUS 4 - przekroczona wartość."},
+        {6, "Błąd MODBUS 6 - nieznany kod błędu."},
+        {0, "Błąd MODBUS 0 - nieznany kod błędu."},
+        {0xFF, "Błąd MODBUS 255 - nieznany kod błędu."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // A good answer first: an unknown code must not leave its "OK" standing.
+        modbus.ReadRegisters(1, 1000, 1);
+        Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+        ASSERT_EQ(view.responses.back().status, QStringLiteral("OK"));
+        modbus.ReadRegisters(1, 1200, 1);
+        Receive(WithCrc({0x01, 0x83, c.code}));
+        EXPECT_EQ(view.responses.back().function, QStringLiteral("131"));
+        EXPECT_EQ(view.responses.back().status, QString::fromUtf8(c.text));
+        EXPECT_EQ(view.responses.back().statusColor, uint32_t(clError));
+        EXPECT_EQ(view.responses.back().data, QStringLiteral("  "));
+    }
+    EXPECT_EQ(link.good, int(std::size(cases))); // only the good answers count
+    EXPECT_EQ(view.values.size(), std::size(cases));
+}
+
+TEST_F(MasterTest, FailedChecksShowTheBytesThatCame)
+{
+    const Bytes cases[] = {
+        {0x01, 0x03, 0x02, 0x00},                         // short
+        {0x01, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00},       // bad CRC
+        {},                                                // nothing
+    };
+    modbus.ReadRegisters(1, 1000, 1);
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x07})); // fills the buffer with older bytes
+    for (const Bytes& b : cases) {
+        Receive(b);
+        EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
+        EXPECT_EQ(view.responses.back().statusColor, uint32_t(clError));
+        EXPECT_EQ(view.lines.last(), QStringLiteral("Rx: ") + HexBytes(b.data(), int(b.size())));
+    }
+    EXPECT_EQ(link.good, 1);
+    EXPECT_EQ(view.values.size(), 1u);
+
+    // A response split over two reads fails twice.
+    modbus.ReadRegisters(1, 1084, 2);
+    const Bytes whole = {0x01, 0x03, 0x04, 0x00, 0x00, 0x3F, 0x80, 0xEA, 0x63};
+    Receive(Bytes(whole.begin(), whole.begin() + 4));
+    Receive(Bytes(whole.begin() + 4, whole.end()));
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
+    EXPECT_EQ(view.responses[view.responses.size() - 2].status, QString::fromUtf8(kStatusReadError));
+}
+
+TEST_F(MasterTest, FramesThatDoNotAnswerTheRequestOnlyReachTheMonitor)
+{
+    // The echo of a read (a converter with local echo) has the right slave and function.
+    modbus.ReadRegisters(1, 1000, 1);
+    const Bytes echo = link.sent.back();
+    Receive(echo);
+    EXPECT_TRUE(view.responses.empty());
+    EXPECT_TRUE(view.values.empty());
+    EXPECT_EQ(view.lines.last(), QStringLiteral("Rx: 01  03  03  E8  00  01  04  7A  "));
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    ASSERT_EQ(view.values.size(), 1u);
+    EXPECT_EQ(link.good, 1);
+
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01})); // a second answer: nothing is pending
+    // Another slave, another function, the wrong size, an exception of another function.
+    modbus.ReadRegisters(1, 1020, 2);
+    for (const Bytes& b : {WithCrc({0x02, 0x03, 0x04, 0, 0, 0, 1}), WithCrc({0x01, 0x04, 0x04, 0, 0, 0, 1}),
+                           WithCrc({0x01, 0x03, 0x02, 0, 1}), WithCrc({0x01, 0x86, 0x02})})
+        Receive(b);
+    // The echo of a 0x10 write is longer than its answer.
+    modbus.WriteDInt(1, 1020, 7);
+    Receive(link.sent.back());
+    EXPECT_EQ(view.values.size(), 1u);
+    EXPECT_EQ(view.responses.size(), 1u);
+    EXPECT_EQ(link.good, 1);
+    EXPECT_EQ(view.lines.size(), 8);
+
+    // A request that could not be written awaits nothing.
+    link.connected = false;
+    modbus.ReadRegisters(1, 1000, 1);
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    EXPECT_EQ(link.good, 1);
+}
+
+TEST_F(MasterTest, RxPreviewOffStillFeedsTheDisplay)
+{
+    view.rxPreview = false;
+    modbus.ReadRegisters(1, 1009, 1);
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x05}));
+    Receive({0x01});
+    EXPECT_EQ(view.values.size(), 1u);
+    EXPECT_EQ(link.good, 1);
+    EXPECT_TRUE(view.lines.isEmpty());
+    EXPECT_TRUE(view.responses.empty());
+}
+
+TEST_F(MasterTest, AnswerTimeOutEndsTheWait)
+{
+    modbus.AnswerTimeoutMs = 0;
+    modbus.ReadRegisters(1, 1000, 1);
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+    // A late answer to the only request is still its answer.
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    EXPECT_EQ(link.good, 1);
+}
+
+TEST_F(MasterTest, OversizedChunkIsCutToTheBuffer)
+{
+    Bytes big(1000, 0xAB);
+    Receive(big);
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
+    EXPECT_EQ(view.lines.last().size(), 4 + 255 * 4);
+}
