@@ -16,6 +16,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return 2;
     }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TQ5271 ModbusTester"));
     const QString dir = QString::fromLocal8Bit(argv[1]);
