@@ -58,7 +58,7 @@ bool HasUart(int k)
     return access((sys + "/device").c_str(), F_OK) == 0;
 }
 
-speed_t SpeedOf(int baud)
+speed_t SpeedOfBaud(int baud)
 {
     switch (baud) {
     case 50: return B50;
@@ -113,6 +113,8 @@ int64_t NowMs()
 bool NoModemLines(int err) { return err == ENOTTY || err == EINVAL; }
 
 } // namespace
+
+unsigned TermiosSpeed(int baud) { return unsigned(SpeedOfBaud(baud)); }
 
 std::vector<std::string> SystemSerialDevices()
 {
@@ -219,7 +221,7 @@ int Tserial_event::Open(const char* name, int baud, int parity, uint8_t byteSize
     }
     // The read interval is timed by the worker with poll(); nothing to set for step 2.
     termios tio {};
-    const speed_t speed = SpeedOf(baud);
+    const speed_t speed = SpeedOfBaud(baud);
     const tcflag_t size = CharSize(byteSize);
     if (tcgetattr(fd, &tio) != 0 || speed == B0 || size == 0 || parity < 0 || parity > 2) {
         result = OPEN_STATE_FAILED;
@@ -277,6 +279,12 @@ void Tserial_event::Close()
     stopRequest_ = true;
     Wake();
     WaitForWorkerEnd(kCloseWaitMs);
+}
+
+bool Tserial_event::WorkerActive() const
+{
+    std::lock_guard<std::mutex> lock(endMutex_);
+    return !ended_;
 }
 
 void Tserial_event::SetReadInterval(int ms) { readInterval_ = std::max(1, ms); }

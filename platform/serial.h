@@ -14,6 +14,9 @@ std::vector<std::string> SystemSerialDevices();
 // Tests put a list of their own in place of the machine's (an empty function gives it back).
 void SetSystemSerialDevicesForTests(std::function<std::vector<std::string>()> list);
 
+// The termios speed code of a baud rate (a speed_t), 0 for a rate the terminal has no code for.
+unsigned TermiosSpeed(int baud);
+
 // "COM<n>" (n from 1) to a device path: the environment variable TQ527_COM<n> when it is set,
 // otherwise the n-th entry of SystemSerialDevices(). Empty when there is no such port.
 std::string ResolveComPortName(const std::string& name);
@@ -76,6 +79,8 @@ public:
     void Send(const void* data, int length);
 
     bool Running() const { return running_.load(); }
+    // The worker thread has not ended yet (it may have been told to stop).
+    bool WorkerActive() const;
     bool WriteInProgress() const { return writeInProgress_.load(); }
     // The device path as last opened.
     const std::string& PortName() const { return portName_; }
@@ -98,7 +103,7 @@ private:
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> readRequest_{false};
     std::thread thread_;
-    std::mutex endMutex_;
+    mutable std::mutex endMutex_;
     std::condition_variable endCv_;
     bool ended_ = true;
     int fd_ = -1;
