@@ -17,6 +17,17 @@ struct FakeHidBackend::Link {
 };
 
 namespace {
+// Changes every link's state under its lock and wakes its reader.
+template <class F>
+void EachLink(std::vector<std::shared_ptr<FakeHidBackend::Link>>& links, F change)
+{
+    for (auto& l : links) {
+        std::lock_guard<std::mutex> lock(l->mutex);
+        change(*l);
+        l->cv.notify_all();
+    }
+}
+
 class FakeConnection : public HidConnection {
 public:
     FakeConnection(FakeHidBackend* backend, std::string path, std::shared_ptr<FakeHidBackend::Link> link,
@@ -69,11 +80,7 @@ FakeHidBackend::~FakeHidBackend()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& d : devices_)
-        for (auto& l : d.second.links) {
-            std::lock_guard<std::mutex> ll(l->mutex);
-            l->gone = true;
-            l->cv.notify_all();
-        }
+        EachLink(d.second.links, [](Link& l) { l.gone = true; });
 }
 
 std::string FakeHidBackend::Add(Device device)
@@ -98,11 +105,7 @@ void FakeHidBackend::Remove(const std::string& path)
         auto it = devices_.find(path);
         if (it == devices_.end())
             return;
-        for (auto& l : it->second.links) {
-            std::lock_guard<std::mutex> ll(l->mutex);
-            l->gone = true;
-            l->cv.notify_all();
-        }
+        EachLink(it->second.links, [](Link& l) { l.gone = true; });
         devices_.erase(it);
         order_.erase(std::remove(order_.begin(), order_.end(), path), order_.end());
     }
@@ -115,13 +118,10 @@ void FakeHidBackend::Inject(const std::string& path, const std::vector<uint8_t>&
     auto it = devices_.find(path);
     if (it == devices_.end())
         return;
-    for (auto& l : it->second.links) {
-        std::lock_guard<std::mutex> ll(l->mutex);
-        if (!l->closed) {
-            l->reports.push_back(report);
-            l->cv.notify_all();
-        }
-    }
+    EachLink(it->second.links, [&](Link& l) {
+        if (!l.closed)
+            l.reports.push_back(report);
+    });
 }
 
 std::vector<std::vector<uint8_t>> FakeHidBackend::Written(const std::string& path) const

@@ -1,7 +1,6 @@
 // HID devices on Linux: hidraw nodes found with libudev, hot-plug from a udev monitor
 // watched on the UI thread's event loop.
-#include "platform/hid.h"
-#include "platform/hidreport.h"
+#include "platform/hidraw.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -165,12 +164,7 @@ public:
             if (ioctl(fd, HIDIOCGRDESC, &desc) == 0)
                 lengths = ParseHidReportDescriptor(desc.value, desc.size);
         }
-        const int cancelFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (cancelFd < 0) {
-            close(fd);
-            return nullptr;
-        }
-        return std::make_unique<HidrawConnection>(fd, cancelFd, lengths);
+        return MakeHidrawConnection(fd, lengths);
     }
 
     int AddChangeHandler(std::function<void()> handler) override
@@ -226,5 +220,15 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<HidConnection> MakeHidrawConnection(int fd, HidReportLengths lengths)
+{
+    const int cancelFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (cancelFd < 0) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<HidrawConnection>(fd, cancelFd, lengths);
+}
 
 std::unique_ptr<HidBackend> MakeUdevHidBackend() { return std::make_unique<UdevHidBackend>(); }
