@@ -246,8 +246,9 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     ASSERT_TRUE(WaitUntil([] { return FormCom->ProgressBar_ComSearch->value() == 0; }));
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     EXPECT_TRUE(ComSerial->IsOpen());
-    // COM1 was tried at every rate; at its own it heard one try: four probe frames.
-    EXPECT_EQ(silent.Requests(), std::vector<Bytes>(4, Bytes{0x00}));
+    // COM1 was tried; all it heard at its own rate were probes.
+    EXPECT_FALSE(silent.Requests().empty());
+    EXPECT_EQ(CountCode(silent.Requests(), 0x00), silent.Requests().size());
 
     // Online, "Search" does nothing.
     FormCom->Btn_ComSearchClick();
@@ -257,13 +258,29 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
 
 TEST_F(LinkTest, SearchWithoutControllerEndsNotFound)
 {
+    SimController silent(57600);
+    ASSERT_TRUE(silent.Start());
+    silent.SetSilent(true);
+    setenv("TQ527_COM1", silent.Path().c_str(), 1); // the only port that opens; nothing answers
     ChooseSerial(0, "38400");
     FormCom->Btn_ComSearchClick();
     FormCom->TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
-    for (int tick = 0; tick < 1000 && FormCom->SearchState != 0; ++tick)
+    size_t probes = 0;
+    for (int tick = 0; tick < 1000 && FormCom->SearchState != 0; ++tick) {
+        const int framesLeft = FormCom->ProbeFramesLeft;
+        const int state = FormCom->SearchState;
         FormCom->TimerComTimer();
+        if (state == 3 && FormCom->ProbeFramesLeft == framesLeft - 1) { // a probe left: let it arrive
+            ++probes;
+            ASSERT_TRUE(silent.WaitForReceived(5 * probes, 3000));
+        }
+    }
+    // Four probes at each of the five rates; at its own rate the port heard one try.
+    EXPECT_EQ(probes, 20u);
+    EXPECT_EQ(silent.Received().size(), 100u);
+    EXPECT_EQ(silent.Requests(), std::vector<Bytes>(4, Bytes{0x00}));
     EXPECT_EQ(FormCom->SearchState, 0);
     EXPECT_EQ(Status(), "Not found");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clError));
