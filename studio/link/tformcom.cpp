@@ -1,9 +1,17 @@
 #include "studio/link/tformcom.h"
 
+#include "common/byteorder.h"
+#include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
-#include "common/byteorder.h"
+#include "platform/hid.h"
 #include "platform/inifile.h"
+#include "platform/timers.h"
+#include "studio/device/devinfo.h"
+#include "studio/link/ccomhid.h"
+#include "studio/link/ccomserial.h"
+#include "studio/link/serialframe.h"
+#include "studio/windows/tfmain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,8 +26,15 @@
 #include <QVBoxLayout>
 
 TFormCom* FormCom = nullptr;
+CComSerial* ComSerial = nullptr;
+CComHID* ComHID = nullptr;
 
 namespace {
+// Over a transport without resends, how long polling stays off after a command that no
+// acknowledgement has followed: as long as the COM port's wait with its four resends.
+constexpr int kPollResumeMs = 500;
+constexpr uint8_t kDeviceInfoRequest = 0x00;
+
 template <class T>
 T* Named(QWidget* parent, const char* name)
 {
@@ -98,18 +113,54 @@ TFormCom::TFormCom(QWidget* parent)
 
     connect(comSerial, &QRadioButton::clicked, this, &TFormCom::ChangeComType);
     connect(comUSBHID, &QRadioButton::clicked, this, &TFormCom::ChangeComType);
-    connect(Btn_ComConnect, &QPushButton::clicked, this, &TFormCom::Connect);
-    connect(Btn_Disconnect, &QPushButton::clicked, this, &TFormCom::Disconnect);
-    connect(Btn_Close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_ComSearch, &QPushButton::clicked, this, &TFormCom::Btn_ComSearchClick);
+    connect(Btn_ComConnect, &QPushButton::clicked, this, &TFormCom::Btn_ComConnectClick);
+    connect(Btn_Disconnect, &QPushButton::clicked, this, &TFormCom::Btn_DisconnectClick);
+    connect(Btn_Close, &QPushButton::clicked, this, &TFormCom::Btn_CloseClick);
 
     TimerCom.setInterval(20);
     TimeCheckConnection.setInterval(200);
     TimerReadData.setInterval(50);
+    TimerTimeout.setInterval(100);
+    TimerPollResume.setInterval(kPollResumeMs);
+    TimerPollResume.setSingleShot(true);
+    connect(&TimerCom, &QTimer::timeout, this, &TFormCom::TimerComTimer);
+    connect(&TimeCheckConnection, &QTimer::timeout, this, &TFormCom::TimeCheckConnectionTimer);
+    connect(&TimerReadData, &QTimer::timeout, this, &TFormCom::TimerReadDataTimer);
+    connect(&TimerTimeout, &QTimer::timeout, this, &TFormCom::TimerTimeoutTimer);
+    connect(&TimerPollResume, &QTimer::timeout, this, &TFormCom::TimerPollResumeTimer);
     resize(330, 300);
+}
+
+TFormCom::~TFormCom()
+{
+    TimerCom.stop();
+    TimeCheckConnection.stop();
+    TimerReadData.stop();
+    TimerTimeout.stop();
+    TimerPollResume.stop();
+    if (FormCom == this) {
+        delete ComHID;
+        ComHID = nullptr;
+        delete ComSerial; // closes the port
+        ComSerial = nullptr;
+    }
 }
 
 void TFormCom::FormCreate()
 {
+    ComSerial = new CComSerial(57600);
+    ComSerial->SetRxSize(67);
+    ComSerial->OnReceive = ComRxCallback;
+    HidDeviceController = std::make_unique<THidDeviceController>(DefaultHidBackend());
+    ComHID = new CComHID(HidDeviceController.get());
+    ComHID->SetDeviceName(QStringLiteral("TQ5271"));
+    ComHID->OnReceive = ComRxCallback;
+    SeenHidArrivals = ComHID->Arrivals();
+
+    SetTimerInterval(TimerCom, 20);
+    ProgressBar_ComSearch->setMaximum(64);
+
     SetWidgetColor(Edit_ConnectStatus, uint32_t(clError));
     const TIniFile ini(QDir(ProgramFolder()).filePath(QStringLiteral("config.ini")));
     const bool serial = ini.ReadBool(QStringLiteral("Communication"), QStringLiteral("SerialEnable"), false);
@@ -117,13 +168,208 @@ void TFormCom::FormCreate()
     const int port = ini.ReadInteger(QStringLiteral("Communication"), QStringLiteral("SerialComName"), 0);
     ComboBox_ComName->setCurrentIndex(port >= 0 && port < ComboBox_ComName->count() ? port : 0);
     ChangeComType();
+
+    TimerCom.start();
+    TimeCheckConnection.start();
 }
 
-void TFormCom::ChangeComType() { ComType = comSerial->isChecked() ? 1 : 0; }
+void TFormCom::ChangeComType()
+{
+    const bool serial = comSerial->isChecked();
+    ComboBox_ComName->setEnabled(serial);
+    Btn_ComSearch->setEnabled(serial);
+    ComType = serial ? 1 : 0;
+}
 
-void TFormCom::Connect() {}
+void TFormCom::Connect()
+{
+    UsbDisconnected = false;
+    bool opened = false;
+    if (comSerial->isChecked()) {
+        ComSerial->Close();
+        ComType = 1;
+        opened = ComSerial->Open(ComboBox_ComName->currentText(), ComboBox_Baudrate->currentText().toInt()) != 0;
+        if (opened) {
+            SwitchOn(TimerCom);
+            SearchState = 4;
+        }
+    } else {
+        ComType = 0;
+        ComHID->DeviceChange();
+        opened = ComHID->Open != 0;
+        if (opened)
+            SendCmd(kDeviceInfoRequest);
+    }
+    LinkState = opened ? 1 : 0;
+    TimeCheckConnectionTimer();
+}
 
-void TFormCom::Disconnect() {}
+void TFormCom::Disconnect()
+{
+    TimerReadData.stop();
+    TimerPollResume.stop();
+    if (ComSerial->IsOpen())
+        ComSerial->Close();
+    SearchState = 0;
+    Online = false;
+    LinkState = 2;
+    // The USB device stays open; what it still sends must not bring the link back.
+    if (ComType == 0)
+        UsbDisconnected = true;
+    ShowComInfo(2);
+}
+
+void TFormCom::ControlsDisable()
+{
+    comSerial->setEnabled(false);
+    comUSBHID->setEnabled(false);
+    ComboBox_ComName->setEnabled(false);
+    ComboBox_Baudrate->setEnabled(false);
+    Btn_ComSearch->setEnabled(false);
+    Btn_ComConnect->setEnabled(false);
+    Btn_Disconnect->setEnabled(true);
+}
+
+void TFormCom::ControlsEnable()
+{
+    comSerial->setEnabled(true);
+    comUSBHID->setEnabled(true);
+    if (ComType == 1) {
+        Btn_ComSearch->setEnabled(true);
+        ComboBox_ComName->setEnabled(true);
+        ComboBox_Baudrate->setEnabled(true);
+    }
+    Btn_ComConnect->setEnabled(true);
+    Btn_Disconnect->setEnabled(false);
+}
+
+void TFormCom::ShowComInfo(unsigned state)
+{
+    static const struct {
+        const char* key;
+        uint32_t color;
+    } kStates[] = {
+        {"IDS_4", clError}, {"IDS_5", clOrange}, {"IDS_6", clError}, {"IDS_7", clOk}, {"IDS_8", clError},
+    };
+    if (state >= sizeof kStates / sizeof kStates[0])
+        return;
+    Edit_ConnectStatus->setText(siLang1.GetText(QLatin1String(kStates[state].key)));
+    SetWidgetColor(Edit_ConnectStatus, kStates[state].color);
+    const QString none = QStringLiteral("---");
+    switch (state) {
+    case 0:
+    case 2:
+        ControlsEnable();
+        Label_FirmwareInfo->setText(none);
+        Label_HardwareInfo->setText(none);
+        FMain->ShowDisconnected();
+        break;
+    case 1:
+        ControlsDisable();
+        break;
+    case 3:
+        ControlsDisable();
+        Label_FirmwareInfo->setText(FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')));
+        Label_HardwareInfo->setText(FormatFixed(DevInfo.HardwareVersion, 2, QLatin1Char('.')));
+        FMain->ShowConnected();
+        break;
+    default:
+        ControlsEnable();
+        break;
+    }
+}
+
+void TFormCom::TimeCheckConnectionTimer()
+{
+    const bool open = ComType == 0 ? ComHID->Open != 0 : ComSerial->IsOpen();
+    // A controller plugged in anew counts as newly opened even when the check never saw
+    // it gone, and it ends a "Disconnect" over USB.
+    const bool arrived = ComHID->Arrivals() != SeenHidArrivals;
+    SeenHidArrivals = ComHID->Arrivals();
+    if (arrived && ComHID->Open)
+        UsbDisconnected = false;
+
+    if (open && (!LastOpenFlag || (ComType == 0 && arrived))) {
+        if (ComType == 0)
+            SendCmd(kDeviceInfoRequest); // a device that has just opened is asked who it is
+    } else if (!open && LastOpenFlag) {
+        LinkState = 2;
+        Online = false;
+        TimerReadData.stop();
+    } else if (LinkState == 3 && LastShownLinkState != 3) {
+        Online = true;
+        SwitchOn(TimerReadData);
+    }
+    LastOpenFlag = open ? 1 : 0;
+    if (LinkState != LastShownLinkState) {
+        LastShownLinkState = LinkState;
+        ShowComInfo(unsigned(LinkState));
+    }
+}
+
+void ComRxCallback(const char* data, int length)
+{
+    if (FormCom)
+        FormCom->Receive(data, length);
+}
+
+void TFormCom::Receive(const char* data, int length)
+{
+    if (!data || length < 0)
+        return;
+    const uint8_t* payload = reinterpret_cast<const uint8_t*>(data);
+    size_t payloadLength = size_t(length);
+    if (ComType == 1) {
+        if (!Serial_CheckRxFrame(data, unsigned(length)))
+            return;
+        SearchState = 5;
+        payloadLength = payload[1];
+        payload += 2;
+    } else if (UsbDisconnected) {
+        return;
+    }
+    RxSilenceTicks = 0;
+    LinkState = 3;
+    uint8_t buffer[kPayloadSize];
+    CopyPayload(payload, payloadLength, buffer);
+    if (ReceiveObserver)
+        ReceiveObserver(QByteArray(reinterpret_cast<const char*>(buffer), kPayloadSize));
+    FMain->HandleReply(buffer);
+}
+
+void TFormCom::TimerReadDataTimer()
+{
+    FMain->PollStep();
+    if (++RxSilenceTicks > 30) {
+        RxSilenceTicks = 0;
+        LinkState = 2;
+    }
+}
+
+void TFormCom::TimerPollResumeTimer()
+{
+    if (Online)
+        SwitchOn(TimerReadData);
+}
+
+void TFormCom::ArmPollResume()
+{
+    if (ComType == 0 || AckWait != 1)
+        TimerPollResume.start();
+}
+
+void TFormCom::Btn_ComSearchClick()
+{
+    if (!Online)
+        SearchState = 1;
+}
+
+void TFormCom::Btn_CloseClick()
+{
+    if (comUSBHID->isChecked())
+        ComType = 0;
+    accept();
+}
 
 void TFormCom::SendData(const void* payload, int length)
 {
@@ -134,18 +380,21 @@ void TFormCom::SendDataAck(const void* payload, int length)
 {
     TimerReadData.stop();
     Route(static_cast<const uint8_t*>(payload), length, true);
+    ArmPollResume();
 }
 
 void TFormCom::SendCmd(uint8_t code)
 {
     TimerReadData.stop();
     Route(&code, 1, true);
+    ArmPollResume();
 }
 
 void TFormCom::SendCmdNoAck(uint8_t code)
 {
     TimerReadData.stop();
     Route(&code, 1, false);
+    ArmPollResume();
 }
 
 void TFormCom::SendCmdByte(uint8_t code, uint8_t argument)
@@ -153,6 +402,7 @@ void TFormCom::SendCmdByte(uint8_t code, uint8_t argument)
     TimerReadData.stop();
     const uint8_t p[2] = {code, argument};
     Route(p, 2, true);
+    ArmPollResume();
 }
 
 void TFormCom::SendCmdLong(uint8_t code, int32_t value)
@@ -161,9 +411,8 @@ void TFormCom::SendCmdLong(uint8_t code, int32_t value)
     uint8_t p[5] = {code};
     WriteU32LE(static_cast<uint32_t>(value), p + 1);
     Route(p, 5, true);
+    ArmPollResume();
 }
-
-void TFormCom::Serial_DevAcked() {}
 
 void TFormCom::Route(const uint8_t* payload, int length, bool wait)
 {
@@ -171,4 +420,149 @@ void TFormCom::Route(const uint8_t* payload, int length, bool wait)
         AckWaitCode = payload[0];
     if (SendObserver)
         SendObserver(QByteArray(reinterpret_cast<const char*>(payload), length), wait);
+    if (ComType == 0)
+        ComHID->Send(payload, length);
+    else
+        Serial_SendFrame(payload, length, wait);
+}
+
+void TFormCom::Serial_SendFrame(const void* payload, int length, bool wait)
+{
+    if (!Online)
+        return;
+    const auto* p = static_cast<const uint8_t*>(payload);
+    if (!wait) {
+        // Built aside, so that a frame without wait never replaces the one a wait resends.
+        uint8_t frame[sizeof SerialTxFrame];
+        if (const int n = BuildSerialFrame(p, length, frame, int(sizeof frame)))
+            ComSerial->Send(frame, n);
+        return;
+    }
+    const int n = BuildSerialFrame(p, length, SerialTxFrame, int(sizeof SerialTxFrame));
+    if (n == 0)
+        return;
+    SerialTxLength = uint8_t(n);
+    ResendsLeft = 4;
+    AckWait = 1;
+    SearchState = 7;
+    ComSerial->Send(SerialTxFrame, SerialTxLength);
+    SetTimerInterval(TimerTimeout, 100);
+    SwitchOn(TimerTimeout);
+}
+
+void TFormCom::Serial_SendSearchFrame(const void* payload, int length)
+{
+    uint8_t frame[sizeof SerialTxFrame];
+    if (const int n = BuildSerialFrame(static_cast<const uint8_t*>(payload), length, frame, int(sizeof frame)))
+        ComSerial->Send(frame, n);
+}
+
+bool TFormCom::Serial_CheckRxFrame(const char* data, unsigned length) const
+{
+    return CheckSerialFrame(reinterpret_cast<const uint8_t*>(data), length);
+}
+
+void TFormCom::Serial_SetRxSize(int size) { ComSerial->SetRxSize(size); }
+
+void TFormCom::Serial_DevAcked()
+{
+    AckWait = 0;
+    TimerTimeout.stop();
+}
+
+void TFormCom::TimerTimeoutTimer()
+{
+    if (ResendsLeft != 0 && AckWait != 0) {
+        --ResendsLeft;
+        ComSerial->Send(SerialTxFrame, SerialTxLength);
+        return;
+    }
+    TimerTimeout.stop();
+    if (AckWait == 1) {
+        AckWait = 2;
+        // Given up: polling comes back, so the display goes on and the watchdog sees a dead link.
+        if (Online)
+            SwitchOn(TimerReadData);
+    }
+}
+
+bool TFormCom::OpenSearchPort()
+{
+    ComSerial->Close();
+    if (!ComSerial->Open(ComboBox_ComName->currentText(), ComboBox_Baudrate->currentText().toInt()))
+        return false;
+    SetTimerInterval(TimerCom, 50);
+    SearchState = 3;
+    return true;
+}
+
+void TFormCom::TimerComTimer()
+{
+    switch (SearchState) {
+    case 1:
+        Edit_ConnectStatus->setText(siLang1.GetText(QStringLiteral("IDS_9")));
+        ControlsDisable();
+        ProgressBar_ComSearch->setValue(0);
+        SearchPortCount = ComboBox_ComName->count();
+        ComboBox_ComName->setCurrentIndex(0);
+        ProgressBar_ComSearch->setMaximum(SearchPortCount + 1);
+        SetTimerInterval(TimerCom, 20);
+        SearchPortIndex = 0;
+        ComboBox_Baudrate->setCurrentIndex(0);
+        SearchBaudIndex = 0;
+        SearchState = 2;
+        break;
+    case 2:
+        ProbeMode = 2;
+        if (SearchPortIndex < ComboBox_ComName->count()) {
+            ComboBox_ComName->setCurrentIndex(SearchPortIndex);
+            ++SearchPortIndex;
+            ProbeFramesLeft = 4;
+            ProgressBar_ComSearch->setValue(SearchPortIndex);
+            ComboBox_Baudrate->setCurrentIndex(0);
+            SearchBaudIndex = 0;
+            OpenSearchPort(); // a port that does not open costs this tick; the next takes the next port
+        } else {
+            SearchState = 6;
+        }
+        break;
+    case 3:
+        if (ProbeFramesLeft > 0) {
+            --ProbeFramesLeft;
+            Serial_SendSearchFrame(&kDeviceInfoRequest, 1);
+        } else if (ProbeMode == 4) {
+            SearchState = 6;
+        } else {
+            SetTimerInterval(TimerCom, 20);
+            SearchState = 8;
+        }
+        break;
+    case 4:
+        ProbeFramesLeft = 4;
+        SetTimerInterval(TimerCom, 50);
+        SearchState = 3;
+        ProbeMode = 4;
+        break;
+    case 5:
+        ProgressBar_ComSearch->setValue(0);
+        break;
+    case 6:
+        ShowComInfo(4);
+        ComSerial->Close();
+        SearchState = 0;
+        break;
+    case 8:
+        ProbeMode = 8;
+        if (SearchBaudIndex + 1 < ComboBox_Baudrate->count()) {
+            ++SearchBaudIndex;
+            ComboBox_Baudrate->setCurrentIndex(SearchBaudIndex);
+            ProbeFramesLeft = 4;
+            OpenSearchPort();
+        } else {
+            SearchState = 2;
+        }
+        break;
+    default: // 0 idle, 7 waiting for an acknowledgement
+        break;
+    }
 }

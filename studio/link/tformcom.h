@@ -1,12 +1,15 @@
 #pragma once
 #include "platform/formbase.h"
 
-#include <QDialog>
 #include <QByteArray>
+#include <QDialog>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class CComHID;
+class CComSerial;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -14,18 +17,39 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class THidDeviceController;
 
-// The connection dialog and connection object: transport choice, port, link state.
+// The connection dialog and connection object: the studio's one link to the controller.
+// It owns both transports, connects and disconnects, follows and shows the link state,
+// switches polling, receives every reply and offers the senders every request leaves by.
 class TFormCom : public TForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFormCom(QWidget* parent = nullptr);
+    ~TFormCom() override;
 
     void FormCreate() override;
 
     void Connect();
     void Disconnect();
     void ChangeComType();
+    // Shows a link state: 0 port closed, 1 port open, 2 disconnected, 3 connected, 4 not found.
+    void ShowComInfo(unsigned state);
+    void ControlsDisable();
+    void ControlsEnable();
+
+    // Timer handlers.
+    void TimeCheckConnectionTimer(); // the check step, every 200 ms
+    void TimerReadDataTimer();       // the poll tick, every 50 ms while polling
+    void TimerComTimer();            // search and probe steps
+    void TimerTimeoutTimer();        // resends of the acknowledgement wait
+    void TimerPollResumeTimer();     // polling back after a command no wait follows up
+
+    // Dialog handlers.
+    void Btn_ComSearchClick();
+    void Btn_ComConnectClick() { Connect(); }
+    void Btn_DisconnectClick() { Disconnect(); }
+    void Btn_CloseClick();
 
     // Senders. All but SendData stop polling first; the reply that acknowledges restarts it.
     void SendData(const void* payload, int length);
@@ -34,22 +58,54 @@ public:
     void SendCmdNoAck(uint8_t code);
     void SendCmdByte(uint8_t code, uint8_t argument);
     void SendCmdLong(uint8_t code, int32_t value);
-    // Ends the acknowledgement wait of the serial framing.
+
+    // Serial framing and acknowledgement wait.
+    void Serial_SendFrame(const void* payload, int length, bool wait);
+    void Serial_SendSearchFrame(const void* payload, int length);
+    bool Serial_CheckRxFrame(const char* data, unsigned length) const;
+    void Serial_SetRxSize(int size);
+    // Ends the acknowledgement wait.
     void Serial_DevAcked();
 
-    // Every payload that leaves passes here: to the transport in use; `wait` arms the
+    // Every payload that leaves passes here, to the transport in use; `wait` arms the
     // acknowledgement wait over a COM port.
     void Route(const uint8_t* payload, int length, bool wait);
-    // Tests watch what leaves.
-    std::function<void(const QByteArray& payload, bool wait)> SendObserver;
+    // One received block or report, on the UI thread (ComRxCallback).
+    void Receive(const char* data, int length);
     // Code of the last request sent with an acknowledgement wait: its own reply ends the
     // wait even when polling already runs again.
     uint8_t AckWaitCode = 0;
 
-    int SearchState = 0;
-    int LinkState = 0;
+    // Tests watch what leaves and what reaches the reply dispatcher (the 63-byte buffer).
+    std::function<void(const QByteArray& payload, bool wait)> SendObserver;
+    std::function<void(const QByteArray& payload)> ReceiveObserver;
+
+    int SearchState = 0; // 0 idle, 1 start search, 2 next port, 3 probing, 4 probe chosen port,
+                         // 5 answered, 6 not found, 7 waiting for an acknowledgement, 8 next baud rate
+    int LinkState = 0;   // 0 port closed, 1 port open, 2 disconnected, 3 connected
     bool Online = false;
-    uint8_t ComType = 0;
+    uint8_t ComType = 0; // 0 USB HID, 1 COM port
+
+    // Link and acknowledgement state.
+    int RxSilenceTicks = 0;
+    int LastOpenFlag = 0;
+    int LastShownLinkState = 0;
+    uint8_t SerialTxFrame[256] = {}; // the frame of the last send with wait; a resend repeats it
+    uint8_t SerialTxLength = 0;
+    uint8_t AckWait = 0; // 0 none, 1 waiting, 2 given up
+    int ResendsLeft = 0;
+    // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
+    bool UsbDisconnected = false;
+    unsigned SeenHidArrivals = 0;
+
+    // Search state.
+    int SearchPortIndex = 0;
+    int SearchBaudIndex = 0;
+    int ProbeFramesLeft = 0;
+    int ProbeMode = 0; // 2 or 8: a try of the search; 4: the probe of a port chosen by hand
+    int SearchPortCount = 0;
+
+    std::unique_ptr<THidDeviceController> HidDeviceController;
 
     QGroupBox* GroupBox2;
     QRadioButton* comSerial;
@@ -74,6 +130,20 @@ public:
     QTimer TimeCheckConnection;
     QTimer TimerReadData;
     QTimer TimerTimeout;
+    QTimer TimerPollResume;
+
+private:
+    // After a sender stopped polling: when no serial wait will bring it back, polling
+    // resumes after a while unless a reply has done so.
+    void ArmPollResume();
+    bool OpenSearchPort();
 };
 
 extern TFormCom* FormCom;
+
+// The transports, created by TFormCom::FormCreate and kept for the whole run.
+extern CComSerial* ComSerial;
+extern CComHID* ComHID;
+
+// The receive callback of both transports (UI thread).
+void ComRxCallback(const char* data, int length);

@@ -1,0 +1,122 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The serial devices of the machine in their stable order: USB adapters /dev/ttyUSB<k> and
+// /dev/ttyACM<k> by number, then the /dev/ttyS<k> that have a UART behind them.
+std::vector<std::string> SystemSerialDevices();
+// Tests put a list of their own in place of the machine's (an empty function gives it back).
+void SetSystemSerialDevicesForTests(std::function<std::vector<std::string>()> list);
+
+// The termios speed code of a baud rate (a speed_t), 0 for a rate the terminal has no code for.
+unsigned TermiosSpeed(int baud);
+
+// "COM<n>" (n from 1) to a device path: the environment variable TQ527_COM<n> when it is set,
+// otherwise the n-th entry of SystemSerialDevices(). Empty when there is no such port.
+std::string ResolveComPortName(const std::string& name);
+
+// One serial port with a worker thread. The worker sleeps in poll() on the port and on an
+// eventfd that wakes it for stop, read re-arm and write. What happens is reported through
+// the callback by a small code; the callback runs on the worker thread.
+class Tserial_event {
+public:
+    enum Code {
+        SERIAL_CONNECTED = 0,
+        SERIAL_DISCONNECTED = 1,
+        SERIAL_DATA_SENT = 2,
+        SERIAL_DATA_ARRIVAL = 3,
+        SERIAL_RING = 4,
+        SERIAL_CD_ON = 5,
+        SERIAL_CD_OFF = 6,
+    };
+    // Results of Open. Only one is returned; a later failing step replaces an earlier one.
+    enum OpenResult {
+        OPEN_OK = 0,
+        OPEN_EVENT_MASK_FAILED = 1,
+        OPEN_TIMEOUTS_FAILED = 2,
+        OPEN_STATE_FAILED = 4,
+        OPEN_PORT_FAILED = 8,
+        OPEN_NO_NAME = 16,
+        OPEN_NO_EVENT = 32,
+    };
+    static constexpr int kRxBufferSize = 4096;
+    static constexpr int kTxBufferSize = 256;
+    static constexpr int kCloseWaitMs = 2000;
+
+    using Callback = std::function<void(Tserial_event* port, int code)>;
+
+    Tserial_event();
+    ~Tserial_event();
+    Tserial_event(const Tserial_event&) = delete;
+    Tserial_event& operator=(const Tserial_event&) = delete;
+
+    // name: "COM<n>" (resolved as above). parity: 0 none, 1 odd, 2 even. byteSize 5 to 8.
+    int Open(const char* name, int baud, int parity, uint8_t byteSize, bool modemEvents);
+    // Stops the worker and waits for it at most kCloseWaitMs. The worker closes the port
+    // itself, so a worker that is late never runs on a closed descriptor.
+    void Close();
+
+    void SetReadInterval(int ms);  // below 1 becomes 1
+    void SetRxSize(int size);      // 1 to kRxBufferSize
+    int ReadInterval() const { return readInterval_.load(); }
+    int RxSize() const { return rxSize_.load(); }
+    // Set while no worker runs.
+    void SetCallback(Callback callback) { callback_ = std::move(callback); }
+
+    // The block of the last completed read; valid in the callback of code 3 until RxDone.
+    const char* RxBuffer() const { return reinterpret_cast<const char*>(rxBuffer_); }
+    int RxCount() const { return rxCount_; }
+    // Arms the next read.
+    void RxDone();
+    // Queues one write. Dropped while a write is in progress, for 256 bytes or more, or
+    // without data.
+    void Send(const void* data, int length);
+
+    bool Running() const { return running_.load(); }
+    // The worker thread has not ended yet (it may have been told to stop).
+    bool WorkerActive() const;
+    bool WriteInProgress() const { return writeInProgress_.load(); }
+    // The device path as last opened.
+    const std::string& PortName() const { return portName_; }
+
+    // The worker loop; SerialThreadProc runs it.
+    void Run();
+
+private:
+    void Wake();
+    bool WaitForWorkerEnd(int ms);
+    void Report(int code);
+
+    std::atomic<bool> running_{false};
+    bool modemEvents_ = false;
+    std::string portName_;
+    int baud_ = 0;
+    int parity_ = 0;
+
+    int wakeFd_ = -1;  // eventfd: stop, start read, start write
+    std::atomic<bool> stopRequest_{false};
+    std::atomic<bool> readRequest_{false};
+    std::thread thread_;
+    mutable std::mutex endMutex_;
+    std::condition_variable endCv_;
+    bool ended_ = true;
+    int fd_ = -1;
+
+    std::atomic<bool> writeInProgress_{false};
+    uint8_t rxBuffer_[kRxBufferSize] = {};
+    std::atomic<int> rxSize_{1};
+    std::atomic<int> readInterval_{20};
+    int rxCount_ = 0;
+    uint8_t txBuffer_[kTxBufferSize] = {};
+    int txLength_ = 0;
+    Callback callback_;
+};
+
+// Entry of the worker thread: runs Tserial_event::Run on the given object.
+void SerialThreadProc(void* port);

@@ -1,0 +1,583 @@
+// The connection object with the studio's windows: over a COM port through the real termios
+// driver against the simulated controller, and over USB with the in-memory HID backend.
+#include "common/byteorder.h"
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "platform/hidfake.h"
+#include "platform/serial.h"
+#include "platform/timers.h"
+#include "studio/device/devinfo.h"
+#include "studio/link/ccomhid.h"
+#include "studio/link/ccomserial.h"
+#include "studio/link/serialframe.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+#include "tests/fixtures/sim_controller.h"
+#include "tests/support/testutil.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+FakeHidBackend& Hid()
+{
+    static FakeHidBackend backend;
+    return backend;
+}
+
+class StudioEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        SetProgramFolder(dir_->path());
+        SetDefaultHidBackend(&Hid());
+        SetSystemSerialDevicesForTests([] { return std::vector<std::string>(); });
+        CreateStudioWindows();
+        SetWindowLanguage(FMain, 2);
+        SetWindowLanguage(FormCom, 2);
+    }
+    void TearDown() override { DestroyStudioWindows(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioEnvironment);
+
+bool DataClass(uint8_t code)
+{
+    return code == 0x0A || code == 0x0B || (code >= 0x32 && code <= 0x35) || (code >= 0xB2 && code <= 0xB4)
+           || code == 0xE4;
+}
+
+// Stands in for the main window's reply dispatcher while these tests watch the link: it
+// keeps the device information the panels show and applies the acknowledgement rule.
+struct ReplyWatcher {
+    std::vector<Bytes> replies;
+    void operator()(const QByteArray& payload)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(payload.constData());
+        replies.emplace_back(p, p + payload.size());
+        if (p[0] == 0x00) {
+            DevInfo.FirmwareVersion = ReadF32LE(p + 1);
+            DevInfo.Name = QString::fromLatin1(reinterpret_cast<const char*>(p + 5), int(qstrnlen(reinterpret_cast<const char*>(p + 5), 16)));
+            DevInfo.Description = QString::fromLatin1(reinterpret_cast<const char*>(p + 21), int(qstrnlen(reinterpret_cast<const char*>(p + 21), 32)));
+            DevInfo.HardwareVersion = ReadF32LE(p + 53);
+        }
+        if (!DataClass(p[0]) && !FormCom->TimerReadData.isActive()) {
+            FormCom->Serial_DevAcked();
+            SwitchOn(FormCom->TimerReadData);
+        }
+    }
+};
+
+size_t CountCode(const std::vector<Bytes>& payloads, uint8_t code)
+{
+    size_t n = 0;
+    for (const Bytes& p : payloads)
+        n += !p.empty() && p[0] == code;
+    return n;
+}
+
+Bytes Payloads(const std::vector<Bytes>& reports, size_t i) { return Bytes(reports.at(i).begin() + 1, reports.at(i).end()); }
+
+Bytes PollRequest(uint8_t code)
+{
+    Bytes p(63, 0);
+    p[0] = code;
+    return p;
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TFormCom& f = *FormCom;
+        // The tests start the timers they need, or call the handlers themselves.
+        for (QTimer* t : {&f.TimerCom, &f.TimeCheckConnection, &f.TimerReadData, &f.TimerTimeout, &f.TimerPollResume})
+            t->stop();
+        ComSerial->Close();
+        for (const HidDeviceInfo& d : Hid().Enumerate())
+            Hid().Remove(d.path);
+        QCoreApplication::processEvents();
+        ComHID->DeviceChange();
+        f.SearchState = 0;
+        f.LinkState = 0;
+        f.Online = false;
+        f.LastOpenFlag = 0;
+        f.LastShownLinkState = 0;
+        f.RxSilenceTicks = 0;
+        f.AckWait = 0;
+        f.ResendsLeft = 0;
+        f.UsbDisconnected = false;
+        f.SeenHidArrivals = ComHID->Arrivals();
+        f.ShowComInfo(0);
+        f.comUSBHID->setChecked(true);
+        f.ChangeComType();
+        f.ReceiveObserver = std::ref(watcher);
+        f.SendObserver = nullptr;
+        DevInfo = sDevInfo();
+    }
+    void TearDown() override
+    {
+        FormCom->ReceiveObserver = nullptr;
+        for (const char* var : {"TQ527_COM1", "TQ527_COM2", "TQ527_COM3"})
+            unsetenv(var);
+    }
+
+    static void ChooseSerial(int portIndex, const char* baud)
+    {
+        FormCom->comSerial->setChecked(true);
+        FormCom->ChangeComType();
+        FormCom->ComboBox_ComName->setCurrentIndex(portIndex);
+        FormCom->ComboBox_Baudrate->setCurrentText(QLatin1String(baud));
+    }
+    static QString Status() { return FormCom->Edit_ConnectStatus->text(); }
+    static bool ShowsConnected() { return FormCom->Online && Status() == QLatin1String("Connected"); }
+
+    // Connects through the dialog's "Connect" to COM1 where the simulated controller listens.
+    void ConnectSerial(SimController& sim)
+    {
+        setenv("TQ527_COM1", sim.Path().c_str(), 1);
+        ChooseSerial(0, "57600");
+        FormCom->TimerCom.start();
+        FormCom->TimeCheckConnection.start();
+        FormCom->Btn_ComConnect->click();
+        ASSERT_TRUE(WaitUntil(ShowsConnected));
+    }
+
+    // Opens the USB controller of the HID backend, answered by the simulated controller's replies.
+    std::string PlugUsb(SimController::Responder responder = SimController::DefaultResponder({}))
+    {
+        FakeHidBackend::Device d;
+        d.info.productName = "TQ5271";
+        const std::string path = Hid().Add(d);
+        Hid().SetResponder(path, std::move(responder));
+        EXPECT_TRUE(WaitUntil([] { return ComHID->Open == 1; }));
+        return path;
+    }
+    static std::vector<Bytes> Requests(const std::string& path)
+    {
+        std::vector<Bytes> out;
+        for (const Bytes& r : Hid().Written(path))
+            out.push_back(Bytes(r.begin() + 1, r.end()));
+        return out;
+    }
+
+    ReplyWatcher watcher;
+};
+} // namespace
+
+TEST_F(LinkTest, ConnectOnAChosenPort)
+{
+    SimController::Identity id;
+    id.firmware = 1.22f;
+    id.hardware = 2.5f;
+    SimController sim(57600, id);
+    ASSERT_TRUE(sim.Start());
+    setenv("TQ527_COM1", sim.Path().c_str(), 1);
+    ChooseSerial(0, "57600");
+    FormCom->TimerCom.start();
+    FormCom->TimeCheckConnection.start();
+
+    FormCom->Btn_ComConnect->click();
+    EXPECT_EQ(Status(), "Port opened");
+    EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOrange));
+    EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
+    EXPECT_EQ(FormCom->SearchState, 4);
+
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOk));
+    EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "1.22");
+    EXPECT_EQ(FormCom->Label_HardwareInfo->text(), "2.50");
+    EXPECT_EQ(FMain->ConnectionStatus->text(), "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
+    EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
+    EXPECT_EQ(FormCom->SearchState, 5);
+    // Polling runs: its ticks count the silence since the last reply.
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_TRUE(WaitUntil([] { return FormCom->RxSilenceTicks > 0; }));
+    FormCom->Btn_Disconnect->click();
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_FALSE(ComSerial->IsOpen());
+    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+}
+
+TEST_F(LinkTest, APortThatDoesNotOpenShowsPortClosed)
+{
+    ChooseSerial(4, "57600"); // COM5: no such port here
+    FormCom->Connect();
+    EXPECT_EQ(FormCom->LinkState, 0);
+    EXPECT_EQ(Status(), "Port closed");
+    EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
+}
+
+TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
+{
+    SimController silent(57600);
+    SimController answering(57600);
+    ASSERT_TRUE(silent.Start());
+    ASSERT_TRUE(answering.Start());
+    silent.SetSilent(true);
+    setenv("TQ527_COM1", silent.Path().c_str(), 1);
+    setenv("TQ527_COM3", answering.Path().c_str(), 1); // COM2 does not exist
+    ChooseSerial(7, "9600");
+    FormCom->TimerCom.start();
+    FormCom->TimeCheckConnection.start();
+
+    FormCom->Btn_ComSearch->click();
+    ASSERT_TRUE(WaitUntil([] { return FormCom->SearchState == 5; }, 10000));
+    EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM3");
+    EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "57600");
+    EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
+    ASSERT_TRUE(WaitUntil([] { return FormCom->ProgressBar_ComSearch->value() == 0; }));
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    EXPECT_TRUE(ComSerial->IsOpen());
+    // COM1 was tried; all it heard at its own rate were probes.
+    EXPECT_FALSE(silent.Requests().empty());
+    EXPECT_EQ(CountCode(silent.Requests(), 0x00), silent.Requests().size());
+
+    // Online, "Search" does nothing.
+    FormCom->Btn_ComSearchClick();
+    EXPECT_EQ(FormCom->SearchState, 5);
+    FormCom->Disconnect();
+}
+
+TEST_F(LinkTest, SearchWithoutControllerEndsNotFound)
+{
+    SimController silent(57600);
+    ASSERT_TRUE(silent.Start());
+    silent.SetSilent(true);
+    setenv("TQ527_COM1", silent.Path().c_str(), 1); // the only port that opens; nothing answers
+    ChooseSerial(0, "38400");
+    FormCom->Btn_ComSearchClick();
+    FormCom->TimerComTimer();
+    EXPECT_EQ(Status(), "Searching...");
+    EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
+    size_t probes = 0;
+    for (int tick = 0; tick < 1000 && FormCom->SearchState != 0; ++tick) {
+        const int framesLeft = FormCom->ProbeFramesLeft;
+        const int state = FormCom->SearchState;
+        FormCom->TimerComTimer();
+        if (state == 3 && FormCom->ProbeFramesLeft == framesLeft - 1) { // a probe left: let it arrive
+            ++probes;
+            ASSERT_TRUE(silent.WaitForReceived(5 * probes, 3000));
+        }
+    }
+    // Four probes at each of the five rates; at its own rate the port heard one try.
+    EXPECT_EQ(probes, 20u);
+    EXPECT_EQ(silent.Received().size(), 100u);
+    EXPECT_EQ(silent.Requests(), std::vector<Bytes>(4, Bytes{0x00}));
+    EXPECT_EQ(FormCom->SearchState, 0);
+    EXPECT_EQ(Status(), "Not found");
+    EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clError));
+    EXPECT_FALSE(ComSerial->IsOpen());
+    EXPECT_TRUE(FormCom->Btn_ComSearch->isEnabled());
+    EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
+    EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM100");
+}
+
+TEST_F(LinkTest, DroppedAcknowledgementIsResentAndTheReplyEndsTheWait)
+{
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    ConnectSerial(sim);
+    sim.ClearRequests();
+    sim.DropRequest(1);
+
+    FormCom->SendCmdByte(0x94, 0x01);
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(FormCom->AckWait, 1);
+    EXPECT_EQ(FormCom->SearchState, 7);
+    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 0; }));
+    EXPECT_FALSE(FormCom->TimerTimeout.isActive()); // nothing more can leave
+    EXPECT_EQ(sim.Requests(), (std::vector<Bytes>{{0x94, 0x01}, {0x94, 0x01}}));
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(watcher.replies.back()[0], 0x94);
+}
+
+TEST_F(LinkTest, NoReplyAtAllGivesFiveFramesThenPollingResumes)
+{
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    ConnectSerial(sim);
+    sim.SetSilent(true);
+    sim.ClearRequests();
+
+    FormCom->SendCmd(0xBF);
+    // A poll without wait meanwhile must not become the frame that is resent.
+    const Bytes poll = PollRequest(0x0A);
+    FormCom->SendData(poll.data(), int(poll.size()));
+    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
+    EXPECT_FALSE(FormCom->TimerTimeout.isActive());
+    EXPECT_EQ(CountCode(sim.Requests(), 0xBF), 5u);
+    EXPECT_LE(CountCode(sim.Requests(), 0x0A), 1u); // dropped when it met a write in progress
+    // Given up: polling starts again, so the watchdog can see a dead link.
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(Status(), "Connected");
+}
+
+TEST_F(LinkTest, RequestsWhileOfflineDoNotLeave)
+{
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    setenv("TQ527_COM1", sim.Path().c_str(), 1);
+    ChooseSerial(0, "57600");
+    FormCom->Connect(); // the port opens; the probe would run on TimerCom, which is off here
+    ASSERT_TRUE(ComSerial->IsOpen());
+    ASSERT_FALSE(FormCom->Online);
+
+    FormCom->SendCmd(0x00);
+    EXPECT_FALSE(FormCom->TimerTimeout.isActive());
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(FormCom->AckWait, 0);
+    // What leaves after it on the same port arrives first.
+    const uint8_t marker = 0x77;
+    FormCom->Serial_SendSearchFrame(&marker, 1);
+    ASSERT_TRUE(sim.WaitForRequests(1, 3000));
+    EXPECT_EQ(sim.Requests().at(0), Bytes{0x77});
+}
+
+TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
+{
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    ConnectSerial(sim);
+    FormCom->TimeCheckConnection.stop();
+    sim.CloseSide();
+    ASSERT_TRUE(WaitUntil([] { return !ComSerial->IsOpen(); }));
+    FormCom->TimeCheckConnectionTimer();
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_FALSE(FormCom->Online);
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+    EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "---");
+}
+
+TEST_F(LinkTest, GarbageAndCorruptedFramesChangeNothing)
+{
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    ConnectSerial(sim);
+    FormCom->TimerReadData.stop();
+    FormCom->TimeCheckConnection.stop();
+    int blocks = 0;
+    const auto deliver = ComSerial->OnReceive;
+    ComSerial->OnReceive = [&](const char* d, int n) {
+        ++blocks;
+        deliver(d, n);
+    };
+    FormCom->LinkState = 2; // as after the watchdog: only a good frame brings back 3
+    FormCom->RxSilenceTicks = 7;
+    const size_t seen = watcher.replies.size();
+
+    sim.SendGarbage({0x13, 0xEA, 0x05, 0x00, 0xEA});
+    ASSERT_TRUE(WaitUntil([&] { return blocks == 1; }));
+    sim.CorruptNextReply(4);
+    const Bytes poll = PollRequest(0x0B);
+    FormCom->SendData(poll.data(), int(poll.size()));
+    ASSERT_TRUE(WaitUntil([&] { return blocks == 2; }));
+    EXPECT_EQ(watcher.replies.size(), seen);
+    EXPECT_EQ(FormCom->LinkState, 2);
+    EXPECT_EQ(FormCom->RxSilenceTicks, 7);
+    EXPECT_EQ(FormCom->SearchState, 5);
+
+    FormCom->SendData(poll.data(), int(poll.size()));
+    ASSERT_TRUE(WaitUntil([&] { return watcher.replies.size() == seen + 1; }));
+    EXPECT_EQ(watcher.replies.back(), [] { Bytes b(63, 0); b[0] = 0x0B; return b; }());
+    EXPECT_EQ(FormCom->LinkState, 3);
+    EXPECT_EQ(FormCom->RxSilenceTicks, 0);
+    ComSerial->OnReceive = deliver;
+    FormCom->Disconnect();
+}
+
+TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
+{
+    ChooseSerial(0, "57600");
+    FormCom->Online = true;
+    FormCom->LinkState = 3;
+    FormCom->LastShownLinkState = 3;
+    FormCom->ShowComInfo(3);
+    for (int tick = 0; tick < 30; ++tick)
+        FormCom->TimerReadDataTimer();
+    EXPECT_EQ(FormCom->LinkState, 3);
+    FormCom->TimerReadDataTimer();
+    EXPECT_EQ(FormCom->LinkState, 2);
+    EXPECT_EQ(FormCom->RxSilenceTicks, 0);
+    SwitchOn(FormCom->TimerReadData);
+    FormCom->TimeCheckConnectionTimer();
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
+    EXPECT_TRUE(FormCom->Online);
+    EXPECT_TRUE(FormCom->TimerReadData.isActive()); // polling goes on
+
+    FormCom->TimerReadData.stop(); // as a sender would have
+    const char reply[] = {char(0xEA), 0x01, 0x00, 0x51, char(0xA4)};
+    ComRxCallback(reply, 5);
+    EXPECT_EQ(FormCom->LinkState, 3);
+    FormCom->TimeCheckConnectionTimer();
+    EXPECT_EQ(Status(), "Connected");
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+}
+
+TEST_F(LinkTest, ReceivedBytesAreBoundedBeforeTheDispatcher)
+{
+    ChooseSerial(0, "57600");
+    // A good frame whose payload is longer than the buffer.
+    Bytes payload(200);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i + 1);
+    uint8_t frame[260];
+    const int n = BuildSerialFrame(payload.data(), int(payload.size()), frame, int(sizeof frame));
+    ComRxCallback(reinterpret_cast<const char*>(frame), n);
+    ASSERT_EQ(watcher.replies.size(), 1u);
+    EXPECT_EQ(watcher.replies[0], Bytes(payload.begin(), payload.begin() + 63));
+
+    // A short frame: the CRC behind the payload is not part of it.
+    uint8_t good[5];
+    BuildSerialFrame(reinterpret_cast<const uint8_t*>("\x94"), 1, good, 5);
+    ComRxCallback(reinterpret_cast<const char*>(good), 5);
+    ASSERT_EQ(watcher.replies.size(), 2u);
+    Bytes expected(63, 0);
+    expected[0] = 0x94;
+    EXPECT_EQ(watcher.replies[1], expected);
+    // A length byte beyond the block.
+    const char pastBlock[] = {char(0xEA), 0x05, char(0x94), 0x00, 0x00};
+    ComRxCallback(pastBlock, 5);
+    EXPECT_EQ(watcher.replies.size(), 2u);
+
+    // Over USB a report longer than expected is cut as well.
+    FormCom->comUSBHID->setChecked(true);
+    FormCom->ChangeComType();
+    const std::string path = PlugUsb();
+    Bytes report(300, 0x5A);
+    report[0] = 0x01;
+    report[1] = 0x0A;
+    Hid().Inject(path, report);
+    ASSERT_TRUE(WaitUntil([&] { return watcher.replies.size() == 3; }));
+    Bytes cut(63, 0x5A);
+    cut[0] = 0x0A;
+    EXPECT_EQ(watcher.replies[2], cut);
+}
+
+TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
+{
+    const std::string path = PlugUsb();
+    ASSERT_EQ(FormCom->LastOpenFlag, 0); // no check step has seen it yet
+    FormCom->TimeCheckConnection.start();
+
+    FormCom->Btn_ComConnect->click();
+    // One request from the connect, one from the check step that sees the device open.
+    EXPECT_EQ(CountCode(Requests(path), 0x00), 2u);
+    EXPECT_EQ(Hid().Written(path).at(0).size(), 65u);
+    EXPECT_EQ(Payloads(Hid().Written(path), 0), Requests(path).at(0));
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "1.22");
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+
+    // Disconnect is final over USB: the device stays open, what it sends is dropped.
+    FormCom->Btn_Disconnect->click();
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(ComHID->Open, 1);
+    int reports = 0;
+    const auto deliver = ComHID->OnReceive;
+    ComHID->OnReceive = [&](const char* d, int n) {
+        ++reports;
+        deliver(d, n);
+    };
+    const size_t seen = watcher.replies.size();
+    Hid().Inject(path, {0x01, 0x0A});
+    ASSERT_TRUE(WaitUntil([&] { return reports == 1; }));
+    EXPECT_EQ(watcher.replies.size(), seen);
+    FormCom->TimeCheckConnectionTimer();
+    EXPECT_EQ(Status(), "Disconnected");
+    EXPECT_FALSE(FormCom->Online);
+    ComHID->OnReceive = deliver;
+
+    // Connecting again asks once: the device stayed open.
+    Hid().ClearWritten(path);
+    FormCom->Connect();
+    EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+}
+
+TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
+{
+    FormCom->TimeCheckConnection.start();
+    const std::string path = PlugUsb();
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+
+    // Unplugged: the next device change closes it and the check step takes the link down.
+    Hid().Remove(path);
+    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !FormCom->Online; }));
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    // Plugged in again: connected again without any user action.
+    PlugUsb();
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+}
+
+TEST_F(LinkTest, UsbDisconnectEndsWhenTheControllerArrivesAnew)
+{
+    FormCom->TimeCheckConnection.start();
+    std::string path = PlugUsb();
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    FormCom->TimeCheckConnection.stop();
+    FormCom->Disconnect();
+    // Out and in again between two check steps: the check never sees it gone.
+    Hid().Remove(path);
+    ASSERT_TRUE(WaitUntil([] { return ComHID->Open == 0; }));
+    path = PlugUsb();
+    ASSERT_EQ(FormCom->LastOpenFlag, 1);
+    FormCom->TimeCheckConnectionTimer();
+    EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
+    FormCom->TimeCheckConnection.start();
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+}
+
+TEST_F(LinkTest, UsbPollingResumesWhenNoAcknowledgementComes)
+{
+    FormCom->TimeCheckConnection.start();
+    const SimController::Responder answer = SimController::DefaultResponder({});
+    PlugUsb([answer](const Bytes& request) -> std::optional<Bytes> {
+        if (request.at(0) == 0x94)
+            return std::nullopt; // this one is lost
+        return answer(request);
+    });
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    FormCom->TimeCheckConnection.stop();
+
+    FormCom->SendCmdByte(0x94, 0x01);
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_TRUE(FormCom->TimerPollResume.isActive());
+    EXPECT_EQ(FormCom->TimerPollResume.interval(), 500);
+    FormCom->TimerPollResumeTimer();
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+
+    // An acknowledged command brings polling back by its reply.
+    FormCom->SendCmdByte(0x95, 0x01);
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    FormCom->TimerPollResume.stop(); // only the reply may do it here
+    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }));
+
+    // Not online (after "Disconnect"), the resume leaves polling off.
+    FormCom->Disconnect();
+    FormCom->SendCmdByte(0x94, 0x01);
+    FormCom->TimerPollResumeTimer();
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+}
