@@ -1,9 +1,8 @@
 #pragma once
+#include "studio/link/payload.h"
 #include <QString>
 #include <cstdint>
 
-// Received payloads are read from a zero-filled buffer of this size, whatever arrived.
-constexpr int kPayloadSize = 63;
 
 // What the controller told about itself in its device-information reply.
 struct sDevInfo {

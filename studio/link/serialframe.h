@@ -1,4 +1,5 @@
 #pragma once
+#include "studio/link/payload.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -9,7 +10,6 @@ constexpr uint8_t kFrameStart = 0xEA;
 // A larger payload would make a frame of 256 bytes, more than the COM transport takes.
 constexpr int kMaxFramePayload = 251;
 // Every received payload is copied into a zero-filled buffer of this size before it is read.
-constexpr int kPayloadSize = 63;
 
 // Builds the frame of a payload into out, which has room for outSize bytes. Gives the
 // frame's length, or 0 when the payload cannot be framed.

@@ -58,30 +58,13 @@ private:
 };
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioEnvironment);
 
-bool DataClass(uint8_t code)
-{
-    return code == 0x0A || code == 0x0B || (code >= 0x32 && code <= 0x35) || (code >= 0xB2 && code <= 0xB4)
-           || code == 0xE4;
-}
-
-// Stands in for the main window's reply dispatcher while these tests watch the link: it
-// keeps the device information the panels show and applies the acknowledgement rule.
+// Records what reaches the main window's reply dispatcher.
 struct ReplyWatcher {
     std::vector<Bytes> replies;
     void operator()(const QByteArray& payload)
     {
         const auto* p = reinterpret_cast<const uint8_t*>(payload.constData());
         replies.emplace_back(p, p + payload.size());
-        if (p[0] == 0x00) {
-            DevInfo.FirmwareVersion = ReadF32LE(p + 1);
-            DevInfo.Name = QString::fromLatin1(reinterpret_cast<const char*>(p + 5), int(qstrnlen(reinterpret_cast<const char*>(p + 5), 16)));
-            DevInfo.Description = QString::fromLatin1(reinterpret_cast<const char*>(p + 21), int(qstrnlen(reinterpret_cast<const char*>(p + 21), 32)));
-            DevInfo.HardwareVersion = ReadF32LE(p + 53);
-        }
-        if (!DataClass(p[0]) && !FormCom->TimerReadData.isActive()) {
-            FormCom->Serial_DevAcked();
-            SwitchOn(FormCom->TimerReadData);
-        }
     }
 };
 
@@ -179,6 +162,7 @@ protected:
     }
 
     ReplyWatcher watcher;
+    MessageBoxRecorder boxes; // the dispatcher's boxes (an old firmware) are answered, not shown
 };
 } // namespace
 
