@@ -232,11 +232,19 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     EXPECT_TRUE(ComSerial->IsOpen());
     // COM1 was tried; all it heard at its own rate were probes.
     EXPECT_FALSE(silent.Requests().empty());
-    EXPECT_EQ(CountCode(silent.Requests(), 0x00), silent.Requests().size());
+    EXPECT_EQ(CountCode(silent.Requests(), 0x00), silent.Requests().size()) << [&] {
+        std::string codes;
+        for (const Bytes& r : silent.Requests())
+            codes += std::to_string(r.empty() ? -1 : r[0]) + "/" + std::to_string(r.size()) + " ";
+        return codes;
+    }();
 
-    // Online, "Search" does nothing.
+    // Online, "Search" does nothing (the state may be an acknowledgement wait by now: the
+    // first device information starts the settings read).
+    const int state = FormCom->SearchState;
     FormCom->Btn_ComSearchClick();
-    EXPECT_EQ(FormCom->SearchState, 5);
+    EXPECT_EQ(FormCom->SearchState, state);
+    EXPECT_TRUE(ComSerial->IsOpen());
     FormCom->Disconnect();
 }
 
