@@ -317,21 +317,32 @@ void TFormCom::Receive(const char* data, int length)
 {
     if (!data || length < 0)
         return;
-    const uint8_t* payload = reinterpret_cast<const uint8_t*>(data);
-    size_t payloadLength = size_t(length);
-    if (ComType == 1) {
-        if (!Serial_CheckRxFrame(data, unsigned(length)))
-            return;
-        SearchState = 5;
-        payloadLength = payload[1];
-        payload += 2;
-    } else if (UsbDisconnected) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    if (ComType != 1) {
+        if (!UsbDisconnected)
+            Deliver(bytes, size_t(length));
         return;
     }
+    // One read block can hold several replies when they came without a gap between them (a
+    // poll reply and a command's acknowledgement): each whole frame is a reply of its own,
+    // or the acknowledgement is lost and the command resent and run twice. Bytes after the
+    // last whole frame are ignored.
+    size_t at = 0;
+    const size_t total = size_t(length);
+    while (total - at >= 4 && Serial_CheckRxFrame(data + at, unsigned(total - at))) {
+        const size_t n = bytes[at + 1];
+        SearchState = 5;
+        Deliver(bytes + at + 2, n);
+        at += n + 4;
+    }
+}
+
+void TFormCom::Deliver(const uint8_t* payload, size_t length)
+{
     RxSilenceTicks = 0;
     LinkState = 3;
     uint8_t buffer[kPayloadSize];
-    CopyPayload(payload, payloadLength, buffer);
+    CopyPayload(payload, length, buffer);
     if (ReceiveObserver)
         ReceiveObserver(QByteArray(reinterpret_cast<const char*>(buffer), kPayloadSize));
     FMain->HandleReply(buffer);
@@ -446,8 +457,9 @@ void TFormCom::Serial_SendFrame(const void* payload, int length, bool wait)
     AckWait = 1;
     SearchState = 7;
     ComSerial->Send(SerialTxFrame, SerialTxLength);
-    SetTimerInterval(TimerTimeout, 100);
-    SwitchOn(TimerTimeout);
+    // Restarted, not just switched on: a wait that replaces a running one gets its own full
+    // 100 ms, or its frame is resent before the reply can come and the command runs twice.
+    TimerTimeout.start(100);
 }
 
 void TFormCom::Serial_SendSearchFrame(const void* payload, int length)

@@ -72,6 +72,8 @@ public:
     void Route(const uint8_t* payload, int length, bool wait);
     // One received block or report, on the UI thread (ComRxCallback).
     void Receive(const char* data, int length);
+    // One reply payload to the dispatcher, copied into the zero-filled 63-byte buffer.
+    void Deliver(const uint8_t* payload, size_t length);
     // Code of the last request sent with an acknowledgement wait: its own reply ends the
     // wait even when polling already runs again.
     uint8_t AckWaitCode = 0;

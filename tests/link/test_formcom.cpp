@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -190,9 +191,10 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
     EXPECT_EQ(FormCom->Label_HardwareInfo->text(), "2.50");
     EXPECT_EQ(FMain->ConnectionStatus->text(), "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
     EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
-    EXPECT_EQ(FormCom->SearchState, 5);
+    // Answered (5), or already waiting (7) for the settings read that the identity starts.
+    EXPECT_TRUE(FormCom->SearchState == 5 || FormCom->SearchState == 7) << FormCom->SearchState;
     // Polling runs: its ticks count the silence since the last reply.
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }));
     EXPECT_TRUE(WaitUntil([] { return FormCom->RxSilenceTicks > 0; }));
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
@@ -320,6 +322,25 @@ TEST_F(LinkTest, NoReplyAtAllGivesFiveFramesThenPollingResumes)
     // Given up: polling starts again, so the watchdog can see a dead link.
     EXPECT_TRUE(FormCom->TimerReadData.isActive());
     EXPECT_EQ(Status(), "Connected");
+}
+
+TEST_F(LinkTest, ANewWaitGetsItsOwnFullResendPeriod)
+{
+    // A command sent while another one still waits must not be resent before its own reply
+    // had 100 ms to come: an early resend runs a motion command twice.
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    ConnectSerial(sim);
+    sim.SetSilent(true);
+    FormCom->SendCmd(0xBF);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60) {
+    } // the first wait's period runs on without its timer firing
+    FormCom->SendCmd(0xC0);
+    EXPECT_GE(FormCom->TimerTimeout.remainingTime(), 90);
+    EXPECT_EQ(FormCom->ResendsLeft, 4);
+    FormCom->Serial_DevAcked();
 }
 
 TEST_F(LinkTest, RequestsWhileOfflineDoNotLeave)
