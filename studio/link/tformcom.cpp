@@ -162,15 +162,20 @@ void TFormCom::FormCreate()
     ProgressBar_ComSearch->setMaximum(64);
 
     SetWidgetColor(Edit_ConnectStatus, uint32_t(clError));
+    ReadSettings();
+
+    TimerCom.start();
+    TimeCheckConnection.start();
+}
+
+void TFormCom::ReadSettings()
+{
     const TIniFile ini(QDir(ProgramFolder()).filePath(QStringLiteral("config.ini")));
     const bool serial = ini.ReadBool(QStringLiteral("Communication"), QStringLiteral("SerialEnable"), false);
     (serial ? comSerial : comUSBHID)->setChecked(true); // an exclusive radio is unchecked by its partner
     const int port = ini.ReadInteger(QStringLiteral("Communication"), QStringLiteral("SerialComName"), 0);
     ComboBox_ComName->setCurrentIndex(port >= 0 && port < ComboBox_ComName->count() ? port : 0);
     ChangeComType();
-
-    TimerCom.start();
-    TimeCheckConnection.start();
 }
 
 void TFormCom::ChangeComType()

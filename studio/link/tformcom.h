@@ -29,6 +29,8 @@ public:
     ~TFormCom() override;
 
     void FormCreate() override;
+    // The transport choice and port from config.ini.
+    void ReadSettings();
 
     void Connect();
     void Disconnect();

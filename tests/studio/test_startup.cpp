@@ -28,6 +28,11 @@ public:
         CreateStudioWindows();
         FMain->show();
     }
+    void TearDown() override
+    {
+        DestroyStudioWindows();
+        delete g_dir;
+    }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new StudioEnv);
 
@@ -44,7 +49,7 @@ void WriteConfig(const QByteArray& bytes)
 void Restart()
 {
     FMain->FormCreate();
-    FormCom->FormCreate();
+    FormCom->ReadSettings();
 }
 } // namespace
 
