@@ -102,9 +102,9 @@ void TFMain::BuildMenu()
     CommSetting = addAction(Po1, "CommSetting", &TFMain::CommSettingClick);
 
     Konfiguracja1 = addMenu("Konfiguracja1");
-    SaveSettings = addAction(Konfiguracja1, "SaveSettings");
-    LoadSettings = addAction(Konfiguracja1, "LoadSettings");
-    RestoreDefaultSettings = addAction(Konfiguracja1, "RestoreDefaultSettings");
+    SaveSettings = addAction(Konfiguracja1, "SaveSettings", &TFMain::SaveSettingsExecute);
+    LoadSettings = addAction(Konfiguracja1, "LoadSettings", &TFMain::LoadSettingsExecute);
+    RestoreDefaultSettings = addAction(Konfiguracja1, "RestoreDefaultSettings", &TFMain::RestoreDefaultSettingsExecute);
     Konfiguracja1->addSeparator();
     ReadSettingsFromFile = addAction(Konfiguracja1, "ReadSettingsFromFile");
     SaveSettingsToFile = addAction(Konfiguracja1, "SaveSettingsToFile");

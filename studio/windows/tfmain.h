@@ -45,6 +45,12 @@ public:
     // Called by the dispatcher; the pages that show these fill them.
     void ShowUserRegValues(const uint8_t* values);
     void LoadSettingsExecute();
+    void SaveSettingsExecute();
+    void RestoreDefaultSettingsExecute();
+    void SendAxisSettings(uint8_t drive);
+    void SendInputSettings();
+    void SendAnalogSettings();
+    void SendCommSettings();
     void SettingsReadReply(const uint8_t* payload);
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);

@@ -10,6 +10,7 @@
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/device/bytes.h"
+#include "tests/support/studio_env.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,21 +18,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-class StudioWindowsEnv : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        SetProgramFolder(dir_->path());
-        CreateStudioWindows();
-        FMain->show();  // the first show switches to English
-        QApplication::processEvents();
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-};
 
 struct Sent {
     QByteArray payload;

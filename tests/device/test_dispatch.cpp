@@ -37,6 +37,7 @@ TEST_F(Dispatch, ReplyTable)
         const char* status;  // "..." when the reply writes none
         bool ackEnded;
         bool pollingAfter;
+        bool box = false;    // the settings transfer's box (B5, E4 on any page)
     } rows[] = {
         // Data class: a command's wait goes on, polling stays as it is.
         {"0A", false, 0x94, "...", false, false},
@@ -47,7 +48,7 @@ TEST_F(Dispatch, ReplyTable)
         {"35", false, 0x35, "...", false, false},
         {"B2 01", false, 0xB2, "...", false, false},
         {"B4", false, 0xB4, "...", false, false},
-        {"E4", false, 0xE4, "...", false, false},
+        {"E4", false, 0xE4, "Restore factory settings", false, false, true},
         // Acknowledgements restart polling and end the wait.
         {"94", false, 0x94, "Output EN activated", true, true},
         {"95", false, 0x95, "Output EN deactivated", true, true},
@@ -66,9 +67,9 @@ TEST_F(Dispatch, ReplyTable)
         {"8C", false, 0x8C, "Input simulation", true, true},
         {"8D", false, 0x8D, "Output simulation", true, true},
         {"8E", false, 0x8E, "User register set", true, true},
-        {"36", false, 0x36, "...", true, true},
-        {"B5", false, 0xB5, "...", true, true},
-        {"B6", false, 0xB6, "...", true, true},
+        {"36", false, 0x36, "Settings read from device", true, true},
+        {"B5", false, 0xB5, "Settings saved to device ", true, true, true},
+        {"B6", false, 0xB6, "Saved", true, true},
         {"BC 0000", false, 0xBC, "...", true, true},
         {"BF", false, 0xBF, "...", true, true},
         {"C0", false, 0xC0, "...", true, true},
@@ -94,7 +95,7 @@ TEST_F(Dispatch, ReplyTable)
         EXPECT_EQ(Polling(), r.pollingAfter);
         EXPECT_TRUE(FMain->TimerStatusOff.isActive());
         EXPECT_TRUE(log.contains(QStringLiteral("upload")));
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(boxes.size(), r.box ? 1u : 0u);
     }
 }
 

@@ -55,7 +55,11 @@ TEST_F(Loop, RecordsFollowTheController)
 {
     Command(ReqDeviceInfo());
     EXPECT_EQ(DevInfo.Name, "TQ5271");
-    EXPECT_EQ(sim.ReceivedCount(kCmdReadAxisSettings), 1);
+    // The identity starts the settings read, which runs its whole chain.
+    EXPECT_EQ(sim.ReceivedCount(kCmdReadAxisSettings), 4);
+    for (uint8_t code : {kCmdReadInputSettings, kCmdReadAnalogSettings, kCmdReadCommSettings, kCmdReadProgStartSettings})
+        EXPECT_EQ(sim.ReceivedCount(code), 1) << int(code);
+    EXPECT_EQ(Status(), "Settings read from device");
 
     Command(ReqDriveCommand(kCmdEnableOn, 0x01));
     EXPECT_EQ(Status(), "Output EN activated");

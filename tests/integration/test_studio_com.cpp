@@ -9,6 +9,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 
 #include <QComboBox>
@@ -22,21 +23,7 @@
 #include <memory>
 
 namespace {
-class StudioEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        SetProgramFolder(dir_->path());
-        CreateStudioWindows();
-        FMain->show(); // English, as at start-up
-    }
-    void TearDown() override { DestroyStudioWindows(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
 
 size_t Count(const SimController& sim, uint8_t code)
 {

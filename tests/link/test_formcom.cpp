@@ -14,6 +14,7 @@
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
+#include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 
 #include <QComboBox>
@@ -40,24 +41,16 @@ FakeHidBackend& Hid()
     return backend;
 }
 
-class StudioEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
+// The in-memory HID backend and an empty machine port list, for the windows' creation.
+class LinkTestEnvironment : public StudioWindowsEnv {
+protected:
+    void BeforeCreate() override
     {
-        dir_ = std::make_unique<QTemporaryDir>();
-        SetProgramFolder(dir_->path());
         SetDefaultHidBackend(&Hid());
         SetSystemSerialDevicesForTests([] { return std::vector<std::string>(); });
-        CreateStudioWindows();
-        SetWindowLanguage(FMain, 2);
-        SetWindowLanguage(FormCom, 2);
     }
-    void TearDown() override { DestroyStudioWindows(); }
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
 };
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new LinkTestEnvironment);
 
 // Records what reaches the main window's reply dispatcher.
 struct ReplyWatcher {
@@ -142,6 +135,13 @@ protected:
         FormCom->TimeCheckConnection.start();
         FormCom->Btn_ComConnect->click();
         ASSERT_TRUE(WaitUntil(ShowsConnected));
+        ASSERT_TRUE(WaitUntil(SettingsReadDone));
+    }
+
+    // The identity starts the settings read; its chain ends with polling on and no wait.
+    static bool SettingsReadDone()
+    {
+        return !FMain->SettingsReadPending && FormCom->AckWait != 1 && FormCom->TimerReadData.isActive();
     }
 
     // Opens the USB controller of the HID backend, answered by the simulated controller's replies.
@@ -269,6 +269,8 @@ TEST_F(LinkTest, SearchWithoutControllerEndsNotFound)
         if (state == 3 && FormCom->ProbeFramesLeft == framesLeft - 1) { // a probe left: let it arrive
             ++probes;
             ASSERT_TRUE(silent.WaitForReceived(5 * probes, 3000));
+            // The port takes one write at a time: the next probe must not meet this one.
+            ASSERT_TRUE(WaitUntil([] { return !SerialPortObject().WriteInProgress(); }));
         }
     }
     // Four probes at each of the five rates; at its own rate the port heard one try.

@@ -3,6 +3,7 @@
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+#include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 
 #include <QComboBox>
@@ -16,27 +17,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-QTemporaryDir* g_dir = nullptr;
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
 
-class StudioEnv : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_dir = new QTemporaryDir;
-        SetProgramFolder(g_dir->path());
-        QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
-        CreateStudioWindows();
-        FMain->show();
-    }
-    void TearDown() override
-    {
-        DestroyStudioWindows();
-        delete g_dir;
-    }
-};
-const auto* g_env = ::testing::AddGlobalTestEnvironment(new StudioEnv);
-
-QString ConfigPath() { return g_dir->filePath(QStringLiteral("config.ini")); }
+QString ConfigPath() { return StudioWindowsEnv::Folder() + QStringLiteral("/config.ini"); }
 
 void WriteConfig(const QByteArray& bytes)
 {
