@@ -3,6 +3,7 @@
 #include "common/crc16.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -30,12 +31,33 @@ void BM_ByteSumBaseline(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(img.size()));
 }
 
+// Nanoseconds per pass of `f`, measured over enough passes to be stable.
+template <class F>
+double NsPerPass(F f)
+{
+    const int passes = 2000;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i)
+        f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / passes;
+}
+
 void BM_ModbusCrc16ProgramImage(benchmark::State& state)
 {
     const auto img = Image();
     for (auto _ : state)
         benchmark::DoNotOptimize(ModbusCrc16(img.data(), img.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(img.size()));
+    // The same run's baseline, so the figure is a ratio and not a machine's speed.
+    const double sum = NsPerPass([&] {
+        unsigned s = 0;
+        for (uint8_t b : img)
+            s += b;
+        benchmark::DoNotOptimize(s);
+    });
+    const double crc = NsPerPass([&] { benchmark::DoNotOptimize(ModbusCrc16(img.data(), img.size())); });
+    state.counters["ratio_to_byte_sum"] = crc / sum;
 }
 } // namespace
 
