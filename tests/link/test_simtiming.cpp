@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +67,9 @@ protected:
     void Request(const Bytes& payload)
     {
         const Bytes f = Frame(payload);
+        // The port takes one write at a time: the one before must have ended.
+        for (int i = 0; i < 3000 && port.WriteInProgress(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const size_t before = sim.RequestCount();
         port.Send(f.data(), int(f.size()));
         ASSERT_TRUE(sim.WaitForRequests(before + 1, 3000));
