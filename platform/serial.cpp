@@ -287,6 +287,16 @@ bool Tserial_event::WorkerActive() const
     return !ended_;
 }
 
+int Tserial_event::InputWaiting() const
+{
+    // Under the lock with which the worker closes the descriptor.
+    std::lock_guard<std::mutex> lock(endMutex_);
+    int n = 0;
+    if (ended_ || fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0)
+        return 0;
+    return n;
+}
+
 void Tserial_event::SetReadInterval(int ms) { readInterval_ = std::max(1, ms); }
 
 void Tserial_event::SetRxSize(int size) { rxSize_ = std::clamp(size, 1, kRxBufferSize); }
@@ -412,9 +422,12 @@ void Tserial_event::Run()
     }
 
     running_ = false;
-    ioctl(fd_, TIOCNXCL);
-    close(fd_);
-    fd_ = -1;
+    {
+        std::lock_guard<std::mutex> lock(endMutex_);
+        ioctl(fd_, TIOCNXCL);
+        close(fd_);
+        fd_ = -1;
+    }
     writeInProgress_ = false;
     Report(SERIAL_DISCONNECTED);
     {

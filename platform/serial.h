@@ -82,6 +82,8 @@ public:
     // The worker thread has not ended yet (it may have been told to stop).
     bool WorkerActive() const;
     bool WriteInProgress() const { return writeInProgress_.load(); }
+    // Bytes that have come to the port but that the worker has not read yet (0 while closed).
+    int InputWaiting() const;
     // The device path as last opened.
     const std::string& PortName() const { return portName_; }
 

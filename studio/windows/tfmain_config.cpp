@@ -3,6 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
 #include "studio/device/commands.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/link/sendrequest.h"
 #include "studio/device/params.h"
 #include "studio/device/settings.h"
@@ -81,11 +82,16 @@ void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
 // The read and write chains of the configuration keep no state of their own: each reply
 // stores its block and asks for the next one, so only one request is outstanding at a time.
 
-void TFMain::LoadSettingsExecute() { FormCom->SendCmdByte(kCmdReadAxisSettings, 0); }
+void TFMain::LoadSettingsExecute()
+{
+    SettingsChainState.Start(SettingsChain::Read);
+    FormCom->SendCmdByte(kCmdReadAxisSettings, 0);
+}
 
 void TFMain::SaveSettingsExecute()
 {
     ParamsToSettings(); // a text that is no number stops here, before anything is sent
+    SettingsChainState.Start(SettingsChain::Write);
     SendAxisSettings(0);
 }
 
@@ -98,62 +104,33 @@ void TFMain::SendCommSettings() { SendRequest(ReqWriteCommSettings(CommSettings)
 
 void TFMain::SettingsReadReply(const uint8_t* p)
 {
+    // The step stores the block; what is left here is the page.
+    const SettingsChain::Step step = SettingsChainState.ReadStep(p);
     switch (p[0]) {
-    case kCmdReadAxisSettings: {
-        sAxisSettings block;
-        const uint8_t drive = ReplyAxisSettings(p, block);
-        if (drive > 3)
-            return; // outside the chain: it ends here
-        AxisSettings[drive] = block;
-        if (drive < 3)
-            FormCom->SendCmdByte(kCmdReadAxisSettings, uint8_t(drive + 1));
-        else
-            FormCom->SendCmd(kCmdReadInputSettings);
-        return;
-    }
-    case kCmdReadInputSettings:
-        ReplyInputSettings(p, InputSettings);
-        FormCom->SendCmd(kCmdReadAnalogSettings);
-        return;
-    case kCmdReadAnalogSettings:
-        ReplyAnalogSettings(p, AnalogSettings);
-        FormCom->SendCmd(kCmdReadCommSettings);
-        return;
     case kCmdReadCommSettings:
-        ReplyCommSettings(p, CommSettings);
         SettingsToParams();
         FillParamGrid(ParamGrid, AxisParams[CurrentAxis & 3], kAxisParamCount);
-        FormCom->SendCmd(kCmdReadProgStartSettings);
-        return;
+        break;
     case kCmdReadProgStartSettings: {
         const sProgStartSettings s = ReplyProgStartSettings(p);
         ComboBox_RunProgBank->setCurrentIndex(s.ProgBank < ComboBox_RunProgBank->count() ? s.ProgBank : -1);
         ComboBox_RunPosBank->setCurrentIndex(s.PosBank < ComboBox_RunPosBank->count() ? s.PosBank : -1);
         SetStatus(siLang1.GetText(QStringLiteral("IDS_199")));
-        return;
+        break;
     }
     default:
-        return;
+        break;
     }
+    if (step.hasNext)
+        SendRequest(step.next);
 }
 
 void TFMain::SettingsWriteReply(const uint8_t* p)
 {
+    const SettingsChain::Step step = SettingsChainState.WriteStep(p);
+    if (step.hasNext)
+        SendRequest(step.next);
     switch (p[0]) {
-    case kCmdWriteAxisSettings: {
-        const uint8_t n = ReplyAxisSettingsWritten(p);
-        if (n >= 1 && n <= 3)
-            SendAxisSettings(n);
-        else if (n == 4)
-            SendInputSettings();
-        return;
-    }
-    case kCmdWriteInputSettings:
-        SendAnalogSettings();
-        return;
-    case kCmdWriteAnalogSettings:
-        SendCommSettings();
-        return;
     case kCmdWriteCommSettings:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));
         return;
@@ -169,6 +146,7 @@ void TFMain::FactoryRestoredReply(const uint8_t*)
 {
     SetStatus(siLang1.GetText(QStringLiteral("IDS_193")));
     LoadSettingsExecute(); // the restored values are read back and shown
+    SettingsChainState.NoteRestore();
 }
 
 void TFMain::SettingsReplyBox(const uint8_t* p)
