@@ -626,8 +626,9 @@ TEST_F(LinkTest, EmergencyStopTakesOverTheWaitAndItsResends)
     EXPECT_EQ(CountCode(requests, 0xBF), 1u); // not resent once the stop took over
     EXPECT_GE(CountCode(requests, 0x96), 2u);
     for (const Bytes& r : requests) {
-        if (r[0] == 0x96)
-            EXPECT_EQ(r, (Bytes{0x96, 0x0F}));
+        if (r[0] != 0x96)
+            continue;
+        EXPECT_EQ(r, (Bytes{0x96, 0x0F}));
     }
     FormCom->Disconnect();
     EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
