@@ -217,6 +217,20 @@ void TFJog::keyReleaseEvent(QKeyEvent* e)
     e->accept();
 }
 
+bool TFJog::event(QEvent* e)
+{
+    // Every key to the key handlers first, Tab included (no focus moves in this window).
+    if (e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    if (e->type() == QEvent::KeyRelease) {
+        keyReleaseEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    return TForm<QDialog>::event(e);
+}
+
 bool TFJog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
