@@ -1,7 +1,7 @@
 // TQ527_Modbus: the register tester.
 #include "platform/application.h"
-#include "tester/ComSettings.h"
-#include "tester/Main.h"
+#include "tester/tfcomsettings.h"
+#include "tester/tfmain.h"
 
 #include <clocale>
 #include <exception>

@@ -2,8 +2,8 @@
 // and response fields filled in) and its settings window into DIR/tester_main.png and
 // DIR/tester_settings.png. Run with QT_QPA_PLATFORM=offscreen.
 #include "platform/application.h"
-#include "tester/ComSettings.h"
-#include "tester/Main.h"
+#include "tester/tfcomsettings.h"
+#include "tester/tfmain.h"
 
 #include <QDir>
 #include <QPixmap>
