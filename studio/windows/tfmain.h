@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class TIniFile;
 class TStringGrid;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
@@ -42,8 +43,15 @@ public:
     // starts goes out with the first poll once the link is online.
     bool SettingsReadPending = false;
 
-    // Called by the dispatcher; the pages that show these fill them.
+    // ---- User-register page (tfmain_userregs.cpp) ----
     void ShowUserRegValues(const uint8_t* values);
+    void ReadUserRegSettings(const TIniFile& ini);
+    void WriteUserRegSettings(TIniFile& ini) const;
+
+    // ---- Program page (tfmain_program.cpp) ----
+    void FormCreateProgramPage();
+
+    // ---- Configuration page and settings chains (tfmain_config.cpp) ----
     void LoadSettingsExecute();
     void SaveSettingsExecute();
     void RestoreDefaultSettingsExecute();
@@ -55,11 +63,13 @@ public:
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);
     void SettingsReplyBox(const uint8_t* payload);
+    // ---- Manual control page (tfmain_manual.cpp) ----
     // "1", " 2", " 3", " 4" for the drives of an axis mask.
     static QString AxesText(uint8_t mask);
     // Speed displays of the drives in the mask turn red, the others white.
     void MarkLimitedAxes(uint8_t mask);
 
+    // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
 
@@ -153,9 +163,11 @@ private:
     QWidget* BuildTopBar();
     QWidget* BuildBottomBar();
     void BuildPageControl();
-    void BuildPageUserRegs();
+    // One builder per working page, each in the page's own file.
+    void BuildPageManual();
+    void BuildPageConfig();
     void BuildPageProgram();
-    void BuildDeviceControls();
+    void BuildPageUserRegs();
     bool shown_ = false;
 };
 
