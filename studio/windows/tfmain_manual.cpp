@@ -1,6 +1,6 @@
 // The main window's manual control page: the drive selection, the commands, speeds,
 // positions, homing and the ramp, the top bar's STOP, and the window openers.
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "studio/device/commands.h"

@@ -1,5 +1,5 @@
 // The main window's user-register page: fifteen rows of name, address, type and values.
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "platform/inifile.h"
 #include "studio/windows/tfmain.h"
 

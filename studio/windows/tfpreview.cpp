@@ -1,6 +1,6 @@
 #include "studio/windows/tfpreview.h"
 
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/userlocale.h"
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
