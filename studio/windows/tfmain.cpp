@@ -1,6 +1,6 @@
 #include "studio/windows/tfmain.h"
 
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
