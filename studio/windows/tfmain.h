@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -15,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class TIniFile;
 class TStringGrid;
+struct KdxLoad;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow> {
@@ -63,6 +66,17 @@ public:
 
     // ---- Program page (tfmain_program.cpp) ----
     void FormCreateProgramPage();
+    void Btn_OpenKdxToProgClick();
+    void Bt_UploadProgramClick();
+    void Btn_Prog_StartClick();
+    void Btn_Prog_PauseClick();
+    void Btn_Prog_StopClick();
+    // Loads a compiled program file into the images (what the open dialog's choice does).
+    void OpenKdxToProg(const QString& path);
+    // Item of the program start mode (0 none, 1 at power-on, 2 by input IN8).
+    int ProgramStartMode() const;
+    // The file dialog of Btn_OpenKdxToProg; tests answer it here (empty: cancelled).
+    std::function<QString()> OpenDialogKdx;
 
     // ---- Configuration page and settings chains (tfmain_config.cpp) ----
     void LoadSettingsExecute();
@@ -159,6 +173,13 @@ public:
     QPushButton* Btn_ProgramKDX;
     QComboBox* ComboBox_RunProgBank;
     QComboBox* ComboBox_RunPosBank;
+    QPushButton* Btn_OpenKdxToProg;
+    QPushButton* Bt_UploadProgram;
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* Btn_Prog_Stop;
+    // The images of the last file accepted, handed to the upload window by Bt_UploadProgram.
+    std::shared_ptr<KdxLoad> LoadedKdx;
 
     // User-register page: row n (1..15) at index n-1; object names Edit<n>, Edit_AddrUserReg<n>, ...
     QLineEdit* Edit[kUserRegRows];
