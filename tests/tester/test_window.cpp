@@ -666,6 +666,11 @@ TEST_F(Session, EchoingConverter)
     main->FpsTimerTimer();
     EXPECT_EQ(main->Label_RxFreq->text(), QStringLiteral("6"));
     EXPECT_EQ(main->Label_RxOKFreq->text(), QStringLiteral("3"));
+
+    // A refused 0x06 write: its echo equals the good reply, the exception after it decides.
+    slave.Inject({ModbusSlave::FaultKind::Exception, 0, 3});
+    EXPECT_TRUE(ClickAndWait("Btn_W_PROGRAM_CTRL", QStringLiteral("Błąd MODBUS 3 - przekroczony zakres rejestrów.")));
+    EXPECT_EQ(main->EditRcvFunction->text(), QStringLiteral("134"));
 }
 
 TEST_F(Session, PulledCable)
