@@ -1,6 +1,6 @@
 #include "studio/windows/tfmain.h"
 
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/params.h"
+#include "studio/device/userregs.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 
@@ -31,7 +32,7 @@ TFMain* FMain = nullptr;
 
 namespace {
 const char* const kCaption = "TQ5271-PC";
-const char* const kVersion = "1.25";
+const char* const kVersion = TFMain::kVersionText;
 
 QPushButton* Button(QWidget* parent, const char* name)
 {
@@ -159,6 +160,7 @@ QWidget* TFMain::BuildTopBar()
     h->addWidget(Btn_EmergencySTOP);
     connect(Btn_PreviewPanel, &QPushButton::clicked, this, &TFMain::Btn_PreviewPanelClick);
     connect(Btn_Visualisation, &QPushButton::clicked, this, &TFMain::Btn_VisualisationClick);
+    connect(Btn_EmergencySTOP, &QPushButton::clicked, this, &TFMain::Btn_EmergencySTOPClick);
     return top;
 }
 
@@ -201,6 +203,7 @@ void TFMain::BuildPageControl()
     BuildPageManual();
     BuildPageConfig();
     BuildPageProgram();
+    BuildProgramStatusPanel();
     BuildPageUserRegs();
     PageControl1->setCurrentWidget(Page_Control);
 }
@@ -212,7 +215,7 @@ void TFMain::FormCreate()
     ConfigPath = QDir(ProgramFolder()).filePath(QStringLiteral("config.ini"));
 
     const TIniFile ini(ConfigPath);
-    DecimalPoint = ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2);
+    DecimalPoint = NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
     InitParamGrid(ParamGrid);
 

@@ -1,12 +1,17 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/device/drivestatus.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QAction;
+class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +20,7 @@ class QPushButton;
 class QTabWidget;
 class TIniFile;
 class TStringGrid;
+struct KdxLoad;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow> {
@@ -23,6 +29,8 @@ public:
     explicit TFMain(QWidget* parent = nullptr);
 
     static constexpr int kUserRegRows = 15;
+    // The program's version, in the caption and in the About box.
+    static constexpr const char* kVersionText = "1.25";
 
     void FormCreate() override;
     void FormShow() override;
@@ -47,9 +55,31 @@ public:
     void ShowUserRegValues(const uint8_t* values);
     void ReadUserRegSettings(const TIniFile& ini);
     void WriteUserRegSettings(TIniFile& ini) const;
+    // The OnClick of the fifteen "<- Set" buttons: the row is the last two digits of the
+    // clicked button's name.
+    void SetUserRegValClick();
+    // Writes row n (1..15) with request 0x8E; false when nothing was sent.
+    bool SetUserRegVal(int row);
+    // Key filter of the address edits (the new-value edits also take a full stop).
+    static QChar OnlyDigitKeyPress(QChar key);
+    // The fifteen addresses of poll 0x0E, row 1 first. A row whose address text is not a
+    // register of 0..500 turns red and asks for register 0, whose value it does not show.
+    // True when every row names a register.
+    bool UserRegPollAddresses(uint16_t out[kUserRegRows]);
 
     // ---- Program page (tfmain_program.cpp) ----
     void FormCreateProgramPage();
+    void Btn_OpenKdxToProgClick();
+    void Bt_UploadProgramClick();
+    void Btn_Prog_StartClick();
+    void Btn_Prog_PauseClick();
+    void Btn_Prog_StopClick();
+    // Loads a compiled program file into the images (what the open dialog's choice does).
+    void OpenKdxToProg(const QString& path);
+    // Item of the program start mode (0 none, 1 at power-on, 2 by input IN8).
+    int ProgramStartMode() const;
+    // The file dialog of Btn_OpenKdxToProg; tests answer it here (empty: cancelled).
+    std::function<QString()> OpenDialogKdx;
 
     // ---- Configuration page and settings chains (tfmain_config.cpp) ----
     void LoadSettingsExecute();
@@ -68,6 +98,80 @@ public:
     static QString AxesText(uint8_t mask);
     // Speed displays of the drives in the mask turn red, the others white.
     void MarkLimitedAxes(uint8_t mask);
+    // The axis mask of the drive selection; 0 when no drive is chosen.
+    uint8_t SelectedAxes() const;
+    void Btn_CommandCLICK(QObject* Sender);
+    void Btn_SetCLICK(QObject* Sender);
+    void Btn_SetRampParamClick();
+    void Btn_EmergencySTOPClick();
+    void Cb_SetToM1234Click();
+    void GroupBox_MchooseMouseMove();
+    void PageControl1Change();
+    // Drive status display (tfmain_status.cpp): the 50 ms refresh, one status field, the units.
+    void DisplayDataTimer();
+    void ShowAxisStatus(QLineEdit* field, uint8_t code);
+    void UpdateUnitLabels();
+    // The lock while the controller runs a program: true locks the manual buttons.
+    void ManualControlLock(bool locked);
+    // The program state panel of the drive status display, placed on the program page.
+    void BuildProgramStatusPanel();
+
+    QGroupBox* GroupBox13;
+    QGroupBox* GroupBox_Mchoose;
+    QCheckBox* Cb_SetToM1234;
+    QCheckBox* Cb_SetToM1;
+    QCheckBox* Cb_SetToM2;
+    QCheckBox* Cb_SetToM3;
+    QCheckBox* Cb_SetToM4;
+    QPushButton* Btn_MSTOP;
+    QPushButton* Btn_EnableON;
+    QPushButton* Btn_EnableOFF;
+    QPushButton* Btn_PosReset;
+    QLineEdit* Edit_Speed1;
+    QLineEdit* Edit_Speed2;
+    QPushButton* Btn_SetSpeed1;
+    QPushButton* Btn_SetSpeed2;
+    QCheckBox* Cb_SetSpeedAbs; // checked: relative speed
+    QLineEdit* Edit_Pos1;
+    QLineEdit* Edit_Pos2;
+    QPushButton* Btn_SetPos1;
+    QPushButton* Btn_SetPos2;
+    QCheckBox* Cb_SetPosABS; // checked: relative position
+    QLineEdit* Edit_Home;
+    QPushButton* Btn_SetHome;
+    QLineEdit* Edit_currAcc;
+    QLineEdit* Edit_currDec;
+    QPushButton* Btn_SetRampParam;
+    QLabel* Label_ManualControlBlocked;
+    QLineEdit* Disp_M1status;
+    QLineEdit* Disp_M2status;
+    QLineEdit* Disp_M3status;
+    QLineEdit* Disp_M4status;
+    QLineEdit* Disp_M1pos;
+    QLineEdit* Disp_M2pos;
+    QLineEdit* Disp_M3pos;
+    QLineEdit* Disp_M4pos;
+    QLineEdit* Edit_Xenc1;
+    QLineEdit* Edit_Xenc2;
+    QLineEdit* Edit_Xenc3;
+    QLineEdit* Edit_Xenc4;
+    QLabel* Label_M1_JednostkiPredkosc;
+    QLabel* Label_M2_JednostkiPredkosc;
+    QLabel* Label_M3_JednostkiPredkosc;
+    QLabel* Label_M4_JednostkiPredkosc;
+    QLabel* Label_M1_JednostkiPozycja;
+    QLabel* Label_M2_JednostkiPozycja;
+    QLabel* Label_M3_JednostkiPozycja;
+    QLabel* Label_M4_JednostkiPozycja;
+    QLabel* Label_M1_JednostkiEnkoder;
+    QLabel* Label_M2_JednostkiEnkoder;
+    QLabel* Label_M3_JednostkiEnkoder;
+    QLabel* Label_M4_JednostkiEnkoder;
+    // The program state panel on the program page.
+    QLabel* Label11;
+    QLabel* Disp_ProgramStatus;
+    QTimer DisplayData;
+    ErrorBlink StatusBlink[4];
 
     // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.
@@ -154,6 +258,13 @@ public:
     QPushButton* Btn_ProgramKDX;
     QComboBox* ComboBox_RunProgBank;
     QComboBox* ComboBox_RunPosBank;
+    QPushButton* Btn_OpenKdxToProg;
+    QPushButton* Bt_UploadProgram;
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* Btn_Prog_Stop;
+    // The images of the last file accepted, handed to the upload window by Bt_UploadProgram.
+    std::shared_ptr<KdxLoad> LoadedKdx;
 
     // User-register page: row n (1..15) at index n-1; object names Edit<n>, Edit_AddrUserReg<n>, ...
     QLineEdit* Edit[kUserRegRows];

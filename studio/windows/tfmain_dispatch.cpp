@@ -160,7 +160,7 @@ void TFMain::HandleReply(const uint8_t* payload)
 void TFMain::RequestNotAnswered(uint8_t code)
 {
     const QString request = QStringLiteral("0x") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    QString text = siLang1.GetText(QStringLiteral("IDS_900")).arg(request);
+    QString text = siLang1.GetText(QStringLiteral("IDS_930")).arg(request);
     const SettingsChain::Kind chain = SettingsChainState.Stop();
     if (chain != SettingsChain::None)
         text += QLatin1Char(' ') + ChainNotFinishedText(chain);
@@ -176,7 +176,7 @@ void TFMain::LinkLost()
 
 QString TFMain::ChainNotFinishedText(int chain) const
 {
-    return siLang1.GetText(chain == SettingsChain::Read ? QStringLiteral("IDS_901") : QStringLiteral("IDS_902"));
+    return siLang1.GetText(chain == SettingsChain::Read ? QStringLiteral("IDS_931") : QStringLiteral("IDS_932"));
 }
 
 void TFMain::PollStep()
@@ -199,16 +199,7 @@ void TFMain::PollStep()
         break;
     case 2: {
         uint16_t addresses[kUserRegCount];
-        const QColor btnFace = QApplication::palette().color(QPalette::Button);
-        for (int i = 0; i < kUserRegCount; ++i) {
-            int a = 0;
-            const bool ok = TryStrToInt(Edit_AddrUserReg[i]->text(), a);
-            addresses[i] = ok ? uint16_t(a) : 0;
-            if (ok)
-                SetWidgetColor(Edit_AddrUserReg[i], btnFace);
-            else
-                SetWidgetColor(Edit_AddrUserReg[i], uint32_t(clError));
-        }
+        UserRegPollAddresses(addresses);
         SendRequest(ReqUserRegPoll(addresses));
         PollState = editorShown ? 3 : 0;
         break;
