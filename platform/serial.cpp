@@ -291,10 +291,12 @@ int Tserial_event::InputWaiting() const
 {
     // Under the lock with which the worker closes the descriptor.
     std::lock_guard<std::mutex> lock(endMutex_);
-    int n = 0;
-    if (ended_ || fd_ < 0 || ioctl(fd_, FIONREAD, &n) != 0)
+    if (ended_ || fd_ < 0)
         return 0;
-    return n;
+    int n = 0;
+    if (ioctl(fd_, FIONREAD, &n) != 0)
+        n = 0;
+    return n + rxHeld_.load();
 }
 
 void Tserial_event::SetReadInterval(int ms) { readInterval_ = std::max(1, ms); }
@@ -395,6 +397,7 @@ void Tserial_event::Run()
             const ssize_t n = read(fd_, rxBuffer_ + rxGot, size_t(rxBlock - rxGot));
             if (n > 0) {
                 rxGot += int(n);
+                rxHeld_ = rxGot;
                 lastByteMs = NowMs();
                 complete = rxGot >= rxBlock;
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -406,6 +409,7 @@ void Tserial_event::Run()
         if (complete) {
             readPending = false;
             rxCount_ = rxGot;
+            rxHeld_ = 0;
             Report(SERIAL_DATA_ARRIVAL); // the callback re-arms the read with RxDone
         }
 

@@ -35,7 +35,11 @@ AckDecision DecideAck(const AckInput& in)
     if (in.repeated)
         return d;
     if (in.waiting) {
-        d.endWait = in.code == in.waitCode && !in.newWait && !IsPollReply(in.code);
+        // The upload paces its records with resends of its own: each record's reply ends
+        // the wait of the record that it answered and the next one's too, and polling goes
+        // on between the records.
+        const bool ownResends = in.code == kCmdProgramUpload || in.code == kCmdPositionUpload;
+        d.endWait = in.code == in.waitCode && (!in.newWait || ownResends) && !IsPollReply(in.code);
         d.pollingOn = d.endWait && !in.polling;
         return d;
     }

@@ -23,6 +23,7 @@ TEST(DispatchRules, AcknowledgementDecision)
         {"32", 0x32, true, false, false, false, false},  // the chain's next request waits
         {"32", 0x32, false, false, false, true, true},   // the chain ended there
         {"32", 0x32, false, true, false, false, false},  // a step handled before
+        {"BC", 0xBC, true, false, false, true, true},    // the upload resends on its own
         // Poll replies never end a wait, whatever their class.
         {"0A", 0x94, false, false, false, false, false},
         {"0B", 0x94, false, false, false, false, false},
