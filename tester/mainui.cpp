@@ -2,6 +2,7 @@
 #include "tester/tfmain.h"
 
 #include "platform/editfields.h"
+#include "common/numtext.h"
 #include "platform/colors.h"
 #include "tester/framemonitor.h"
 #include "tester/mainrows.h"
@@ -252,8 +253,9 @@ void TFMain::BuildUi()
     Edit_Reg_User = edit("Edit_Reg_User");
     Cb_UserRegTYPE = combo("Cb_UserRegTYPE", {QStringLiteral("WORD (16-bit)"), QStringLiteral("DINT (32-bit)"), QStringLiteral("REAL (32-bit)")});
     Edit_Val_UserReg = edit("Edit_Val_UserReg");
-    InstallNumericKeyFilter(Edit_Reg_User);
-    InstallNumericKeyFilter(Edit_Val_UserReg);
+    // No typed character of a number is dropped: the value check judges the whole text.
+    InstallKeyFilter(Edit_Reg_User, &NumberKeyFilter);
+    InstallKeyFilter(Edit_Val_UserReg, &NumberKeyFilter);
     captioned(ug, {QStringLiteral("Adres (0..1000)"), QStringLiteral("Typ wartości"), QStringLiteral("Wartość")},
               {Edit_Reg_User, Cb_UserRegTYPE, Edit_Val_UserReg, writeButton(QStringLiteral("Btn_W_USER_REG"), true),
                readButton(QStringLiteral("Btn_R_USER_REG"), true)});

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -226,14 +227,55 @@ TEST_F(Session, EveryButtonSendsItsRequest)
              m.Edit_Reg_User->setText(QStringLiteral("12"));
              m.Edit_Val_UserReg->setText(QStringLiteral("70000"));
          },
-         {1, 6, 0x00, 0x0C, 0x11, 0x70}},
+         {1, 6, 0x00, 0x0C, 0xFF, 0xFF}}, // a WORD keeps to 0..65535
+        {"Btn_W_USER_REG", [](TFMain& m) { m.Edit_Val_UserReg->setText(QStringLiteral("99999999")); },
+         {1, 6, 0x00, 0x00, 0xFF, 0xFF}},
+        {"Btn_W_USER_REG", [](TFMain& m) { m.Edit_Val_UserReg->setText(QStringLiteral("-5")); }, {1, 6, 0x00, 0x00, 0x00, 0x00}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("998"));
+             m.Cb_UserRegTYPE->setCurrentIndex(2);
+             m.Edit_Val_UserReg->setText(QStringLiteral("2,5"));
+         },
+         {1, 0x10, 0x03, 0xE6, 0, 2, 4, 0x00, 0x00, 0x40, 0x20}},
+        // A 32-bit value at 999 would also write 1000, the controller's DATA_TYPE.
         {"Btn_W_USER_REG",
          [](TFMain& m) {
              m.Edit_Reg_User->setText(QStringLiteral("999"));
              m.Cb_UserRegTYPE->setCurrentIndex(2);
-             m.Edit_Val_UserReg->setText(QStringLiteral("2,5"));
          },
-         {1, 0x10, 0x03, 0xE7, 0, 2, 4, 0x00, 0x00, 0x40, 0x20}},
+         {}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("999"));
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+         },
+         {}},
+        {"Btn_R_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("999"));
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+         },
+         {}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("999"));
+             m.Edit_Val_UserReg->setText(QStringLiteral("7"));
+         },
+         {1, 6, 0x03, 0xE7, 0x00, 0x07}},
+        // A DINT keeps to its 32-bit range.
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+             m.Edit_Val_UserReg->setText(QStringLiteral("99999999999"));
+         },
+         {1, 0x10, 0x00, 0x00, 0, 2, 4, 0xFF, 0xFF, 0x7F, 0xFF}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+             m.Edit_Val_UserReg->setText(QStringLiteral("-20000000"));
+         },
+         {1, 0x10, 0x00, 0x00, 0, 2, 4, 0xD3, 0x00, 0xFE, 0xCE}},
         {"Btn_W_USER_REG",
          [](TFMain& m) {
              m.Cb_UserRegTYPE->setCurrentIndex(1);
@@ -290,6 +332,45 @@ TEST_F(Windows, ValueChecksShowTheirOutcome)
     EXPECT_FALSE(main->DisplayTimer->isActive());
     EXPECT_EQ(main->EditErrorCode->text(), QStringLiteral("---"));
     EXPECT_EQ(WidgetColor(main->EditErrorCode), ColorFromBGR(0xD3D3D3));
+}
+
+TEST_F(Windows, TypedNumbersKeepEveryCharacterAndTheirType)
+{
+    // Every character of a number reaches the field, either separator included.
+    for (const char* typed : {"3.25", "3,25", "-1.5e3", "+7"}) {
+        main->Edit_Val_UserReg->clear();
+        QTest::keyClicks(main->Edit_Val_UserReg, QLatin1String(typed));
+        EXPECT_EQ(main->Edit_Val_UserReg->text(), QLatin1String(typed));
+    }
+    main->Edit_Reg_User->clear();
+    QTest::keyClicks(main->Edit_Reg_User, QStringLiteral("10.5x"));
+    EXPECT_EQ(main->Edit_Reg_User->text(), QStringLiteral("10.5"));
+    Click("Btn_W_USER_REG"); // no integer: refused, not read as 105
+    EXPECT_EQ(boxes->boxes.size(), 1);
+
+    // Clamped to the type's own range: orange.
+    main->Edit_Reg_User->setText(QStringLiteral("5"));
+    main->Edit_Val_UserReg->setText(QStringLiteral("99999999"));
+    Click("Btn_W_USER_REG");
+    EXPECT_EQ(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+    main->Edit_Val_UserReg->setText(QStringLiteral("65535"));
+    Click("Btn_W_USER_REG");
+    EXPECT_NE(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+    main->Cb_UserRegTYPE->setCurrentIndex(1);
+    main->Edit_Val_UserReg->setText(QStringLiteral("2147483647"));
+    Click("Btn_W_USER_REG");
+    EXPECT_NE(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+    main->Edit_Val_UserReg->setText(QStringLiteral("2147483648"));
+    Click("Btn_W_USER_REG");
+    EXPECT_EQ(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+
+    // A 32-bit value must fit inside the user registers.
+    main->Edit_Reg_User->setText(QStringLiteral("999"));
+    Click("Btn_W_USER_REG");
+    EXPECT_EQ(WidgetColor(main->Edit_Reg_User), ColorFromBGR(clError));
+    main->Edit_Reg_User->setText(QStringLiteral("998"));
+    Click("Btn_W_USER_REG");
+    EXPECT_NE(WidgetColor(main->Edit_Reg_User), ColorFromBGR(clError));
 }
 
 TEST_F(Windows, RegisterValueDisplay)
@@ -552,7 +633,7 @@ TEST_F(Session, WritesAndReadsBack)
     EXPECT_EQ(main->Edit_Val_ENCX_Imp->text(), QStringLiteral("777"));
     main->Edit_Reg_User->setText(QStringLiteral("100"));
     for (int type : {0, 1, 2}) {
-        const QString value = type == 2 ? QStringLiteral("-0.125") : QStringLiteral("-2");
+        const QString value = type == 2 ? QStringLiteral("-0.125") : type == 1 ? QStringLiteral("-2") : QStringLiteral("65534");
         main->Cb_UserRegTYPE->setCurrentIndex(type);
         main->Edit_Val_UserReg->setText(value);
         ASSERT_TRUE(ClickAndWait("Btn_W_USER_REG"));
