@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -132,6 +133,13 @@ void TFMain::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (!e->spontaneous())
         FormShow();
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == registerScroll_ && e->type() == QEvent::Resize)
+        ArrangeRegisterGroups();
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TFMain::closeEvent(QCloseEvent* e)

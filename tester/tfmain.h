@@ -9,11 +9,13 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTextEdit;
 class QTimer;
@@ -168,9 +170,12 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BuildUi();
+    // The two register groups side by side while they fit the width, else one above the other.
+    void ArrangeRegisterGroups();
     uint8_t SlaveAddress() const;
     bool DintSelected() const;
     bool UserRegisterAddress(int& address);
@@ -178,6 +183,9 @@ private:
     bool UserRegisterFits(int address) const;
     void ShowHelp(const QString& button);
     QPushButton* Button(const QString& name) const;
+
+    QScrollArea* registerScroll_ = nullptr;
+    QBoxLayout* registerGroups_ = nullptr;
 };
 
 extern TFMain* FMain;

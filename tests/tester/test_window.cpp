@@ -13,6 +13,7 @@
 #include "tester/reghelp.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -448,6 +451,50 @@ TEST(RealFormat, SevenDigitsThreeDecimals)
     EXPECT_EQ(FormatRealValue(1.5, QLatin1Char(',')), QStringLiteral("1,500"));
 }
 
+TEST_F(Windows, FitsTheScreenAndKeepsEveryControlWholeAndReachable)
+{
+    const QSize avail = main->screen()->availableGeometry().size();
+    EXPECT_LE(main->width(), avail.width());
+    EXPECT_LE(main->height(), avail.height());
+
+    auto* scroll = Find<QScrollArea>("RegisterScroll");
+    ASSERT_NE(scroll, nullptr);
+    QWidget* area = scroll->widget();
+    QList<QWidget*> controls;
+    for (QWidget* w : area->findChildren<QWidget*>())
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)
+            || qobject_cast<QLabel*>(w))
+            controls << w;
+    ASSERT_GT(controls.size(), 100);
+    // A laptop screen, a narrow window, a small one.
+    for (const QSize size : {QSize(1366, 728), QSize(1024, 700), QSize(800, 560)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        main->resize(size);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QList<QRect> rects;
+        for (QWidget* w : controls) {
+            const std::string name = (w->objectName().isEmpty() ? w->property("text").toString() : w->objectName()).toStdString();
+            ASSERT_TRUE(w->isVisibleTo(main.get())) << name;
+            const QSize min = w->minimumSizeHint();
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label && label->wordWrap()) {
+                EXPECT_GE(w->height(), label->heightForWidth(w->width())) << name;
+            } else {
+                EXPECT_GE(w->width(), min.width()) << name;
+                EXPECT_GE(w->height(), min.height()) << name;
+            }
+            const QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
+            for (int i = 0; i < rects.size(); ++i)
+                EXPECT_FALSE(rects[i].intersects(r)) << name << " overlaps "
+                                                     << controls[i]->objectName().toStdString();
+            rects << r;
+            scroll->ensureWidgetVisible(w, 0, 0);
+            EXPECT_FALSE(w->visibleRegion().isEmpty()) << name;
+        }
+    }
+}
+
 TEST_F(Windows, TriggerHighlightAndMonitor)
 {
     main->Cb_Reg_AxisTrigs->setCurrentIndex(2); // DIRECT: no mark
@@ -495,6 +542,30 @@ TEST_F(Windows, HelpTexts)
     for (const char* b : {"Btn_HELP_DATA_TYPE", "Btn_PROG_CTRL", "Btn_HELP_STATUS", "Btn_HELP_POS_VEL_ACT",
                           "Btn_HELP_ACC_DEC_VMAX", "Btn_HELP_ENCODER"})
         EXPECT_FALSE(RegisterHelpText(QLatin1String(b)).isEmpty()) << b;
+}
+
+TEST_F(Windows, HelpButtonsAreNamedByTheSectionTheyExplain)
+{
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Btn_HELP_DATA_TYPE", "Określa typ danych dla rejestrów sterujących osiami"},
+        {"Btn_PROG_CTRL", "Sterowanie programem w sterowniku"},
+        {"Btn_HELP_AXIS_CTRL_MODE", "Tryb sterowania POZYCJĄ/PRĘDKOŚCIĄ napędów przez Modbus"},
+        {"Btn_HELP_STATUS", "Rejestry statusowe napędów"},
+        {"Btn_HELP_POS_VEL_ACT", "Pozycja aktualna (POS) i prędkość aktualna (VEL)"},
+        {"Btn_HELP_ACC_DEC_VMAX", "Parametry ruchu"},
+        {"Btn_HELP_MOTION", "Wartości sterujące"},
+        {"Btn_HELP_ENCODER", "Odczyt wartości z enkoderów"},
+    };
+    QStringList names;
+    for (const auto& [button, section] : buttons) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Find<QAbstractButton>(button));
+        ASSERT_NE(a, nullptr) << button;
+        const QString name = a->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Pomoc: ") + QString::fromUtf8(section))) << button << ": " << name.toStdString();
+        names << name;
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 8);
 }
 
 TEST_F(Windows, BaudRateIsKeptInConfigIni)
