@@ -36,9 +36,9 @@ private:
 };
 } // namespace
 
-void InstallKeyFilter(QLineEdit* edit, QChar (*filter)(QChar)) { edit->installEventFilter(new KeyEventFilter(filter, edit)); }
+void InstallCharFilter(QLineEdit* edit, QChar (*filter)(QChar)) { edit->installEventFilter(new KeyEventFilter(filter, edit)); }
 
-void InstallNumericKeyFilter(QLineEdit* edit) { InstallKeyFilter(edit, &NumericKeyFilter); }
+void InstallNumericKeyFilter(QLineEdit* edit) { InstallCharFilter(edit, &NumericKeyFilter); }
 
 bool EditToFloat(QLineEdit* edit, float& value, float max, float min)
 {

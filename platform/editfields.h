@@ -13,7 +13,7 @@ class TShape;
 // Installs NumericKeyFilter as the key-press filter of an edit box.
 void InstallNumericKeyFilter(QLineEdit* edit);
 // Installs a key-press filter: it returns the character to keep or QChar(0) to drop the key.
-void InstallKeyFilter(QLineEdit* edit, QChar (*filter)(QChar));
+void InstallCharFilter(QLineEdit* edit, QChar (*filter)(QChar));
 // Reads a number with either decimal separator, clamps it to [min, max] (orange when
 // clamped), writes it back with 5 significant digits. Not a number: error red, a warning
 // box, the value untouched, false.

@@ -259,8 +259,8 @@ void TFMain::BuildUi()
     Cb_UserRegTYPE = combo("Cb_UserRegTYPE", {QStringLiteral("WORD (16-bit)"), QStringLiteral("DINT (32-bit)"), QStringLiteral("REAL (32-bit)")});
     Edit_Val_UserReg = edit("Edit_Val_UserReg");
     // No typed character of a number is dropped: the value check judges the whole text.
-    InstallKeyFilter(Edit_Reg_User, &NumberKeyFilter);
-    InstallKeyFilter(Edit_Val_UserReg, &NumberKeyFilter);
+    InstallCharFilter(Edit_Reg_User, &NumberKeyFilter);
+    InstallCharFilter(Edit_Val_UserReg, &NumberKeyFilter);
     captioned(ug, {QStringLiteral("Adres (0..1000)"), QStringLiteral("Typ wartości"), QStringLiteral("Wartość")},
               {Edit_Reg_User, Cb_UserRegTYPE, Edit_Val_UserReg, writeButton(QStringLiteral("Btn_W_USER_REG"), true),
                readButton(QStringLiteral("Btn_R_USER_REG"), true)});
