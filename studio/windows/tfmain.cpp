@@ -1,6 +1,7 @@
 #include "studio/windows/tfmain.h"
 
 #include "common/editfields.h"
+#include "editor/tfkdxprog.h"
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -341,6 +342,11 @@ void TFMain::FormClose()
 
 void TFMain::closeEvent(QCloseEvent* e)
 {
+    // Unsaved program text is not given up without a question.
+    if (FKdxProg && !FKdxProg->CanClose()) {
+        e->ignore();
+        return;
+    }
     TForm<QMainWindow>::closeEvent(e);
     if (e->isAccepted())
         QCoreApplication::quit();
