@@ -581,7 +581,10 @@ void TFKdxProg::FormCreate()
     // The program the controller reports as started is checked against this text.
     SetSilentCompiler([this] {
         SilentCompileResult r;
-        r.haveProgram = true;
+        // An empty editor holds no program to compare with.
+        r.haveProgram = !LMDEditView1->text().trimmed().isEmpty();
+        if (!r.haveProgram)
+            return r;
         const std::optional<uint16_t> crc = CompileChecksum(*LMDEditDocument1);
         r.clean = crc.has_value();
         r.crc = crc.value_or(0);

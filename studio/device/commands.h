@@ -113,9 +113,6 @@ Request ReqBreakpoint(uint32_t instruction);
 Request ReqClearBreakpoint();
 Request ReqFactoryRestore();
 
-// Hands a request to the connection object's sender of its kind.
-void SendRequest(const Request& request);
-
 // Replies. `p` is a received payload in its zero-filled 63-byte buffer.
 // 0x98: drives whose target speed exceeded their maximum; 0x9B..0x9D: drives limited to it.
 inline uint8_t ReplyAxisMask(const uint8_t* p) { return p[1]; }

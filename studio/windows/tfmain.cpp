@@ -1,7 +1,7 @@
 #include "studio/windows/tfmain.h"
 
-#include "common/editfields.h"
 #include "editor/tfkdxprog.h"
+#include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -199,86 +199,11 @@ void TFMain::BuildPageControl()
     Page_Program = page("Page_Program");
     Page_UserRegs = page("Page_UserRegs");
 
-    auto* mv = new QVBoxLayout(Page_Control);
-    Btn_JogCtrl = Button(Page_Control, "Btn_JogCtrl");
-    connect(Btn_JogCtrl, &QPushButton::clicked, this, &TFMain::Btn_JogCtrlClick);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(Btn_JogCtrl);
-    mv->addLayout(row);
-    mv->addStretch(1);
-
-    new QVBoxLayout(Page_Config);
-    BuildDeviceControls();
+    BuildPageManual();
+    BuildPageConfig();
     BuildPageProgram();
     BuildPageUserRegs();
     PageControl1->setCurrentWidget(Page_Control);
-}
-
-void TFMain::BuildPageProgram()
-{
-    auto* v = new QVBoxLayout(Page_Program);
-    auto* g = new QGroupBox(Page_Program);
-    g->setObjectName(QStringLiteral("GroupBox_RunProgBank"));
-    auto* grid = new QGridLayout(g);
-    ComboBox_RunProgBank = new QComboBox(g);
-    ComboBox_RunProgBank->setObjectName(QStringLiteral("ComboBox_RunProgBank"));
-    ComboBox_RunPosBank = new QComboBox(g);
-    ComboBox_RunPosBank->setObjectName(QStringLiteral("ComboBox_RunPosBank"));
-    grid->addWidget(Label(g, QStringLiteral("Label_RunProgBank")), 0, 0);
-    grid->addWidget(ComboBox_RunProgBank, 0, 1);
-    grid->addWidget(Label(g, QStringLiteral("Label_RunPosBank")), 1, 0);
-    grid->addWidget(ComboBox_RunPosBank, 1, 1);
-    grid->setColumnStretch(2, 1);
-    v->addWidget(g);
-    Btn_ProgramKDX = Button(Page_Program, "Btn_ProgramKDX");
-    Btn_ProgramKDX->setMinimumHeight(40);
-    connect(Btn_ProgramKDX, &QPushButton::clicked, this, &TFMain::Btn_ProgramKDXClick);
-    v->addWidget(Btn_ProgramKDX);
-    v->addStretch(1);
-}
-
-void TFMain::BuildPageUserRegs()
-{
-    auto* v = new QVBoxLayout(Page_UserRegs);
-    v->addWidget(Label(Page_UserRegs, QStringLiteral("Label_UserRegsHeading")));
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    const char* heads[] = {"Label_UserRegName", "Label_UserRegAddr", "Label_UserRegType", "Label_UserRegAct", "Label_UserRegNew"};
-    for (int c = 0; c < 5; ++c)
-        grid->addWidget(Label(Page_UserRegs, QLatin1String(heads[c])), 0, c);
-    for (int i = 0; i < kUserRegRows; ++i) {
-        const QString n = QString::number(i + 1);
-        auto edit = [this](const QString& name) {
-            auto* e = new QLineEdit(Page_UserRegs);
-            e->setObjectName(name);
-            return e;
-        };
-        Edit[i] = edit(QStringLiteral("Edit") + n);
-        Edit_AddrUserReg[i] = edit(QStringLiteral("Edit_AddrUserReg") + n);
-        Edit_AddrUserReg[i]->setMaximumWidth(90);
-        InstallNumericKeyFilter(Edit_AddrUserReg[i]);
-        Cb_Type_UserReg[i] = new QComboBox(Page_UserRegs);
-        Cb_Type_UserReg[i]->setObjectName(QStringLiteral("Cb_Type_UserReg") + n);
-        Cb_Type_UserReg[i]->addItems({QStringLiteral("WORD"), QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")});
-        Edit_ActValUserReg[i] = edit(QStringLiteral("Edit_ActValUserReg") + n);
-        Edit_ActValUserReg[i]->setReadOnly(true);
-        Edit_ActValUserReg[i]->setText(QStringLiteral("0"));
-        Edit_NewValUserReg[i] = edit(QStringLiteral("Edit_NewValUserReg") + n);
-        Edit_NewValUserReg[i]->setText(QStringLiteral("0"));
-        InstallNumericKeyFilter(Edit_NewValUserReg[i]);
-        Btn_SetValUserReg[i] = new QPushButton(Page_UserRegs);
-        Btn_SetValUserReg[i]->setObjectName(QStringLiteral("Btn_SetValUserReg%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-        grid->addWidget(Edit[i], i + 1, 0);
-        grid->addWidget(Edit_AddrUserReg[i], i + 1, 1);
-        grid->addWidget(Cb_Type_UserReg[i], i + 1, 2);
-        grid->addWidget(Edit_ActValUserReg[i], i + 1, 3);
-        grid->addWidget(Edit_NewValUserReg[i], i + 1, 4);
-        grid->addWidget(Btn_SetValUserReg[i], i + 1, 5);
-    }
-    v->addLayout(grid);
-    v->addStretch(1);
 }
 
 void TFMain::FormCreate()
@@ -289,26 +214,10 @@ void TFMain::FormCreate()
 
     const TIniFile ini(ConfigPath);
     DecimalPoint = ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2);
-    const QString sec = QStringLiteral("UserRegister");
-    for (int i = 0; i < kUserRegRows; ++i) {
-        const QString n = QString::number(i + 1);
-        Edit[i]->setText(ini.ReadString(sec, QStringLiteral("Edit%1_name").arg(n),
-                                        QStringLiteral("Rejestr ") + QChar(u'A' + i)));
-        Edit_AddrUserReg[i]->setText(ini.ReadString(sec, QStringLiteral("Edit%1_addr").arg(n), QString::number(2 * i)));
-        const int type = ini.ReadInteger(sec, QStringLiteral("Edit%1_type").arg(n), 0);
-        // A stored index outside the list leaves the row without a type.
-        Cb_Type_UserReg[i]->setCurrentIndex(type >= 0 && type < Cb_Type_UserReg[i]->count() ? type : -1);
-    }
+    ReadUserRegSettings(ini);
     InitParamGrid(ParamGrid);
 
-    ComboBox_RunProgBank->clear();
-    for (int i = 1; i <= 6; ++i)
-        ComboBox_RunProgBank->addItem(QString::number(i));
-    ComboBox_RunPosBank->clear();
-    for (int i = 1; i <= 8; ++i)
-        ComboBox_RunPosBank->addItem(QString::number(i));
-    ComboBox_RunProgBank->setCurrentIndex(0);
-    ComboBox_RunPosBank->setCurrentIndex(0);
+    FormCreateProgramPage();
 }
 
 void TFMain::FormShow()
@@ -326,13 +235,7 @@ void TFMain::FormShow()
 void TFMain::FormClose()
 {
     TIniFile ini(ConfigPath);
-    const QString sec = QStringLiteral("UserRegister");
-    for (int i = 0; i < kUserRegRows; ++i) {
-        const QString n = QString::number(i + 1);
-        ini.WriteString(sec, QStringLiteral("Edit%1_name").arg(n), Edit[i]->text());
-        ini.WriteString(sec, QStringLiteral("Edit%1_addr").arg(n), Edit_AddrUserReg[i]->text());
-        ini.WriteInteger(sec, QStringLiteral("Edit%1_type").arg(n), Cb_Type_UserReg[i]->currentIndex());
-    }
+    WriteUserRegSettings(ini);
     if (FormCom) {
         ini.WriteBool(QStringLiteral("Communication"), QStringLiteral("SerialEnable"), FormCom->comSerial->isChecked());
         ini.WriteInteger(QStringLiteral("Communication"), QStringLiteral("SerialComName"), FormCom->ComboBox_ComName->currentIndex());

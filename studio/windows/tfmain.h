@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -13,7 +15,9 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class TIniFile;
 class TStringGrid;
+struct KdxLoad;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow> {
@@ -42,8 +46,26 @@ public:
     // starts goes out with the first poll once the link is online.
     bool SettingsReadPending = false;
 
-    // Called by the dispatcher; the pages that show these fill them.
+    // ---- User-register page (tfmain_userregs.cpp) ----
     void ShowUserRegValues(const uint8_t* values);
+    void ReadUserRegSettings(const TIniFile& ini);
+    void WriteUserRegSettings(TIniFile& ini) const;
+
+    // ---- Program page (tfmain_program.cpp) ----
+    void FormCreateProgramPage();
+    void Btn_OpenKdxToProgClick();
+    void Bt_UploadProgramClick();
+    void Btn_Prog_StartClick();
+    void Btn_Prog_PauseClick();
+    void Btn_Prog_StopClick();
+    // Loads a compiled program file into the images (what the open dialog's choice does).
+    void OpenKdxToProg(const QString& path);
+    // Item of the program start mode (0 none, 1 at power-on, 2 by input IN8).
+    int ProgramStartMode() const;
+    // The file dialog of Btn_OpenKdxToProg; tests answer it here (empty: cancelled).
+    std::function<QString()> OpenDialogKdx;
+
+    // ---- Configuration page and settings chains (tfmain_config.cpp) ----
     void LoadSettingsExecute();
     void SaveSettingsExecute();
     void RestoreDefaultSettingsExecute();
@@ -55,11 +77,13 @@ public:
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);
     void SettingsReplyBox(const uint8_t* payload);
+    // ---- Manual control page (tfmain_manual.cpp) ----
     // "1", " 2", " 3", " 4" for the drives of an axis mask.
     static QString AxesText(uint8_t mask);
     // Speed displays of the drives in the mask turn red, the others white.
     void MarkLimitedAxes(uint8_t mask);
 
+    // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
 
@@ -136,6 +160,13 @@ public:
     QPushButton* Btn_ProgramKDX;
     QComboBox* ComboBox_RunProgBank;
     QComboBox* ComboBox_RunPosBank;
+    QPushButton* Btn_OpenKdxToProg;
+    QPushButton* Bt_UploadProgram;
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* Btn_Prog_Stop;
+    // The images of the last file accepted, handed to the upload window by Bt_UploadProgram.
+    std::shared_ptr<KdxLoad> LoadedKdx;
 
     // User-register page: row n (1..15) at index n-1; object names Edit<n>, Edit_AddrUserReg<n>, ...
     QLineEdit* Edit[kUserRegRows];
@@ -153,9 +184,11 @@ private:
     QWidget* BuildTopBar();
     QWidget* BuildBottomBar();
     void BuildPageControl();
-    void BuildPageUserRegs();
+    // One builder per working page, each in the page's own file.
+    void BuildPageManual();
+    void BuildPageConfig();
     void BuildPageProgram();
-    void BuildDeviceControls();
+    void BuildPageUserRegs();
     bool shown_ = false;
 };
 

@@ -5,7 +5,7 @@
 #include "platform/application.h"
 #include "platform/msgbox.h"
 #include "studio/device/programcheck.h"
-#include "studio/device/replydispatch.h"
+#include "studio/windows/replydispatch.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"

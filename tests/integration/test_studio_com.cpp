@@ -2,6 +2,7 @@
 // follow the controller's state, command it, and never run a command twice on a resend.
 #include "platform/application.h"
 #include "studio/device/commands.h"
+#include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/link/tformcom.h"

@@ -1,4 +1,4 @@
-#include "studio/device/replydispatch.h"
+#include "studio/windows/replydispatch.h"
 
 #include "common/numtext.h"
 #include "editor/tfkdxprog.h"
@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/timers.h"
 #include "studio/device/commands.h"
+#include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/programcheck.h"

@@ -1,12 +1,82 @@
+// The main window's configuration page: the parameter grid and the settings read and write
+// chains with the controller.
+#include "platform/msgbox.h"
+#include "platform/stringgrid.h"
 #include "studio/device/commands.h"
+#include "studio/link/sendrequest.h"
 #include "studio/device/params.h"
 #include "studio/device/settings.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/tfmain.h"
-#include "platform/msgbox.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QTabWidget>
+
+namespace {
+template <class T>
+T* Named(QWidget* parent, const QString& name)
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+} // namespace
+
+// The controls of the device model that the dispatcher and the parameter conversions work
+// on: the ramp's target speed and the drives' speed displays on the manual page, the
+// parameter grid on the configuration page.
+void TFMain::BuildPageConfig()
+{
+    new QVBoxLayout(Page_Config);
+    ParamGrid = Named<TStringGrid>(Page_Config, QStringLiteral("ParamGrid"));
+    ParamGrid->SetColCount(4);
+    ParamGrid->SetFixedCols(3);
+    ParamGrid->SetRowCount(2);
+    ParamGrid->setShowGrid(false);
+    ParamGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ParamGrid->horizontalHeader()->setStretchLastSection(true);
+    Page_Config->layout()->addWidget(ParamGrid);
+}
+
+void InitParamGrid(TStringGrid* grid)
+{
+    const TsiLang& lang = FMain->siLang1;
+    const struct {
+        QString text;
+        int width;
+    } columns[] = {
+        {QStringLiteral("Nr"), 25},
+        {lang.GetText(QStringLiteral("IDS_2")), 75},
+        {lang.GetText(QStringLiteral("IDS_3")), 230},
+        {lang.GetText(QStringLiteral("IDS_4")), 90},
+    };
+    grid->SetColCount(4);
+    for (int c = 0; c < 4; ++c) {
+        grid->SetCell(c, 0, columns[c].text);
+        grid->SetColWidth(c, columns[c].width);
+    }
+    CopyParamTemplates();
+}
+
+void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
+{
+    if (count <= 0 || !table) {
+        grid->SetRowCount(2);
+        for (int c = 0; c < 4; ++c)
+            grid->SetCell(c, 1, QString());
+        return;
+    }
+    grid->SetRowCount(count + 1);
+    for (int i = 0; i < count; ++i) {
+        const sDeviceParam& p = table[i];
+        grid->SetCell(0, i + 1, QString::number(p.Number));
+        grid->SetCell(1, i + 1, p.Name);
+        grid->SetCell(2, i + 1, p.Caption);
+        grid->SetCell(3, i + 1, p.ShownValue());
+    }
+}
 
 // The read and write chains of the configuration keep no state of their own: each reply
 // stores its block and asks for the next one, so only one request is outstanding at a time.

@@ -1,13 +1,13 @@
+// The main window's manual control page: drive speeds, the ramp, the jog window's button.
 #include "platform/colors.h"
-#include "platform/stringgrid.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 template <class T>
@@ -22,9 +22,9 @@ T* Named(QWidget* parent, const QString& name)
 // The controls of the device model that the dispatcher and the parameter conversions work
 // on: the ramp's target speed and the drives' speed displays on the manual page, the
 // parameter grid on the configuration page.
-void TFMain::BuildDeviceControls()
+void TFMain::BuildPageManual()
 {
-    auto* manual = qobject_cast<QBoxLayout*>(Page_Control->layout());
+    auto* manual = new QVBoxLayout(Page_Control);
     auto* drives = new QHBoxLayout;
     QLineEdit** speed[] = {&Disp_M1speed, &Disp_M2speed, &Disp_M3speed, &Disp_M4speed};
     for (int i = 0; i < 4; ++i) {
@@ -42,7 +42,7 @@ void TFMain::BuildDeviceControls()
         *speed[i] = e;
         drives->addWidget(box);
     }
-    manual->insertLayout(0, drives);
+    manual->addLayout(drives);
 
     auto* ramp = Named<QGroupBox>(Page_Control, QStringLiteral("GroupBox17"));
     auto* g = new QGridLayout(ramp);
@@ -52,16 +52,15 @@ void TFMain::BuildDeviceControls()
     Edit_currVdest->setMaximumWidth(90);
     g->addWidget(Edit_currVdest, 0, 1);
     g->setColumnStretch(2, 1);
-    manual->insertWidget(1, ramp);
+    manual->addWidget(ramp);
 
-    ParamGrid = Named<TStringGrid>(Page_Config, QStringLiteral("ParamGrid"));
-    ParamGrid->SetColCount(4);
-    ParamGrid->SetFixedCols(3);
-    ParamGrid->SetRowCount(2);
-    ParamGrid->setShowGrid(false);
-    ParamGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ParamGrid->horizontalHeader()->setStretchLastSection(true);
-    Page_Config->layout()->addWidget(ParamGrid);
+    Btn_JogCtrl = Named<QPushButton>(Page_Control, QStringLiteral("Btn_JogCtrl"));
+    connect(Btn_JogCtrl, &QPushButton::clicked, this, &TFMain::Btn_JogCtrlClick);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(Btn_JogCtrl);
+    manual->addLayout(row);
+    manual->addStretch(1);
 }
 
 QString TFMain::AxesText(uint8_t mask)

@@ -1,5 +1,5 @@
 #include "common/byteorder.h"
-#include "studio/device/commands.h"
+#include "studio/link/sendrequest.h"
 #include "studio/link/tformcom.h"
 
 void SendRequest(const Request& r)

@@ -1,0 +1,90 @@
+// The main window's user-register page: fifteen rows of name, address, type and values.
+#include "platform/editfields.h"
+#include "platform/inifile.h"
+#include "studio/windows/tfmain.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* Label(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+}
+} // namespace
+
+void TFMain::BuildPageUserRegs()
+{
+    auto* v = new QVBoxLayout(Page_UserRegs);
+    v->addWidget(Label(Page_UserRegs, QStringLiteral("Label_UserRegsHeading")));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    const char* heads[] = {"Label_UserRegName", "Label_UserRegAddr", "Label_UserRegType", "Label_UserRegAct", "Label_UserRegNew"};
+    for (int c = 0; c < 5; ++c)
+        grid->addWidget(Label(Page_UserRegs, QLatin1String(heads[c])), 0, c);
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const QString n = QString::number(i + 1);
+        auto edit = [this](const QString& name) {
+            auto* e = new QLineEdit(Page_UserRegs);
+            e->setObjectName(name);
+            return e;
+        };
+        Edit[i] = edit(QStringLiteral("Edit") + n);
+        Edit_AddrUserReg[i] = edit(QStringLiteral("Edit_AddrUserReg") + n);
+        Edit_AddrUserReg[i]->setMaximumWidth(90);
+        InstallNumericKeyFilter(Edit_AddrUserReg[i]);
+        Cb_Type_UserReg[i] = new QComboBox(Page_UserRegs);
+        Cb_Type_UserReg[i]->setObjectName(QStringLiteral("Cb_Type_UserReg") + n);
+        Cb_Type_UserReg[i]->addItems({QStringLiteral("WORD"), QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")});
+        Edit_ActValUserReg[i] = edit(QStringLiteral("Edit_ActValUserReg") + n);
+        Edit_ActValUserReg[i]->setReadOnly(true);
+        Edit_ActValUserReg[i]->setText(QStringLiteral("0"));
+        Edit_NewValUserReg[i] = edit(QStringLiteral("Edit_NewValUserReg") + n);
+        Edit_NewValUserReg[i]->setText(QStringLiteral("0"));
+        InstallNumericKeyFilter(Edit_NewValUserReg[i]);
+        Btn_SetValUserReg[i] = new QPushButton(Page_UserRegs);
+        Btn_SetValUserReg[i]->setObjectName(QStringLiteral("Btn_SetValUserReg%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        grid->addWidget(Edit[i], i + 1, 0);
+        grid->addWidget(Edit_AddrUserReg[i], i + 1, 1);
+        grid->addWidget(Cb_Type_UserReg[i], i + 1, 2);
+        grid->addWidget(Edit_ActValUserReg[i], i + 1, 3);
+        grid->addWidget(Edit_NewValUserReg[i], i + 1, 4);
+        grid->addWidget(Btn_SetValUserReg[i], i + 1, 5);
+    }
+    v->addLayout(grid);
+    v->addStretch(1);
+}
+
+void TFMain::ReadUserRegSettings(const TIniFile& ini)
+{
+    const QString sec = QStringLiteral("UserRegister");
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const QString n = QString::number(i + 1);
+        Edit[i]->setText(ini.ReadString(sec, QStringLiteral("Edit%1_name").arg(n),
+                                        QStringLiteral("Rejestr ") + QChar(u'A' + i)));
+        Edit_AddrUserReg[i]->setText(ini.ReadString(sec, QStringLiteral("Edit%1_addr").arg(n), QString::number(2 * i)));
+        const int type = ini.ReadInteger(sec, QStringLiteral("Edit%1_type").arg(n), 0);
+        // A stored index outside the list leaves the row without a type.
+        Cb_Type_UserReg[i]->setCurrentIndex(type >= 0 && type < Cb_Type_UserReg[i]->count() ? type : -1);
+    }
+}
+
+void TFMain::WriteUserRegSettings(TIniFile& ini) const
+{
+    const QString sec = QStringLiteral("UserRegister");
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const QString n = QString::number(i + 1);
+        ini.WriteString(sec, QStringLiteral("Edit%1_name").arg(n), Edit[i]->text());
+        ini.WriteString(sec, QStringLiteral("Edit%1_addr").arg(n), Edit_AddrUserReg[i]->text());
+        ini.WriteInteger(sec, QStringLiteral("Edit%1_type").arg(n), Cb_Type_UserReg[i]->currentIndex());
+    }
+}
+
+void TFMain::ShowUserRegValues(const uint8_t*) {}
