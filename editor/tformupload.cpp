@@ -137,6 +137,7 @@ void TFormUpload::Btn_CloseClick() { close(); }
 
 void TFormUpload::TimerDisplayTimer()
 {
+    FlushProgressLine();
     if (Progress_Upload->value() != Upload.UploadProgress)
         Progress_Upload->setValue(Upload.UploadProgress);
 }
@@ -169,7 +170,11 @@ int TFormUpload::PositionBankIndex() const { return PositionBankSource ? Positio
 
 QString TFormUpload::Text(const char* key) const { return siLang1.GetText(QLatin1String(key)); }
 
-void TFormUpload::ClearLog() { RichEdit_Info->clear(); }
+void TFormUpload::ClearLog()
+{
+    progressPending_ = false;
+    RichEdit_Info->clear();
+}
 
 void TFormUpload::SetLogColor(uint32_t bgr) { logColor_ = bgr; }
 
@@ -189,6 +194,7 @@ void ScrollToEnd(QTextEdit* edit)
 
 void TFormUpload::AppendLine(const QString& text)
 {
+    FlushProgressLine();
     QTextCursor c(RichEdit_Info->document());
     c.movePosition(QTextCursor::End);
     if (!RichEdit_Info->document()->isEmpty())
@@ -197,16 +203,29 @@ void TFormUpload::AppendLine(const QString& text)
     ScrollToEnd(RichEdit_Info);
 }
 
+// The progress line changes with every record, far more often than anyone can read it:
+// it is laid out at the display tick, or before the log changes otherwise.
 void TFormUpload::RewriteLastLine(const QString& text)
 {
+    progressText_ = text;
+    progressColor_ = logColor_;
+    progressPending_ = true;
+}
+
+void TFormUpload::FlushProgressLine()
+{
+    if (!progressPending_)
+        return;
+    progressPending_ = false;
     QTextCursor c(RichEdit_Info->document()->lastBlock());
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    c.insertText(text, ColorFormat(logColor_));
+    c.insertText(progressText_, ColorFormat(progressColor_));
     ScrollToEnd(RichEdit_Info);
 }
 
 void TFormUpload::AppendToLastLine(const QString& text)
 {
+    FlushProgressLine();
     QTextCursor c(RichEdit_Info->document());
     c.movePosition(QTextCursor::End);
     c.insertText(text, ColorFormat(logColor_));

@@ -38,6 +38,7 @@ public:
     void TimerTimeoutTimer() { Upload.TimeoutExpired(); }
     void TimerStartPosUploadTimer() { Upload.StartPosUploadExpired(); }
     void TimerAutoCloseTimer() { Upload.AutoCloseExpired(); }
+    // Copies the progress into the gauge and the progress line into the log.
     void TimerDisplayTimer();
 
     // Shown modally over the calling window; returns at once (the transfer runs on).
@@ -85,7 +86,13 @@ private:
     void OldFirmwareBox() override;
     void CloseWindow() override;
 
+    // Lays out the progress line kept by RewriteLastLine.
+    void FlushProgressLine();
+
     uint32_t logColor_ = kUploadTextNormal;
+    QString progressText_;
+    uint32_t progressColor_ = kUploadTextNormal;
+    bool progressPending_ = false;
 };
 
 extern TFormUpload* FormUpload;

@@ -9,6 +9,7 @@
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/params.h"
+#include "studio/device/userregs.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 
@@ -32,7 +33,7 @@ TFMain* FMain = nullptr;
 
 namespace {
 const char* const kCaption = "TQ5271-PC";
-const char* const kVersion = "1.25";
+const char* const kVersion = TFMain::kVersionText;
 
 QPushButton* Button(QWidget* parent, const char* name)
 {
@@ -213,7 +214,7 @@ void TFMain::FormCreate()
     ConfigPath = QDir(ProgramFolder()).filePath(QStringLiteral("config.ini"));
 
     const TIniFile ini(ConfigPath);
-    DecimalPoint = ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2);
+    DecimalPoint = NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
     InitParamGrid(ParamGrid);
 

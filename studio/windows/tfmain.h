@@ -26,6 +26,8 @@ public:
     explicit TFMain(QWidget* parent = nullptr);
 
     static constexpr int kUserRegRows = 15;
+    // The program's version, in the caption and in the About box.
+    static constexpr const char* kVersionText = "1.25";
 
     void FormCreate() override;
     void FormShow() override;
@@ -50,6 +52,17 @@ public:
     void ShowUserRegValues(const uint8_t* values);
     void ReadUserRegSettings(const TIniFile& ini);
     void WriteUserRegSettings(TIniFile& ini) const;
+    // The OnClick of the fifteen "<- Set" buttons: the row is the last two digits of the
+    // clicked button's name.
+    void SetUserRegValClick();
+    // Writes row n (1..15) with request 0x8E; false when nothing was sent.
+    bool SetUserRegVal(int row);
+    // Key filter of the address edits (the new-value edits also take a full stop).
+    static QChar OnlyDigitKeyPress(QChar key);
+    // The fifteen addresses of poll 0x0E, row 1 first. A row whose address text is not a
+    // register of 0..500 turns red and asks for register 0, whose value it does not show.
+    // True when every row names a register.
+    bool UserRegPollAddresses(uint16_t out[kUserRegRows]);
 
     // ---- Program page (tfmain_program.cpp) ----
     void FormCreateProgramPage();
