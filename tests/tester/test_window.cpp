@@ -755,6 +755,14 @@ TEST_F(Session, CyclicReadWaitsForTheAnswer)
     main->DisplayTimerTimer();
     EXPECT_EQ(Monitor().filter(QStringLiteral("Tx:")).size(), 2);
 
+    // A corrupted answer ends the wait at once: the next request goes without the time-out.
+    slave.Inject({ModbusSlave::FaultKind::Corrupt});
+    main->EditErrorCode->clear();
+    SwitchOn(*main->DisplayTimer);
+    EXPECT_TRUE(WaitUntil([&] { return main->EditErrorCode->text() == QString::fromUtf8(kStatusReadError); }));
+    EXPECT_TRUE(WaitUntil([&] { return main->EditErrorCode->text() == QStringLiteral("OK"); }));
+    main->DisplayTimer->stop();
+
     // An answer that never comes: after the time-out the cyclic read asks again.
     main->Modbus->AnswerTimeoutMs = 50;
     slave.Inject({ModbusSlave::FaultKind::Drop});
