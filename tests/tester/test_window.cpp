@@ -816,6 +816,9 @@ TEST_F(Session, EchoingConverter)
     main->Cb_Val_DATA_TYPE->setCurrentIndex(1);
     main->Edit_Val_MX_PosAct->setText(QStringLiteral("4242"));
     ASSERT_TRUE(ClickAndWait("Btn_W_DATA_TYPE"));
+    // The echo already shows "OK"; the controller's own reply follows. The next request waits
+    // for it, or the two replies may come in one read.
+    ASSERT_TRUE(WaitUntil([&] { return Monitor().filter(QStringLiteral("Rx:")).size() == 2; }));
     ASSERT_TRUE(ClickAndWait("Btn_W_MX_POS_ACT"));
     main->Edit_Val_MX_PosAct->clear();
     ASSERT_TRUE(ClickAndWait("Btn_R_MX_POS_ACT"));
