@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 template <class T>
@@ -173,7 +174,10 @@ void TFMain::BuildPageConfig()
     ParamGrid->setShowGrid(false);
     ParamGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ParamGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ParamGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // A cell is edited once chosen (the click that chooses it stores the row clicked before):
+    // typing into it, clicking it again, or a double click.
+    ParamGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
     ParamGrid->verticalHeader()->setDefaultSectionSize(22);
     ParamGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ParamGrid->horizontalHeader()->setStretchLastSection(true);
@@ -279,6 +283,9 @@ void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
 {
     // A refill is no click on the grid.
     const QSignalBlocker block(grid);
+    // An editor left open would hold a text of the channel shown before; the current cell stays.
+    const QModelIndex current = grid->currentIndex();
+    grid->setCurrentIndex(QModelIndex());
     if (count <= 0 || !table) {
         grid->SetRowCount(2);
         for (int c = 0; c < 4; ++c)
@@ -293,6 +300,8 @@ void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
             grid->SetCell(3, i + 1, p.ShownValue());
         }
     }
+    if (current.isValid())
+        grid->setCurrentCell(std::min(current.row(), grid->rowCount() - 1), current.column());
     grid->viewport()->update();
 }
 
