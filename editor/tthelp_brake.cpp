@@ -3,7 +3,9 @@
 TTHelp_BRAKE* THelp_BRAKE = nullptr;
 
 TTHelp_BRAKE::TTHelp_BRAKE(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TTHelp_BRAKE"), parent)
+    : TWizardForm(QStringLiteral("TTHelp_BRAKE"), parent)
 {
-    resize(260, 180);
+    Build({
+        {Drive, {}},
+    });
 }

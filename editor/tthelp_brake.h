@@ -1,9 +1,7 @@
 #pragma once
-#include "platform/formbase.h"
+#include "editor/wizardform.h"
 
-#include <QDialog>
-
-class TTHelp_BRAKE : public TForm<QDialog> {
+class TTHelp_BRAKE : public TWizardForm {
     Q_OBJECT
 public:
     explicit TTHelp_BRAKE(QWidget* parent = nullptr);

@@ -1,9 +1,19 @@
 #include "editor/tthelp_delay.h"
 
+#include <QLabel>
+#include <QLineEdit>
+
 TTHelp_Delay* THelp_Delay = nullptr;
 
 TTHelp_Delay::TTHelp_Delay(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TTHelp_Delay"), parent)
+    : TWizardForm(QStringLiteral("TTHelp_Delay"), parent)
 {
-    resize(300, 160);
+    Build({
+        {Edit, "Edit_strArg1", "1"},
+        {Label, "Label1", {}, {}, NextTo},
+        {Label, "Label2"},
+    });
+    Edit_strArg1 = Get<QLineEdit>("Edit_strArg1");
+    Label1 = Get<QLabel>("Label1");
+    Label2 = Get<QLabel>("Label2");
 }

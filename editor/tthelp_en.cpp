@@ -1,9 +1,18 @@
 #include "editor/tthelp_en.h"
 
+#include <QCheckBox>
+#include <QLabel>
+
 TTHelp_EN* THelp_EN = nullptr;
 
 TTHelp_EN::TTHelp_EN(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TTHelp_EN"), parent)
+    : TWizardForm(QStringLiteral("TTHelp_EN"), parent)
 {
-    resize(280, 200);
+    Build({
+        {Drive, {}},
+        {Check, "Cb_Enable"},
+        {Label, "Label1", {}, {}, NextTo},
+    });
+    Cb_Enable = Get<QCheckBox>("Cb_Enable");
+    Label1 = Get<QLabel>("Label1");
 }

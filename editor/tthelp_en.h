@@ -1,12 +1,15 @@
 #pragma once
-#include "platform/formbase.h"
+#include "editor/wizardform.h"
 
-#include <QDialog>
+class QCheckBox;
+class QLabel;
 
-class TTHelp_EN : public TForm<QDialog> {
+class TTHelp_EN : public TWizardForm {
     Q_OBJECT
 public:
     explicit TTHelp_EN(QWidget* parent = nullptr);
+    QCheckBox* Cb_Enable = nullptr;
+    QLabel* Label1 = nullptr;
 };
 
 extern TTHelp_EN* THelp_EN;

@@ -1,12 +1,16 @@
 #pragma once
-#include "platform/formbase.h"
+#include "editor/wizardform.h"
 
-#include <QDialog>
+class QComboBox;
+class QRadioButton;
 
-class TTHelp_IFIN : public TForm<QDialog> {
+class TTHelp_IFIN : public TWizardForm {
     Q_OBJECT
 public:
     explicit TTHelp_IFIN(QWidget* parent = nullptr);
+    QComboBox* Cb_InputNo = nullptr;
+    QRadioButton* Rb_ON = nullptr;
+    QRadioButton* Rb_OFF = nullptr;
 };
 
 extern TTHelp_IFIN* THelp_IFIN;

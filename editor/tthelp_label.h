@@ -1,12 +1,17 @@
 #pragma once
-#include "platform/formbase.h"
+#include "editor/wizardform.h"
 
-#include <QDialog>
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 
-class TTHelp_Label : public TForm<QDialog> {
+class TTHelp_Label : public TWizardForm {
     Q_OBJECT
 public:
     explicit TTHelp_Label(QWidget* parent = nullptr);
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit_strArg1 = nullptr;
+    QCheckBox* Cb_Return = nullptr;
 };
 
 extern TTHelp_Label* THelp_Label;

@@ -1,9 +1,31 @@
 #include "editor/tthelp_moveptp.h"
 
+#include "editor/wizardsources.h"
+#include "language/compiler.h"
+
+#include <QListWidget>
+
 TTHelp_MOVEPTP* THelp_MOVEPTP = nullptr;
 
-TTHelp_MOVEPTP::TTHelp_MOVEPTP(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TTHelp_MOVEPTP"), parent)
+void FillPositionList(QListWidget* list)
 {
-    resize(300, 320);
+    list->clear();
+    // The compiler's position table is the position table window's grid.
+    list->addItems(PositionNameList(KdlCompiler.PositionTable()));
+    if (list->count() > 0)
+        list->setCurrentRow(0);
 }
+
+TTHelp_MOVEPTP::TTHelp_MOVEPTP(QWidget* parent)
+    : TWizardForm(QStringLiteral("TTHelp_MOVEPTP"), parent)
+{
+    Build({
+        {List, "ListBoxPos"},
+    });
+    ListBoxPos = Get<QListWidget>("ListBoxPos");
+    connect(ListBoxPos, &QListWidget::itemDoubleClicked, this, &TTHelp_MOVEPTP::ListBoxPosDblClick);
+}
+
+void TTHelp_MOVEPTP::FormShow() { FillPositionList(ListBoxPos); }
+
+void TTHelp_MOVEPTP::ListBoxPosDblClick() { Btn_OKClick(); }

@@ -1,9 +1,7 @@
 #pragma once
-#include "platform/formbase.h"
+#include "editor/wizardform.h"
 
-#include <QDialog>
-
-class TTHelp_STOP : public TForm<QDialog> {
+class TTHelp_STOP : public TWizardForm {
     Q_OBJECT
 public:
     explicit TTHelp_STOP(QWidget* parent = nullptr);

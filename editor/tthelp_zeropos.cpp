@@ -3,7 +3,9 @@
 TTHelp_ZEROPOS* THelp_ZEROPOS = nullptr;
 
 TTHelp_ZEROPOS::TTHelp_ZEROPOS(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TTHelp_ZEROPOS"), parent)
+    : TWizardForm(QStringLiteral("TTHelp_ZEROPOS"), parent)
 {
-    resize(260, 180);
+    Build({
+        {Drive, {}},
+    });
 }

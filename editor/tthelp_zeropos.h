@@ -1,9 +1,7 @@
 #pragma once
-#include "platform/formbase.h"
+#include "editor/wizardform.h"
 
-#include <QDialog>
-
-class TTHelp_ZEROPOS : public TForm<QDialog> {
+class TTHelp_ZEROPOS : public TWizardForm {
     Q_OBJECT
 public:
     explicit TTHelp_ZEROPOS(QWidget* parent = nullptr);

@@ -16,6 +16,8 @@ void TApplication::ShowException(const char* what)
                   MB_OK | MB_ICONERROR);
 }
 
+void TApplication::SetProgramName(const QString& name) { QCoreApplication::setApplicationName(name); }
+
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {

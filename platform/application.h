@@ -8,6 +8,9 @@ public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
     static void ShowException(const char* what);
+    // Names the program (the caption of its error boxes). No display name is set: the
+    // window system would append it to every window's caption.
+    static void SetProgramName(const QString& name);
 };
 
 // The folder of the program file: where config.ini and the program's own files live.

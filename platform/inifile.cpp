@@ -5,6 +5,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 bool IsHeader(const QString& line, QString* name = nullptr)
@@ -211,8 +212,16 @@ bool TIniFile::UpdateFile()
                 break;
             }
     }
-    if (!WriteTextFile(fileName_, lines_, fmt, &error_))
+    // A settings file that the user may write can sit in a folder that the user may not
+    // (a system-wide install): with no room for a temporary file beside it, it is written
+    // in place. Either way it keeps its permission bits.
+    const QByteArray bytes = EncodeTextLines(lines_, fmt);
+    QSaveFile f(fileName_);
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        error_ = f.errorString();
         return false;
+    }
     modified_ = false;
     return true;
 }

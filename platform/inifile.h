@@ -5,7 +5,8 @@
 // INI files with the semantics of the Windows profile functions: [Section] and key=value
 // lines, names case-insensitive, values raw text, an existing key replaced in place, a new
 // key appended at the end of its section. Changes are kept in memory until UpdateFile(),
-// which writes atomically in the file's own encoding and line ends.
+// which writes atomically in the file's own encoding and line ends (in place when the
+// folder has no room for a temporary file).
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);

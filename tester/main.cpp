@@ -1,7 +1,7 @@
 // TQ527_Modbus: the register tester.
 #include "platform/application.h"
-#include "tester/ComSettings.h"
-#include "tester/Main.h"
+#include "tester/tfcomsettings.h"
+#include "tester/tfmain.h"
 
 #include <clocale>
 #include <exception>
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     // Number text is converted by our own code with the user's separator; the C library
     // keeps the C locale's.
     std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("TQ5271 ModbusTester"));
+    TApplication::SetProgramName(QStringLiteral("TQ5271 ModbusTester"));
     QApplication::setQuitOnLastWindowClosed(false);
     int result = 0;
     try {

@@ -1,7 +1,7 @@
 #include "tester/modbus.h"
 
 #include "common/crc16.h"
-#include "platform/colors.h"
+#include "platform/colorcodes.h"
 
 #include <algorithm>
 #include <cstring>

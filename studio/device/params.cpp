@@ -1,6 +1,6 @@
 #include "studio/device/params.h"
 
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/numtext.h"
 #include "common/userlocale.h"
 

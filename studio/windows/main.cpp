@@ -9,8 +9,7 @@
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TQ5271-PC"));
+    TApplication::SetProgramName(QStringLiteral("TQ5271-PC"));
     // Closing the main window ends the program even while other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 

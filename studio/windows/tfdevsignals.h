@@ -3,10 +3,15 @@
 
 #include <QDialog>
 
+class QLabel;
+
+// The connectors window: one picture of the controller's terminals, lamps and sockets.
 class TFDevSignals : public TForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFDevSignals(QWidget* parent = nullptr);
+
+    QLabel* Image1;
 };
 
 extern TFDevSignals* FDevSignals;

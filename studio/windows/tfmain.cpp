@@ -1,6 +1,6 @@
 #include "studio/windows/tfmain.h"
 
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/params.h"
+#include "studio/device/userregs.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 
@@ -31,7 +32,7 @@ TFMain* FMain = nullptr;
 
 namespace {
 const char* const kCaption = "TQ5271-PC";
-const char* const kVersion = "1.25";
+const char* const kVersion = TFMain::kVersionText;
 
 QPushButton* Button(QWidget* parent, const char* name)
 {
@@ -212,7 +213,7 @@ void TFMain::FormCreate()
     ConfigPath = QDir(ProgramFolder()).filePath(QStringLiteral("config.ini"));
 
     const TIniFile ini(ConfigPath);
-    DecimalPoint = ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2);
+    DecimalPoint = NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
     InitParamGrid(ParamGrid);
 

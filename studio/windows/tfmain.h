@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -23,6 +24,7 @@ class TRadioGroup;
 class QTreeWidget;
 class QGroupBox;
 struct sDeviceParam;
+struct KdxLoad;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow> {
@@ -31,6 +33,8 @@ public:
     explicit TFMain(QWidget* parent = nullptr);
 
     static constexpr int kUserRegRows = 15;
+    // The program's version, in the caption and in the About box.
+    static constexpr const char* kVersionText = "1.25";
 
     void FormCreate() override;
     void FormShow() override;
@@ -55,9 +59,31 @@ public:
     void ShowUserRegValues(const uint8_t* values);
     void ReadUserRegSettings(const TIniFile& ini);
     void WriteUserRegSettings(TIniFile& ini) const;
+    // The OnClick of the fifteen "<- Set" buttons: the row is the last two digits of the
+    // clicked button's name.
+    void SetUserRegValClick();
+    // Writes row n (1..15) with request 0x8E; false when nothing was sent.
+    bool SetUserRegVal(int row);
+    // Key filter of the address edits (the new-value edits also take a full stop).
+    static QChar OnlyDigitKeyPress(QChar key);
+    // The fifteen addresses of poll 0x0E, row 1 first. A row whose address text is not a
+    // register of 0..500 turns red and asks for register 0, whose value it does not show.
+    // True when every row names a register.
+    bool UserRegPollAddresses(uint16_t out[kUserRegRows]);
 
     // ---- Program page (tfmain_program.cpp) ----
     void FormCreateProgramPage();
+    void Btn_OpenKdxToProgClick();
+    void Bt_UploadProgramClick();
+    void Btn_Prog_StartClick();
+    void Btn_Prog_PauseClick();
+    void Btn_Prog_StopClick();
+    // Loads a compiled program file into the images (what the open dialog's choice does).
+    void OpenKdxToProg(const QString& path);
+    // Item of the program start mode (0 none, 1 at power-on, 2 by input IN8).
+    int ProgramStartMode() const;
+    // The file dialog of Btn_OpenKdxToProg; tests answer it here (empty: cancelled).
+    std::function<QString()> OpenDialogKdx;
 
     // ---- Configuration page and settings chains (tfmain_config.cpp) ----
     void LoadSettingsExecute();
@@ -201,6 +227,13 @@ public:
     QPushButton* Btn_ProgramKDX;
     QComboBox* ComboBox_RunProgBank;
     QComboBox* ComboBox_RunPosBank;
+    QPushButton* Btn_OpenKdxToProg;
+    QPushButton* Bt_UploadProgram;
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* Btn_Prog_Stop;
+    // The images of the last file accepted, handed to the upload window by Bt_UploadProgram.
+    std::shared_ptr<KdxLoad> LoadedKdx;
 
     // User-register page: row n (1..15) at index n-1; object names Edit<n>, Edit_AddrUserReg<n>, ...
     QLineEdit* Edit[kUserRegRows];

@@ -185,16 +185,7 @@ void TFMain::PollStep()
         break;
     case 2: {
         uint16_t addresses[kUserRegCount];
-        const QColor btnFace = QApplication::palette().color(QPalette::Button);
-        for (int i = 0; i < kUserRegCount; ++i) {
-            int a = 0;
-            const bool ok = TryStrToInt(Edit_AddrUserReg[i]->text(), a);
-            addresses[i] = ok ? uint16_t(a) : 0;
-            if (ok)
-                SetWidgetColor(Edit_AddrUserReg[i], btnFace);
-            else
-                SetWidgetColor(Edit_AddrUserReg[i], uint32_t(clError));
-        }
+        UserRegPollAddresses(addresses);
         SendRequest(ReqUserRegPoll(addresses));
         PollState = editorShown ? 3 : 0;
         break;

@@ -1,8 +1,14 @@
 // The main window's user-register page: fifteen rows of name, address, type and values.
-#include "common/editfields.h"
+#include "common/numtext.h"
+#include "common/userlocale.h"
+#include "platform/colors.h"
 #include "platform/inifile.h"
+#include "studio/device/userregs.h"
+#include "studio/link/sendrequest.h"
+#include "studio/windows/keyfilter.h"
 #include "studio/windows/tfmain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,7 +45,7 @@ void TFMain::BuildPageUserRegs()
         Edit[i] = edit(QStringLiteral("Edit") + n);
         Edit_AddrUserReg[i] = edit(QStringLiteral("Edit_AddrUserReg") + n);
         Edit_AddrUserReg[i]->setMaximumWidth(90);
-        InstallNumericKeyFilter(Edit_AddrUserReg[i]);
+        InstallKeyFilter(Edit_AddrUserReg[i], &TFMain::OnlyDigitKeyPress);
         Cb_Type_UserReg[i] = new QComboBox(Page_UserRegs);
         Cb_Type_UserReg[i]->setObjectName(QStringLiteral("Cb_Type_UserReg") + n);
         Cb_Type_UserReg[i]->addItems({QStringLiteral("WORD"), QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")});
@@ -48,9 +54,10 @@ void TFMain::BuildPageUserRegs()
         Edit_ActValUserReg[i]->setText(QStringLiteral("0"));
         Edit_NewValUserReg[i] = edit(QStringLiteral("Edit_NewValUserReg") + n);
         Edit_NewValUserReg[i]->setText(QStringLiteral("0"));
-        InstallNumericKeyFilter(Edit_NewValUserReg[i]);
+        InstallKeyFilter(Edit_NewValUserReg[i], &DecimalKeyFilter);
         Btn_SetValUserReg[i] = new QPushButton(Page_UserRegs);
         Btn_SetValUserReg[i]->setObjectName(QStringLiteral("Btn_SetValUserReg%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        connect(Btn_SetValUserReg[i], &QPushButton::clicked, this, &TFMain::SetUserRegValClick);
         grid->addWidget(Edit[i], i + 1, 0);
         grid->addWidget(Edit_AddrUserReg[i], i + 1, 1);
         grid->addWidget(Cb_Type_UserReg[i], i + 1, 2);
@@ -87,4 +94,73 @@ void TFMain::WriteUserRegSettings(TIniFile& ini) const
     }
 }
 
-void TFMain::ShowUserRegValues(const uint8_t*) {}
+QChar TFMain::OnlyDigitKeyPress(QChar key) { return NumericKeyFilter(key); }
+
+bool TFMain::UserRegPollAddresses(uint16_t out[kUserRegRows])
+{
+    const QColor btnFace = QApplication::palette().color(QPalette::Button);
+    bool all = true;
+    for (int i = 0; i < kUserRegRows; ++i) {
+        uint16_t a = 0;
+        const bool ok = UserRegAddress(Edit_AddrUserReg[i]->text(), a);
+        out[i] = ok ? a : 0;
+        if (ok)
+            SetWidgetColor(Edit_AddrUserReg[i], btnFace);
+        else
+            SetWidgetColor(Edit_AddrUserReg[i], uint32_t(clError));
+        all = all && ok;
+    }
+    return all;
+}
+
+void TFMain::ShowUserRegValues(const uint8_t* values)
+{
+    const QChar dp = UserDecimalPoint();
+    for (int i = 0; i < kUserRegRows; ++i) {
+        const int type = Cb_Type_UserReg[i]->currentIndex();
+        if (type < 0)
+            continue; // a row without a type keeps its text
+        QLineEdit* box = Edit_ActValUserReg[i];
+        uint16_t address = 0;
+        if (!UserRegAddress(Edit_AddrUserReg[i]->text(), address)) {
+            // Its slot holds register 0, asked for in its place.
+            box->clear();
+            SetWidgetColor(box, uint32_t(clError));
+            continue;
+        }
+        const UserRegShown shown = FormatUserRegSlot(values + 4 * i, type, DecimalPoint, dp);
+        box->setText(shown.text);
+        SetWidgetColor(box, uint32_t(shown.valid ? clOk : clError));
+    }
+}
+
+void TFMain::SetUserRegValClick()
+{
+    const auto* button = qobject_cast<QPushButton*>(sender());
+    if (!button)
+        return;
+    SetUserRegVal(StrToIntDef(button->objectName().right(2), 0));
+}
+
+bool TFMain::SetUserRegVal(int row)
+{
+    if (row < 1 || row > kUserRegRows)
+        return false;
+    const int i = row - 1;
+    const UserRegWrite w = BuildUserRegWrite(Edit_AddrUserReg[i]->text(), Cb_Type_UserReg[i]->currentIndex(),
+                                             Edit_NewValUserReg[i]->text());
+    switch (w.fault) {
+    case UserRegWriteFault::Address:
+        SetWidgetColor(Edit_AddrUserReg[i], uint32_t(clError));
+        return false;
+    case UserRegWriteFault::Type:
+    case UserRegWriteFault::Value:
+        SetWidgetColor(Edit_NewValUserReg[i], uint32_t(clError));
+        return false;
+    case UserRegWriteFault::None:
+        break;
+    }
+    SetWidgetColor(Edit_NewValUserReg[i], QApplication::palette().color(QPalette::Button));
+    SendRequest(w.request);
+    return true;
+}

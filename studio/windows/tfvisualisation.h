@@ -1,12 +1,72 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/device/xyplot.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <functional>
 
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+// The picture of the X/Y view: shows its image and reports mouse moves in image pixels.
+class TXYImage : public QWidget {
+public:
+    explicit TXYImage(QWidget* parent = nullptr);
+    QImage Picture;
+    std::function<void(int x, int y)> OnMouseMove;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+};
+
+// The X/Y view: the path of drives M1 (horizontal) and M2 (vertical) traced on a 500 x 500
+// image every 20 ms, also while the window is hidden.
 class TFVisualisation : public TForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFVisualisation(QWidget* parent = nullptr);
+
+    void FormCreate() override;
+    void Btn_ClearClick();
+    void TimerDrawTimer();
+    void ImgMouseMove(int x, int y);
+    void BitBtn2Click();
+
+    // Settings as the three edits hold them now.
+    XYSettings Settings() const;
+    float PosToPixelX(float position) const;
+    float PosToPixelY(float position) const;
+    void DrawMarker(int x, int y, const QColor& colour);
+
+    // The text of a status panel (0 cursor, 1 current point, 2 empty).
+    QString StatusText(int panel) const;
+
+    TXYImage* Img;
+    QPushButton* Btn_Clear;
+    QPushButton* BitBtn2;
+    QCheckBox* CB_ShowCoord;
+    QGroupBox* GroupBox1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* EditScale;
+    QLineEdit* EditOffsetX;
+    QLineEdit* EditOffsetY;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel[3];
+    QTimer TimerDraw;
+
+    XYPlot Plot;
+    // The pen position of the trace in the picture.
+    QPoint PenPos{0, 0};
 };
 
 extern TFVisualisation* FVisualisation;

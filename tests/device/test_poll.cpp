@@ -72,7 +72,7 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     EXPECT_EQ(ReadU16LE(regs + 1), 0);
     EXPECT_EQ(ReadU16LE(regs + 3), 10);
     EXPECT_EQ(ReadU16LE(regs + 5), 4);  // row 3 keeps its stored address
-    EXPECT_EQ(ReadU16LE(regs + 29), 0xFFFF);
+    EXPECT_EQ(ReadU16LE(regs + 29), 0);  // outside the register area: register 0 asked in its place
     EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[0]), ColorFromBGR(0x667CFD));
     EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[1]), QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(sent[3].payload.mid(0, 4), QByteArray::fromHex("0FFD0500"));

@@ -111,11 +111,34 @@ TEST(Kdlc, PositionReportsGoToStandardError)
     EXPECT_EQ(r.out, "Compilation ERROR\n");
 }
 
+TEST(Kdlc, WithoutOutWritesTheCompiledFileBesideTheProgram)
+{
+    QTemporaryDir dir;
+    const QString prg = dir.filePath("program.prg");
+    ASSERT_TRUE(QFile::copy(kGolden + "/every_instruction.prg", prg));
+    const KdlcRun r = Kdlc({prg, "--positions", kGolden + "/every_instruction.csv", "--console", dir.filePath("console.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray got = ReadAll(dir.filePath("program.kdx"));
+    ASSERT_EQ(got.size(), 20094);
+    EXPECT_EQ(got, ExpectedKdx(kGolden + "/every_instruction.kdx.hex"));
+}
+
+TEST(Kdlc, HelpPrintsTheUsage)
+{
+    for (const char* option : {"--help", "-h"}) {
+        const KdlcRun r = Kdlc({option});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.startsWith("usage: kdlc ")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains("program.prg gives program.kdx"));
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+}
+
 TEST(Kdlc, UnusableArgumentsAndFilesExit2)
 {
     QTemporaryDir dir;
     const QString prg = kGolden + "/empty.prg";
-    for (const QStringList& args : {QStringList{}, QStringList{prg, "--out"}, QStringList{prg, "--bogus", "x"},
+    for (const QStringList& args : {QStringList{}, QStringList{prg, "--out"}, QStringList{prg, "--bogus", "x"}, QStringList{prg, "-x"},
                                     QStringList{prg, prg}, QStringList{dir.filePath("none.prg")},
                                     QStringList{prg, "--positions", dir.filePath("none.csv")},
                                     QStringList{prg, "--out", dir.filePath("no/dir/x.kdx")}}) {

@@ -1,9 +1,13 @@
 #include "platform/inifile.h"
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QByteArray ReadAll(const QString& p)
@@ -100,4 +104,64 @@ TEST(TextFile, KeepsEncodingAndLineEnds)
         const QStringList lines = DecodeTextLines(bytes, f);
         EXPECT_EQ(EncodeTextLines(lines, f), bytes) << bytes.toHex().toStdString();
     }
+}
+
+namespace {
+// Runs `work` in a child process that, when the tests run as root, gives up root first:
+// root writes into any folder, so a folder it may not write to can only be had that way.
+// Returns the child's exit code, 77 when the folder turned out writable after all.
+int RunUnprivileged(const QString& folder, const std::function<bool()>& work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(77);
+        QFile probe(QDir(folder).filePath("probe"));
+        if (probe.open(QIODevice::WriteOnly))
+            _exit(77);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+} // namespace
+
+TEST(IniFile, WritableFileInAFolderThatIsNotIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("config.ini");
+    WriteAll(p, "[Options]\nBaudrate=1\n");
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    const QFileDevice::Permissions before = QFile::permissions(p);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const int rc = RunUnprivileged(dir.path(), [&] {
+        TIniFile ini(p);
+        ini.WriteInteger("Options", "Baudrate", 4);
+        return ini.UpdateFile();
+    });
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (rc == 77)
+        GTEST_SKIP() << "no folder that this user may not write to";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadAll(p), "[Options]\nBaudrate=4\n");
+    EXPECT_EQ(QFile::permissions(p), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"config.ini"});
+}
+
+TEST(IniFile, RewrittenFileKeepsItsPermissions)
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath("config.ini");
+    WriteAll(p, "[Options]\nBaudrate=1\n");
+    const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(p, perms);
+    TIniFile ini(p);
+    ini.WriteInteger("Options", "Baudrate", 2);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadAll(p), "[Options]\nBaudrate=2\n");
+    EXPECT_EQ(QFile::permissions(p) & 0x7077, perms & 0x7077);
 }

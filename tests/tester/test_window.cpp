@@ -8,8 +8,8 @@
 #include "platform/timers.h"
 #include "tests/fixtures/modbus_slave.h"
 #include "tests/support/testutil.h"
-#include "tester/ComSettings.h"
-#include "tester/Main.h"
+#include "tester/tfcomsettings.h"
+#include "tester/tfmain.h"
 #include "tester/reghelp.h"
 
 #include <QAbstractButton>

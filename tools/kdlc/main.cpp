@@ -2,11 +2,14 @@
 //
 // Compiles a motion program as the studio's editor does (verbosely). The console lines go
 // to CONSOLE.txt or standard output; what the studio shows in a message box (a bad
-// position row or position file) goes to standard error. The compiled file is written to
-// OUT.kdx only when the compile is clean.
+// position row or position file) goes to standard error. The compiled file is written
+// only when the compile is clean: to OUT.kdx, or, as the studio does, beside the program
+// under its name with the last three characters replaced by "kdx" (program.prg gives
+// program.kdx).
 // Exit: 0 clean compile, 1 compile errors, 2 unusable arguments or unreadable/unwritable files.
 #include "common/win1250.h"
 #include "language/compiler.h"
+#include "language/kdxfile.h"
 #include "language/messages.h"
 #include "language/positionrows.h"
 #include "language/positions.h"
@@ -28,10 +31,20 @@ const char* const kFileErrorCaption = "Positions file";                         
 
 void Err(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 
+const char* const kUsage =
+    "usage: kdlc PROGRAM.prg [--positions POSITIONS.csv] [--out OUT.kdx] [--console CONSOLE.txt]\n"
+    "Compiles a motion program as the studio does.\n"
+    "  --positions FILE  the position table (*.csv) of the program\n"
+    "  --out FILE        the compiled program; without it, beside PROGRAM under its name\n"
+    "                    with the last three characters replaced by kdx (program.prg gives program.kdx)\n"
+    "  --console FILE    the compiler's console lines; without it, standard output\n"
+    "  --help            this text\n"
+    "Exit: 0 clean compile, 1 compile errors, 2 unusable arguments or unreadable/unwritable files.\n";
+
 int Usage(const QString& why)
 {
     Err(QStringLiteral("kdlc: ") + why);
-    Err(QStringLiteral("usage: kdlc PROGRAM.prg [--positions POSITIONS.csv] [--out OUT.kdx] [--console CONSOLE.txt]"));
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -42,6 +55,10 @@ int main(int argc, char** argv)
     QString program, positions, out, consolePath;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         QString* option = a == QLatin1String("--positions") ? &positions
                           : a == QLatin1String("--out")     ? &out
                           : a == QLatin1String("--console") ? &consolePath
@@ -52,7 +69,7 @@ int main(int argc, char** argv)
             *option = QString::fromLocal8Bit(argv[++i]);
             if (option->isEmpty())
                 return Usage(QStringLiteral("%1 needs one value").arg(a));
-        } else if (a.startsWith(QLatin1String("--")) || !program.isEmpty()) {
+        } else if (a.startsWith(QLatin1Char('-')) || !program.isEmpty()) {
             return Usage(QStringLiteral("unexpected argument %1").arg(a));
         } else {
             program = a;
@@ -71,6 +88,8 @@ int main(int argc, char** argv)
         for (const QString& line : text)
             source.Lines.push_back(QStringToWin1250(line));
     }
+    if (out.isEmpty())
+        out = CompiledFilePath(program);
 
     CPositionRows table;
     table.OnPositionError = [](int code, int row) {

@@ -10,15 +10,33 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+const char* const kUsage =
+    "usage: tq_screenshot OUTDIR [INSTANCE...]\n"
+    "Writes a PNG of each studio window (or of the windows named, e.g. FMain FormCom) into OUTDIR.\n"
+    "  --help  this text\n";
+} // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "tq_screenshot: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tq_screenshot OUTDIR [INSTANCE...]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));

@@ -2,18 +2,36 @@
 // and response fields filled in) and its settings window into DIR/tester_main.png and
 // DIR/tester_settings.png. Run with QT_QPA_PLATFORM=offscreen.
 #include "platform/application.h"
-#include "tester/ComSettings.h"
-#include "tester/Main.h"
+#include "tester/tfcomsettings.h"
+#include "tester/tfmain.h"
 
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+const char* const kUsage =
+    "usage: tester_screenshot DIR\n"
+    "Draws the register tester's windows into DIR/tester_main.png and DIR/tester_settings.png.\n"
+    "  --help  this text\n";
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argv[i][0] == '-') {
+            std::fprintf(stderr, "tester_screenshot: unknown option %s\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    if (argc != 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,4 +1,4 @@
-#include "common/editfields.h"
+#include "platform/editfields.h"
 
 #include "common/numtext.h"
 #include "common/userlocale.h"
@@ -11,11 +11,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <cfloat>
-#include <cmath>
-
-const char* const kParamErrorText = "Zbyt duża/mała wartosc parametru lub użyto niewłasciwego znaku przecinka";
-const char* const kParamErrorCaption = "Błąd parametru";
 
 namespace {
 class NumericKeyEventFilter : public QObject {
@@ -42,33 +37,16 @@ void InstallNumericKeyFilter(QLineEdit* edit)
 bool EditToFloat(QLineEdit* edit, float& value, float max, float min)
 {
     ResetWidgetColor(edit);
-    const QChar dp = UserDecimalPoint();
-    QString text = edit->text();
-    if (dp == QLatin1Char('.'))
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    else
-        text.replace(QLatin1Char('.'), dp);
-
-    double d = 0;
-    if (!TryStrToFloat(text, dp, d) || std::fabs(d) > double(FLT_MAX)) {
+    const FloatEditCheck r = CheckFloatEdit(edit->text(), max, min, UserDecimalPoint());
+    if (!r.ok) {
         SetWidgetColor(edit, uint32_t(clError));
         AppMessageBox(QString::fromUtf8(kParamErrorText), QString::fromUtf8(kParamErrorCaption), MB_OK | MB_ICONWARNING, edit);
         return false;
     }
-    float v = static_cast<float>(d);
-    bool clamped = false;
-    if (v > max) {
-        v = max;
-        clamped = true;
-    }
-    if (!(v >= min)) {
-        v = min;
-        clamped = true;
-    }
-    if (clamped)
+    if (r.clamped)
         SetWidgetColor(edit, uint32_t(clOrange));
-    edit->setText(FormatGeneral(v, 5, dp));
-    value = v;
+    edit->setText(r.text);
+    value = r.value;
     return true;
 }
 

@@ -1,6 +1,6 @@
-#include "tester/ComSettings.h"
+#include "tester/tfcomsettings.h"
 
-#include "tester/Main.h"
+#include "tester/tfmain.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/userlocale.h"
 #include "platform/colors.h"
 #include "platform/shape.h"

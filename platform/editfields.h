@@ -1,5 +1,7 @@
 #pragma once
-#include <QColor>
+// Numeric edit fields and small control effects on widgets; the checks behind them are GUI-free.
+#include "common/editcheck.h"
+
 #include <cstdint>
 
 class QLineEdit;
@@ -16,7 +18,3 @@ bool EditToFloat(QLineEdit* edit, float& value, float max, float min);
 void SetLed(TShape* shape, uint32_t on, uint32_t off, bool flag);
 // Gives one whole line of a rich-text console the background colour.
 void RichEditColorLine(QTextEdit* edit, uint32_t bgr, int line);
-
-// The texts of the parameter error box.
-extern const char* const kParamErrorText;
-extern const char* const kParamErrorCaption;

@@ -1,0 +1,442 @@
+#include "tester/tfmain.h"
+
+#include "common/byteorder.h"
+#include "platform/editfields.h"
+#include "common/numtext.h"
+#include "common/userlocale.h"
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/timers.h"
+#include "tester/mainrows.h"
+#include "tester/reghelp.h"
+#include "tester/tfcomsettings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+
+namespace tester {
+
+TFMain* FMain = nullptr;
+
+using namespace rows;
+
+// ---------------------------------------------------------------------------------------
+bool CheckIntEdit(QLineEdit* edit, int& value, int minimum, int maximum)
+{
+    ResetWidgetColor(edit);
+    int v = 0;
+    if (!TryStrToInt(edit->text(), v)) {
+        SetWidgetColor(edit, uint32_t(clError));
+        AppMessageBox(QString::fromUtf8(kParamErrorText), QString::fromUtf8(kParamErrorCaption), MB_OK | MB_ICONWARNING, edit);
+        return false;
+    }
+    if (v > maximum || v < minimum) {
+        v = v > maximum ? maximum : minimum;
+        SetWidgetColor(edit, uint32_t(clOrange));
+    }
+    value = v;
+    return true;
+}
+
+QString FormatRealValue(double value, QChar decimalSep)
+{
+    if (!std::isfinite(value))
+        return FormatGeneral(value, 7, decimalSep);
+    // Seven significant digits first, then the three decimals.
+    const double rounded = QString::number(value, 'e', 6).toDouble();
+    if (std::fabs(rounded) >= 1e7)
+        return FormatGeneral(rounded, 7, decimalSep);
+    return FormatFixed(rounded, 3, decimalSep);
+}
+
+// ---------------------------------------------------------------------------------------
+TFMain::TFMain(QWidget* parent)
+    : QMainWindow(parent)
+{
+    BuildUi();
+}
+
+TFMain::~TFMain()
+{
+    if (FMain == this)
+        FMain = nullptr;
+}
+
+void TFMain::Create()
+{
+    setObjectName(QStringLiteral("FMain"));
+    FormCreate();
+}
+
+void TFMain::FormCreate()
+{
+    Ftdi = std::make_unique<CFtdi>(*this);
+    Modbus = std::make_unique<CModbus>(*Ftdi, *this);
+    Ftdi->SetReceiver([this](const uint8_t* bytes, int count) { Modbus->ReceiveFrame(bytes, count); });
+    Ftdi->start();
+    SwitchOn(*DisplayTimer);
+    SwitchOn(*FpsTimer);
+    SwitchOn(*BlinkTimer);
+}
+
+void TFMain::FormShow()
+{
+    IniFileName = ProgramFolder() + QStringLiteral("/config.ini");
+    TIniFile ini(IniFileName);
+    int baud = ini.ReadInteger(kIniSection, kIniBaudrate, kDefaultBaudIndex);
+    // A stored index off the list would leave no rate to connect with.
+    if (!FComSettings || baud < 0 || baud >= FComSettings->Cb_BaudRate->count())
+        baud = kDefaultBaudIndex;
+    if (FComSettings) {
+        FComSettings->Cb_BaudRate->setCurrentIndex(baud);
+        FComSettings->FTDevName->clear();
+        Ftdi->ListDevices(FComSettings->FTDevName);
+    }
+    Cb_SlaveAddr->clear();
+    for (int a = 1; a <= 126; ++a)
+        Cb_SlaveAddr->addItem(QString::number(a));
+    Cb_SlaveAddr->setCurrentIndex(0);
+}
+
+void TFMain::FormClose()
+{
+    if (Ftdi) {
+        Ftdi->Terminate();
+        Ftdi->wait();
+    }
+    if (IniFileName.isEmpty() || !FComSettings)
+        return;
+    const int baud = FComSettings->Cb_BaudRate->currentIndex();
+    if (baud < 0)
+        return;
+    TIniFile ini(IniFileName);
+    ini.WriteInteger(kIniSection, kIniBaudrate, baud);
+    ini.UpdateFile(); // a settings file that cannot be written costs only the rate choice
+}
+
+void TFMain::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TFMain::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QMainWindow::closeEvent(e);
+    emit Closed();
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+
+// ---------------------------------------------------------------------------------------
+// Link states
+
+void TFMain::ShowConnected()
+{
+    Label_StatusBar->setText(QStringLiteral("Połączony"));
+    SetText(Edit_Status, QStringLiteral("Połaczony"));
+    SetWidgetColor(Edit_Status, uint32_t(clOk));
+}
+
+void TFMain::ShowDisconnected()
+{
+    Label_StatusBar->setText(QStringLiteral("Rozłączony"));
+    SetText(Edit_Status, QStringLiteral("Rozłączony"));
+    SetWidgetColor(Edit_Status, uint32_t(clError));
+}
+
+void TFMain::ShowNoDevice()
+{
+    Label_StatusBar->setText(QStringLiteral("Brak urządzenia"));
+    SetText(Edit_Status, QStringLiteral("Brak urządzenia"));
+    SetWidgetColor(Edit_Status, uint32_t(clError));
+}
+
+// ---------------------------------------------------------------------------------------
+// Requests
+
+uint8_t TFMain::SlaveAddress() const { return uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
+
+// Without a choice (a read brought a value off the list) the data type counts as REAL.
+bool TFMain::DintSelected() const { return Cb_Val_DATA_TYPE->currentIndex() == 1; }
+
+bool TFMain::UserRegisterAddress(int& address)
+{
+    const QString text = Edit_Reg_User->text();
+    if (!TryStrToInt(text, address)) {
+        TApplication::ShowException(QStringLiteral("'%1' is not a valid integer value").arg(text).toLocal8Bit().constData());
+        return false;
+    }
+    if (address < kUserRegMin || address > kUserRegMax) {
+        SetWidgetColor(Edit_Reg_User, uint32_t(clError));
+        AppMessageBox(QString::fromUtf8(kParamErrorText), QString::fromUtf8(kParamErrorCaption), MB_OK | MB_ICONWARNING, Edit_Reg_User);
+        return false;
+    }
+    ResetWidgetColor(Edit_Reg_User);
+    return true;
+}
+
+void TFMain::Btn_RegWrite_Click(QObject* Sender)
+{
+    SwitchOff(*DisplayTimer);
+    EditErrorCode->setText(QStringLiteral("---"));
+    SetWidgetColor(EditErrorCode, kClNoStatus);
+    const QString name = Sender ? Sender->objectName() : QString();
+    const uint8_t slave = SlaveAddress();
+
+    for (const WordRow& r : kWordRows) {
+        if (name != QStringLiteral("Btn_W_%1").arg(QLatin1String(r.name)))
+            continue;
+        QComboBox* c = this->*r.combo;
+        if (c->currentIndex() < 0) {
+            SetWidgetColor(c, uint32_t(clError)); // nothing to write: the value is off the list
+            return;
+        }
+        Modbus->WriteRegister(slave, r.address, uint16_t(c->currentIndex()));
+        return;
+    }
+    if (name == QLatin1String("Btn_W_AXIS_TRIG")) {
+        const int mask = Mask(CBox_AxisTrigM1, CBox_AxisTrigM2, CBox_AxisTrigM3, CBox_AxisTrigM4);
+        Modbus->WriteRegister(slave, uint16_t(1005 + std::max(0, Cb_Reg_AxisTrigs->currentIndex())), uint16_t(mask));
+        return;
+    }
+    if (name == QLatin1String("Btn_W_EnDisStop")) {
+        const int mask = Mask(CBox_AxisEnDisStop_M1, CBox_AxisEnDisStop_M2, CBox_AxisEnDisStop_M3, CBox_AxisEnDisStop_M4);
+        Modbus->WriteRegister(slave, uint16_t(1014 + std::max(0, Cb_Reg_MX_EnDisStop->currentIndex())), uint16_t(mask));
+        return;
+    }
+    auto write32 = [&](uint16_t address, QLineEdit* edit, bool dint) {
+        if (dint) {
+            int v = 0;
+            if (CheckIntEdit(edit, v, -kValueLimit, kValueLimit))
+                Modbus->WriteDInt(slave, address, v);
+        } else {
+            float v = 0;
+            if (EditToFloat(edit, v, float(kValueLimit), -float(kValueLimit)))
+                Modbus->WriteReal(slave, address, FloatBits(v));
+        }
+    };
+    for (const Family& f : kFamilies) {
+        if (!f.write || name != QLatin1String(f.write))
+            continue;
+        const uint16_t address = uint16_t(f.base + 2 * std::max(0, (this->*f.reg)->currentIndex()));
+        write32(address, this->*f.value, f.kind == ValueKind::Dint || (f.kind == ValueKind::ByDataType && DintSelected()));
+        return;
+    }
+    if (name == QLatin1String("Btn_W_USER_REG")) {
+        int address = 0;
+        if (!UserRegisterAddress(address))
+            return;
+        switch (Cb_UserRegTYPE->currentIndex()) {
+        case 0: {
+            int v = 0;
+            if (CheckIntEdit(Edit_Val_UserReg, v, -kValueLimit, kValueLimit))
+                Modbus->WriteRegister(slave, uint16_t(address), uint16_t(v & 0xFFFF));
+            break;
+        }
+        case 1: write32(uint16_t(address), Edit_Val_UserReg, true); break;
+        default: write32(uint16_t(address), Edit_Val_UserReg, false); break;
+        }
+    }
+}
+
+void TFMain::Btn_RegRead_Click(QObject* Sender)
+{
+    const QString name = Sender ? Sender->objectName() : QString();
+    int address = -1, count = 1;
+    for (const WordRow& r : kWordRows)
+        if (name == QStringLiteral("Btn_R_%1").arg(QLatin1String(r.name)))
+            address = r.address;
+    if (name == QLatin1String("Btn_R_M_ALL_STATUS"))
+        address = 1009;
+    else if (name == QLatin1String("Btn_R_MX_STATUS"))
+        address = 1010 + std::max(0, Cb_Reg_MXStatus->currentIndex());
+    for (const Family& f : kFamilies)
+        if (name == QLatin1String(f.read)) {
+            address = f.base + 2 * std::max(0, (this->*f.reg)->currentIndex());
+            count = 2;
+        }
+    if (name == QLatin1String("Btn_R_USER_REG")) {
+        int a = 0;
+        if (UserRegisterAddress(a)) {
+            address = a;
+            count = Cb_UserRegTYPE->currentIndex() == 0 ? 1 : 2;
+        }
+    }
+    if (address >= 0) {
+        LastReadAddress = address;
+        LastReadCount = count;
+        Modbus->ReadRegisters(SlaveAddress(), uint16_t(address), uint16_t(count));
+    }
+    if (CB_AutoRead->isChecked())
+        SwitchOn(*DisplayTimer);
+}
+
+void TFMain::DisplayTimerTimer()
+{
+    // One request at a time on the half-duplex bus: the next goes when this one is done.
+    if (!CB_AutoRead->isChecked() || LastReadCount == 0 || Modbus->AwaitingAnswer())
+        return;
+    Modbus->ReadRegisters(SlaveAddress(), uint16_t(LastReadAddress), uint16_t(LastReadCount));
+}
+
+void TFMain::Cb_Reg_AxisTrigsChange()
+{
+    const int trigger = Cb_Reg_AxisTrigs->currentIndex();
+    if (Cb_Val_AXIS_CTRL_MODE->currentIndex() == 0 || trigger < 0 || trigger >= int(std::size(kTriggeredFamily)))
+        return;
+    SetWidgetColor(this->*kTriggeredFamily[trigger], kClYellow);
+    SwitchOn(*BlinkTimer);
+}
+
+void TFMain::ConnectClick()
+{
+    if (Ftdi->Connected || !FComSettings)
+        return;
+    const QString rate = FComSettings->Cb_BaudRate->currentText();
+    int baud = 0;
+    if (!TryStrToInt(rate, baud)) {
+        TApplication::ShowException(QStringLiteral("'%1' is not a valid integer value").arg(rate).toLocal8Bit().constData());
+        return;
+    }
+    Ftdi->Open(FComSettings->FTDevName->currentText(), baud);
+}
+
+void TFMain::DisconnectClick() { Ftdi->Close(); }
+
+void TFMain::Ustawienia1Click()
+{
+    if (!FComSettings)
+        return;
+    FComSettings->show();
+    FComSettings->raise();
+}
+
+// ---------------------------------------------------------------------------------------
+// Responses
+
+bool TFMain::TxPreviewOn() const { return Cb_TxPreview->isChecked(); }
+bool TFMain::RxPreviewOn() const { return Cb_RxPreview->isChecked(); }
+
+void TFMain::AppendMonitorLine(const QString& text, uint32_t color)
+{
+    QScrollBar* bar = DataPreview->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    QTextCursor c(DataPreview->document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat f;
+    f.setForeground(ColorFromBGR(color));
+    if (!DataPreview->document()->isEmpty())
+        c.insertBlock();
+    c.insertText(text, f);
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void TFMain::ShowResponse(const ResponseFields& fields)
+{
+    SetText(EditRcvFunction, fields.function);
+    SetText(EditErrorCode, fields.status);
+    SetWidgetColor(EditErrorCode, fields.statusColor);
+    SetText(EditRcvData, fields.data);
+}
+
+void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, int size)
+{
+    if (function != 3 && function != 2)
+        return;
+    // Only bytes that came are decoded: a one-register answer has no 32-bit value.
+    const bool has16 = data && size >= 2, has32 = data && size >= 4;
+    const uint16_t u16 = has16 ? ReadU16BE(data) : 0;
+    const int32_t i32 = has32 ? ReadI32Words(data) : 0;
+    const float f32 = has32 ? ReadF32Words(data) : 0.0f;
+    const QChar dp = UserDecimalPoint();
+    auto show32 = [&](QLineEdit* e, bool dint) {
+        if (has32)
+            SetText(e, dint ? QString::number(i32) : FormatRealValue(f32, dp));
+    };
+
+    const unsigned address = unsigned(LastReadAddress);
+    if (address >= 1000) {
+        for (const WordRow& r : kWordRows)
+            if (address == r.address && has16) {
+                QComboBox* c = this->*r.combo;
+                c->setCurrentIndex(u16 < c->count() ? int(u16) : -1);
+                return;
+            }
+        if (address == 1009 || (address >= 1010 && address <= 1013)) {
+            if (has16)
+                SetText(address == 1009 ? Edit_Val_MALL_Status : Edit_Val_MX_Status, QString::number(u16));
+            return;
+        }
+        for (const Family& f : kFamilies)
+            if (address >= f.base && address <= unsigned(f.base + 6) && (address - f.base) % 2 == 0) {
+                show32(this->*f.value, f.kind == ValueKind::Dint || (f.kind == ValueKind::ByDataType && DintSelected()));
+                return;
+            }
+        return;
+    }
+    // A user register: the address now in the edit is the one read from here on.
+    int user = 0;
+    if (!TryStrToInt(Edit_Reg_User->text(), user) || user < kUserRegMin || user > kUserRegMax)
+        return;
+    LastReadAddress = user;
+    switch (Cb_UserRegTYPE->currentIndex()) {
+    case 0:
+        if (has16)
+            SetText(Edit_Val_UserReg, QString::number(u16));
+        break;
+    case 1: show32(Edit_Val_UserReg, true); break;
+    default: show32(Edit_Val_UserReg, false); break;
+    }
+}
+
+void TFMain::FpsTimerTimer()
+{
+    Label_TxFreq->setText(QString::number(Ftdi->TxCount));
+    Label_RxFreq->setText(QString::number(Ftdi->RxCount.exchange(0)));
+    Label_RxOKFreq->setText(QString::number(Ftdi->RxOkCount));
+    Ftdi->TxCount = 0;
+    Ftdi->RxOkCount = 0;
+}
+
+void TFMain::BlinkTimerTimer()
+{
+    for (QComboBox* c : {Cb_Reg_MX_PABS, Cb_Reg_MX_PREL, Cb_Reg_MX_VABS, Cb_Reg_MX_VREL})
+        ResetWidgetColor(c);
+}
+
+void TFMain::ButtonClearClick() { DataPreview->clear(); }
+
+// ---------------------------------------------------------------------------------------
+// Register help
+
+void TFMain::ShowHelp(const QString& button) { Help->setPlainText(RegisterHelpText(button).join(QLatin1Char('\n'))); }
+
+void TFMain::Btn_HELP_DATA_TYPEClick() { ShowHelp(QStringLiteral("Btn_HELP_DATA_TYPE")); }
+void TFMain::Btn_PROG_CTRLClick() { ShowHelp(QStringLiteral("Btn_PROG_CTRL")); }
+void TFMain::Btn_HELP_AXIS_CTRL_MODEClick() { ShowHelp(QStringLiteral("Btn_HELP_AXIS_CTRL_MODE")); }
+void TFMain::Btn_HELP_STATUSClick() { ShowHelp(QStringLiteral("Btn_HELP_STATUS")); }
+void TFMain::Btn_HELP_POS_VEL_ACTClick() { ShowHelp(QStringLiteral("Btn_HELP_POS_VEL_ACT")); }
+void TFMain::Btn_HELP_ACC_DEC_VMAXClick() { ShowHelp(QStringLiteral("Btn_HELP_ACC_DEC_VMAX")); }
+void TFMain::Btn_HELP_MOTIONClick() { ShowHelp(QStringLiteral("Btn_HELP_MOTION")); }
+void TFMain::Btn_HELP_ENCODERClick() { ShowHelp(QStringLiteral("Btn_HELP_ENCODER")); }
+
+} // namespace tester

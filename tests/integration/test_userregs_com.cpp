@@ -1,0 +1,94 @@
+// The user-register page against the simulated controller through the real COM-port
+// transport: values written from the rows come back in their rows within a poll round.
+#include "studio/device/commands.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/tfmain.h"
+#include "tests/fixtures/sim_controller.h"
+#include "tests/fixtures/sim_device.h"
+#include "tests/support/studio_env.h"
+#include "tests/support/testutil.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
+
+size_t Count(const SimController& sim, uint8_t code)
+{
+    size_t n = 0;
+    for (const auto& r : sim.Requests())
+        n += !r.empty() && r[0] == code;
+    return n;
+}
+} // namespace
+
+TEST(UserRegistersOverCom, WrittenValuesAppearInTheirRows)
+{
+    MessageBoxRecorder boxes;
+    auto device = std::make_shared<SimDevice>();
+    SimController sim(57600, SimController::Identity{});
+    sim.SetResponder([device](const SimController::Payload& r) { return device->Respond(r); });
+    ASSERT_TRUE(sim.Start());
+    setenv("TQ527_COM1", sim.Path().c_str(), 1);
+
+    FormCom->comSerial->setChecked(true);
+    FormCom->ChangeComType();
+    FormCom->ComboBox_ComName->setCurrentIndex(0);
+    FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
+    FMain->CommConnectClick();
+    ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && FormCom->TimerReadData.isActive(); }, 5000));
+
+    struct Row {
+        const char* name;
+        const char* address;
+        int type;
+        const char* value;
+        const char* shown;
+    } rows[] = {
+        {"Licznik", "10", kRegWord, "70000", "4464"},
+        {"Korekta", "20", kRegInt, "-2", "-2"},
+        {"Droga", "30", kRegDint, "-100000", "-100000"},
+        {"Posuw", "40", kRegReal, "1,5", "1.50"},
+        {"Poza", "600", kRegWord, "5", ""},  // outside the area: nothing written, no value shown
+    };
+    FMain->DecimalPoint = 2;
+    FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
+    size_t writes = 0;
+    for (int i = 0; i < 5; ++i) {
+        const Row& r = rows[i];
+        FMain->Edit[i]->setText(QLatin1String(r.name));
+        FMain->Edit_AddrUserReg[i]->setText(QLatin1String(r.address));
+        FMain->Cb_Type_UserReg[i]->setCurrentIndex(r.type);
+        FMain->Edit_NewValUserReg[i]->setText(QLatin1String(r.value));
+        const bool valid = i < 4;
+        FMain->Btn_SetValUserReg[i]->click();
+        if (!valid)
+            continue;
+        ++writes;
+        // Acknowledged: polling runs again before the next write.
+        ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdUserRegWrite) >= writes && FormCom->TimerReadData.isActive(); }, 3000))
+            << r.name;
+    }
+    EXPECT_EQ(Count(sim, kCmdUserRegWrite), 4u);
+
+    // Within a poll round after the last write, every row shows its register.
+    const size_t polls = Count(sim, kCmdUserRegPoll);
+    ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdUserRegPoll) >= polls + 2; }, 3000));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(WaitUntil([&] { return FMain->Edit_ActValUserReg[i]->text() == QLatin1String(rows[i].shown); }, 2000))
+            << rows[i].name << ": " << FMain->Edit_ActValUserReg[i]->text().toStdString();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+    FMain->CommDisconnectClick();
+    unsetenv("TQ527_COM1");
+}
