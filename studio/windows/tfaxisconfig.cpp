@@ -1,6 +1,6 @@
 #include "studio/windows/tfaxisconfig.h"
 
-#include "common/editfields.h"
+#include "platform/editfields.h"
 #include "common/userlocale.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
