@@ -198,8 +198,14 @@ int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string
     const size_t comment = line.find("//");
     if (comment != std::string::npos)
         line = TrimControl(line.substr(0, comment));
-    if (StartsWith(line, "/*"))
+    if (StartsWith(line, "/*")) {
+        // Closed on its own line, whatever else opens before the close: a one-line comment.
+        if (line.find("*/", 2) != std::string::npos) {
+            BlockCommentMode = false;
+            return LineNothing;
+        }
         BlockCommentMode = true;
+    }
     const size_t open = line.find("/*", 1);
     if (open != std::string::npos) {
         const bool closed = line.find("*/", open + 2) != std::string::npos;
@@ -621,12 +627,14 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
                 res = Error(18);
             // The entry record is made for every interrupt label, so that the records
             // stay where the label scan counted them.
+            // A refused label (a duplicate, one too many) opens no handler.
             if (interrupt) {
                 rec[0] = OpInterrupt;
                 rec[1] = uint8_t(FindInterruptName(labelName));
                 WriteU16LE(uint16_t(n), &rec[2]);
                 emitRecord = true;
-                insideHandler = true;
+                if (!(res & kErrorBit))
+                    insideHandler = true;
             }
             ++k;
         } else if (res == LineCommand) {
@@ -648,7 +656,7 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
         if (emitRecord) {
             // Past the 1000th record, or from a line the line map cannot hold.
             if (n >= kMaxRecords || line >= kMaxSourceLines) {
-                res = Error(11);
+                res = n >= kMaxRecords ? Error(11) : Error(kSourceLinesOverflow);
                 overflow = true;
             } else {
                 ProgramImage.Records[size_t(n)] = rec;

@@ -28,6 +28,8 @@ constexpr int kErrorBit = 0x80;
 constexpr int kWarningBit = 0x8000;
 constexpr int kWarnNewVariable = 10;
 constexpr int kEncodeFailure = 126; // reported as 0xFE, "Unidentified error"
+// Error 11 raised by a record from a source line past the line map (shown with that limit).
+constexpr int kSourceLinesOverflow = 0x10B;
 
 // Results of ClassifyLine.
 enum LineKind {

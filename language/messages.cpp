@@ -1,6 +1,7 @@
 #include "language/messages.h"
 
 #include "common/win1250.h"
+#include "language/compiler.h"
 
 #include <cstring>
 
@@ -73,6 +74,10 @@ QString CompileMessageText(int code)
 QString CompileErrorLine(int result, int line)
 {
     const int code = result & ~0x80;
+    // The program overflows its source lines, not its records.
+    if (code == kSourceLinesOverflow)
+        return LinePrefix(line) + QStringLiteral("ERROR 11: ") + QString::fromLatin1(kMessages[0])
+            + QStringLiteral(" (%1 linii)").arg(kMaxSourceLines);
     const QString text = CompileMessageText(code);
     if (text.isEmpty())
         return LinePrefix(line) + QStringLiteral("ERROR: Unidentified error");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <vector>
 
 namespace {
 MessageBoxHook& Hook()
@@ -9,7 +10,18 @@ MessageBoxHook& Hook()
     static MessageBoxHook hook;
     return hook;
 }
+
+std::vector<std::function<void()>>& OpeningObservers()
+{
+    static std::vector<std::function<void()>> observers;
+    return observers;
+}
 } // namespace
+
+void AddMessageBoxOpeningObserver(std::function<void()> observer)
+{
+    OpeningObservers().push_back(std::move(observer));
+}
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
 {
@@ -21,6 +33,8 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
 int AppMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent)
 {
     const MessageBoxRequest req{text, caption, flags};
+    for (const auto& observer : OpeningObservers())
+        observer();
     if (Hook())
         return Hook()(req);
 

@@ -24,6 +24,10 @@ int AppMessageBox(const QString& text, const QString& caption, unsigned flags, Q
 // A box with the application title as caption and an OK button.
 void ShowMessage(const QString& text);
 
+// Called as every box opens, one a test hook answers included: a window that acts while a
+// key or button is held stops before the box takes the keyboard and the mouse.
+void AddMessageBoxOpeningObserver(std::function<void()> observer);
+
 // Tests answer boxes through a hook instead of a modal loop. Returns the previous hook.
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);

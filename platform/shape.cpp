@@ -31,6 +31,9 @@ void TShape::paintEvent(QPaintEvent*)
     if (kind_ == Circle) {
         const qreal d = qMin(r.width(), r.height());
         p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+    } else if (kind_ == RoundRect) {
+        const qreal radius = qMin(r.width(), r.height()) / 3;
+        p.drawRoundedRect(r, radius, radius);
     } else {
         p.drawRect(r);
     }

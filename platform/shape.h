@@ -1,11 +1,11 @@
 #pragma once
 #include <QWidget>
 
-// A filled circle or rectangle: the lamps of the front-panel views.
+// A filled circle, rectangle or rounded rectangle: the lamps of the front-panel views.
 class TShape : public QWidget {
     Q_OBJECT
 public:
-    enum Kind { Circle, Rectangle };
+    enum Kind { Circle, Rectangle, RoundRect };
     explicit TShape(QWidget* parent = nullptr, Kind kind = Circle);
     void setBrushColor(const QColor& c);
     QColor brushColor() const { return brush_; }

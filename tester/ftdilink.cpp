@@ -131,7 +131,8 @@ bool CFtdi::Send(const uint8_t* frame, int length)
     } else {
         view_.ShowDisconnected();
     }
-    if (view_.TxPreviewOn())
+    // The monitor shows what went on the wire: a frame that was not written has no line.
+    if (sent && view_.TxPreviewOn())
         view_.AppendMonitorLine(QStringLiteral("Tx: ") + HexBytes(frame, length), kTxLineColor);
     return sent;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/editfields.h"
 #include "platform/colors.h"
+#include "tester/framemonitor.h"
 #include "tester/mainrows.h"
 
 #include <QCheckBox>
@@ -303,16 +304,12 @@ void TFMain::BuildUi()
     // Monitor, response fields and help
     auto* bottom = new QHBoxLayout;
     auto* mon = new QVBoxLayout;
-    DataPreview = new QTextEdit(this);
+    DataPreview = new TFrameMonitor(kMonitorLines, this);
     DataPreview->setObjectName(QStringLiteral("DataPreview"));
-    DataPreview->setReadOnly(true);
-    DataPreview->setLineWrapMode(QTextEdit::NoWrap);
-    DataPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setFamilies({QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     DataPreview->setFont(mono);
-    DataPreview->document()->setMaximumBlockCount(kMonitorLines);
     mon->addWidget(DataPreview, 1);
     auto* switches = new QHBoxLayout;
     Cb_TxPreview = new QCheckBox(QStringLiteral("Podgląd TX"), this);

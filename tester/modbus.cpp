@@ -102,6 +102,7 @@ void CModbus::Send(int length, uint8_t slave, uint8_t function, uint16_t address
     pending_.function = function;
     pending_.address = address;
     pending_.count = count;
+    pending_.echoTaken = false;
     pending_.since.start();
 }
 
@@ -153,10 +154,26 @@ uint8_t CModbus::CheckFrame(uint8_t& slave, uint8_t& function, uint8_t& third, c
     return FrameLength >= 6 ? 0 : third;
 }
 
+int CModbus::AnswerLength() const { return pending_.function == 0x03 ? 5 + 2 * pending_.count : 8; }
+
 bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool exception)
 {
     if (!pending_.active || slave != pending_.slave)
         return false;
+    const bool repeatsRequest = FrameLength == 8 && std::memcmp(RxFrame, TxFrame, 8) == 0;
+    if (pending_.echoTaken) {
+        // Behind a converter with local echo the reply taken was the echo: the controller's
+        // exception, coming within the answer window, is the answer. Its good reply, a second
+        // copy of the request, only confirms what is shown.
+        const bool inWindow = pending_.since.elapsed() < AnswerTimeoutMs;
+        if (exception && function == (pending_.function | 0x80) && inWindow) {
+            pending_.active = false;
+            return true;
+        }
+        if (repeatsRequest || !inWindow)
+            pending_.active = false;
+        return false;
+    }
     bool fits = false;
     if (exception) {
         fits = function == (pending_.function | 0x80);
@@ -170,8 +187,12 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
         default: break;
         }
     }
-    if (fits)
-        pending_.active = false;
+    if (fits) {
+        if (function == 0x06 && repeatsRequest)
+            pending_.echoTaken = true;
+        else
+            pending_.active = false;
+    }
     return fits;
 }
 
@@ -192,6 +213,10 @@ void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
     // A 5-byte frame is an exception response whatever its code, 0 and 0xFF included.
     const bool exception = valid && FrameLength == 5;
     const bool answer = valid && TakeAsAnswer(slave, function, third, exception);
+    // A whole frame that failed the check still ends the exchange: the bus is free again.
+    if (!valid && pending_.active
+        && (n >= AnswerLength() || (n == 5 && RxFrame[1] == (pending_.function | 0x80))))
+        pending_.active = false;
 
     if (answer && !exception) {
         link_.CountGoodResponse();

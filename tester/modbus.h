@@ -60,12 +60,17 @@ public:
     // kCheckFailed. `data` points into RxFrame after a frame that passed, else is null.
     uint8_t CheckFrame(uint8_t& slave, uint8_t& function, uint8_t& third, const uint8_t*& data, int& dataCount);
 
-    // A request went out and neither its answer nor its time-out has come yet.
+    // A request went out and neither its answer nor its time-out has come yet; also while
+    // the rest of the answer window is listened to after a reply that repeated a 0x06
+    // request byte for byte (it may be the converter's echo, and the controller's
+    // exception may still follow).
     bool AwaitingAnswer() const;
 
 private:
     void Send(int length, uint8_t slave, uint8_t function, uint16_t address, uint16_t count);
     bool TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool exception);
+    // Bytes of a whole answer to the pending request (an exception is shorter).
+    int AnswerLength() const;
 
     ModbusLink& link_;
     TesterView& view_;
@@ -75,6 +80,7 @@ private:
         uint8_t function = 0;
         uint16_t address = 0;
         uint16_t count = 0;
+        bool echoTaken = false; // a reply equal to the 0x06 request was taken as the answer
         QElapsedTimer since;
     } pending_;
 };

@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
+#include "tester/framemonitor.h"
 #include "tester/mainrows.h"
 #include "tester/reghelp.h"
 #include "tester/tfcomsettings.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -335,20 +335,7 @@ void TFMain::Ustawienia1Click()
 bool TFMain::TxPreviewOn() const { return Cb_TxPreview->isChecked(); }
 bool TFMain::RxPreviewOn() const { return Cb_RxPreview->isChecked(); }
 
-void TFMain::AppendMonitorLine(const QString& text, uint32_t color)
-{
-    QScrollBar* bar = DataPreview->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    QTextCursor c(DataPreview->document());
-    c.movePosition(QTextCursor::End);
-    QTextCharFormat f;
-    f.setForeground(ColorFromBGR(color));
-    if (!DataPreview->document()->isEmpty())
-        c.insertBlock();
-    c.insertText(text, f);
-    if (atEnd)
-        bar->setValue(bar->maximum());
-}
+void TFMain::AppendMonitorLine(const QString& text, uint32_t color) { DataPreview->AppendLine(text, color); }
 
 void TFMain::ShowResponse(const ResponseFields& fields)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "tester/framemonitor.h"
 #include "tester/ftdilink.h"
 #include "tester/modbus.h"
 #include "tester/testerview.h"
@@ -139,7 +140,7 @@ public:
     QComboBox* Cb_UserRegTYPE = nullptr;
     QLineEdit* Edit_Val_UserReg = nullptr;
 
-    QTextEdit* DataPreview = nullptr;
+    TFrameMonitor* DataPreview = nullptr;
     QCheckBox* Cb_TxPreview = nullptr;
     QCheckBox* Cb_RxPreview = nullptr;
     QPushButton* ButtonClear = nullptr;

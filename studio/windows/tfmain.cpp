@@ -160,6 +160,7 @@ QWidget* TFMain::BuildTopBar()
     h->addWidget(Btn_EmergencySTOP);
     connect(Btn_PreviewPanel, &QPushButton::clicked, this, &TFMain::Btn_PreviewPanelClick);
     connect(Btn_Visualisation, &QPushButton::clicked, this, &TFMain::Btn_VisualisationClick);
+    connect(Btn_EmergencySTOP, &QPushButton::clicked, this, &TFMain::Btn_EmergencySTOPClick);
     return top;
 }
 
@@ -202,6 +203,7 @@ void TFMain::BuildPageControl()
     BuildPageManual();
     BuildPageConfig();
     BuildPageProgram();
+    BuildProgramStatusPanel();
     BuildPageUserRegs();
     PageControl1->setCurrentWidget(Page_Control);
 }

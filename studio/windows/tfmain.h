@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/device/drivestatus.h"
 
 #include "studio/device/settings.h"
 
@@ -12,6 +13,8 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -130,6 +133,80 @@ public:
     static QString AxesText(uint8_t mask);
     // Speed displays of the drives in the mask turn red, the others white.
     void MarkLimitedAxes(uint8_t mask);
+    // The axis mask of the drive selection; 0 when no drive is chosen.
+    uint8_t SelectedAxes() const;
+    void Btn_CommandCLICK(QObject* Sender);
+    void Btn_SetCLICK(QObject* Sender);
+    void Btn_SetRampParamClick();
+    void Btn_EmergencySTOPClick();
+    void Cb_SetToM1234Click();
+    void GroupBox_MchooseMouseMove();
+    void PageControl1Change();
+    // Drive status display (tfmain_status.cpp): the 50 ms refresh, one status field, the units.
+    void DisplayDataTimer();
+    void ShowAxisStatus(QLineEdit* field, uint8_t code);
+    void UpdateUnitLabels();
+    // The lock while the controller runs a program: true locks the manual buttons.
+    void ManualControlLock(bool locked);
+    // The program state panel of the drive status display, placed on the program page.
+    void BuildProgramStatusPanel();
+
+    QGroupBox* GroupBox13;
+    QGroupBox* GroupBox_Mchoose;
+    QCheckBox* Cb_SetToM1234;
+    QCheckBox* Cb_SetToM1;
+    QCheckBox* Cb_SetToM2;
+    QCheckBox* Cb_SetToM3;
+    QCheckBox* Cb_SetToM4;
+    QPushButton* Btn_MSTOP;
+    QPushButton* Btn_EnableON;
+    QPushButton* Btn_EnableOFF;
+    QPushButton* Btn_PosReset;
+    QLineEdit* Edit_Speed1;
+    QLineEdit* Edit_Speed2;
+    QPushButton* Btn_SetSpeed1;
+    QPushButton* Btn_SetSpeed2;
+    QCheckBox* Cb_SetSpeedAbs; // checked: relative speed
+    QLineEdit* Edit_Pos1;
+    QLineEdit* Edit_Pos2;
+    QPushButton* Btn_SetPos1;
+    QPushButton* Btn_SetPos2;
+    QCheckBox* Cb_SetPosABS; // checked: relative position
+    QLineEdit* Edit_Home;
+    QPushButton* Btn_SetHome;
+    QLineEdit* Edit_currAcc;
+    QLineEdit* Edit_currDec;
+    QPushButton* Btn_SetRampParam;
+    QLabel* Label_ManualControlBlocked;
+    QLineEdit* Disp_M1status;
+    QLineEdit* Disp_M2status;
+    QLineEdit* Disp_M3status;
+    QLineEdit* Disp_M4status;
+    QLineEdit* Disp_M1pos;
+    QLineEdit* Disp_M2pos;
+    QLineEdit* Disp_M3pos;
+    QLineEdit* Disp_M4pos;
+    QLineEdit* Edit_Xenc1;
+    QLineEdit* Edit_Xenc2;
+    QLineEdit* Edit_Xenc3;
+    QLineEdit* Edit_Xenc4;
+    QLabel* Label_M1_JednostkiPredkosc;
+    QLabel* Label_M2_JednostkiPredkosc;
+    QLabel* Label_M3_JednostkiPredkosc;
+    QLabel* Label_M4_JednostkiPredkosc;
+    QLabel* Label_M1_JednostkiPozycja;
+    QLabel* Label_M2_JednostkiPozycja;
+    QLabel* Label_M3_JednostkiPozycja;
+    QLabel* Label_M4_JednostkiPozycja;
+    QLabel* Label_M1_JednostkiEnkoder;
+    QLabel* Label_M2_JednostkiEnkoder;
+    QLabel* Label_M3_JednostkiEnkoder;
+    QLabel* Label_M4_JednostkiEnkoder;
+    // The program state panel on the program page.
+    QLabel* Label11;
+    QLabel* Disp_ProgramStatus;
+    QTimer DisplayData;
+    ErrorBlink StatusBlink[4];
 
     // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.

@@ -1,12 +1,50 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/device/iopreview.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QTimer>
 
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TShape;
+
+// The I/O preview: the controller's front panel drawn from the status records every 50 ms,
+// and the simulation of inputs and outputs.
 class TFPreview : public TForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFPreview(QWidget* parent = nullptr);
+
+    void TimDisplayTimer();
+    void Btn_X_Click(QObject* Sender);
+
+    // The lamps and read-outs by control name (IN1, OUT8, M2_DIR, LED_PWR, Label_VEL3, ...).
+    TShape* Lamp(const QString& name) const { return lamps_.value(name); }
+    QLabel* ReadOutLabel(const QString& name) const { return readOuts_.value(name); }
+
+    SimulationMasks Masks; // InputSimulationMask and OutputSimulationMask
+    QTimer TimDisplay;
+    QProgressBar* Progress_SystemLoad;
+    // Btn_IN<k> above IN(k+1); Btn_OUT<k> above the output whose status bit is k.
+    QPushButton* Btn_IN[20];
+    QPushButton* Btn_OUT[8];
+
+private:
+    TShape* AddLamp(QWidget* parent, const QString& name, int kind, QSize size = {16, 16});
+    QLabel* AddReadOut(QWidget* parent, const QString& name, const QString& text);
+    QPushButton* AddSimButton(QWidget* parent, const QString& name);
+    QWidget* BuildStatusPanel();
+    QWidget* BuildInputs1to8();
+    QWidget* BuildOutputs();
+    QWidget* BuildInputs9to20();
+    QWidget* BuildDriveLines();
+    QWidget* BuildAnalog();
+
+    QHash<QString, TShape*> lamps_;
+    QHash<QString, QLabel*> readOuts_;
 };
 
 extern TFPreview* FPreview;

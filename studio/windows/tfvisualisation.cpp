@@ -99,10 +99,9 @@ TFVisualisation::TFVisualisation(QWidget* parent)
         g->addWidget(label, r, 0);
         g->addWidget(edit, r, 1);
     };
-    // The scale takes a fraction with either separator; the offsets are whole pixels.
-    row(Label1, "Label1", EditScale, "EditScale", "1", &DecimalKeyFilter, 0);
-    row(Label2, "Label2", EditOffsetX, "EditOffsetX", "250", &NumericKeyFilter, 1);
-    row(Label3, "Label3", EditOffsetY, "EditOffsetY", "250", &NumericKeyFilter, 2);
+    row(Label1, "Label1", EditScale, "EditScale", "1", &TFVisualisation::EditScaleKeyPress, 0);
+    row(Label2, "Label2", EditOffsetX, "EditOffsetX", "250", &TFVisualisation::EditOffsetXKeyPress, 1);
+    row(Label3, "Label3", EditOffsetY, "EditOffsetY", "250", &TFVisualisation::EditOffsetYKeyPress, 2);
     side->addWidget(GroupBox1);
     side->addStretch(1);
     h->addLayout(side);
@@ -132,6 +131,10 @@ void TFVisualisation::FormCreate()
     Btn_ClearClick();
     TimerDraw.start();
 }
+
+QChar TFVisualisation::EditScaleKeyPress(QChar key) { return DecimalKeyFilter(key); }
+QChar TFVisualisation::EditOffsetXKeyPress(QChar key) { return NumericKeyFilter(key); }
+QChar TFVisualisation::EditOffsetYKeyPress(QChar key) { return NumericKeyFilter(key); }
 
 XYSettings TFVisualisation::Settings() const
 {

@@ -39,6 +39,11 @@ public:
     void TimerDrawTimer();
     void ImgMouseMove(int x, int y);
     void BitBtn2Click();
+    // Key filters of the three edits: the scale takes a fraction with either separator, the
+    // offsets are whole pixels.
+    static QChar EditScaleKeyPress(QChar key);
+    static QChar EditOffsetXKeyPress(QChar key);
+    static QChar EditOffsetYKeyPress(QChar key);
 
     // Settings as the three edits hold them now.
     XYSettings Settings() const;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -162,6 +163,16 @@ TEST_F(XYView, TraceGrowsWhileHidden)
     EXPECT_TRUE(WaitUntil([this] { return v->StatusText(1) == "Pozycja aktualna X:270 Y:250"; }));
     EXPECT_TRUE(WaitUntil([this] { return Pixel(270, 250) == QColor(Qt::red); }));
     EXPECT_FALSE(v->isVisible());
+}
+
+TEST_F(XYView, EditsFilterTheirKeys)
+{
+    v->EditScale->clear();
+    v->EditOffsetX->clear();
+    QTest::keyClicks(v->EditScale, "0.5a,");
+    QTest::keyClicks(v->EditOffsetX, "-1.5x");
+    EXPECT_EQ(v->EditScale->text(), "0.5,");
+    EXPECT_EQ(v->EditOffsetX->text(), "-15");
 }
 
 TEST(SettingsWindow, DecimalPointRoundTrip)

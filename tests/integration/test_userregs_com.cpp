@@ -1,7 +1,10 @@
 // The user-register page against the simulated controller through the real COM-port
 // transport: values written from the rows come back in their rows within a poll round.
 #include "studio/device/commands.h"
+#include "studio/device/devstatus.h"
+#include "studio/link/sendrequest.h"
 #include "studio/link/tformcom.h"
+#include "studio/windows/tfvisualisation.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
@@ -28,25 +31,37 @@ size_t Count(const SimController& sim, uint8_t code)
         n += !r.empty() && r[0] == code;
     return n;
 }
+
+// The studio connected to a simulated controller over COM1, polling, its settings read done.
+class OverCom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.SetResponder([this](const SimController::Payload& r) { return device->Respond(r); });
+        ASSERT_TRUE(sim.Start());
+        setenv("TQ527_COM1", sim.Path().c_str(), 1);
+        FormCom->comSerial->setChecked(true);
+        FormCom->ChangeComType();
+        FormCom->ComboBox_ComName->setCurrentIndex(0);
+        FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
+        FMain->CommConnectClick();
+        ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && FormCom->TimerReadData.isActive(); }, 5000));
+    }
+    void TearDown() override
+    {
+        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        FMain->CommDisconnectClick();
+        unsetenv("TQ527_COM1");
+    }
+    MessageBoxRecorder boxes;
+    std::shared_ptr<SimDevice> device = std::make_shared<SimDevice>();
+    SimController sim{57600, SimController::Identity{}};
+};
 } // namespace
 
-TEST(UserRegistersOverCom, WrittenValuesAppearInTheirRows)
+TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
 {
-    MessageBoxRecorder boxes;
-    auto device = std::make_shared<SimDevice>();
-    SimController sim(57600, SimController::Identity{});
-    sim.SetResponder([device](const SimController::Payload& r) { return device->Respond(r); });
-    ASSERT_TRUE(sim.Start());
-    setenv("TQ527_COM1", sim.Path().c_str(), 1);
-
-    FormCom->comSerial->setChecked(true);
-    FormCom->ChangeComType();
-    FormCom->ComboBox_ComName->setCurrentIndex(0);
-    FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-    FMain->CommConnectClick();
-    ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
-    ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && FormCom->TimerReadData.isActive(); }, 5000));
-
     struct Row {
         const char* name;
         const char* address;
@@ -87,8 +102,22 @@ TEST(UserRegistersOverCom, WrittenValuesAppearInTheirRows)
         EXPECT_TRUE(WaitUntil([&] { return FMain->Edit_ActValUserReg[i]->text() == QLatin1String(rows[i].shown); }, 2000))
             << rows[i].name << ": " << FMain->Edit_ActValUserReg[i]->text().toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
+}
 
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
-    FMain->CommDisconnectClick();
-    unsetenv("TQ527_COM1");
+TEST_F(OverCom, XYViewTracesTheDrives)
+{
+    // The view is hidden: its timer draws all the same.
+    FVisualisation->Btn_ClearClick();
+    ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:250 Y:250"; }, 3000))
+        << FVisualisation->StatusText(1).toStdString();
+    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x03));
+    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive() && AxisStatus.Status(0) != 0; }, 3000));
+    SendRequest(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
+    ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:260 Y:250"; }, 8000))
+        << FVisualisation->StatusText(1).toStdString();
+    EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture.pixelColor(258, 250) == QColor(Qt::red); }));
+    FVisualisation->ImgMouseMove(260, 250);
+    EXPECT_EQ(FVisualisation->StatusText(0), "Kursor X:10 Y:0");
+    FVisualisation->BitBtn2Click();
+    EXPECT_EQ(FVisualisation->Img->Picture.pixelColor(260, 246), QColor(Qt::red));
 }

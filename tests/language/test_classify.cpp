@@ -115,6 +115,14 @@ TEST(Classify, BlockCommentsRunAcrossLines)
         // a "*/" ends comment mode whether it was on or not, and the line is comment
         {"*/ OUT2 = 1", LineNothing},
         {"OUT2 = 1", LineCommand},
+        // a line that begins with "/*" and holds a "*/" is a one-line comment, also when
+        // a second "/*" comes before the "*/"
+        {"/* note /* old */", LineNothing},
+        {"SET OUT1 = 1", LineCommand},
+        {"/* a /* b", LineNothing},
+        {"SET OUT1 = 1", LineNothing},
+        {"*/", LineNothing},
+        {"SET OUT1 = 1", LineCommand},
     };
     CompilerFixture f;
     f.c->LoadPredefinedAliases();

@@ -137,8 +137,18 @@ TEST(Compile, RecordsFromLinesBeyondTheLineMapAreRefused)
     f.console.lines.clear();
     const CompileResult r = f.Compile(Program(Repeat("", 10000) + "END\nEND\n"));
     EXPECT_FALSE(r.Compiled);
-    EXPECT_EQ(f.console.lines.first(), "Line 10001 : ERROR 11: Program lines overflow (1000 linii)");
+    // A short program: the limit it broke is that of the source lines.
+    EXPECT_EQ(f.console.lines.first(), "Line 10001 : ERROR 11: Program lines overflow (10000 linii)");
     EXPECT_EQ(f.c->ProgramImage.Count, 0);
+}
+
+TEST(Compile, CommentLineWithASecondOpeningKeepsTheCodeAfterIt)
+{
+    CompilerFixture f;
+    const CompileResult r = f.Compile(Program("/* note /* old */\nSET OUT1 = 1\nEND\n"));
+    EXPECT_TRUE(r.Compiled);
+    EXPECT_EQ(f.c->ProgramImage.Count, 2);
+    EXPECT_EQ(f.c->InstrToLine[0], 1);
 }
 
 TEST(Compile, DuplicateLabelIsReportedAtBothLines)
@@ -210,6 +220,15 @@ TEST(Compile, JumpInsideAnInterruptHandlerNeedsAReturnFirst)
     CompilerFixture f;
     EXPECT_FALSE(f.Compile(Program("X:\nEND\nINT_IN1:\nJUMP X\nRETURN\nJUMP X\n")).Compiled);
     EXPECT_EQ(f.console.lines, QStringList({"Line 4 : ERROR 45:  The interrupt label must be finished by command RETURN",
+                                            "Compilation ERROR"}));
+}
+
+TEST(Compile, DuplicateInterruptLabelOpensNoHandler)
+{
+    CompilerFixture f;
+    EXPECT_FALSE(f.Compile(Program("X:\nEND\nINT_IN1:\nRETURN\nINT_IN1:\nJUMP X\n")).Compiled);
+    EXPECT_EQ(f.console.lines, QStringList({"Line 3 : ERROR 22: Multiple occurrences of the same label",
+                                            "Line 5 : ERROR 22: Multiple occurrences of the same label",
                                             "Compilation ERROR"}));
 }
 

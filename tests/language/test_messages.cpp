@@ -1,3 +1,4 @@
+#include "language/compiler.h"
 #include "language/messages.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ TEST_P(ErrorLine, IsTheFixedText)
 INSTANTIATE_TEST_SUITE_P(EveryCode, ErrorLine, ::testing::Values(
     MessageCase{4, 0, "Line 1 : ERROR 4: Incorrect definition (check it does not contain the label names or reserved characters)"},
     MessageCase{0x8B, 2, "Line 3 : ERROR 11: Program lines overflow (1000 linii)"},
+    MessageCase{kSourceLinesOverflow | kErrorBit, 10000, "Line 10001 : ERROR 11: Program lines overflow (10000 linii)"},
     MessageCase{12, 0, "Line 1 : ERROR 12: Unrecognized function"},
     MessageCase{13, 0, "Line 1 : ERROR 13: Undefined symbol"},
     MessageCase{14, 0, "Line 1 : ERROR 14: Undefined characters after the command"},

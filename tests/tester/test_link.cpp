@@ -77,11 +77,11 @@ TEST_F(LinkTest, ConnectSendReceiveDisconnect)
     link.Close(); // disconnected already: nothing happens
     EXPECT_TRUE(view.state.isEmpty());
 
-    // Sending while disconnected writes nothing but still shows the frame.
+    // Sending while disconnected writes nothing, and the monitor shows nothing of it.
     const int lines = view.lines.size();
     EXPECT_FALSE(link.Send(frame, n));
     EXPECT_EQ(view.state, QStringLiteral("disconnected"));
-    EXPECT_EQ(view.lines.size(), lines + 1);
+    EXPECT_EQ(view.lines.size(), lines);
     EXPECT_EQ(link.TxCount, 1);
 
     // Connect again after a disconnect.

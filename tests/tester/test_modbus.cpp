@@ -250,3 +250,57 @@ TEST_F(MasterTest, OversizedChunkIsCutToTheBuffer)
     EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
     EXPECT_EQ(view.lines.last().size(), 4 + 255 * 4);
 }
+
+TEST_F(MasterTest, ExceptionAfterAnEchoedWriteIsTheAnswer)
+{
+    modbus.AnswerTimeoutMs = 60000;
+    modbus.WriteRegister(1, 1003, 2);
+    const Bytes echo = link.sent.back();
+    // The echo looks like the good reply and is shown as one ...
+    Receive(echo);
+    ASSERT_EQ(view.responses.size(), 1u);
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+    EXPECT_TRUE(modbus.AwaitingAnswer());
+    // ... but the controller's refusal that follows is the answer.
+    Receive(WithCrc({0x01, 0x86, 0x03}));
+    ASSERT_EQ(view.responses.size(), 2u);
+    EXPECT_EQ(view.responses.back().function, QStringLiteral("134"));
+    EXPECT_EQ(view.responses.back().status, ExceptionText(3));
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+
+    // Echo and the controller's own good reply: one answer, the second copy ends the wait.
+    modbus.WriteRegister(1, 1003, 1);
+    Receive(link.sent.back());
+    Receive(link.sent.back());
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+    EXPECT_EQ(view.responses.size(), 3u);
+    // An exception of another slave or function, or after the window, is no answer.
+    modbus.WriteRegister(1, 1003, 1);
+    Receive(link.sent.back());
+    Receive(WithCrc({0x02, 0x86, 0x03}));
+    Receive(WithCrc({0x01, 0x83, 0x03}));
+    EXPECT_EQ(view.responses.size(), 4u);
+    modbus.AnswerTimeoutMs = 0;
+    Receive(WithCrc({0x01, 0x86, 0x03}));
+    EXPECT_EQ(view.responses.size(), 4u);
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+}
+
+TEST_F(MasterTest, WholeFrameWithABadChecksumEndsTheWait)
+{
+    modbus.AnswerTimeoutMs = 60000;
+    modbus.ReadRegisters(1, 1020, 2);
+    Bytes bad = WithCrc({0x01, 0x03, 0x04, 0, 0, 0x3F, 0x80});
+    bad.back() ^= 0x01;
+    // A piece of a frame does not: more may come.
+    Receive(Bytes(bad.begin(), bad.begin() + 4));
+    EXPECT_TRUE(modbus.AwaitingAnswer());
+    Receive(bad);
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
+    EXPECT_EQ(link.good, 0);
+    // A corrupted exception (its slave and function intact) ends it too.
+    modbus.WriteRegister(1, 1003, 1);
+    Receive({0x01, 0x86, 0x03, 0x00, 0x00});
+    EXPECT_FALSE(modbus.AwaitingAnswer());
+}

@@ -163,7 +163,7 @@ TEST_F(Windows, StartState)
     }
 }
 
-TEST_F(Windows, EveryButtonSendsItsRequest)
+TEST_F(Session, EveryButtonSendsItsRequest)
 {
     struct Case {
         const char* button;
@@ -250,9 +250,14 @@ TEST_F(Windows, EveryButtonSendsItsRequest)
         main->close();
         main.reset();
         Open();
+        main->ConnectClick();
+        ASSERT_TRUE(main->Ftdi->Connected);
         c.setup(*main);
+        const size_t before = slave.RequestCount();
         Click(c.button);
         EXPECT_EQ(LastTx(), c.payload.empty() ? QString() : TxLine(c.payload));
+        if (!c.payload.empty())
+            EXPECT_TRUE(slave.WaitForRequests(before + 1, 3000));
     }
 }
 
@@ -372,15 +377,15 @@ TEST_F(Windows, TriggerHighlightAndMonitor)
     main->BlinkTimerTimer();
     EXPECT_NE(WidgetColor(main->Cb_Reg_MX_VREL), ColorFromBGR(0x00FFFF));
 
-    // Request lines come even without a cable, in their colour, and switch off.
+    // Without a cable nothing is written, so no request line comes.
     Click("Btn_R_DATA_TYPE");
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
+    EXPECT_TRUE(Monitor().isEmpty());
+    // Lines keep their colour.
+    main->AppendMonitorLine(QStringLiteral("Tx: 01  "), kTxLineColor);
     ASSERT_EQ(Monitor().size(), 1);
     const QTextBlock line = main->DataPreview->document()->firstBlock();
     EXPECT_EQ(line.begin().fragment().charFormat().foreground().color(), ColorFromBGR(0xFFA500));
-    main->Cb_TxPreview->setChecked(false);
-    Click("Btn_R_DATA_TYPE");
-    EXPECT_EQ(Monitor().size(), 1);
     main->ButtonClearClick();
     EXPECT_TRUE(Monitor().isEmpty());
 
@@ -661,6 +666,11 @@ TEST_F(Session, EchoingConverter)
     main->FpsTimerTimer();
     EXPECT_EQ(main->Label_RxFreq->text(), QStringLiteral("6"));
     EXPECT_EQ(main->Label_RxOKFreq->text(), QStringLiteral("3"));
+
+    // A refused 0x06 write: its echo equals the good reply, the exception after it decides.
+    slave.Inject({ModbusSlave::FaultKind::Exception, 0, 3});
+    EXPECT_TRUE(ClickAndWait("Btn_W_PROGRAM_CTRL", QStringLiteral("Błąd MODBUS 3 - przekroczony zakres rejestrów.")));
+    EXPECT_EQ(main->EditRcvFunction->text(), QStringLiteral("134"));
 }
 
 TEST_F(Session, PulledCable)
@@ -672,5 +682,12 @@ TEST_F(Session, PulledCable)
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
     EXPECT_EQ(main->Label_StatusBar->text(), QStringLiteral("Rozłączony"));
     EXPECT_EQ(main->Ftdi->Handle, nullptr);
+    // The cyclic read goes on asking, but no frame is written, so no request line comes.
+    const QStringList before = Monitor();
+    SwitchOn(*main->DisplayTimer);
+    for (int i = 0; i < 4; ++i)
+        main->DisplayTimerTimer();
+    EXPECT_EQ(Monitor(), before);
+    EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
     // (Connecting again is not tried: the pty's number may already serve another test.)
 }

@@ -1,0 +1,125 @@
+// The drive status display of the main window: states, speeds, positions and encoders of
+// the four drives on the manual page, the program state panel on the program page.
+#include "common/userlocale.h"
+#include "platform/colors.h"
+#include "studio/device/devstatus.h"
+#include "studio/device/drivestatus.h"
+#include "studio/device/manualcommands.h"
+#include "studio/device/params.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/tfmain.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <exception>
+
+namespace {
+constexpr uint32_t kRed = 0x0000FF;
+constexpr uint32_t kLightGrey = 0xD3D3D3;
+} // namespace
+
+void TFMain::BuildProgramStatusPanel()
+{
+    auto* row = new QHBoxLayout;
+    Label11 = new QLabel(Page_Program);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    Disp_ProgramStatus = new QLabel(Page_Program);
+    Disp_ProgramStatus->setObjectName(QStringLiteral("Disp_ProgramStatus"));
+    Disp_ProgramStatus->setAlignment(Qt::AlignCenter);
+    Disp_ProgramStatus->setFrameShape(QFrame::Panel);
+    Disp_ProgramStatus->setFrameShadow(QFrame::Sunken);
+    Disp_ProgramStatus->setMinimumSize(220, 28);
+    QFont f = Disp_ProgramStatus->font();
+    f.setBold(true);
+    Disp_ProgramStatus->setFont(f);
+    SetWidgetColor(Disp_ProgramStatus, QPalette().color(QPalette::Highlight));
+    row->addWidget(Label11);
+    row->addWidget(Disp_ProgramStatus);
+    row->addStretch(1);
+    if (auto* box = qobject_cast<QBoxLayout*>(Page_Program->layout()))
+        box->insertLayout(0, row);
+    else
+        delete row; // a page without a box layout shows the panel where its parent puts it
+}
+
+void TFMain::ShowAxisStatus(QLineEdit* field, uint8_t code)
+{
+    const DriveStatusLook look = LookOfDriveStatus(code);
+    if (look.kind == DriveStatusLook::Unchanged)
+        return;
+    field->setText(look.textIsKey ? siLang1.GetText(QLatin1String(look.text)) : QLatin1String(look.text));
+    QLineEdit* const fields[] = {Disp_M1status, Disp_M2status, Disp_M3status, Disp_M4status};
+    int axis = -1;
+    for (int i = 0; i < 4; ++i)
+        if (fields[i] == field)
+            axis = i;
+    if (look.kind == DriveStatusLook::Steady) {
+        if (axis >= 0)
+            StatusBlink[axis].Reset();
+        SetWidgetColor(field, look.color);
+        return;
+    }
+    // Each drive blinks on its own; a field of no drive toggles with every call.
+    const bool red = axis >= 0 ? StatusBlink[axis].Step() : WidgetColor(field) != ColorFromBGR(kRed);
+    if (red)
+        SetWidgetColor(field, kRed);
+    else
+        SetWidgetColor(field, QPalette().color(QPalette::Base));
+}
+
+void TFMain::DisplayDataTimer()
+{
+    if (FormCom->LinkState != 3) {
+        Disp_ProgramStatus->setText(QStringLiteral("----"));
+        SetWidgetColor(Disp_ProgramStatus, kLightGrey);
+        return;
+    }
+    QWidget* page = PageControl1->currentWidget();
+    if (page == Page_Control) {
+        const QChar sep = UserDecimalPoint();
+        QLineEdit* const status[] = {Disp_M1status, Disp_M2status, Disp_M3status, Disp_M4status};
+        QLineEdit* const speed[] = {Disp_M1speed, Disp_M2speed, Disp_M3speed, Disp_M4speed};
+        QLineEdit* const pos[] = {Disp_M1pos, Disp_M2pos, Disp_M3pos, Disp_M4pos};
+        QLineEdit* const xenc[] = {Edit_Xenc1, Edit_Xenc2, Edit_Xenc3, Edit_Xenc4};
+        // A failure while writing the fields ends this refresh of them; the lock still runs.
+        try {
+            for (int axis = 0; axis < 4; ++axis) {
+                ShowAxisStatus(status[axis], AxisStatus.Status(axis));
+                speed[axis]->setText(SpeedText(AxisStatus.Speed(axis), DecimalPoint, sep));
+                pos[axis]->setText(PositionText(AxisStatus.Position(axis), DecimalPoint, sep));
+            }
+            for (int i = 0; i < 4; ++i)
+                xenc[i]->setText(EncoderPositionText(DevStatus.EncoderPosition(i), DecimalPoint, sep));
+        } catch (const std::exception&) {
+        }
+        ManualControlLock(ManualControlLocked(DevStatus.ProgramState()));
+    } else if (page == Page_Program) {
+        const ProgramStateLook look = LookOfProgramState(DevStatus.ProgramState());
+        if (look.known) {
+            Disp_ProgramStatus->setText(siLang1.GetText(QLatin1String(look.key)));
+            SetWidgetColor(Disp_ProgramStatus, look.color);
+        }
+    }
+}
+
+void TFMain::UpdateUnitLabels()
+{
+    QLabel* const speed[] = {Label_M1_JednostkiPredkosc, Label_M2_JednostkiPredkosc, Label_M3_JednostkiPredkosc,
+                             Label_M4_JednostkiPredkosc};
+    QLabel* const pos[] = {Label_M1_JednostkiPozycja, Label_M2_JednostkiPozycja, Label_M3_JednostkiPozycja,
+                           Label_M4_JednostkiPozycja};
+    QLabel* const enc[] = {Label_M1_JednostkiEnkoder, Label_M2_JednostkiEnkoder, Label_M3_JednostkiEnkoder,
+                           Label_M4_JednostkiEnkoder};
+    const QString speedPrefix = siLang1.GetText(QStringLiteral("IDS_152"));
+    const QString posPrefix = siLang1.GetText(QStringLiteral("IDS_156"));
+    const QString encPrefix = siLang1.GetText(QStringLiteral("IDS_164"));
+    for (int axis = 0; axis < 4; ++axis) {
+        // The drive's UNIT parameter is the first of its table.
+        const QString unit = AxisParams[axis][0].Value;
+        speed[axis]->setText(SpeedCaption(speedPrefix, unit));
+        pos[axis]->setText(UnitCaption(posPrefix, unit));
+        enc[axis]->setText(UnitCaption(encPrefix, unit));
+    }
+}
