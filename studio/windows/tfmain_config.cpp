@@ -560,7 +560,7 @@ void TFMain::SettingsReadReply(const uint8_t* p)
     case kCmdReadProgStartSettings: {
         SetProgStartSettings(ReplyProgStartSettings(p)); // an item outside its list selects the first
         SetStatus(siLang1.GetText(QStringLiteral("IDS_199")));
-        // The manual page's unit captions follow the units read: UpdateUnitLabels() here.
+        UpdateUnitLabels(); // the manual page's unit captions follow the units read
         return;
     }
     default:

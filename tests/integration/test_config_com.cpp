@@ -198,6 +198,9 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     EXPECT_EQ(FMain->ComboBox_RunPosBank->currentIndex(), 3);
     for (int node = 0; node < kParamTreeNodes; ++node)
         ChooseNode(node); // every node can be shown
+    // The manual page's captions carry the units read.
+    EXPECT_TRUE(FMain->Label_M2_JednostkiPredkosc->text().contains("mm")) << FMain->Label_M2_JednostkiPredkosc->text().toStdString();
+    EXPECT_FALSE(FMain->Label_M1_JednostkiPredkosc->text().contains("mm"));
 
     // Edits: typed with either separator, chosen from the lists, and the configurator for M3.
     ChooseNode(2);
