@@ -1,5 +1,6 @@
 #include "studio/windows/tfmain.h"
 
+#include "editor/tfkdxprog.h"
 #include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
@@ -248,6 +249,11 @@ void TFMain::FormClose()
 
 void TFMain::closeEvent(QCloseEvent* e)
 {
+    // Unsaved program text is not given up without a question.
+    if (FKdxProg && !FKdxProg->CanClose()) {
+        e->ignore();
+        return;
+    }
     TForm<QMainWindow>::closeEvent(e);
     if (e->isAccepted())
         QCoreApplication::quit();

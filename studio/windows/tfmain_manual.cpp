@@ -137,7 +137,11 @@ void TFMain::BuildPageManual()
     QFont bold = Btn_MSTOP->font();
     bold.setBold(true);
     Btn_MSTOP->setFont(bold);
-    SetWidgetTextColor(Btn_MSTOP, QColor(200, 0, 0));
+    // Red while it can be clicked; greyed like the others while the page is locked.
+    QPalette stopPalette = Btn_MSTOP->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        stopPalette.setColor(g, QPalette::ButtonText, QColor(200, 0, 0));
+    Btn_MSTOP->setPalette(stopPalette);
     Btn_EnableON = Named<QPushButton>(GroupBox13, QStringLiteral("Btn_EnableON"));
     Btn_EnableOFF = Named<QPushButton>(GroupBox13, QStringLiteral("Btn_EnableOFF"));
     Btn_PosReset = Named<QPushButton>(GroupBox13, QStringLiteral("Btn_PosReset"));
