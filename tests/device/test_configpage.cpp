@@ -116,6 +116,15 @@ protected:
         QTest::keyClicks(e, keys);
     }
     static QString Cell(int row) { return FMain->ParamGrid->Cell(3, row); }
+    // What went out with one code (other windows' timers may send meanwhile).
+    std::vector<Sent> SentWith(uint8_t code) const
+    {
+        std::vector<Sent> out;
+        for (const Sent& x : sent)
+            if (!x.payload.isEmpty() && uint8_t(x.payload[0]) == code)
+                out.push_back(x);
+        return out;
+    }
 };
 } // namespace
 
@@ -285,8 +294,7 @@ TEST_P(ConfigPage, ReadChainShowsTheValuesRead)
     EXPECT_EQ(FMain->EditedParamRow, 0);
     ClickCell(3);
     EXPECT_EQ(AxisParams[0][1].Value, L("2.500"));
-    ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(uint8_t(sent.back().payload[0]), 0x36);
+    EXPECT_EQ(SentWith(0x36).size(), 1u);
     // Bytes outside their lists select the first items.
     FMain->Rb_RunProgramMode->SetItemIndex(1);
     Reply("36 07 FF 03");
@@ -313,8 +321,7 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     Type(1, L("-2.25"));
     EXPECT_EQ(Cell(1), L("-2.25"));
     FMain->Btn_SaveParamToDeviceClick();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(uint8_t(sent[0].payload[0]), 0xB2);
+    ASSERT_EQ(SentWith(0xB2).size(), 1u);
     EXPECT_EQ(AnalogParams[1][0].Value, L("-2.25"));
     EXPECT_EQ(AnalogSettings[1].LoVal, -2.25f);
 
@@ -323,7 +330,7 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     CommSettings[1].Baud = 1200;
     SettingsToParams();
     EXPECT_THROW(FMain->SaveSettingsExecute(), EParamRangeError);
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(SentWith(0xB2).empty());
 }
 
 TEST_P(ConfigPage, FactoryRestoreAsksFirst)
@@ -337,14 +344,14 @@ TEST_P(ConfigPage, FactoryRestoreAsksFirst)
     EXPECT_EQ(boxes[0].text, "Restore factory settings?");
     EXPECT_EQ(boxes[0].caption, "Factory settings");
     EXPECT_EQ(boxes[0].buttons(), unsigned(MB_OKCANCEL));
-    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(SentWith(0xE4).empty());
     SetMessageBoxHook([this](const MessageBoxRequest& r) {
         boxes.push_back(r);
         return IDOK;
     });
     QTest::mouseClick(FMain->Btn_RestoreFactory, Qt::LeftButton);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].payload, QByteArray("\xE4", 1));
+    ASSERT_EQ(SentWith(0xE4).size(), 1u);
+    EXPECT_EQ(SentWith(0xE4)[0].payload, QByteArray("\xE4", 1));
 }
 
 TEST_P(ConfigPage, ProgramStartWriteNeverSendsAMissingItem)
@@ -353,16 +360,18 @@ TEST_P(ConfigPage, ProgramStartWriteNeverSendsAMissingItem)
     FMain->ComboBox_RunProgBank->setCurrentIndex(2);
     FMain->ComboBox_RunPosBank->setCurrentIndex(7);
     QTest::mouseClick(FMain->Btn_SaveProgSettings, Qt::LeftButton);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].payload.left(4), QByteArray("\xB6\x01\x02\x07", 4));
-    EXPECT_TRUE(sent[0].wait);
+    auto b6 = SentWith(0xB6);
+    ASSERT_EQ(b6.size(), 1u);
+    EXPECT_EQ(b6[0].payload.left(4), QByteArray("\xB6\x01\x02\x07", 4));
+    EXPECT_TRUE(b6[0].wait);
 
     FMain->Rb_RunProgramMode->SetItemIndex(-1);
     FMain->ComboBox_RunProgBank->setCurrentIndex(-1);
     FMain->ComboBox_RunPosBank->setCurrentIndex(-1);
     FMain->Btn_SaveProgSettingsClick();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].payload.left(4), QByteArray("\xB6\x00\x00\x00", 4));
+    b6 = SentWith(0xB6);
+    ASSERT_EQ(b6.size(), 2u);
+    EXPECT_EQ(b6[1].payload.left(4), QByteArray("\xB6\x00\x00\x00", 4));
     FMain->SetProgStartSettings({0, 0, 0});
 }
 
