@@ -1,0 +1,138 @@
+#include "tests/editor/editortest.h"
+
+#include "common/win1250.h"
+#include "language/compiler.h"
+#include "platform/stringgrid.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class PosGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEditor();
+        p.NameCounter = 0;
+        p.FormCreate();
+        LastRowCheckFailed = false;
+    }
+    void TearDown() override
+    {
+        p.StringGrid_Pos->closePersistentEditor(p.StringGrid_Pos->currentItem());
+        p.NameCounter = 0;
+        p.FormCreate();
+    }
+    QStringList Row(int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < 6; ++c)
+            cells << g->Cell(c, row);
+        return cells;
+    }
+    TFPosPanel& p = *FPosPanel;
+    TStringGrid* g = FPosPanel->StringGrid_Pos;
+};
+
+} // namespace
+
+TEST_F(PosGrid, AddDeleteNumbering)
+{
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
+    p.Bit_AddPosClick();
+    p.Bit_AddPosClick();
+    EXPECT_EQ(Row(2), (QStringList{"1", "POS1", "0.0", "0.0", "0.0", "0.0"}));
+    EXPECT_EQ(Row(3), (QStringList{"2", "POS2", "0.0", "0.0", "0.0", "0.0"}));
+
+    BoxAnswers yes({IDYES});
+    g->setCurrentCell(1, 1); // data row 2: position 1
+    p.Btn_DeletePosClick();
+    EXPECT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"1", "POS2"}));
+    p.Bit_AddPosClick();
+    EXPECT_EQ(Row(3).mid(0, 2), (QStringList{"2", "POS3"}));
+
+    // The only data row is never deleted, without a box.
+    p.FormCreate();
+    BoxAnswers none;
+    g->setCurrentCell(0, 1);
+    p.Btn_DeletePosClick();
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_TRUE(none.boxes.isEmpty());
+}
+
+TEST_F(PosGrid, LimitAndClear)
+{
+    for (int i = 0; i < kMaxPositions - 1; ++i)
+        p.AddPosition(&DefaultPosition);
+    EXPECT_EQ(g->RowCount(), kMaxPositions + 1);
+    {
+        BoxAnswers boxes;
+        p.AddPosition(&DefaultPosition);
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text, p.Lang().GetText(QStringLiteral("IDS_17")));
+    }
+    EXPECT_EQ(g->RowCount(), kMaxPositions + 1);
+    {
+        BoxAnswers no({IDYES, IDCANCEL});
+        p.ClearPositions();
+        EXPECT_EQ(g->RowCount(), kMaxPositions + 1);
+    }
+    BoxAnswers yes({IDYES, IDOK});
+    p.ClearPositions();
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
+    p.Bit_AddPosClick();
+    EXPECT_EQ(g->Cell(1, 2), QStringLiteral("POS1"));
+}
+
+TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
+{
+    p.Bit_AddPosClick();
+    g->SetCell(3, 2, QStringLiteral("abc"));
+    g->setCurrentCell(1, 3);
+    BoxAnswers boxes;
+    p.StringGrid_PosKeyPress(QChar(13));
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Position no2: "))) << boxes.boxes[0].text.toStdString();
+    EXPECT_EQ(boxes.boxes[0].caption, p.Lang().GetText(QStringLiteral("IDS_12")));
+    EXPECT_EQ(p.ErrorCol, 3);
+    EXPECT_EQ(p.ErrorRow, 2);
+    g->SetCell(3, 2, QStringLiteral("1.5"));
+    p.StringGrid_PosKeyPress(QChar(13)); // answered once as valid
+    p.StringGrid_PosKeyPress(QChar(13));
+    EXPECT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(p.ErrorCol, 255);
+}
+
+TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
+{
+    p.show();
+    p.Bit_AddPosClick();
+    g->setCurrentCell(1, 1);
+    g->editItem(g->item(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor)
+        editor = g->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("HOME1"));
+    // Not committed by Enter or by leaving the cell, yet the table holds it.
+    EXPECT_EQ(p.Table().Cell(1, 2), "HOME1");
+    CProgramLines program({"MOVEPTP @HOME1", "END"});
+    EXPECT_TRUE(CompileChecksum(program).has_value());
+    p.hide();
+}
+
+TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
+{
+    FKdxProg->LMDEditView1->SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+    ProgramModified = false;
+    g->setCurrentCell(0, 1);
+    FKdxProg->LMDEditView1->setCursorPosition(0, 3);
+    p.Btn_AddPosToEditorClick();
+    EXPECT_EQ(FKdxProg->LMDEditView1->Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
+    EXPECT_TRUE(ProgramModified);
+}

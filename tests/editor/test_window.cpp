@@ -1,0 +1,433 @@
+#include "tests/editor/editortest.h"
+
+#include "editor/kdxconfig.h"
+#include "language/compiler.h"
+#include "platform/application.h"
+#include "platform/inifile.h"
+#include "studio/device/programcheck.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+
+namespace {
+
+const QString kGolden = QStringLiteral(GOLDEN_DIR);
+
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ResetEditor(); }
+    void TearDown() override { ResetEditor(); }
+
+    TFKdxProg& w = *FKdxProg;
+    TKdxEditView& view = *FKdxProg->LMDEditView1;
+    QTemporaryDir dir;
+
+    QString Copy(const QString& name, const QString& as = QString())
+    {
+        const QString to = dir.filePath(as.isEmpty() ? name : as);
+        QFile::copy(kGolden + QLatin1Char('/') + name, to);
+        return to;
+    }
+    // A program with its position file (the configuration is missing: one warning box).
+    QString Program(const QByteArray& text)
+    {
+        const QString path = dir.filePath(QStringLiteral("robot.prg"));
+        WriteBytes(path, text);
+        WriteBytes(dir.filePath(QStringLiteral("robot.csv")), "P1;1.0;2.0;x;x\r\n");
+        return path;
+    }
+    QStringList ConsoleLines() const { return w.RichEdit_Console->toPlainText().split(QLatin1Char('\n')); }
+};
+
+} // namespace
+
+TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
+{
+    struct Change {
+        const char* name;
+        std::function<void(TFKdxProg&, TKdxEditView&)> prepare; // before the flag is cleared
+        std::function<void(TFKdxProg&, TKdxEditView&)> change;
+    };
+    const auto nothing = [](TFKdxProg&, TKdxEditView&) {};
+    const auto typeX = [](TFKdxProg&, TKdxEditView& v) { v.insert(QStringLiteral("X")); };
+    const Change changes[] = {
+        {"typing", nothing, [](TFKdxProg&, TKdxEditView& v) { QTest::keyClicks(&v, QStringLiteral("SET")); }},
+        {"paste", nothing,
+         [](TFKdxProg& w, TKdxEditView&) {
+             QApplication::clipboard()->setText(QStringLiteral("END"));
+             w.actPasteExecute();
+         }},
+        {"cut",
+         [](TFKdxProg&, TKdxEditView& v) { v.selectAll(); },
+         [](TFKdxProg& w, TKdxEditView&) { w.actCutExecute(); }},
+        {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { w.actUndoExecute(); }},
+        {"redo",
+         [](TFKdxProg& w, TKdxEditView& v) {
+             v.insert(QStringLiteral("X"));
+             w.actUndoExecute();
+         },
+         [](TFKdxProg& w, TKdxEditView&) { w.actRedoExecute(); }},
+        {"a writing aid inserting a line", nothing,
+         [](TFKdxProg& w, TKdxEditView&) { w.Document().InsertLine(1, QStringLiteral("DELAY 1")); }},
+        {"the position insert button", nothing, [](TFKdxProg&, TKdxEditView&) { FPosPanel->Btn_AddPosToEditorClick(); }},
+        {"a line deleted", nothing, [](TFKdxProg& w, TKdxEditView&) { w.EditDocument().DeleteLine(0); }},
+        {"replace",
+         [](TFKdxProg&, TKdxEditView&) {
+             SearchOptions = TSearchOptions{};
+             SearchOptions.Options = 0;
+             SearchOptions.FromTextStart = 1;
+         },
+         [](TFKdxProg& w, TKdxEditView&) {
+             w.Search().Replace(QStringLiteral("END"), QStringLiteral("PROGEND"), SearchOptions, true, nullptr);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+        c.prepare(w, view);
+        ProgramModified = false;
+        ProgramCompiled = 1;
+        c.change(w, view);
+        EXPECT_TRUE(ProgramModified);
+        EXPECT_EQ(ProgramCompiled, 0);
+    }
+}
+
+TEST_F(EditorWindow, AKeyCountsAsAChangeUnlessTheTextIsReadOnly)
+{
+    view.SetLines({QStringLiteral("END")});
+    ProgramCompiled = 1;
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_TRUE(ProgramModified);
+    EXPECT_EQ(ProgramCompiled, 0);
+
+    ProgramModified = false;
+    view.SetTextReadOnly(true);
+    QTest::keyClicks(&view, QStringLiteral("abc"));
+    EXPECT_FALSE(ProgramModified);
+    EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("END")});
+}
+
+TEST_F(EditorWindow, CancelledOrFailedSaveAsKeepsTextFlagAndWindow)
+{
+    const QString path = Program("END\r\n");
+    ProgramPath = path;
+    BoxAnswers boxes({}, IDYES);
+    w.show();
+    QTest::keyClicks(&view, QStringLiteral("SET "));
+    const QStringList typed = view.Lines();
+    ASSERT_TRUE(ProgramModified);
+    {
+        DialogAnswers cancel({QString()});
+        EXPECT_FALSE(w.close());
+        EXPECT_EQ(cancel.kinds.size(), 1);
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(ProgramModified);
+    EXPECT_EQ(view.Lines(), typed);
+    {
+        const QString bad = dir.filePath(QStringLiteral("missing/folder/x.prg"));
+        DialogAnswers failing({bad});
+        boxes.boxes.clear();
+        EXPECT_FALSE(w.close());
+        ASSERT_GE(boxes.boxes.size(), 2);
+        EXPECT_TRUE(boxes.boxes.last().text.startsWith(bad)) << boxes.boxes.last().text.toStdString();
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(ProgramModified);
+    EXPECT_EQ(ProgramPath, path);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("robot")));
+    EXPECT_EQ(ReadBytes(path), QByteArray("END\r\n"));
+}
+
+TEST_F(EditorWindow, ShowReloadsOnlyAnUnchangedText)
+{
+    const QString path = Program("END\r\n");
+    ProgramPath = path;
+    BoxAnswers boxes({}, IDNO);
+    w.show();
+    EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("END")});
+    view.insertAt(QStringLiteral("SET X = 1\n"), 0, 0);
+    EXPECT_TRUE(w.close()); // No: the window closes, the text stays modified
+    EXPECT_FALSE(w.isVisible());
+    w.show();
+    EXPECT_EQ(view.Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
+    EXPECT_TRUE(ProgramModified);
+
+    ProgramModified = false;
+    w.hide();
+    WriteBytes(path, "PROGEND\r\n");
+    w.show();
+    EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("PROGEND")});
+    EXPECT_FALSE(ProgramModified);
+}
+
+TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
+{
+    const QString path = Program("END\r\n");
+    {
+        BoxAnswers boxes({}, IDOK);
+        w.LoadProgram(path);
+    }
+    view.insertAt(QStringLiteral("X"), 0, 0);
+    {
+        BoxAnswers boxes({IDNO});
+        w.Nowyprogram1Click();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
+    }
+    EXPECT_TRUE(view.Lines().value(0).startsWith(w.Lang().GetText(QStringLiteral("IDS_61"))));
+    EXPECT_EQ(view.Lines().size(), 34);
+    EXPECT_TRUE(ProgramPath.isEmpty());
+    EXPECT_EQ(w.windowTitle(), w.Caption());
+    EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("robot")));
+    {
+        DialogAnswers cancel({QString()});
+        EXPECT_FALSE(w.actSaveProgramExecute());
+        ASSERT_EQ(cancel.kinds.size(), 1);
+        EXPECT_EQ(cancel.kinds[0], TFKdxProg::SaveDialog1);
+    }
+    EXPECT_EQ(ReadBytes(path), QByteArray("END\r\n"));
+
+    // Yes with a cancelled Save As: New does not go on.
+    view.SetLines({QStringLiteral("MINE")});
+    ProgramModified = true;
+    BoxAnswers yes({IDYES});
+    DialogAnswers cancel({QString()});
+    w.Nowyprogram1Click();
+    EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
+    EXPECT_TRUE(ProgramModified);
+}
+
+TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
+{
+    view.SetLines({QStringLiteral("MINE")});
+    ProgramModified = true;
+    {
+        BoxAnswers yes({IDYES});
+        DialogAnswers dialogs({QString()});
+        w.Btn_ProgramOpenClick();
+        ASSERT_EQ(dialogs.kinds.size(), 1); // the Save As dialog, cancelled: no open dialog
+        EXPECT_EQ(dialogs.kinds[0], TFKdxProg::SaveDialog1);
+    }
+    EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
+    {
+        BoxAnswers cancel({IDCANCEL});
+        EXPECT_FALSE(w.CanClose());
+        EXPECT_TRUE(cancel.boxes[0].flags & MB_YESNOCANCEL);
+    }
+    {
+        BoxAnswers no({IDNO});
+        EXPECT_TRUE(w.CanClose());
+    }
+    ProgramModified = false;
+    BoxAnswers none;
+    EXPECT_TRUE(w.CanClose());
+    EXPECT_TRUE(none.boxes.isEmpty());
+}
+
+TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
+{
+    const QString prg = Copy(QStringLiteral("every_instruction.prg"));
+    Copy(QStringLiteral("every_instruction.csv"));
+    const QByteArray original = ReadBytes(prg);
+    BoxAnswers boxes({}, IDOK); // the missing configuration file
+    {
+        DialogAnswers open({prg});
+        w.Btn_ProgramOpenClick();
+    }
+    EXPECT_EQ(ProgramPath, prg);
+    EXPECT_FALSE(ProgramModified);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: every_instruction")));
+    EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_75"))));
+    EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_77")) + prg);
+
+    w.show();
+    w.Kompiluj2->trigger(); // F7
+    const QStringList console = ConsoleLines();
+    ASSERT_GE(console.size(), 4);
+    EXPECT_EQ(console[0], QString(52, QLatin1Char('-')));
+    EXPECT_TRUE(console[1].startsWith(w.Lang().GetText(QStringLiteral("IDS_52"))));
+    EXPECT_EQ(console.last(), w.Lang().GetText(QStringLiteral("IDS_88")));
+    EXPECT_EQ(ProgramCompiled, 1);
+
+    // The compiled file beside the source is the one kdlc writes.
+    const QString kdlcOut = dir.filePath(QStringLiteral("kdlc.kdx"));
+    QProcess kdlc;
+    kdlc.start(QStringLiteral(KDLC_PATH), {prg, QStringLiteral("--positions"),
+                                           dir.filePath(QStringLiteral("every_instruction.csv")),
+                                           QStringLiteral("--out"), kdlcOut, QStringLiteral("--console"),
+                                           dir.filePath(QStringLiteral("kdlc.txt"))});
+    ASSERT_TRUE(kdlc.waitForFinished(30000));
+    ASSERT_EQ(kdlc.exitCode(), 0);
+    const QByteArray kdx = ReadBytes(dir.filePath(QStringLiteral("every_instruction.kdx")));
+    EXPECT_EQ(kdx.size(), 20094);
+    EXPECT_EQ(kdx, ReadBytes(kdlcOut));
+
+    w.Zapisz1->trigger(); // Ctrl+S
+    EXPECT_EQ(ReadBytes(prg), original);
+    EXPECT_FALSE(ProgramModified);
+    EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_65")) + prg);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.csv"))));
+
+    view.SetLines({});
+    w.LoadProgram(prg);
+    {
+        DialogAnswers saveAs({dir.filePath(QStringLiteral("again.prg"))});
+        EXPECT_TRUE(w.actSaveProgramAsExecute());
+    }
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("again.prg"))), original);
+    EXPECT_EQ(ProgramPath, dir.filePath(QStringLiteral("again.prg")));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: again")));
+}
+
+TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
+{
+    const QString prg = Copy(QStringLiteral("errors.prg"));
+    BoxAnswers boxes({}, IDOK);
+    w.LoadProgram(prg);
+    w.show();
+    if (w.RichEdit_Console->isVisibleTo(w.Panel_Console))
+        w.Btn_ConsoleHideClick();
+    w.Btn_CompileClick();
+    EXPECT_TRUE(w.RichEdit_Console->isVisibleTo(w.Panel_Console)); // shown again by the compile
+    QStringList expected = QString::fromUtf8(ReadBytes(kGolden + QStringLiteral("/errors.console")))
+                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList got = ConsoleLines().mid(2);
+    for (QString& l : got)
+        l = l.trimmed();
+    for (QString& l : expected)
+        l = l.trimmed();
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(view.BreakMarkLines(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(view.BreakMarkStyle(), ICompileConsole::MarkError);
+    EXPECT_EQ(ProgramCompiled, 0);
+
+    // A click removes the mark of its line only and hides the console.
+    view.setCursorPosition(2, 0);
+    w.LMDEditView1Click();
+    EXPECT_EQ(view.BreakMarkLines(), (QList<int>{0, 1, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(w.RichEdit_Console->isVisibleTo(w.Panel_Console));
+}
+
+TEST_F(EditorWindow, SilentCheckCompilesTheEditorsText)
+{
+    view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+    const SilentCompileResult r = CompileEditorTextSilently();
+    EXPECT_TRUE(r.haveProgram);
+    EXPECT_TRUE(r.clean);
+    CProgramLines same({"SET X = 1", "END"});
+    EXPECT_EQ(r.crc, CompileChecksum(same).value());
+    view.SetLines({QStringLiteral("JUMP NOWHERE")});
+    EXPECT_FALSE(CompileEditorTextSilently().clean);
+}
+
+TEST_F(EditorWindow, LineMapReadsAreBounded)
+{
+    view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+    InstrToLine[0] = 1;
+    InstrToLine[1] = 5000;
+    EXPECT_EQ(w.InstrLine(0), 1);
+    EXPECT_EQ(w.InstrLine(1), -1);
+    EXPECT_EQ(w.InstrLine(-1), -1);
+    EXPECT_EQ(w.InstrLine(kMaxRecords), -1);
+    EXPECT_EQ(w.LineInstr(2), -1);
+    EXPECT_EQ(w.LineInstr(kMaxSourceLines), -1);
+    EXPECT_EQ(w.LineInstr(-3), -1);
+}
+
+TEST_F(EditorWindow, SettingsFileAtCloseAndCreate)
+{
+    const QString ini = QDir(ProgramFolder()).filePath(QStringLiteral("kdx_config.ini"));
+    QFile::remove(ini);
+    ProgramPath = QStringLiteral("/nowhere/robot.prg");
+    w.show();
+    const int console = w.Panel_Console->minimumHeight();
+    EXPECT_TRUE(w.close());
+    TIniFile written(ini);
+    for (const char* key : {"WindowWidth", "WindowHeight", "WindowMaximize", "ConsoleHeight", "LastProgramPath"})
+        EXPECT_TRUE(written.ValueExists(QStringLiteral("Options"), QLatin1String(key))) << key;
+    EXPECT_EQ(ReadKdxEditorConfig(written).LastProgramPath, QStringLiteral("/nowhere/robot.prg"));
+    EXPECT_EQ(ReadKdxEditorConfig(written).ConsoleHeight, console);
+
+    TIniFile next(ini);
+    next.WriteInteger(QStringLiteral("Options"), QStringLiteral("WindowMaximize"), 1);
+    next.WriteInteger(QStringLiteral("Options"), QStringLiteral("ConsoleHeight"), 400);
+    next.WriteInteger(QStringLiteral("Options"), QStringLiteral("WindowWidth"), 950);
+    ASSERT_TRUE(next.UpdateFile());
+    w.FormCreate();
+    EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(w.width(), 950);
+    EXPECT_EQ(w.Panel_Console->height() > 0 ? w.Panel_Console->minimumHeight() : 0, 250);
+    QFile::remove(ini);
+    w.FormCreate();
+}
+
+TEST_F(EditorWindow, StatusLineConsoleAndCommandPanel)
+{
+    w.ShowStatus(QStringLiteral("hello"), Qt::yellow, 2);
+    w.MainTimerTimer();
+    w.MainTimerTimer();
+    EXPECT_EQ(w.Edit_StatusBarText->text(), QStringLiteral("hello"));
+    w.MainTimerTimer();
+    EXPECT_EQ(w.Edit_StatusBarText->text(), QStringLiteral("..."));
+    w.ShowStatus(QStringLiteral("stays"), Qt::yellow, -1);
+    for (int i = 0; i < 5; ++i)
+        w.MainTimerTimer();
+    EXPECT_EQ(w.Edit_StatusBarText->text(), QStringLiteral("stays"));
+
+    // Console: hidden at 50 pixels, shown again at 160 at least.
+    if (!w.RichEdit_Console->isVisibleTo(w.Panel_Console))
+        w.Btn_ConsoleHideClick();
+    w.Btn_ConsoleHideClick();
+    EXPECT_EQ(w.Panel_Console->minimumHeight(), 50);
+    EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_31")));
+    EXPECT_FALSE(w.Splitter_Console->isEnabled());
+    w.Btn_ConsoleHideClick();
+    EXPECT_GE(w.Panel_Console->minimumHeight(), 160);
+    EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_30")));
+
+    // The panel slides in 14 steps and reverses mid-way.
+    w.SliderTimer.stop();
+    w.Btn_PanelCommandsHideClick();
+    for (int i = 0; i < 5; ++i)
+        w.SliderTimerTimer();
+    EXPECT_EQ(w.Panel_Commands->width() > 0 ? w.Panel_Commands->minimumWidth() : 0, 200);
+    w.Btn_PanelCommandsHideClick();
+    for (int i = 0; i < 5; ++i)
+        w.SliderTimerTimer();
+    EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
+    EXPECT_FALSE(w.SliderTimer.isActive());
+    w.Btn_PanelCommandsHideClick();
+    for (int i = 0; i < 20; ++i)
+        w.SliderTimerTimer();
+    EXPECT_EQ(w.Panel_Commands->minimumWidth(), 20);
+    w.Btn_PanelCommandsHideClick();
+    for (int i = 0; i < 20; ++i)
+        w.SliderTimerTimer();
+    EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
+}
+
+TEST_F(EditorWindow, CaptionAndControls)
+{
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Creating motion programs (KDXProg) ver .:1.25"));
+    EXPECT_EQ(w.ComboBox_ProgBank->count(), 6);
+    EXPECT_EQ(w.ComboBox_PosBank->count(), 8);
+    EXPECT_EQ(w.Kompiluj2->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(w.Wylijdosterownika1->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(w.Szukajnastpne1->text(), QStringLiteral("Search / replace next"));
+    EXPECT_FALSE(w.Debug1->menuAction()->isVisible());
+    EXPECT_EQ(w.PopupMenuHelp->actions().size(), 27);
+    EXPECT_EQ(w.Edit_StatusBarCom->text(), QStringLiteral("Offline"));
+}
