@@ -2,6 +2,8 @@
 
 #include "studio/device/settings.h"
 
+#include <cstring>
+
 SettingsChain SettingsChainState;
 
 const char* ReplyStatusKey(uint8_t code, uint8_t mask)
@@ -89,6 +91,7 @@ void SettingsChain::Start(Kind kind)
     running_ = kind != None;
     last_ = -1;
     restoreHandled_ = false;
+    haveEnd_ = false;
 }
 
 SettingsChain::Kind SettingsChain::Stop()
@@ -103,9 +106,12 @@ bool SettingsChain::Repeats(const uint8_t* p) const
 {
     if (p[0] == kCmdFactoryRestore)
         return restoreHandled_ && Running() == Read;
+    // A chain's last reply comes again, the same bytes, once the chain has ended.
+    if (p[0] == kCmdReadProgStartSettings || p[0] == kCmdWriteCommSettings)
+        return haveEnd_ && !running_ && KindOf(p[0]) == kind_ && std::memcmp(p, end_, sizeof end_) == 0;
     const Kind kind = KindOf(p[0]);
     const int ordinal = Ordinal(p);
-    return kind != None && kind == kind_ && ordinal >= 0 && ordinal <= last_;
+    return kind != None && running_ && kind == kind_ && ordinal >= 0 && ordinal <= last_;
 }
 
 void SettingsChain::Handled(Kind kind, int ordinal, bool finished)
@@ -115,6 +121,12 @@ void SettingsChain::Handled(Kind kind, int ordinal, bool finished)
     kind_ = kind;
     running_ = !finished;
     last_ = ordinal;
+}
+
+void SettingsChain::NoteEnd(const uint8_t* p)
+{
+    std::memcpy(end_, p, sizeof end_);
+    haveEnd_ = true;
 }
 
 SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
@@ -148,6 +160,7 @@ SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
     case kCmdReadProgStartSettings:
         s.finished = true;
         Handled(Read, ordinal, true);
+        NoteEnd(p);
         restoreHandled_ = false;
         return s;
     default:
@@ -184,6 +197,7 @@ SettingsChain::Step SettingsChain::WriteStep(const uint8_t* p)
     case kCmdWriteCommSettings:
         s.finished = true;
         Handled(Write, ordinal, true);
+        NoteEnd(p);
         return s;
     case kCmdWriteProgStartSettings:
         s.finished = true;

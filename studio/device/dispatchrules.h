@@ -45,8 +45,10 @@ public:
     // A chain starts from its first request.
     void Start(Kind kind);
     Kind Running() const { return running_ ? kind_ : None; }
-    // The reply is a step of a chain at or before the step handled last (or a factory
+    // The reply is a step of the running chain at or before the step handled last (or a factory
     // restore already handled while its read-back runs): its next step must not run again.
+    // A chain's last reply (0x36, 0xB5) is a repeat when it comes again with the same bytes
+    // after the chain has ended.
     bool Repeats(const uint8_t* p) const;
     // The chain stops without its end; gives what was running.
     Kind Stop();
@@ -73,6 +75,9 @@ public:
 
 private:
     void Handled(Kind kind, int ordinal, bool finished);
+    void NoteEnd(const uint8_t* p);
+    uint8_t end_[4] = {}; // the last reply's code and the bytes it carries
+    bool haveEnd_ = false;
     Kind kind_ = None; // the chain of the last step handled, running or not
     bool running_ = false;
     int last_ = -1;

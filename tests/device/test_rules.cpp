@@ -145,9 +145,18 @@ TEST(DispatchRules, ChainsStartStopAndEndOutsideTheirSteps)
     EXPECT_FALSE(chain.Repeats(restored.data()));
     EXPECT_EQ(chain.Stop(), SettingsChain::None);
 
-    // The write's last reply after the end: a repeat.
+    // A chain's last reply again, the same bytes: a repeat; other bytes: a reply of its own.
     chain.Start(SettingsChain::Write);
     const auto end = Payload({0xB5});
+    EXPECT_FALSE(chain.Repeats(end.data()));
     EXPECT_TRUE(chain.WriteStep(end.data()).finished);
     EXPECT_TRUE(chain.Repeats(end.data()));
+    EXPECT_EQ(chain.Running(), SettingsChain::None);
+    chain.Start(SettingsChain::Read);
+    const auto read = Payload({0x36, 2, 5, 7});
+    chain.ReadStep(read.data());
+    EXPECT_TRUE(chain.Repeats(read.data()));
+    EXPECT_FALSE(chain.Repeats(Payload({0x36, 1, 5, 7}).data()));
+    chain.Start(SettingsChain::Read);
+    EXPECT_FALSE(chain.Repeats(read.data()));
 }
