@@ -207,6 +207,7 @@ void TFMain::BuildPageConfig()
     Btn_CopyParam = Named<QPushButton>(Page_Config, "Btn_CopyParam");
     ComboBox_CopyTo = Named<QComboBox>(Page_Config, "ComboBox_CopyTo");
     ComboBox_CopyTo->setMinimumWidth(70);
+    FillCopyTargets(QStringLiteral("M"), 1, 4); // until a channel is chosen
     Btn_AxisConfig = Named<QPushButton>(Page_Config, "Btn_AxisConfig");
     Btn_ReadParamFromDevice = Named<QPushButton>(Page_Config, "Btn_ReadParamFromDevice");
     Btn_SaveParamToDevice = Named<QPushButton>(Page_Config, "Btn_SaveParamToDevice");
