@@ -9,7 +9,8 @@ CKdxLexer::CKdxLexer(QObject* parent)
 {
     base_ = QFont(QStringLiteral("Courier New"));
     base_.setStyleHint(QFont::Monospace);
-    base_.setPixelSize(13);
+    // 13 pixels at 96 dpi; the text view sizes its fonts in points.
+    base_.setPointSizeF(9.75);
     for (int s = 0; s < KdxStyleCount; ++s) {
         setColor(defaultColor(s), s);
         setFont(defaultFont(s), s);

@@ -69,6 +69,9 @@ TKdxEditView::TKdxEditView(QWidget* parent)
     setIndentationWidth(3);
     setIndentationsUseTabs(true);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1L);
+    // The horizontal scroll bar follows the longest line shown.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
 
     setMarginType(kMarginNumbers, NumberMargin);
     setMarginsFont(lexer_->defaultFont(0));

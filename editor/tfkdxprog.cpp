@@ -605,6 +605,8 @@ void TFKdxProg::FormShow()
     if (!shownOnce_) {
         shownOnce_ = true;
         SwitchOn(MainTimer);
+        if (const QWidget* main = StudioWindow("FMain"); main && !(windowState() & Qt::WindowMaximized))
+            move(main->frameGeometry().center() - rect().center());
     }
     GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
     GridUserDebug->SetColWidth(0, 150);

@@ -1,0 +1,173 @@
+// The program editor with the largest program (10000 lines, 1000 records): loading it into
+// the text view, highlighting all of it, and compiling it with the console report, each
+// against a plain read of the same file measured in the same run (counter "ratio").
+#include "editor/kdxview.h"
+#include "editor/programfile.h"
+#include "editor/tfkdxprog.h"
+#include "language/compiler.h"
+#include "language/positionrows.h"
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+QByteArray LargestProgramBytes()
+{
+    QStringList l;
+    l << QStringLiteral("// The largest program: every table full") << QStringLiteral("#SPEED 250");
+    int records = 0;
+    auto add = [&](const QString& line) {
+        l << line;
+        ++records;
+    };
+    for (int v = 0; v < kMaxVariables; ++v)
+        add(QStringLiteral("SET V%1 = %1.5").arg(v));
+    for (int k = 0; k < kMaxLabels && records < kMaxRecords; ++k) {
+        l << QStringLiteral("L%1:").arg(k) << QStringLiteral("/* block %1 */").arg(k);
+        add(QStringLiteral("IF V%1 >= SPEED").arg(k));
+        add(QStringLiteral("  MOVEPTP @P%1").arg(k % kMaxPositions));
+        add(QStringLiteral("ELSE"));
+        add(QStringLiteral("  SET V%1 = V%1 + 1").arg(k));
+        add(QStringLiteral("ENDIF"));
+        add(QStringLiteral("VABS M%1 $R%2").arg(1 + k % 4).arg(k));
+    }
+    while (records < kMaxRecords - 2) {
+        add(QStringLiteral("WHILE IN1 = 1"));
+        add(QStringLiteral("ENDWHILE"));
+    }
+    add(QStringLiteral("JUMP L0"));
+    add(QStringLiteral("END"));
+    while (l.size() < kMaxSourceLines)
+        l << (l.size() % 2 ? QString() : QStringLiteral("   // comment line to fill the text up to its limit"));
+    ProgramFileFormat f;
+    return EncodeProgram(l, &f);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    CPositionRows positions;
+    Fixture()
+    {
+        path = dir.filePath(QStringLiteral("largest.prg"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(LargestProgramBytes());
+        std::vector<CPositionRows::Row> rows;
+        for (int i = 0; i < kMaxPositions; ++i)
+            rows.push_back({std::to_string(i), "P" + std::to_string(i), "1.5", "x", "x", "0"});
+        positions.SetDataRows(rows);
+    }
+};
+
+Fixture& Fix()
+{
+    static Fixture f;
+    return f;
+}
+
+// The baseline: the file read whole, every byte touched.
+size_t PlainRead(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray b = f.readAll();
+    size_t sum = 0;
+    for (char c : b)
+        sum += uchar(c);
+    return sum;
+}
+
+double BaselineNs()
+{
+    constexpr int kRounds = 30;
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < kRounds; ++r)
+        benchmark::DoNotOptimize(PlainRead(Fix().path));
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
+}
+
+template <class F>
+void Measure(benchmark::State& state, F&& step)
+{
+    const double baseline = BaselineNs();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        step();
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
+                      / double(state.iterations());
+    state.counters["baseline_us"] = baseline / 1000.0;
+    state.counters["ratio"] = ns / baseline;
+}
+
+void BM_PlainReadBaseline(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlainRead(Fix().path));
+}
+
+void BM_LoadIntoView(benchmark::State& state)
+{
+    TKdxEditView view;
+    Measure(state, [&] {
+        QStringList lines;
+        ProgramFileFormat format;
+        ReadProgramFile(Fix().path, &lines, &format, nullptr);
+        view.SetLines(lines);
+    });
+    if (view.lines() != kMaxSourceLines)
+        state.SkipWithError("the program did not load whole");
+}
+
+void BM_HighlightAll(benchmark::State& state)
+{
+    TKdxEditView view;
+    QStringList lines;
+    ProgramFileFormat format;
+    ReadProgramFile(Fix().path, &lines, &format, nullptr);
+    view.SetLines(lines);
+    Measure(state, [&] {
+        view.SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        view.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    });
+}
+
+void BM_CompileWithConsole(benchmark::State& state)
+{
+    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    KdlCompiler.SetPositionTable(&Fix().positions);
+    CreateAliasLists();
+    TFKdxProg editor;
+    editor.LoadProgram(Fix().path);
+    editor.Btn_CompileClick();
+    if (!ProgramCompiled || CompileStats.InstructionCount != kMaxRecords) {
+        state.SkipWithError("the largest program does not compile to full tables");
+        return;
+    }
+    Measure(state, [&] { editor.Btn_CompileClick(); });
+    KdlCompiler.SetPositionTable(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainReadBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadIntoView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HighlightAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileWithConsole)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
