@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/inifile.h"
 #include "studio/device/programcheck.h"
+#include "studio/windows/tfmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -226,6 +227,14 @@ TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
         BoxAnswers cancel({IDCANCEL});
         EXPECT_FALSE(w.CanClose());
         EXPECT_TRUE(cancel.boxes[0].flags & MB_YESNOCANCEL);
+    }
+    {
+        // Closing the main window asks first; Cancel keeps the studio open.
+        BoxAnswers cancel({IDCANCEL});
+        EXPECT_FALSE(FMain->close());
+        EXPECT_TRUE(FMain->isVisible());
+        ASSERT_EQ(cancel.boxes.size(), 1);
+        EXPECT_EQ(cancel.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     }
     {
         BoxAnswers no({IDNO});
