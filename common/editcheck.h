@@ -16,3 +16,7 @@ struct FloatEditCheck {
 // Reads a number with either decimal separator and clamps it to [min, max]; `decimalSep`
 // is the separator of the text written back.
 FloatEditCheck CheckFloatEdit(const QString& typed, float max, float min, QChar decimalSep);
+
+// An integer as typed (optional blanks and sign, decimal digits), clamped to [min, max];
+// `clamped` tells whether it lay outside. False when the text is no integer.
+bool CheckIntText(const QString& typed, long long min, long long max, long long& value, bool& clamped);

@@ -33,6 +33,17 @@ QChar NumericKeyFilter(QChar c)
     }
 }
 
+QChar NumberKeyFilter(QChar c)
+{
+    switch (c.unicode()) {
+    case 3: case 8: case 13: case 22:
+    case '.': case ',': case '-': case '+': case 'e': case 'E':
+        return c;
+    default:
+        return IsDigit(c) ? c : QChar(0);
+    }
+}
+
 bool IsNumericText(const QString& text)
 {
     if (text.isEmpty())

@@ -12,6 +12,9 @@ public:
 bool IsNumericChar(QChar c);
 // Returns the character to keep, or QChar(0) to drop the key press.
 QChar NumericKeyFilter(QChar c);
+// The same for fields that must never lose a character of a typed number: digits, either
+// decimal separator, signs and the exponent letter pass.
+QChar NumberKeyFilter(QChar c);
 bool IsNumericText(const QString& text);
 // 0: a character other than digits, a leading '-' or '.'; 1: converted; 2: converted, the text held a '.'.
 // Throws EConvertError when the characters pass but the text is no number.

@@ -13,26 +13,32 @@
 #include <QTextEdit>
 
 namespace {
-class NumericKeyEventFilter : public QObject {
+class KeyEventFilter : public QObject {
 public:
-    using QObject::QObject;
+    KeyEventFilter(QChar (*filter)(QChar), QObject* parent)
+        : QObject(parent)
+        , filter_(filter)
+    {
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent*>(e)->text();
             // Keys without a character (arrows, Delete) do not reach a key-press filter.
-            if (t.size() == 1 && NumericKeyFilter(t[0]).isNull())
+            if (t.size() == 1 && filter_(t[0]).isNull())
                 return true;
         }
         return QObject::eventFilter(o, e);
     }
+
+private:
+    QChar (*filter_)(QChar);
 };
 } // namespace
 
-void InstallNumericKeyFilter(QLineEdit* edit)
-{
-    edit->installEventFilter(new NumericKeyEventFilter(edit));
-}
+void InstallCharFilter(QLineEdit* edit, QChar (*filter)(QChar)) { edit->installEventFilter(new KeyEventFilter(filter, edit)); }
+
+void InstallNumericKeyFilter(QLineEdit* edit) { InstallCharFilter(edit, &NumericKeyFilter); }
 
 bool EditToFloat(QLineEdit* edit, float& value, float max, float min)
 {

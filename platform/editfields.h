@@ -2,6 +2,7 @@
 // Numeric edit fields and small control effects on widgets; the checks behind them are GUI-free.
 #include "common/editcheck.h"
 
+#include <QChar>
 #include <cstdint>
 
 class QLineEdit;
@@ -11,6 +12,8 @@ class TShape;
 
 // Installs NumericKeyFilter as the key-press filter of an edit box.
 void InstallNumericKeyFilter(QLineEdit* edit);
+// Installs a key-press filter: it returns the character to keep or QChar(0) to drop the key.
+void InstallCharFilter(QLineEdit* edit, QChar (*filter)(QChar));
 // Reads a number with either decimal separator, clamps it to [min, max] (orange when
 // clamped), writes it back with 5 significant digits. Not a number: error red, a warning
 // box, the value untouched, false.

@@ -2,6 +2,7 @@
 #include "tester/tfmain.h"
 
 #include "platform/editfields.h"
+#include "common/numtext.h"
 #include "platform/colors.h"
 #include "tester/framemonitor.h"
 #include "tester/mainrows.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -53,8 +56,11 @@ public:
         p.setColor(QPalette::WindowText, QColor(128, 128, 128));
         l->setPalette(p);
         grid_->addWidget(l, row_, 0, 1, 5);
-        if (help)
+        if (help) {
+            // A screen reader names the button by the section it explains.
+            help->setAccessibleName(QStringLiteral("Pomoc: ") + text);
             grid_->addWidget(help, row_, 5, Qt::AlignRight);
+        }
         ++row_;
     }
     // `name` null: the first widget is a chooser that covers address and name.
@@ -252,8 +258,9 @@ void TFMain::BuildUi()
     Edit_Reg_User = edit("Edit_Reg_User");
     Cb_UserRegTYPE = combo("Cb_UserRegTYPE", {QStringLiteral("WORD (16-bit)"), QStringLiteral("DINT (32-bit)"), QStringLiteral("REAL (32-bit)")});
     Edit_Val_UserReg = edit("Edit_Val_UserReg");
-    InstallNumericKeyFilter(Edit_Reg_User);
-    InstallNumericKeyFilter(Edit_Val_UserReg);
+    // No typed character of a number is dropped: the value check judges the whole text.
+    InstallCharFilter(Edit_Reg_User, &NumberKeyFilter);
+    InstallCharFilter(Edit_Val_UserReg, &NumberKeyFilter);
     captioned(ug, {QStringLiteral("Adres (0..1000)"), QStringLiteral("Typ wartości"), QStringLiteral("Wartość")},
               {Edit_Reg_User, Cb_UserRegTYPE, Edit_Val_UserReg, writeButton(QStringLiteral("Btn_W_USER_REG"), true),
                readButton(QStringLiteral("Btn_R_USER_REG"), true)});
@@ -299,7 +306,20 @@ void TFMain::BuildUi()
     }
     d.Stretch();
     middle->addWidget(dwords, 1);
-    main->addLayout(middle, 1);
+    // The register area scrolls when the window is smaller than it: every control stays
+    // whole and reachable on a small screen.
+    auto* registers = new QWidget(this);
+    registers->setObjectName(QStringLiteral("RegisterArea"));
+    middle->setContentsMargins(0, 0, 0, 0);
+    registers->setLayout(middle);
+    registerScroll_ = new QScrollArea(this);
+    registerScroll_->setObjectName(QStringLiteral("RegisterScroll"));
+    registerScroll_->setFrameShape(QFrame::NoFrame);
+    registerScroll_->setWidgetResizable(true);
+    registerScroll_->setWidget(registers);
+    registerGroups_ = middle;
+    registerScroll_->installEventFilter(this);
+    main->addWidget(registerScroll_, 1);
 
     // Monitor, response fields and help
     auto* bottom = new QHBoxLayout;
@@ -388,7 +408,31 @@ void TFMain::BuildUi()
     BlinkTimer = timer("BlinkTimer", 1000, &TFMain::BlinkTimerTimer);
 
     ShowDisconnected();
-    resize(1180, 900);
+    // The size that shows everything, within the screen's free area (the window frame
+    // is not known before the window is shown; a title bar's height is kept free).
+    QSize size(1180, 900);
+    if (const QScreen* sc = screen())
+        size = size.boundedTo(sc->availableGeometry().size() - QSize(0, 40));
+    resize(size);
+}
+
+} // namespace tester
+
+namespace tester {
+
+void TFMain::ArrangeRegisterGroups()
+{
+    if (!registerGroups_ || registerGroups_->count() < 2)
+        return;
+    // Judged on the whole scroll area less a scroll bar, so that a scroll bar coming or
+    // going cannot flip the arrangement back and forth.
+    const int room = registerScroll_->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int sideBySide = registerGroups_->spacing();
+    for (int i = 0; i < registerGroups_->count(); ++i)
+        sideBySide += registerGroups_->itemAt(i)->minimumSize().width();
+    const auto direction = room >= sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (registerGroups_->direction() != direction)
+        registerGroups_->setDirection(direction);
 }
 
 } // namespace tester

@@ -20,11 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 namespace tester {
@@ -37,17 +39,16 @@ using namespace rows;
 bool CheckIntEdit(QLineEdit* edit, int& value, int minimum, int maximum)
 {
     ResetWidgetColor(edit);
-    int v = 0;
-    if (!TryStrToInt(edit->text(), v)) {
+    long long v = 0;
+    bool clamped = false;
+    if (!CheckIntText(edit->text(), minimum, maximum, v, clamped)) {
         SetWidgetColor(edit, uint32_t(clError));
         AppMessageBox(QString::fromUtf8(kParamErrorText), QString::fromUtf8(kParamErrorCaption), MB_OK | MB_ICONWARNING, edit);
         return false;
     }
-    if (v > maximum || v < minimum) {
-        v = v > maximum ? maximum : minimum;
+    if (clamped)
         SetWidgetColor(edit, uint32_t(clOrange));
-    }
-    value = v;
+    value = int(v);
     return true;
 }
 
@@ -134,6 +135,13 @@ void TFMain::showEvent(QShowEvent* e)
         FormShow();
 }
 
+bool TFMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == registerScroll_ && e->type() == QEvent::Resize)
+        ArrangeRegisterGroups();
+    return QMainWindow::eventFilter(watched, e);
+}
+
 void TFMain::closeEvent(QCloseEvent* e)
 {
     FormClose();
@@ -177,6 +185,13 @@ uint8_t TFMain::SlaveAddress() const { return uint8_t(StrToIntDef(Cb_SlaveAddr->
 // Without a choice (a read brought a value off the list) the data type counts as REAL.
 bool TFMain::DintSelected() const { return Cb_Val_DATA_TYPE->currentIndex() == 1; }
 
+bool TFMain::UserRegisterFits(int address) const
+{
+    // A 32-bit value takes two registers, both of them user registers.
+    const int last = Cb_UserRegTYPE->currentIndex() == 0 ? kUserRegMax : kUserRegLast - 1;
+    return address >= kUserRegMin && address <= last;
+}
+
 bool TFMain::UserRegisterAddress(int& address)
 {
     const QString text = Edit_Reg_User->text();
@@ -184,7 +199,7 @@ bool TFMain::UserRegisterAddress(int& address)
         TApplication::ShowException(QStringLiteral("'%1' is not a valid integer value").arg(text).toLocal8Bit().constData());
         return false;
     }
-    if (address < kUserRegMin || address > kUserRegMax) {
+    if (!UserRegisterFits(address)) {
         SetWidgetColor(Edit_Reg_User, uint32_t(clError));
         AppMessageBox(QString::fromUtf8(kParamErrorText), QString::fromUtf8(kParamErrorCaption), MB_OK | MB_ICONWARNING, Edit_Reg_User);
         return false;
@@ -244,14 +259,20 @@ void TFMain::Btn_RegWrite_Click(QObject* Sender)
         int address = 0;
         if (!UserRegisterAddress(address))
             return;
+        // Each type is clamped to its own range: nothing is cut to fewer bits unseen.
         switch (Cb_UserRegTYPE->currentIndex()) {
         case 0: {
             int v = 0;
-            if (CheckIntEdit(Edit_Val_UserReg, v, -kValueLimit, kValueLimit))
-                Modbus->WriteRegister(slave, uint16_t(address), uint16_t(v & 0xFFFF));
+            if (CheckIntEdit(Edit_Val_UserReg, v, 0, 0xFFFF))
+                Modbus->WriteRegister(slave, uint16_t(address), uint16_t(v));
             break;
         }
-        case 1: write32(uint16_t(address), Edit_Val_UserReg, true); break;
+        case 1: {
+            int v = 0;
+            if (CheckIntEdit(Edit_Val_UserReg, v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))
+                Modbus->WriteDInt(slave, uint16_t(address), v);
+            break;
+        }
         default: write32(uint16_t(address), Edit_Val_UserReg, false); break;
         }
     }
@@ -382,7 +403,7 @@ void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, i
     }
     // A user register: the address now in the edit is the one read from here on.
     int user = 0;
-    if (!TryStrToInt(Edit_Reg_User->text(), user) || user < kUserRegMin || user > kUserRegMax)
+    if (!TryStrToInt(Edit_Reg_User->text(), user) || !UserRegisterFits(user))
         return;
     LastReadAddress = user;
     switch (Cb_UserRegTYPE->currentIndex()) {

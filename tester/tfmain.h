@@ -9,11 +9,13 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTextEdit;
 class QTimer;
@@ -21,7 +23,8 @@ class QTimer;
 namespace tester {
 
 // The integer value check of the tester's edits: clamps to [minimum, maximum] (orange,
-// the text left as typed); not an integer: error red, the parameter error box, false.
+// the text left as typed; a number too long for any range clamps too); not an integer:
+// error red, the parameter error box, false.
 bool CheckIntEdit(QLineEdit* edit, int& value, int minimum, int maximum);
 // A REAL register value: fixed with 3 decimals after rounding to 7 significant digits,
 // exponent form when more than 7 digits precede the point.
@@ -74,8 +77,9 @@ public:
 
     // The monitor keeps this many of the newest lines.
     static constexpr int kMonitorLines = 5000;
-    // Range of the user register address, as its label states.
-    static constexpr int kUserRegMin = 0, kUserRegMax = 1000;
+    // Range of the user register address, as its label states; the user registers proper
+    // end at kUserRegLast (1000 is the controller's DATA_TYPE).
+    static constexpr int kUserRegMin = 0, kUserRegMax = 1000, kUserRegLast = 999;
 
     // The link goes first at the end: its reader thread stops before the master is gone.
     std::unique_ptr<CModbus> Modbus;
@@ -166,14 +170,22 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BuildUi();
+    // The two register groups side by side while they fit the width, else one above the other.
+    void ArrangeRegisterGroups();
     uint8_t SlaveAddress() const;
     bool DintSelected() const;
     bool UserRegisterAddress(int& address);
+    // The address holds a value of the chosen type.
+    bool UserRegisterFits(int address) const;
     void ShowHelp(const QString& button);
     QPushButton* Button(const QString& name) const;
+
+    QScrollArea* registerScroll_ = nullptr;
+    QBoxLayout* registerGroups_ = nullptr;
 };
 
 extern TFMain* FMain;

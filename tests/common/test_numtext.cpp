@@ -1,3 +1,4 @@
+#include "common/editcheck.h"
 #include "common/numtext.h"
 #include "common/userlocale.h"
 
@@ -119,4 +120,38 @@ TEST(NumberFormats, GeneralAndFixed)
     EXPECT_EQ(FormatFixed(1.225f, 3, ','), "1,225");
     EXPECT_EQ(FormatFixed(-0.001, 2, '.'), "0.00");
     EXPECT_EQ(FormatFixed(-1.5, 0, '.'), "-2");
+}
+
+TEST(CheckIntText, ClampsToTheRangeAndRefusesWhatIsNoInteger)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        long long value;
+        bool clamped;
+    };
+    const Case cases[] = {
+        {"65535", true, 65535, false},  {" 70000 ", true, 65535, true}, {"-1", true, 0, true},
+        {"+12", true, 12, false},       {"99999999999999999999999", true, 65535, true},
+        {"-99999999999999999999999", true, 0, true},
+        {"", false, 0, false},          {"-", false, 0, false},         {"3.25", false, 0, false},
+        {"1e3", false, 0, false},       {"12a", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        long long v = -7;
+        bool clamped = false;
+        EXPECT_EQ(CheckIntText(QString::fromLatin1(c.text), 0, 65535, v, clamped), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+            EXPECT_EQ(clamped, c.clamped) << c.text;
+        }
+    }
+}
+
+TEST(NumberKeyFilter, KeepsEveryCharacterOfANumber)
+{
+    for (char c : QByteArray("0123456789.,-+eE\x08\x03\x16\x0d"))
+        EXPECT_EQ(NumberKeyFilter(QLatin1Char(c)), QLatin1Char(c)) << int(c);
+    for (char c : QByteArray("ax /"))
+        EXPECT_TRUE(NumberKeyFilter(QLatin1Char(c)).isNull()) << c;
 }

@@ -13,6 +13,7 @@
 #include "tester/reghelp.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -20,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -226,14 +230,55 @@ TEST_F(Session, EveryButtonSendsItsRequest)
              m.Edit_Reg_User->setText(QStringLiteral("12"));
              m.Edit_Val_UserReg->setText(QStringLiteral("70000"));
          },
-         {1, 6, 0x00, 0x0C, 0x11, 0x70}},
+         {1, 6, 0x00, 0x0C, 0xFF, 0xFF}}, // a WORD keeps to 0..65535
+        {"Btn_W_USER_REG", [](TFMain& m) { m.Edit_Val_UserReg->setText(QStringLiteral("99999999")); },
+         {1, 6, 0x00, 0x00, 0xFF, 0xFF}},
+        {"Btn_W_USER_REG", [](TFMain& m) { m.Edit_Val_UserReg->setText(QStringLiteral("-5")); }, {1, 6, 0x00, 0x00, 0x00, 0x00}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("998"));
+             m.Cb_UserRegTYPE->setCurrentIndex(2);
+             m.Edit_Val_UserReg->setText(QStringLiteral("2,5"));
+         },
+         {1, 0x10, 0x03, 0xE6, 0, 2, 4, 0x00, 0x00, 0x40, 0x20}},
+        // A 32-bit value at 999 would also write 1000, the controller's DATA_TYPE.
         {"Btn_W_USER_REG",
          [](TFMain& m) {
              m.Edit_Reg_User->setText(QStringLiteral("999"));
              m.Cb_UserRegTYPE->setCurrentIndex(2);
-             m.Edit_Val_UserReg->setText(QStringLiteral("2,5"));
          },
-         {1, 0x10, 0x03, 0xE7, 0, 2, 4, 0x00, 0x00, 0x40, 0x20}},
+         {}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("999"));
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+         },
+         {}},
+        {"Btn_R_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("999"));
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+         },
+         {}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Edit_Reg_User->setText(QStringLiteral("999"));
+             m.Edit_Val_UserReg->setText(QStringLiteral("7"));
+         },
+         {1, 6, 0x03, 0xE7, 0x00, 0x07}},
+        // A DINT keeps to its 32-bit range.
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+             m.Edit_Val_UserReg->setText(QStringLiteral("99999999999"));
+         },
+         {1, 0x10, 0x00, 0x00, 0, 2, 4, 0xFF, 0xFF, 0x7F, 0xFF}},
+        {"Btn_W_USER_REG",
+         [](TFMain& m) {
+             m.Cb_UserRegTYPE->setCurrentIndex(1);
+             m.Edit_Val_UserReg->setText(QStringLiteral("-20000000"));
+         },
+         {1, 0x10, 0x00, 0x00, 0, 2, 4, 0xD3, 0x00, 0xFE, 0xCE}},
         {"Btn_W_USER_REG",
          [](TFMain& m) {
              m.Cb_UserRegTYPE->setCurrentIndex(1);
@@ -290,6 +335,45 @@ TEST_F(Windows, ValueChecksShowTheirOutcome)
     EXPECT_FALSE(main->DisplayTimer->isActive());
     EXPECT_EQ(main->EditErrorCode->text(), QStringLiteral("---"));
     EXPECT_EQ(WidgetColor(main->EditErrorCode), ColorFromBGR(0xD3D3D3));
+}
+
+TEST_F(Windows, TypedNumbersKeepEveryCharacterAndTheirType)
+{
+    // Every character of a number reaches the field, either separator included.
+    for (const char* typed : {"3.25", "3,25", "-1.5e3", "+7"}) {
+        main->Edit_Val_UserReg->clear();
+        QTest::keyClicks(main->Edit_Val_UserReg, QLatin1String(typed));
+        EXPECT_EQ(main->Edit_Val_UserReg->text(), QLatin1String(typed));
+    }
+    main->Edit_Reg_User->clear();
+    QTest::keyClicks(main->Edit_Reg_User, QStringLiteral("10.5x"));
+    EXPECT_EQ(main->Edit_Reg_User->text(), QStringLiteral("10.5"));
+    Click("Btn_W_USER_REG"); // no integer: refused, not read as 105
+    EXPECT_EQ(boxes->boxes.size(), 1);
+
+    // Clamped to the type's own range: orange.
+    main->Edit_Reg_User->setText(QStringLiteral("5"));
+    main->Edit_Val_UserReg->setText(QStringLiteral("99999999"));
+    Click("Btn_W_USER_REG");
+    EXPECT_EQ(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+    main->Edit_Val_UserReg->setText(QStringLiteral("65535"));
+    Click("Btn_W_USER_REG");
+    EXPECT_NE(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+    main->Cb_UserRegTYPE->setCurrentIndex(1);
+    main->Edit_Val_UserReg->setText(QStringLiteral("2147483647"));
+    Click("Btn_W_USER_REG");
+    EXPECT_NE(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+    main->Edit_Val_UserReg->setText(QStringLiteral("2147483648"));
+    Click("Btn_W_USER_REG");
+    EXPECT_EQ(WidgetColor(main->Edit_Val_UserReg), ColorFromBGR(clOrange));
+
+    // A 32-bit value must fit inside the user registers.
+    main->Edit_Reg_User->setText(QStringLiteral("999"));
+    Click("Btn_W_USER_REG");
+    EXPECT_EQ(WidgetColor(main->Edit_Reg_User), ColorFromBGR(clError));
+    main->Edit_Reg_User->setText(QStringLiteral("998"));
+    Click("Btn_W_USER_REG");
+    EXPECT_NE(WidgetColor(main->Edit_Reg_User), ColorFromBGR(clError));
 }
 
 TEST_F(Windows, RegisterValueDisplay)
@@ -367,6 +451,50 @@ TEST(RealFormat, SevenDigitsThreeDecimals)
     EXPECT_EQ(FormatRealValue(1.5, QLatin1Char(',')), QStringLiteral("1,500"));
 }
 
+TEST_F(Windows, FitsTheScreenAndKeepsEveryControlWholeAndReachable)
+{
+    const QSize avail = main->screen()->availableGeometry().size();
+    EXPECT_LE(main->width(), avail.width());
+    EXPECT_LE(main->height(), avail.height());
+
+    auto* scroll = Find<QScrollArea>("RegisterScroll");
+    ASSERT_NE(scroll, nullptr);
+    QWidget* area = scroll->widget();
+    QList<QWidget*> controls;
+    for (QWidget* w : area->findChildren<QWidget*>())
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)
+            || qobject_cast<QLabel*>(w))
+            controls << w;
+    ASSERT_GT(controls.size(), 100);
+    // A laptop screen, a narrow window, a small one.
+    for (const QSize size : {QSize(1366, 728), QSize(1024, 700), QSize(800, 560)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        main->resize(size);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QList<QRect> rects;
+        for (QWidget* w : controls) {
+            const std::string name = (w->objectName().isEmpty() ? w->property("text").toString() : w->objectName()).toStdString();
+            ASSERT_TRUE(w->isVisibleTo(main.get())) << name;
+            const QSize min = w->minimumSizeHint();
+            auto* label = qobject_cast<QLabel*>(w);
+            if (label && label->wordWrap()) {
+                EXPECT_GE(w->height(), label->heightForWidth(w->width())) << name;
+            } else {
+                EXPECT_GE(w->width(), min.width()) << name;
+                EXPECT_GE(w->height(), min.height()) << name;
+            }
+            const QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
+            for (int i = 0; i < rects.size(); ++i)
+                EXPECT_FALSE(rects[i].intersects(r)) << name << " overlaps "
+                                                     << controls[i]->objectName().toStdString();
+            rects << r;
+            scroll->ensureWidgetVisible(w, 0, 0);
+            EXPECT_FALSE(w->visibleRegion().isEmpty()) << name;
+        }
+    }
+}
+
 TEST_F(Windows, TriggerHighlightAndMonitor)
 {
     main->Cb_Reg_AxisTrigs->setCurrentIndex(2); // DIRECT: no mark
@@ -414,6 +542,30 @@ TEST_F(Windows, HelpTexts)
     for (const char* b : {"Btn_HELP_DATA_TYPE", "Btn_PROG_CTRL", "Btn_HELP_STATUS", "Btn_HELP_POS_VEL_ACT",
                           "Btn_HELP_ACC_DEC_VMAX", "Btn_HELP_ENCODER"})
         EXPECT_FALSE(RegisterHelpText(QLatin1String(b)).isEmpty()) << b;
+}
+
+TEST_F(Windows, HelpButtonsAreNamedByTheSectionTheyExplain)
+{
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Btn_HELP_DATA_TYPE", "Określa typ danych dla rejestrów sterujących osiami"},
+        {"Btn_PROG_CTRL", "Sterowanie programem w sterowniku"},
+        {"Btn_HELP_AXIS_CTRL_MODE", "Tryb sterowania POZYCJĄ/PRĘDKOŚCIĄ napędów przez Modbus"},
+        {"Btn_HELP_STATUS", "Rejestry statusowe napędów"},
+        {"Btn_HELP_POS_VEL_ACT", "Pozycja aktualna (POS) i prędkość aktualna (VEL)"},
+        {"Btn_HELP_ACC_DEC_VMAX", "Parametry ruchu"},
+        {"Btn_HELP_MOTION", "Wartości sterujące"},
+        {"Btn_HELP_ENCODER", "Odczyt wartości z enkoderów"},
+    };
+    QStringList names;
+    for (const auto& [button, section] : buttons) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Find<QAbstractButton>(button));
+        ASSERT_NE(a, nullptr) << button;
+        const QString name = a->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Pomoc: ") + QString::fromUtf8(section))) << button << ": " << name.toStdString();
+        names << name;
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), 8);
 }
 
 TEST_F(Windows, BaudRateIsKeptInConfigIni)
@@ -552,7 +704,7 @@ TEST_F(Session, WritesAndReadsBack)
     EXPECT_EQ(main->Edit_Val_ENCX_Imp->text(), QStringLiteral("777"));
     main->Edit_Reg_User->setText(QStringLiteral("100"));
     for (int type : {0, 1, 2}) {
-        const QString value = type == 2 ? QStringLiteral("-0.125") : QStringLiteral("-2");
+        const QString value = type == 2 ? QStringLiteral("-0.125") : type == 1 ? QStringLiteral("-2") : QStringLiteral("65534");
         main->Cb_UserRegTYPE->setCurrentIndex(type);
         main->Edit_Val_UserReg->setText(value);
         ASSERT_TRUE(ClickAndWait("Btn_W_USER_REG"));
