@@ -161,6 +161,11 @@ void TsiLang::ApplyOne(QWidget* window, const QString& key, const QString& text)
             while (lw->count() <= i)
                 lw->addItem(QString());
             lw->item(i)->setText(text);
+        } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+            // A radio group: its buttons are the items, in order.
+            const auto buttons = g->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+            if (i < buttons.size())
+                buttons[i]->setText(text);
         }
         return;
     }

@@ -171,7 +171,14 @@ double ToInteger(const sDeviceParam& p)
     return v;
 }
 
-double ToReal(const sDeviceParam& p) { return StrToFloat(p.Value, UserDecimalPoint()); }
+// Either separator may have been typed; the locale's one is what the conversion reads.
+double ToReal(const sDeviceParam& p)
+{
+    const QChar dp = UserDecimalPoint();
+    QString text = p.Value;
+    text.replace(QLatin1Char('.'), dp).replace(QLatin1Char(','), dp);
+    return StrToFloat(text, dp);
+}
 
 template <class T>
 void ToField(const sDeviceParam& p, T& field, double (*convert)(const sDeviceParam&))
@@ -290,4 +297,13 @@ void SettingsToParams()
         FromInteger(CommParams[i][0], CommSettings[i].Baud);
         FromInteger(CommParams[i][1], CommSettings[i].ID);
     }
+}
+
+bool IsListedBaud(int32_t baud) { return CommParamTemplate[0].Options.contains(QString::number(baud)); }
+
+void CheckCommRates()
+{
+    for (const sCommSettings& c : CommSettings)
+        if (!IsListedBaud(c.Baud))
+            throw EParamRangeError(CommParamTemplate[0].Name);
 }

@@ -75,3 +75,8 @@ void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count);
 void ParamsToSettings();
 // Settings blocks into the live tables.
 void SettingsToParams();
+// A rate of the COM_BAUD list.
+bool IsListedBaud(int32_t baud);
+// Before the blocks go to the controller: a port rate outside the list (one read from the
+// controller or a file and left as it was) raises EParamRangeError for COM_BAUD.
+void CheckCommRates();

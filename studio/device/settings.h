@@ -47,6 +47,14 @@ struct sProgStartSettings {
     uint8_t PosBank = 0;   // 0-based
 };
 
+// The items of the start-mode group and of the two bank lists.
+constexpr int kProgStartModes = 3;
+constexpr int kProgramBanks = 6;
+constexpr int kPositionBanks = 8;
+// An item index from outside (a file, the controller) that is not in its list selects the
+// first item, so no request ever carries 0xFF or a negative index.
+inline uint8_t ProgStartItem(int index, int count) { return index >= 0 && index < count ? uint8_t(index) : 0; }
+
 constexpr int kAxisCount = 4;
 constexpr int kInputCount = 20;
 constexpr int kAnalogCount = 2;

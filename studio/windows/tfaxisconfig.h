@@ -2,11 +2,90 @@
 #include "platform/formbase.h"
 
 #include <QDialog>
+#include <cstdint>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TRadioGroup;
+
+// The drive configurator: fills in the twelve parameters of the drive chosen on the
+// configuration page from questions about the motion, the motor and the gear, homing,
+// limits and the encoder. Its controls keep their state from one opening to the next.
 class TFAxisConfig : public TForm<QDialog> {
     Q_OBJECT
 public:
     explicit TFAxisConfig(QWidget* parent = nullptr);
+
+    void FormCreate() override;
+    void FormShow() override;
+    void RG_MotionTypeClick();
+    void RB_Unit_StClick();
+    void RB_MotorTypeClick();
+    void Btn_CalcGearClick();
+    void Cb_HomeModeClick();
+    void GroupBox5MouseMove();
+    void Btn_OKClick();
+    void Btn_AnulujClick();
+
+    // The calculator: false when it could not run, with the field at fault marked (an empty
+    // or non-integer servo resolution, a zero pulse count, a gear text that is no number).
+    bool CalcGear(float* gear = nullptr);
+    // The unit button checked: 0 RB_UnitMM_Obr, 1 RB_UnitCM_St, 2 RB_UnitM, 3 RB_UnitImp.
+    int CheckedUnit() const;
+    // The help text of the calculator group.
+    static QString CalculatorHelp();
+
+    int32_t PulsesPerRevolution = 0;
+
+    QGroupBox* GroupBox5;
+    TRadioGroup* RG_MotionType;
+    QGroupBox* GroupBox7;
+    QRadioButton* RB_UnitMM_Obr;
+    QRadioButton* RB_UnitCM_St;
+    QRadioButton* RB_UnitM;
+    QRadioButton* RB_UnitImp;
+    QGroupBox* GroupBox_StepperParam;
+    QRadioButton* RB_MotorStepper;
+    QRadioButton* RB_MotorServo;
+    QLabel* Label_StepDiv_ServoResol;
+    QComboBox* ComboBox_StepDiv;
+    QLabel* Label_SkokSilnika;
+    QComboBox* ComboBox_MotorResol;
+    QLineEdit* Edit_ServoResol;
+    QGroupBox* GroupBox6;
+    QLabel* Label19;
+    QLineEdit* Edit_RevCoef;
+    QLabel* Label_unit;
+    QPushButton* Btn_CalcGear;
+    QLabel* Label13;
+    QLineEdit* Edit_Gear;
+
+    QGroupBox* GroupBox4;
+    QComboBox* Cb_HomeMode;
+    QComboBox* Cb_InputL;
+    QCheckBox* Cb_LimiitPosL;
+    QComboBox* Cb_InputR;
+    QCheckBox* Cb_LimiitPosR;
+
+    QGroupBox* GroupBox3;
+    QLineEdit* Edit_EncoderResolution;
+    QLineEdit* Edit_EncOffset;
+    QComboBox* Edit_CotrolPosMode;
+    QLineEdit* Edit_Kp;
+    QCheckBox* Cb_StopWhenBlocked;
+
+    QGroupBox* GroupBox1;
+    QLabel* Label_HomeModeInfo;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Anuluj;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TFAxisConfig* FAxisConfig;

@@ -77,7 +77,7 @@ TFMain::TFMain(QWidget* parent)
     setMaximumSize(668, 715);
     resize(660, 690);
 
-    OptionList.clear(); // the configuration page's in-cell option box fills it
+    ParamOptionList.clear(); // the configuration page's in-cell option box fills it
 }
 
 void TFMain::BuildMenu()
@@ -108,8 +108,8 @@ void TFMain::BuildMenu()
     LoadSettings = addAction(Konfiguracja1, "LoadSettings", &TFMain::LoadSettingsExecute);
     RestoreDefaultSettings = addAction(Konfiguracja1, "RestoreDefaultSettings", &TFMain::RestoreDefaultSettingsExecute);
     Konfiguracja1->addSeparator();
-    ReadSettingsFromFile = addAction(Konfiguracja1, "ReadSettingsFromFile");
-    SaveSettingsToFile = addAction(Konfiguracja1, "SaveSettingsToFile");
+    ReadSettingsFromFile = addAction(Konfiguracja1, "ReadSettingsFromFile", &TFMain::ReadSettingsFromFileExecute);
+    SaveSettingsToFile = addAction(Konfiguracja1, "SaveSettingsToFile", &TFMain::SaveSettingsToFileExecute);
 
     Opcje1 = addMenu("Opcje1");
     Paneldiagnostyczny1 = addAction(Opcje1, "Paneldiagnostyczny1", &TFMain::Action_PanelDiagExecute);
@@ -233,6 +233,7 @@ void TFMain::FormShow()
         move(screen->availableGeometry().center() - rect().center());
     siLangCombo1->setCurrentIndex(1);
     siLangCombo1Change();
+    BuildParamTree(TreeParams);
 }
 
 void TFMain::FormClose()

@@ -2,6 +2,9 @@
 #include "platform/formbase.h"
 #include "studio/device/drivestatus.h"
 
+#include "studio/device/settings.h"
+
+#include <QIcon>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -20,6 +23,10 @@ class QPushButton;
 class QTabWidget;
 class TIniFile;
 class TStringGrid;
+class TRadioGroup;
+class QTreeWidget;
+class QGroupBox;
+struct sDeviceParam;
 struct KdxLoad;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
@@ -93,6 +100,34 @@ public:
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);
     void SettingsReplyBox(const uint8_t* payload);
+    void BuildParamTree(QTreeWidget* tree);
+    void TreeParamsClick();
+    void StoreParamCell();
+    bool IsParamCellValid(int row);
+    void FillCopyTargets(const QString& prefix, int first, int count);
+    void Btn_CopyParamClick();
+    void ParamGridClick();
+    void ComboBox1Change();
+    // The key filter of the value cells: the character to keep, or QChar(0) to drop it.
+    QChar ParamGridKeyPress(QChar key);
+    void Btn_ReadParamFromDeviceClick();
+    void Btn_SaveParamToDeviceClick();
+    void Btn_RestoreFactoryClick();
+    void Btn_SaveProgSettingsClick();
+    void Btn_AxisConfigClick();
+    // The device configuration file; SaveSettingsFile reports a file it cannot write.
+    bool SaveSettingsFile(const QString& fileName);
+    void LoadSettingsFile(const QString& fileName);
+    void SaveSettingsToFileExecute();
+    void ReadSettingsFromFileExecute();
+    // The program-start controls as settings (an item missing reads as the first), and back.
+    sProgStartSettings ProgStartSettings() const;
+    void SetProgStartSettings(const sProgStartSettings& settings);
+    // The program-start controls, built for the program page.
+    QWidget* BuildProgStartControls(QWidget* parent);
+    // The file dialogs of the two file actions (save: true for the save dialog); tests
+    // answer them here. Returns the chosen name, empty when cancelled.
+    std::function<QString(bool save)> ConfigFileDialogHook;
     // ---- Manual control page (tfmain_manual.cpp) ----
     // "1", " 2", " 3", " 4" for the drives of an axis mask.
     static QString AxesText(uint8_t mask);
@@ -197,7 +232,7 @@ public:
     int DecimalPoint = 2;
     int CurrentAxis = 0;
     int ProgramCrc = 0;
-    QStringList OptionList;
+    QStringList ParamOptionList;
     QString ConfigPath;
 
     // Frame
@@ -245,6 +280,25 @@ public:
 
     // Configuration page
     TStringGrid* ParamGrid;
+    QTreeWidget* TreeParams;
+    QComboBox* ComboBox1;
+    QLineEdit* Edit_ParamGroupName;
+    QGroupBox* GroupBox5;
+    QLabel* Label_ParamHelp;
+    QPushButton* Btn_CopyParam;
+    QComboBox* ComboBox_CopyTo;
+    QPushButton* Btn_AxisConfig;
+    QPushButton* Btn_ReadParamFromDevice;
+    QPushButton* Btn_SaveParamToDevice;
+    QPushButton* Btn_RestoreFactory;
+    QList<QIcon> ImageListTree;
+    sDeviceParam* ShownParams = nullptr;
+    int ShownParamCount = 0;
+    int ShownParamGroup = 255;
+    int EditedParamRow = 0;
+    // Program-start controls (on the program page, built with the configuration)
+    TRadioGroup* Rb_RunProgramMode;
+    QPushButton* Btn_SaveProgSettings;
 
     // Program page
     QPushButton* Btn_ProgramKDX;

@@ -1,43 +1,262 @@
-// The main window's configuration page: the parameter grid and the settings read and write
-// chains with the controller.
+// The main window's configuration page: the parameter tree and grid, copying a channel,
+// the settings read and write chains with the controller, the program-start settings, the
+// device configuration file and the drive configurator's button.
+#include "common/userlocale.h"
 #include "platform/msgbox.h"
+#include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "studio/device/commands.h"
-#include "studio/link/sendrequest.h"
+#include "studio/device/devconfigfile.h"
 #include "studio/device/params.h"
+#include "studio/device/paramview.h"
 #include "studio/device/settings.h"
+#include "studio/link/sendrequest.h"
 #include "studio/link/tformcom.h"
+#include "studio/windows/paramkeys.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfaxisconfig.h"
 #include "studio/windows/tfmain.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 template <class T>
-T* Named(QWidget* parent, const QString& name)
+T* Named(QWidget* parent, const char* name)
 {
     auto* w = new T(parent);
-    w->setObjectName(name);
+    w->setObjectName(QLatin1String(name));
     return w;
 }
+
+const int kValueCol = 3;
+
+// The four pictures of the tree's groups: drives, inputs, analog inputs, serial ports.
+QIcon TreeImage(int group)
+{
+    static const QColor colours[] = {QColor(0x2F, 0x6F, 0xB5), QColor(0x3C, 0x9A, 0x4A), QColor(0xD0, 0x7A, 0x1E),
+                                     QColor(0x7A, 0x4F, 0xA8)};
+    static const char* const marks[] = {"M", "IN", "A", "C"};
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colours[group]);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(group == 1 ? 10 : 13);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QLatin1String(marks[group]));
+    return QIcon(pm);
+}
+
+// The value cells: typed into with the parameter key filter, each keystroke reaching the
+// grid's cell at once; option lists are chosen from the list laid over the cell instead.
+// Rows are coloured by the current row and grow to fit their word-wrapped texts.
+class ParamCellDelegate : public QStyledItemDelegate {
+public:
+    ParamCellDelegate(TFMain* form, TStringGrid* grid)
+        : QStyledItemDelegate(grid), form_(form), grid_(grid)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int row = index.row() + 1;
+        if (index.column() != kValueCol || !form_->ShownParams || row > form_->ShownParamCount
+            || form_->ShownParams[row - 1].Kind == sDeviceParam::kOptions)
+            return nullptr;
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            InstallParamKeyFilter(edit);
+            auto* self = const_cast<ParamCellDelegate*>(this);
+            QObject::connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
+        }
+        return w;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        // The cell changed by a keystroke of this editor: leave the caret where it is.
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (edit && edit->text() == index.data(Qt::EditRole).toString())
+            return;
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        const bool current = index.row() == grid_->currentRow();
+        // The current row light blue, the others in the window colour.
+        p->fillRect(cell, current ? QColor(0xD7, 0xE4, 0xF2) : option.palette.color(QPalette::Base));
+        p->setPen(option.palette.color(QPalette::Text));
+        p->setFont(option.font);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect inner = cell.adjusted(5, 5, -5, -5);
+        const QRect needed = p->fontMetrics().boundingRect(inner, Qt::TextWordWrap, text);
+        const int height = needed.height() + 10;
+        if (cell.height() < height) {
+            // Rows only grow; the new height takes effect after this paint.
+            QPointer<TStringGrid> grid(grid_);
+            const int row = index.row();
+            QTimer::singleShot(0, grid_, [grid, row, height] {
+                if (grid && row < grid->rowCount() && grid->rowHeight(row) < height)
+                    grid->setRowHeight(row, height);
+            });
+        }
+        if (cell.height() <= grid_->verticalHeader()->defaultSectionSize())
+            p->drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        else
+            p->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    }
+
+private:
+    TFMain* form_;
+    TStringGrid* grid_;
+};
 } // namespace
 
-// The controls of the device model that the dispatcher and the parameter conversions work
-// on: the ramp's target speed and the drives' speed displays on the manual page, the
-// parameter grid on the configuration page.
 void TFMain::BuildPageConfig()
 {
-    new QVBoxLayout(Page_Config);
-    ParamGrid = Named<TStringGrid>(Page_Config, QStringLiteral("ParamGrid"));
+    auto* h = new QHBoxLayout(Page_Config);
+    h->setContentsMargins(4, 4, 4, 4);
+
+    TreeParams = Named<QTreeWidget>(Page_Config, "TreeParams");
+    TreeParams->setHeaderHidden(true);
+    TreeParams->setColumnCount(1);
+    TreeParams->setIndentation(35);
+    TreeParams->setIconSize(QSize(24, 24));
+    TreeParams->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeParams->setMouseTracking(true); // hot tracking
+    // Selected nodes keep their colour when the tree loses focus.
+    TreeParams->setStyleSheet(QStringLiteral("QTreeView::item:hover { background: #E0E0E0; }"
+                                             "QTreeView::item:selected { background: #AAD5FF; color: black; }"));
+    TreeParams->setFixedWidth(165);
+    for (int g = 0; g < 4; ++g)
+        ImageListTree << TreeImage(g);
+    connect(TreeParams, &QTreeWidget::itemClicked, this, [this] { TreeParamsClick(); });
+    connect(TreeParams, &QTreeWidget::currentItemChanged, this, [this] { TreeParamsClick(); });
+    h->addWidget(TreeParams);
+
+    auto* right = new QVBoxLayout;
+    h->addLayout(right, 1);
+    Edit_ParamGroupName = Named<QLineEdit>(Page_Config, "Edit_ParamGroupName");
+    Edit_ParamGroupName->setReadOnly(true);
+    Edit_ParamGroupName->setText(QStringLiteral("..."));
+    QFont bold = Edit_ParamGroupName->font();
+    bold.setBold(true);
+    Edit_ParamGroupName->setFont(bold);
+    right->addWidget(Edit_ParamGroupName);
+
+    ParamGrid = Named<TStringGrid>(Page_Config, "ParamGrid");
     ParamGrid->SetColCount(4);
     ParamGrid->SetFixedCols(3);
     ParamGrid->SetRowCount(2);
     ParamGrid->setShowGrid(false);
     ParamGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ParamGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A cell is edited once chosen (the click that chooses it stores the row clicked before):
+    // typing into it, clicking it again, or a double click.
+    ParamGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                               | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
+    ParamGrid->verticalHeader()->setDefaultSectionSize(22);
+    ParamGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ParamGrid->horizontalHeader()->setStretchLastSection(true);
-    Page_Config->layout()->addWidget(ParamGrid);
+    ParamGrid->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #99B4D1; border: none; padding: 2px 3px; }"));
+    ParamGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ParamGrid->setItemDelegate(new ParamCellDelegate(this, ParamGrid));
+    ParamGrid->installEventFilter(new ParamKeyEventFilter(ParamGrid));
+    connect(ParamGrid, &QTableWidget::currentCellChanged, this, [this] { ParamGridClick(); });
+    connect(ParamGrid, &QTableWidget::cellClicked, this, [this] { ParamGridClick(); });
+    right->addWidget(ParamGrid, 1);
+
+    ComboBox1 = Named<QComboBox>(ParamGrid->viewport(), "ComboBox1");
+    ComboBox1->hide();
+    connect(ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this] { ComboBox1Change(); });
+
+    GroupBox5 = Named<QGroupBox>(Page_Config, "GroupBox5");
+    auto* tips = new QVBoxLayout(GroupBox5);
+    Label_ParamHelp = Named<QLabel>(GroupBox5, "Label_ParamHelp");
+    Label_ParamHelp->setWordWrap(true);
+    Label_ParamHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_ParamHelp->setMinimumHeight(110);
+    tips->addWidget(Label_ParamHelp);
+    right->addWidget(GroupBox5);
+
+    auto* buttons = new QGridLayout;
+    Btn_CopyParam = Named<QPushButton>(Page_Config, "Btn_CopyParam");
+    ComboBox_CopyTo = Named<QComboBox>(Page_Config, "ComboBox_CopyTo");
+    ComboBox_CopyTo->setMinimumWidth(70);
+    Btn_AxisConfig = Named<QPushButton>(Page_Config, "Btn_AxisConfig");
+    Btn_ReadParamFromDevice = Named<QPushButton>(Page_Config, "Btn_ReadParamFromDevice");
+    Btn_SaveParamToDevice = Named<QPushButton>(Page_Config, "Btn_SaveParamToDevice");
+    Btn_RestoreFactory = Named<QPushButton>(Page_Config, "Btn_RestoreFactory");
+    for (QPushButton* b : {Btn_ReadParamFromDevice, Btn_SaveParamToDevice, Btn_RestoreFactory})
+        b->setMinimumHeight(30);
+    buttons->addWidget(Btn_CopyParam, 0, 0);
+    buttons->addWidget(ComboBox_CopyTo, 0, 1);
+    buttons->addWidget(Btn_AxisConfig, 0, 3);
+    buttons->setColumnStretch(2, 1);
+    auto* transfer = new QHBoxLayout;
+    transfer->addWidget(Btn_ReadParamFromDevice);
+    transfer->addWidget(Btn_SaveParamToDevice);
+    transfer->addWidget(Btn_RestoreFactory);
+    buttons->addLayout(transfer, 1, 0, 1, 4);
+    right->addLayout(buttons);
+    Btn_AxisConfig->hide();
+
+    connect(Btn_CopyParam, &QPushButton::clicked, this, &TFMain::Btn_CopyParamClick);
+    connect(Btn_AxisConfig, &QPushButton::clicked, this, &TFMain::Btn_AxisConfigClick);
+    connect(Btn_ReadParamFromDevice, &QPushButton::clicked, this, &TFMain::Btn_ReadParamFromDeviceClick);
+    connect(Btn_SaveParamToDevice, &QPushButton::clicked, this, &TFMain::Btn_SaveParamToDeviceClick);
+    connect(Btn_RestoreFactory, &QPushButton::clicked, this, &TFMain::Btn_RestoreFactoryClick);
+}
+
+QWidget* TFMain::BuildProgStartControls(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("Panel_ProgStart"));
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    Rb_RunProgramMode = Named<TRadioGroup>(box, "Rb_RunProgramMode");
+    Rb_RunProgramMode->SetItems({QString(), QString(), QString()}); // texts from the table
+    Rb_RunProgramMode->SetItemIndex(0);
+    v->addWidget(Rb_RunProgramMode);
+
+    auto* banks = Named<QGroupBox>(box, "GroupBox_RunProgBank");
+    auto* grid = new QGridLayout(banks);
+    ComboBox_RunProgBank = Named<QComboBox>(banks, "ComboBox_RunProgBank");
+    ComboBox_RunPosBank = Named<QComboBox>(banks, "ComboBox_RunPosBank");
+    grid->addWidget(Named<QLabel>(banks, "Label_RunProgBank"), 0, 0);
+    grid->addWidget(ComboBox_RunProgBank, 0, 1);
+    grid->addWidget(Named<QLabel>(banks, "Label_RunPosBank"), 1, 0);
+    grid->addWidget(ComboBox_RunPosBank, 1, 1);
+    grid->setColumnStretch(2, 1);
+    Btn_SaveProgSettings = Named<QPushButton>(banks, "Btn_SaveProgSettings");
+    grid->addWidget(Btn_SaveProgSettings, 0, 3, 2, 1);
+    connect(Btn_SaveProgSettings, &QPushButton::clicked, this, &TFMain::Btn_SaveProgSettingsClick);
+    v->addWidget(banks);
+    return box;
 }
 
 void InitParamGrid(TStringGrid* grid)
@@ -62,20 +281,225 @@ void InitParamGrid(TStringGrid* grid)
 
 void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
 {
+    // A refill is no click on the grid.
+    const QSignalBlocker block(grid);
+    // An editor left open would hold a text of the channel shown before; the current cell stays.
+    const QModelIndex current = grid->currentIndex();
+    grid->setCurrentIndex(QModelIndex());
     if (count <= 0 || !table) {
         grid->SetRowCount(2);
         for (int c = 0; c < 4; ++c)
             grid->SetCell(c, 1, QString());
+    } else {
+        grid->SetRowCount(count + 1);
+        for (int i = 0; i < count; ++i) {
+            const sDeviceParam& p = table[i];
+            grid->SetCell(0, i + 1, QString::number(p.Number));
+            grid->SetCell(1, i + 1, p.Name);
+            grid->SetCell(2, i + 1, p.Caption);
+            grid->SetCell(3, i + 1, p.ShownValue());
+        }
+    }
+    if (current.isValid())
+        grid->setCurrentCell(std::min(current.row(), grid->rowCount() - 1), current.column());
+    grid->viewport()->update();
+}
+
+void TFMain::BuildParamTree(QTreeWidget* tree)
+{
+    const QSignalBlocker block(tree);
+    tree->clear();
+    QTreeWidgetItem* groupItem = nullptr;
+    for (int i = 0; i < kParamTreeNodes; ++i) {
+        const ParamTreeNode node = ParamTreeNodeAt(i);
+        auto* item = node.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(groupItem);
+        if (node.parent < 0)
+            groupItem = item;
+        item->setText(0, node.textIsKey ? siLang1.GetText(node.text) : node.text);
+        item->setIcon(0, ImageListTree.value(node.image));
+        item->setData(0, Qt::UserRole, i);
+    }
+}
+
+void TFMain::TreeParamsClick()
+{
+    StoreParamCell();
+    ShownParamGroup = kGroupNone;
+    Btn_AxisConfig->hide();
+
+    const QTreeWidgetItem* item = TreeParams->currentItem();
+    const ParamNodeView view = ParamNodeViewAt(item ? item->data(0, Qt::UserRole).toInt() : -1);
+    ShownParams = ParamChannel(view.group, view.channel);
+    ShownParamCount = ShownParams ? view.count : 0;
+    if (view.group == kGroupAxis) {
+        CurrentAxis = view.channel;
+        Btn_AxisConfig->show();
+    }
+    Edit_ParamGroupName->setText(ParamNodeTitle(view, [this](const QString& key) { return siLang1.GetText(key); }));
+    FillCopyTargets(view.copyPrefix, view.copyFirst, view.copyCount);
+    ShownParamGroup = view.group;
+
+    EditedParamRow = 0;
+    FillParamGrid(ParamGrid, ShownParams, ShownParamCount);
+    ComboBox1->hide();
+}
+
+void TFMain::StoreParamCell()
+{
+    if (!ShownParams || EditedParamRow < 1 || EditedParamRow > ShownParamCount)
         return;
+    if (!IsParamCellValid(EditedParamRow))
+        return; // an invalid text stays in the cell, unstored
+    ShownParams[EditedParamRow - 1].SetValue(ParamGrid->Cell(kValueCol, EditedParamRow));
+}
+
+bool TFMain::IsParamCellValid(int row)
+{
+    if (!ShownParams || row < 1 || row > ShownParamCount)
+        return false;
+    return IsParamCellText(ShownParams[row - 1], ParamGrid->Cell(kValueCol, row));
+}
+
+void TFMain::FillCopyTargets(const QString& prefix, int first, int count)
+{
+    ComboBox_CopyTo->clear();
+    for (int i = 0; i < count; ++i)
+        ComboBox_CopyTo->addItem(prefix + QString::number(first + i));
+    ComboBox_CopyTo->setCurrentIndex(count > 0 ? 0 : -1);
+}
+
+void TFMain::Btn_CopyParamClick()
+{
+    StoreParamCell();
+    const QTreeWidgetItem* item = TreeParams->currentItem();
+    const int target = ComboBox_CopyTo->currentIndex();
+    if (!item || !item->parent() || target < 0)
+        return;
+    const int shown = item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+    CopyParamChannel(ShownParamGroup, shown, target); // the channel itself or no group: nothing
+}
+
+void TFMain::ParamGridClick()
+{
+    ComboBox1->hide();
+    const int col = ParamGrid->currentColumn();
+    const int row = ParamGrid->currentRow() + 1;
+    if (ShownParams && ShownParamCount > 0 && col == kValueCol && row >= 1 && row <= ShownParamCount) {
+        const sDeviceParam& p = ShownParams[row - 1];
+        if (p.Kind == sDeviceParam::kOptions) {
+            ParamOptionList = p.Options.mid(0, p.OptionCount);
+            ComboBox1->clear();
+            ComboBox1->addItems(ParamOptionList);
+            ComboBox1->setCurrentIndex(int(ParamOptionList.indexOf(ParamGrid->Cell(kValueCol, row))));
+            const QRect cell = ParamGrid->visualRect(ParamGrid->model()->index(row - 1, kValueCol));
+            ComboBox1->setGeometry(cell.left(), cell.top(), cell.width(), cell.height() + 1);
+            ComboBox1->show();
+            ComboBox1->raise();
+        }
+        StoreParamCell(); // the row clicked before
+        Label_ParamHelp->setText(p.Caption + QStringLiteral(":\n") + p.Help);
+        EditedParamRow = row;
     }
-    grid->SetRowCount(count + 1);
-    for (int i = 0; i < count; ++i) {
-        const sDeviceParam& p = table[i];
-        grid->SetCell(0, i + 1, QString::number(p.Number));
-        grid->SetCell(1, i + 1, p.Name);
-        grid->SetCell(2, i + 1, p.Caption);
-        grid->SetCell(3, i + 1, p.ShownValue());
-    }
+    ParamGrid->viewport()->update();
+}
+
+void TFMain::ComboBox1Change()
+{
+    ParamGrid->SetCell(kValueCol, ParamGrid->currentRow() + 1, ComboBox1->currentText());
+    ComboBox1->hide();
+}
+
+QChar TFMain::ParamGridKeyPress(QChar key) { return ParamKeyFilter(key); }
+
+void TFMain::Btn_ReadParamFromDeviceClick() { LoadSettingsExecute(); }
+void TFMain::Btn_SaveParamToDeviceClick() { SaveSettingsExecute(); }
+
+void TFMain::Btn_RestoreFactoryClick()
+{
+    if (AppMessageBox(siLang1.GetText(QStringLiteral("IDS_294")), siLang1.GetText(QStringLiteral("IDS_295")),
+                      MB_OKCANCEL | MB_ICONWARNING, this)
+        == IDOK)
+        RestoreDefaultSettingsExecute();
+}
+
+sProgStartSettings TFMain::ProgStartSettings() const
+{
+    sProgStartSettings s;
+    s.Mode = ProgStartItem(Rb_RunProgramMode->ItemIndex(), kProgStartModes);
+    s.ProgBank = ProgStartItem(ComboBox_RunProgBank->currentIndex(), kProgramBanks);
+    s.PosBank = ProgStartItem(ComboBox_RunPosBank->currentIndex(), kPositionBanks);
+    return s;
+}
+
+void TFMain::SetProgStartSettings(const sProgStartSettings& s)
+{
+    Rb_RunProgramMode->SetItemIndex(ProgStartItem(s.Mode, kProgStartModes));
+    ComboBox_RunProgBank->setCurrentIndex(ProgStartItem(s.ProgBank, kProgramBanks));
+    ComboBox_RunPosBank->setCurrentIndex(ProgStartItem(s.PosBank, kPositionBanks));
+}
+
+void TFMain::Btn_SaveProgSettingsClick() { SendRequest(ReqWriteProgStartSettings(ProgStartSettings())); }
+
+void TFMain::Btn_AxisConfigClick()
+{
+    StoreParamCell(); // an edit in progress is not lost when the dialog is cancelled
+    ShowModalWindow(FAxisConfig);
+    FillParamGrid(ParamGrid, AxisParams[CurrentAxis & 3], kAxisParamCount);
+}
+
+bool TFMain::SaveSettingsFile(const QString& fileName)
+{
+    ParamsToSettings(); // a text that is no number stops here, before the file is touched
+    QString error;
+    if (SaveDeviceConfigFile(fileName, ProgStartSettings(), &error))
+        return true;
+    AppMessageBox(siLang1.GetText(QStringLiteral("IDS_1080")) + fileName + QStringLiteral("\n") + error,
+                  siLang1.GetText(QStringLiteral("SaveDialog1.Title")), MB_OK | MB_ICONERROR, this);
+    return false;
+}
+
+void TFMain::LoadSettingsFile(const QString& fileName)
+{
+    SetProgStartSettings(LoadDeviceConfigFile(fileName));
+    SettingsToParams();
+    EditedParamRow = 0; // no cell text of the grid goes over the values loaded
+    if (!TreeParams->currentItem())
+        TreeParams->setCurrentItem(TreeParams->topLevelItem(0));
+    EditedParamRow = 0;
+    TreeParamsClick();
+}
+
+namespace {
+QString RunFileDialog(TFMain* form, bool save)
+{
+    if (form->ConfigFileDialogHook)
+        return form->ConfigFileDialogHook(save);
+    const char* key = save ? "SaveDialog1.Title" : "OpenDialog1.Title";
+    QFileDialog dialog(form, form->siLang1.GetText(QLatin1String(key)), QString(),
+                       QStringLiteral("TQ5271 config (*.cfg)"));
+    dialog.setObjectName(QLatin1String(save ? "SaveDialog1" : "OpenDialog1"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without an extension gets the one of the filter.
+    dialog.setDefaultSuffix(QStringLiteral("cfg"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+} // namespace
+
+void TFMain::SaveSettingsToFileExecute()
+{
+    const QString name = RunFileDialog(this, true);
+    if (!name.isEmpty())
+        SaveSettingsFile(name);
+}
+
+void TFMain::ReadSettingsFromFileExecute()
+{
+    const QString name = RunFileDialog(this, false);
+    if (!name.isEmpty())
+        LoadSettingsFile(name);
 }
 
 // The read and write chains of the configuration keep no state of their own: each reply
@@ -85,7 +509,10 @@ void TFMain::LoadSettingsExecute() { FormCom->SendCmdByte(kCmdReadAxisSettings, 
 
 void TFMain::SaveSettingsExecute()
 {
-    ParamsToSettings(); // a text that is no number stops here, before anything is sent
+    StoreParamCell(); // the value being edited is written too
+    // A text that is no number or a value that does not fit stops here, before anything is sent.
+    ParamsToSettings();
+    CheckCommRates();
     SendAxisSettings(0);
 }
 
@@ -122,14 +549,18 @@ void TFMain::SettingsReadReply(const uint8_t* p)
     case kCmdReadCommSettings:
         ReplyCommSettings(p, CommSettings);
         SettingsToParams();
-        FillParamGrid(ParamGrid, AxisParams[CurrentAxis & 3], kAxisParamCount);
+        // The grid shows the values read; no cell text of the grid is stored over them.
+        EditedParamRow = 0;
+        if (!TreeParams->currentItem())
+            TreeParams->setCurrentItem(TreeParams->topLevelItem(0));
+        EditedParamRow = 0;
+        TreeParamsClick();
         FormCom->SendCmd(kCmdReadProgStartSettings);
         return;
     case kCmdReadProgStartSettings: {
-        const sProgStartSettings s = ReplyProgStartSettings(p);
-        ComboBox_RunProgBank->setCurrentIndex(s.ProgBank < ComboBox_RunProgBank->count() ? s.ProgBank : -1);
-        ComboBox_RunPosBank->setCurrentIndex(s.PosBank < ComboBox_RunPosBank->count() ? s.PosBank : -1);
+        SetProgStartSettings(ReplyProgStartSettings(p)); // an item outside its list selects the first
         SetStatus(siLang1.GetText(QStringLiteral("IDS_199")));
+        UpdateUnitLabels(); // the manual page's unit captions follow the units read
         return;
     }
     default:

@@ -2,6 +2,8 @@
 // the program started, paused and stopped in chosen banks, the program editor's button.
 #include "studio/windows/tfmain.h"
 
+#include "platform/radiogroup.h"
+
 #include "editor/tfkdxprog.h"
 #include "editor/tformupload.h"
 #include "editor/uploadprotocol.h"
@@ -25,13 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* Label(QWidget* parent, const QString& name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    return l;
-}
-
 QPushButton* Button(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(parent);
@@ -66,19 +61,8 @@ void TFMain::BuildPageProgram()
     connect(Btn_OpenKdxToProg, &QPushButton::clicked, this, &TFMain::Btn_OpenKdxToProgClick);
     connect(Bt_UploadProgram, &QPushButton::clicked, this, &TFMain::Bt_UploadProgramClick);
 
-    auto* g = new QGroupBox(Page_Program);
-    g->setObjectName(QStringLiteral("GroupBox_RunProgBank"));
-    auto* grid = new QGridLayout(g);
-    ComboBox_RunProgBank = new QComboBox(g);
-    ComboBox_RunProgBank->setObjectName(QStringLiteral("ComboBox_RunProgBank"));
-    ComboBox_RunPosBank = new QComboBox(g);
-    ComboBox_RunPosBank->setObjectName(QStringLiteral("ComboBox_RunPosBank"));
-    grid->addWidget(Label(g, QStringLiteral("Label_RunProgBank")), 0, 0);
-    grid->addWidget(ComboBox_RunProgBank, 0, 1);
-    grid->addWidget(Label(g, QStringLiteral("Label_RunPosBank")), 1, 0);
-    grid->addWidget(ComboBox_RunPosBank, 1, 1);
-    grid->setColumnStretch(2, 1);
-    v->addWidget(g);
+    // The program start mode and banks with their button.
+    v->addWidget(BuildProgStartControls(Page_Program));
 
     auto* run = new QHBoxLayout;
     Btn_Prog_Start = GlyphButton(Page_Program, "Btn_Prog_Start", QStyle::SP_MediaPlay);
@@ -167,17 +151,7 @@ void TFMain::Bt_UploadProgramClick()
 
 int TFMain::ProgramStartMode() const
 {
-    const QWidget* group = findChild<QWidget*>(QStringLiteral("Rb_RunProgramMode"));
-    if (!group)
-        return 0;
-    if (const auto* combo = qobject_cast<const QComboBox*>(group))
-        return combo->currentIndex();
-    // A radio group: the index of its checked item.
-    const QList<QAbstractButton*> items = group->findChildren<QAbstractButton*>();
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i]->isChecked())
-            return i;
-    return -1;
+    return Rb_RunProgramMode->ItemIndex();
 }
 
 void TFMain::Btn_Prog_StartClick()

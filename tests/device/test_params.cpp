@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 uint32_t Bits(float f)
@@ -252,10 +253,22 @@ TEST_P(Params, TextsThatAreNoNumbersRaiseTheConversionError)
         AxisParams[3][2].SetValue(text);
         EXPECT_THROW(ParamsToSettings(), EConvertError) << text;
     }
-    // Reals take the locale's separator only.
+    // Reals take either separator, whichever the locale writes; integers take none.
     CopyParamTemplates();
     AxisParams[0][1].SetValue(GetParam() == '.' ? "1,5" : "1.5");
-    EXPECT_THROW(ParamsToSettings(), EConvertError);
+    AnalogParams[1][0].SetValue("-2,25");
+    AnalogParams[1][1].SetValue("1e3");
+    AxisParams[0][4].SetValue("12.9");
+    ASSERT_NO_THROW(ParamsToSettings());
+    EXPECT_EQ(AxisSettings[0].Gear, 1.5f);
+    EXPECT_EQ(AnalogSettings[1].LoVal, -2.25f);
+    EXPECT_EQ(AnalogSettings[1].HiVal, 1000.0f);
+    EXPECT_EQ(AxisSettings[0].EncOffset, 12);
+    for (const char* text : {"1,5", "1.5", "1.2,3"}) {
+        CopyParamTemplates();
+        AxisParams[1][(std::string(text) == "1.2,3") ? 1 : 2].SetValue(text);
+        EXPECT_THROW(ParamsToSettings(), EConvertError) << text;
+    }
 }
 
 TEST_P(Params, UneditedTextsWriteBackTheValuesRead)

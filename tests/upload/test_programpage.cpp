@@ -3,6 +3,7 @@
 #include "editor/tformupload.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
+#include "platform/radiogroup.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
@@ -158,22 +159,12 @@ TEST(ProgramPage, StartPauseStopPayloads)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     // Start mode "by input IN8": the box, nothing sent.
-    QComboBox* mode = FMain->findChild<QComboBox*>("Rb_RunProgramMode");
-    std::unique_ptr<QComboBox> own;
-    if (!mode) {
-        own = std::make_unique<QComboBox>(FMain->Page_Program);
-        own->setObjectName("Rb_RunProgramMode");
-        own->addItems({"0", "1", "2"});
-        mode = own.get();
-    }
-    if (mode) {
-        mode->setCurrentIndex(2);
-        sent = SentWhile([] { FMain->Btn_Prog_Start->click(); });
-        EXPECT_TRUE(sent.empty());
-        ASSERT_EQ(boxes.boxes.size(), 1);
-        EXPECT_TRUE(boxes.boxes[0].text.startsWith("The program runs only with the input IN8."));
-        EXPECT_EQ(boxes.boxes[0].caption, "Starting the program.");
-        EXPECT_EQ(boxes.boxes[0].icon(), unsigned(MB_ICONINFORMATION));
-        mode->setCurrentIndex(0);
-    }
+    FMain->Rb_RunProgramMode->SetItemIndex(2);
+    sent = SentWhile([] { FMain->Btn_Prog_Start->click(); });
+    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith("The program runs only with the input IN8."));
+    EXPECT_EQ(boxes.boxes[0].caption, "Starting the program.");
+    EXPECT_EQ(boxes.boxes[0].icon(), unsigned(MB_ICONINFORMATION));
+    FMain->Rb_RunProgramMode->SetItemIndex(0);
 }

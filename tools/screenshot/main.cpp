@@ -1,11 +1,13 @@
 // Creates the studio's windows offscreen and writes one PNG per window into a folder:
 //   tq_screenshot OUTDIR [INSTANCE...]
+// An instance given as FMain:<page> (FMain:Page_Config) grabs the main window on that page.
 // The main window is shown first, as at start-up, so the language switch has run.
 #include "platform/application.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
 #include <QDir>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +64,25 @@ int main(int argc, char** argv)
         }
         if (w != FMain)
             w->hide();
+    }
+    for (const QString& name : only) {
+        const QStringList parts = name.split(QLatin1Char(':'));
+        if (parts.size() != 2 || parts[0] != QLatin1String("FMain"))
+            continue;
+        auto* tabs = FMain->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        QWidget* page = FMain->findChild<QWidget*>(parts[1]);
+        if (!tabs || !page || tabs->indexOf(page) < 0) {
+            std::fprintf(stderr, "no page %s\n", qPrintable(parts[1]));
+            ++failures;
+            continue;
+        }
+        tabs->setCurrentWidget(page);
+        QApplication::processEvents();
+        const QString file = out.filePath(name.section(QLatin1Char(':'), 1) + QStringLiteral(".png"));
+        if (!FMain->grab().save(file)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            ++failures;
+        }
     }
     DestroyStudioWindows();
     return failures ? 1 : 0;
