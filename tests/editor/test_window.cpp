@@ -289,9 +289,12 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_FALSE(ProgramModified);
     EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_65")) + prg);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.csv"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.cfg"))));
 
     view.SetLines({});
+    boxes.boxes.clear();
     w.LoadProgram(prg);
+    EXPECT_EQ(boxes.Texts(), QStringList{w.Lang().GetText(QStringLiteral("IDS_72"))});
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("again.prg"))});
         EXPECT_TRUE(w.actSaveProgramAsExecute());
