@@ -54,9 +54,12 @@ fuzz: deps fuzz-deps
 	@set -e; while read -r name seeds; do \
 	  mkdir -p $(BUILD)-fuzz/corpus/$$name; \
 	  echo "== $$name: $(FUZZ_SECONDS) s"; \
-	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
-	    $(BUILD)-fuzz/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=0 \
-	    $(BUILD)-fuzz/corpus/$$name $$seeds 2>&1 | tail -n 3; \
+	  if ! QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	    $(BUILD)-fuzz/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=$(BUILD)-fuzz/$$name- $(BUILD)-fuzz/corpus/$$name $$seeds > $(BUILD)-fuzz/$$name.log 2>&1; then \
+	    tail -n 60 $(BUILD)-fuzz/$$name.log; echo "fuzz target $$name failed"; exit 1; \
+	  fi; \
+	  tail -n 1 $(BUILD)-fuzz/$$name.log; \
 	done < $(BUILD)-fuzz/fuzz_targets.txt
 
 bench: build
