@@ -122,7 +122,9 @@ public:
     void Btn_RestoreFactoryClick();
     void Btn_SaveProgSettingsClick();
     void Btn_AxisConfigClick();
-    // The device configuration file; SaveSettingsFile reports a file it cannot write.
+    // The device configuration file. SaveSettingsFile converts the tables first (a value text
+    // that is no number raises EConvertError before the file is touched) and reports a file it
+    // cannot write; LoadSettingsFile shows what it loaded and sends nothing.
     bool SaveSettingsFile(const QString& fileName);
     void LoadSettingsFile(const QString& fileName);
     void SaveSettingsToFileExecute();
@@ -218,6 +220,14 @@ public:
     // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
+    // The same in red: something the user asked for did not happen.
+    void SetStatusError(const QString& text);
+    // The link gave up waiting for the acknowledgement of a request: the status line names
+    // it, and a settings read or write that was under way is reported as not finished.
+    void RequestNotAnswered(uint8_t code);
+    // The link went (cable, port, "Disconnect"): a read or write under way did not finish.
+    void LinkLost();
+    QString ChainNotFinishedText(int chain) const;
 
     void Info1Click();
     void Btn_PreviewPanelClick();
