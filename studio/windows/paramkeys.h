@@ -5,22 +5,32 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QWidget>
+#include <functional>
 
-// Drops the key presses whose character the parameter key filter refuses (digits, "-",
-// either decimal separator and the control keys copy, backspace, Enter, paste pass).
-// Keys without a character (arrows, Delete) pass.
-class ParamKeyEventFilter : public QObject {
+// A key-press handler over a widget: `filter` gets the character of each key press and
+// returns the character to keep, or QChar(0) to drop the key. Keys without a character
+// (arrows, Delete) pass.
+class KeyPressFilter : public QObject {
 public:
-    using QObject::QObject;
+    KeyPressFilter(QObject* parent, std::function<QChar(QChar)> filter)
+        : QObject(parent), filter_(std::move(filter))
+    {
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
             const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (t.size() == 1 && ParamKeyFilter(t[0]).isNull())
+            if (t.size() == 1 && filter_(t[0]).isNull())
                 return true;
         }
         return QObject::eventFilter(o, e);
     }
+
+private:
+    std::function<QChar(QChar)> filter_;
 };
 
-inline void InstallParamKeyFilter(QWidget* w) { w->installEventFilter(new ParamKeyEventFilter(w)); }
+inline void InstallKeyPressFilter(QWidget* w, std::function<QChar(QChar)> filter)
+{
+    w->installEventFilter(new KeyPressFilter(w, std::move(filter)));
+}

@@ -182,8 +182,11 @@ TFAxisConfig::TFAxisConfig(QWidget* parent)
     right->addWidget(GroupBox3);
     right->addStretch(1);
 
-    for (QLineEdit* e : {Edit_Gear, Edit_ServoResol, Edit_EncoderResolution, Edit_EncOffset, Edit_Kp})
-        InstallParamKeyFilter(e);
+    InstallKeyPressFilter(Edit_Gear, [this](QChar c) { return Edit_GearKeyPress(c); });
+    InstallKeyPressFilter(Edit_ServoResol, [this](QChar c) { return Edit_ServoResolKeyPress(c); });
+    InstallKeyPressFilter(Edit_EncoderResolution, [this](QChar c) { return Edit_EncoderResolutionKeyPress(c); });
+    InstallKeyPressFilter(Edit_EncOffset, [this](QChar c) { return Edit_EncOffsetKeyPress(c); });
+    InstallKeyPressFilter(Edit_Kp, [this](QChar c) { return Edit_KpKeyPress(c); });
 
     // Tips and the buttons.
     GroupBox1 = Named<QGroupBox>(this, "GroupBox1");
@@ -382,3 +385,10 @@ void TFAxisConfig::Btn_OKClick()
 }
 
 void TFAxisConfig::Btn_AnulujClick() { reject(); }
+
+// Either decimal separator may be typed: the texts are converted with both.
+QChar TFAxisConfig::Edit_GearKeyPress(QChar key) { return ParamKeyFilter(key); }
+QChar TFAxisConfig::Edit_ServoResolKeyPress(QChar key) { return ParamKeyFilter(key); }
+QChar TFAxisConfig::Edit_EncoderResolutionKeyPress(QChar key) { return ParamKeyFilter(key); }
+QChar TFAxisConfig::Edit_EncOffsetKeyPress(QChar key) { return ParamKeyFilter(key); }
+QChar TFAxisConfig::Edit_KpKeyPress(QChar key) { return ParamKeyFilter(key); }

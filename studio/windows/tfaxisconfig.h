@@ -31,6 +31,12 @@ public:
     void GroupBox5MouseMove();
     void Btn_OKClick();
     void Btn_AnulujClick();
+    // Key filters of the five numeric edits: the character to keep, or QChar(0).
+    QChar Edit_GearKeyPress(QChar key);
+    QChar Edit_ServoResolKeyPress(QChar key);
+    QChar Edit_EncoderResolutionKeyPress(QChar key);
+    QChar Edit_EncOffsetKeyPress(QChar key);
+    QChar Edit_KpKeyPress(QChar key);
 
     // The calculator: false when it could not run, with the field at fault marked (an empty
     // or non-integer servo resolution, a zero pulse count, a gear text that is no number).

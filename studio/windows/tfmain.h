@@ -25,6 +25,9 @@ class TIniFile;
 class TStringGrid;
 class TRadioGroup;
 class QTreeWidget;
+class QPainter;
+class QRect;
+class QStyleOptionViewItem;
 class QGroupBox;
 struct sDeviceParam;
 struct KdxLoad;
@@ -110,6 +113,10 @@ public:
     void ComboBox1Change();
     // The key filter of the value cells: the character to keep, or QChar(0) to drop it.
     QChar ParamGridKeyPress(QChar key);
+    // Draws one cell of the parameter grid (row 1 is the first parameter).
+    void ParamGridDrawCell(QPainter* painter, int col, int row, const QRect& cell, bool selected);
+    // The background of one tree node; clears the states it has drawn.
+    void TreeParamsCustomDrawItem(QPainter* painter, QStyleOptionViewItem& option);
     void Btn_ReadParamFromDeviceClick();
     void Btn_SaveParamToDeviceClick();
     void Btn_RestoreFactoryClick();

@@ -2,6 +2,7 @@
 // the settings read and write chains with the controller, the program-start settings, the
 // device configuration file and the drive configurator's button.
 #include "common/userlocale.h"
+#include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -68,6 +70,25 @@ QIcon TreeImage(int group)
     return QIcon(pm);
 }
 
+// The tree's nodes drawn by the page's own handler.
+class TreeNodeDelegate : public QStyledItemDelegate {
+public:
+    TreeNodeDelegate(TFMain* form, QObject* parent)
+        : QStyledItemDelegate(parent), form_(form)
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        form_->TreeParamsCustomDrawItem(p, o);
+        QStyledItemDelegate::paint(p, o, index);
+    }
+
+private:
+    TFMain* form_;
+};
+
 // The value cells: typed into with the parameter key filter, each keystroke reaching the
 // grid's cell at once; option lists are chosen from the list laid over the cell instead.
 // Rows are coloured by the current row and grow to fit their word-wrapped texts.
@@ -86,7 +107,7 @@ public:
             return nullptr;
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            InstallParamKeyFilter(edit);
+            InstallKeyPressFilter(edit, [form = form_](QChar c) { return form->ParamGridKeyPress(c); });
             auto* self = const_cast<ParamCellDelegate*>(this);
             QObject::connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
         }
@@ -104,29 +125,8 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QRect cell = option.rect;
-        const bool current = index.row() == grid_->currentRow();
-        // The current row light blue, the others in the window colour.
-        p->fillRect(cell, current ? QColor(0xD7, 0xE4, 0xF2) : option.palette.color(QPalette::Base));
-        p->setPen(option.palette.color(QPalette::Text));
-        p->setFont(option.font);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const QRect inner = cell.adjusted(5, 5, -5, -5);
-        const QRect needed = p->fontMetrics().boundingRect(inner, Qt::TextWordWrap, text);
-        const int height = needed.height() + 10;
-        if (cell.height() < height) {
-            // Rows only grow; the new height takes effect after this paint.
-            QPointer<TStringGrid> grid(grid_);
-            const int row = index.row();
-            QTimer::singleShot(0, grid_, [grid, row, height] {
-                if (grid && row < grid->rowCount() && grid->rowHeight(row) < height)
-                    grid->setRowHeight(row, height);
-            });
-        }
-        if (cell.height() <= grid_->verticalHeader()->defaultSectionSize())
-            p->drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        else
-            p->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        form_->ParamGridDrawCell(p, index.column(), index.row() + 1, option.rect,
+                                 option.state.testFlag(QStyle::State_Selected));
     }
 
 private:
@@ -147,9 +147,13 @@ void TFMain::BuildPageConfig()
     TreeParams->setIconSize(QSize(24, 24));
     TreeParams->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeParams->setMouseTracking(true); // hot tracking
-    // Selected nodes keep their colour when the tree loses focus.
-    TreeParams->setStyleSheet(QStringLiteral("QTreeView::item:hover { background: #E0E0E0; }"
-                                             "QTreeView::item:selected { background: #AAD5FF; color: black; }"));
+    TreeParams->setItemDelegate(new TreeNodeDelegate(this, TreeParams));
+    QPalette treePalette = TreeParams->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        treePalette.setColor(g, QPalette::Highlight, ColorFromBGR(0xFFD5AA));
+        treePalette.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    TreeParams->setPalette(treePalette);
     TreeParams->setFixedWidth(165);
     for (int g = 0; g < 4; ++g)
         ImageListTree << TreeImage(g);
@@ -178,14 +182,15 @@ void TFMain::BuildPageConfig()
     // typing into it, clicking it again, or a double click.
     ParamGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
-    ParamGrid->verticalHeader()->setDefaultSectionSize(22);
+    // A row of one text line at the default height; rows grow for word-wrapped texts.
+    ParamGrid->verticalHeader()->setDefaultSectionSize(ParamGrid->fontMetrics().height() + 10);
     ParamGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ParamGrid->horizontalHeader()->setStretchLastSection(true);
     ParamGrid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: #99B4D1; border: none; padding: 2px 3px; }"));
     ParamGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ParamGrid->setItemDelegate(new ParamCellDelegate(this, ParamGrid));
-    ParamGrid->installEventFilter(new ParamKeyEventFilter(ParamGrid));
+    InstallKeyPressFilter(ParamGrid, [this](QChar c) { return ParamGridKeyPress(c); });
     connect(ParamGrid, &QTableWidget::currentCellChanged, this, [this] { ParamGridClick(); });
     connect(ParamGrid, &QTableWidget::cellClicked, this, [this] { ParamGridClick(); });
     right->addWidget(ParamGrid, 1);
@@ -207,6 +212,7 @@ void TFMain::BuildPageConfig()
     Btn_CopyParam = Named<QPushButton>(Page_Config, "Btn_CopyParam");
     ComboBox_CopyTo = Named<QComboBox>(Page_Config, "ComboBox_CopyTo");
     ComboBox_CopyTo->setMinimumWidth(70);
+    FillCopyTargets(QStringLiteral("M"), 1, 4); // until a channel is chosen
     Btn_AxisConfig = Named<QPushButton>(Page_Config, "Btn_AxisConfig");
     Btn_ReadParamFromDevice = Named<QPushButton>(Page_Config, "Btn_ReadParamFromDevice");
     Btn_SaveParamToDevice = Named<QPushButton>(Page_Config, "Btn_SaveParamToDevice");
@@ -401,6 +407,44 @@ void TFMain::ParamGridClick()
         EditedParamRow = row;
     }
     ParamGrid->viewport()->update();
+}
+
+void TFMain::ParamGridDrawCell(QPainter* p, int col, int row, const QRect& cell, bool selected)
+{
+    Q_UNUSED(selected); // the cell editor covers the chosen cell's text
+    const QPalette& pal = ParamGrid->palette();
+    // The grid's current row light blue, the others in the window colour.
+    const bool current = row == ParamGrid->currentRow() + 1;
+    p->fillRect(cell, current ? QColor(0xD7, 0xE4, 0xF2) : pal.color(QPalette::Base));
+    p->setPen(pal.color(QPalette::Text));
+    p->setFont(ParamGrid->font());
+    const QString text = ParamGrid->Cell(col, row);
+    const QRect inner = cell.adjusted(5, 5, -5, -5);
+    const int height = p->fontMetrics().boundingRect(inner, Qt::TextWordWrap, text).height() + 10;
+    if (cell.height() < height) {
+        // Rows only grow; the new height takes effect after this paint.
+        QPointer<TStringGrid> grid(ParamGrid);
+        const int r = row - 1;
+        QTimer::singleShot(0, ParamGrid, [grid, r, height] {
+            if (grid && r < grid->rowCount() && grid->rowHeight(r) < height)
+                grid->setRowHeight(r, height);
+        });
+    }
+    if (cell.height() <= ParamGrid->verticalHeader()->defaultSectionSize())
+        p->drawText(cell.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    else
+        p->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void TFMain::TreeParamsCustomDrawItem(QPainter* p, QStyleOptionViewItem& option)
+{
+    // The chosen node light blue, also while the tree has no focus; the node under the mouse grey.
+    if (option.state.testFlag(QStyle::State_Selected))
+        p->fillRect(option.rect, ColorFromBGR(0xFFD5AA));
+    else if (option.state.testFlag(QStyle::State_MouseOver))
+        p->fillRect(option.rect, ColorFromBGR(0xE0E0E0));
+    option.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+    option.palette.setColor(QPalette::Text, Qt::black);
 }
 
 void TFMain::ComboBox1Change()

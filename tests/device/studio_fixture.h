@@ -2,6 +2,7 @@
 // The studio's windows, created once for a test program, and a fixture that watches what
 // leaves through the connection object and what the dispatcher does.
 #include "editor/tfkdxprog.h"
+#include "editor/tformupload.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"
 #include "studio/device/programcheck.h"
@@ -60,6 +61,16 @@ protected:
         FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
         FKdxProg->hide();
         SetSilentCompiler(nullptr);
+        StopUploadTimers();
+    }
+
+    // An upload record that a reply asked for is resent on the upload window's timer; it
+    // must not reach the next test's requests.
+    static void StopUploadTimers()
+    {
+        FormUpload->TimerTimeout.stop();
+        FormUpload->TimerStartPosUpload.stop();
+        FormUpload->TimerAutoClose.stop();
     }
 
     void TearDown() override
@@ -71,6 +82,7 @@ protected:
         FMain->TimerStatusOff.stop();
         FKdxProg->hide();
         SetSilentCompiler(nullptr);
+        StopUploadTimers();
     }
 
     void Reply(const std::vector<uint8_t>& bytes)

@@ -456,6 +456,14 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     EXPECT_EQ(c->Cb_HomeMode->count(), 5);
     EXPECT_EQ(c->Cb_InputR->count(), 21);
     EXPECT_EQ(c->Edit_CotrolPosMode->itemText(2), "ENCFOLLOW");
+    // Digits, "-" and either separator can be typed into the five numeric edits.
+    for (QLineEdit* e : {c->Edit_Gear, c->Edit_ServoResol, c->Edit_EncoderResolution, c->Edit_EncOffset, c->Edit_Kp}) {
+        const QString before = e->text();
+        e->clear();
+        QTest::keyClicks(e, "1.5x,+-a 2");
+        EXPECT_EQ(e->text(), "1.5,-2") << e->objectName().toStdString();
+        e->setText(before);
+    }
 
     // Stepper 1/64, 200 steps, 5 units per revolution.
     c->ComboBox_StepDiv->setCurrentIndex(10);

@@ -755,6 +755,14 @@ TEST_F(Session, CyclicReadWaitsForTheAnswer)
     main->DisplayTimerTimer();
     EXPECT_EQ(Monitor().filter(QStringLiteral("Tx:")).size(), 2);
 
+    // A corrupted answer ends the wait at once: the next request goes without the time-out.
+    slave.Inject({ModbusSlave::FaultKind::Corrupt});
+    main->EditErrorCode->clear();
+    SwitchOn(*main->DisplayTimer);
+    EXPECT_TRUE(WaitUntil([&] { return main->EditErrorCode->text() == QString::fromUtf8(kStatusReadError); }));
+    EXPECT_TRUE(WaitUntil([&] { return main->EditErrorCode->text() == QStringLiteral("OK"); }));
+    main->DisplayTimer->stop();
+
     // An answer that never comes: after the time-out the cyclic read asks again.
     main->Modbus->AnswerTimeoutMs = 50;
     slave.Inject({ModbusSlave::FaultKind::Drop});
@@ -808,6 +816,9 @@ TEST_F(Session, EchoingConverter)
     main->Cb_Val_DATA_TYPE->setCurrentIndex(1);
     main->Edit_Val_MX_PosAct->setText(QStringLiteral("4242"));
     ASSERT_TRUE(ClickAndWait("Btn_W_DATA_TYPE"));
+    // The echo already shows "OK"; the controller's own reply follows. The next request waits
+    // for it, or the two replies may come in one read.
+    ASSERT_TRUE(WaitUntil([&] { return Monitor().filter(QStringLiteral("Rx:")).size() == 2; }));
     ASSERT_TRUE(ClickAndWait("Btn_W_MX_POS_ACT"));
     main->Edit_Val_MX_PosAct->clear();
     ASSERT_TRUE(ClickAndWait("Btn_R_MX_POS_ACT"));

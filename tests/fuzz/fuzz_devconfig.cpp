@@ -1,0 +1,22 @@
+// Device configuration files are outside input: any bytes must load without a crash, with
+// the program-start items inside their lists and only listed port rates.
+#include "platform/inifile.h"
+#include "studio/device/devconfigfile.h"
+#include "studio/device/params.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TIniFile ini(QStringLiteral("/nonexistent/fuzz.cfg"));
+    ini.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const sProgStartSettings s = ReadDeviceConfig(ini);
+    if (s.Mode >= kProgStartModes || s.ProgBank >= kProgramBanks || s.PosBank >= kPositionBanks)
+        __builtin_trap();
+    for (const sCommSettings& c : CommSettings)
+        if (!IsListedBaud(c.Baud))
+            __builtin_trap();
+    SettingsToParams();
+    return 0;
+}
