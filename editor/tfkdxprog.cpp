@@ -5,7 +5,6 @@
 #include "editor/kdxlexer.h"
 #include "editor/reftexts.h"
 #include "editor/searchdialog.h"
-#include "editor/settingsfile.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "language/ui/tfpospanel.h"
@@ -17,6 +16,7 @@
 #include "platform/timers.h"
 #include "studio/device/programcheck.h"
 #include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -769,10 +769,9 @@ void TFKdxProg::LoadProgram(const QString& path)
     if (QFileInfo(cfg).isFile()) {
         if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
                           MB_OKCANCEL | MB_ICONINFORMATION, this)
-            == IDOK) {
-            if (!LoadControllerSettingsFile(cfg, &error))
-                FileError(cfg, error);
-        }
+            == IDOK
+            && FMain)
+            FMain->LoadSettingsFile(cfg);
     } else {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_75")), Lang().GetText(QStringLiteral("IDS_76")),
                       MB_OK | MB_ICONWARNING, this);
@@ -800,11 +799,9 @@ bool TFKdxProg::SaveProgram(const QString& path)
     if (FPosPanel)
         ok = FPosPanel->SaveToCsv(CompanionPath(path, QStringLiteral("csv")));
     ShowStatus(Lang().GetText(QStringLiteral("IDS_65")) + path, ButtonFace(), -1);
-    const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
-    if (!SaveControllerSettingsFile(cfg, &error)) {
-        FileError(cfg, error);
+    // The main window reports a configuration file it cannot write.
+    if (FMain && !FMain->SaveSettingsFile(CompanionPath(path, QStringLiteral("cfg"))))
         ok = false;
-    }
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/inifile.h"
 #include "studio/device/programcheck.h"
+#include "studio/windows/tfmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -228,6 +229,14 @@ TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
         EXPECT_TRUE(cancel.boxes[0].flags & MB_YESNOCANCEL);
     }
     {
+        // Closing the main window asks first; Cancel keeps the studio open.
+        BoxAnswers cancel({IDCANCEL});
+        EXPECT_FALSE(FMain->close());
+        EXPECT_TRUE(FMain->isVisible());
+        ASSERT_EQ(cancel.boxes.size(), 1);
+        EXPECT_EQ(cancel.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
+    }
+    {
         BoxAnswers no({IDNO});
         EXPECT_TRUE(w.CanClose());
     }
@@ -280,9 +289,12 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_FALSE(ProgramModified);
     EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_65")) + prg);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.csv"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.cfg"))));
 
     view.SetLines({});
+    boxes.boxes.clear();
     w.LoadProgram(prg);
+    EXPECT_EQ(boxes.Texts(), QStringList{w.Lang().GetText(QStringLiteral("IDS_72"))});
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("again.prg"))});
         EXPECT_TRUE(w.actSaveProgramAsExecute());

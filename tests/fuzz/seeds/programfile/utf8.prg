@@ -1,0 +1,2 @@
+// Załącznik
+MOVEPTP @P1
