@@ -122,7 +122,9 @@ public:
     void Btn_RestoreFactoryClick();
     void Btn_SaveProgSettingsClick();
     void Btn_AxisConfigClick();
-    // The device configuration file; SaveSettingsFile reports a file it cannot write.
+    // The device configuration file. SaveSettingsFile converts the tables first (a value text
+    // that is no number raises EConvertError before the file is touched) and reports a file it
+    // cannot write; LoadSettingsFile shows what it loaded and sends nothing.
     bool SaveSettingsFile(const QString& fileName);
     void LoadSettingsFile(const QString& fileName);
     void SaveSettingsToFileExecute();

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -197,6 +198,15 @@ void TFMain::BuildPageConfig()
 
     ComboBox1 = Named<QComboBox>(ParamGrid->viewport(), "ComboBox1");
     ComboBox1->hide();
+    // Rows grow while they are drawn: the list follows its cell.
+    auto followCell = [this] {
+        if (ComboBox1->isVisible()) {
+            const QRect cell = ParamGrid->visualRect(ParamGrid->currentIndex());
+            ComboBox1->setGeometry(cell.left(), cell.top(), cell.width(), cell.height() + 1);
+        }
+    };
+    connect(ParamGrid->verticalHeader(), &QHeaderView::sectionResized, this, followCell);
+    connect(ParamGrid->horizontalHeader(), &QHeaderView::sectionResized, this, followCell);
     connect(ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this] { ComboBox1Change(); });
 
     GroupBox5 = Named<QGroupBox>(Page_Config, "GroupBox5");
@@ -204,8 +214,14 @@ void TFMain::BuildPageConfig()
     Label_ParamHelp = Named<QLabel>(GroupBox5, "Label_ParamHelp");
     Label_ParamHelp->setWordWrap(true);
     Label_ParamHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label_ParamHelp->setMinimumHeight(110);
-    tips->addWidget(Label_ParamHelp);
+    // Long help texts (HOME, LIMIT, ERRCTR) scroll within the box.
+    auto* scroll = new QScrollArea(GroupBox5);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumHeight(110);
+    scroll->setWidget(Label_ParamHelp);
+    tips->addWidget(scroll);
     right->addWidget(GroupBox5);
 
     auto* buttons = new QGridLayout;

@@ -234,6 +234,9 @@ TEST_P(ConfigPage, OptionListOverTheCell)
     EXPECT_EQ(list->currentText(), "HOME0");
     EXPECT_EQ(list->geometry().topLeft(), CellRect(6).topLeft());
     EXPECT_EQ(list->width(), CellRect(6).width());
+    // Rows above that grow for their word-wrapped texts take the list along.
+    FMain->ParamGrid->setRowHeight(2, FMain->ParamGrid->rowHeight(2) + 17);
+    EXPECT_EQ(list->geometry().topLeft(), CellRect(6).topLeft());
     EXPECT_TRUE(FMain->Label_ParamHelp->text().startsWith("Homing mode:\nIt defines way of homing of the drive:"));
     EXPECT_EQ(FMain->EditedParamRow, 6);
 
