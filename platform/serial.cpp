@@ -287,6 +287,18 @@ bool Tserial_event::WorkerActive() const
     return !ended_;
 }
 
+int Tserial_event::InputWaiting() const
+{
+    // Under the lock with which the worker closes the descriptor.
+    std::lock_guard<std::mutex> lock(endMutex_);
+    if (ended_ || fd_ < 0)
+        return 0;
+    int n = 0;
+    if (ioctl(fd_, FIONREAD, &n) != 0)
+        n = 0;
+    return n + rxHeld_.load();
+}
+
 void Tserial_event::SetReadInterval(int ms) { readInterval_ = std::max(1, ms); }
 
 void Tserial_event::SetRxSize(int size) { rxSize_ = std::clamp(size, 1, kRxBufferSize); }
@@ -385,6 +397,7 @@ void Tserial_event::Run()
             const ssize_t n = read(fd_, rxBuffer_ + rxGot, size_t(rxBlock - rxGot));
             if (n > 0) {
                 rxGot += int(n);
+                rxHeld_ = rxGot;
                 lastByteMs = NowMs();
                 complete = rxGot >= rxBlock;
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -396,6 +409,7 @@ void Tserial_event::Run()
         if (complete) {
             readPending = false;
             rxCount_ = rxGot;
+            rxHeld_ = 0;
             Report(SERIAL_DATA_ARRIVAL); // the callback re-arms the read with RxDone
         }
 
@@ -412,9 +426,12 @@ void Tserial_event::Run()
     }
 
     running_ = false;
-    ioctl(fd_, TIOCNXCL);
-    close(fd_);
-    fd_ = -1;
+    {
+        std::lock_guard<std::mutex> lock(endMutex_);
+        ioctl(fd_, TIOCNXCL);
+        close(fd_);
+        fd_ = -1;
+    }
     writeInProgress_ = false;
     Report(SERIAL_DISCONNECTED);
     {

@@ -82,6 +82,9 @@ public:
     // The worker thread has not ended yet (it may have been told to stop).
     bool WorkerActive() const;
     bool WriteInProgress() const { return writeInProgress_.load(); }
+    // Bytes that have come to the port but that the worker has not handed on yet: not read
+    // yet, or read into a block that is not complete (0 while closed).
+    int InputWaiting() const;
     // The device path as last opened.
     const std::string& PortName() const { return portName_; }
 
@@ -113,6 +116,7 @@ private:
     std::atomic<int> rxSize_{1};
     std::atomic<int> readInterval_{20};
     int rxCount_ = 0;
+    std::atomic<int> rxHeld_{0}; // bytes of the block being read
     uint8_t txBuffer_[kTxBufferSize] = {};
     int txLength_ = 0;
     Callback callback_;

@@ -3,7 +3,19 @@
 #include "platform/serial.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+
+#include <chrono>
+
+namespace {
+int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
 
 Tserial_event& SerialPortObject()
 {
@@ -30,7 +42,7 @@ int CComSerial::Open(const QString& portName, int baud)
     portName_ = portName;
     baud_ = baud;
     port_->SetRxSize(67);
-    port_->SetReadInterval(20);
+    port_->SetReadInterval(kReadIntervalMs);
     ++session_;
     const QByteArray name = portName.toLocal8Bit();
     // Set before the worker starts, so that a worker that ends at once leaves it clear.
@@ -53,9 +65,43 @@ void CComSerial::SetRxSize(int size) { port_->SetRxSize(size); }
 
 void CComSerial::Send(const void* data, int length)
 {
-    if (open_.load())
-        port_->Send(data, length);
+    if (!open_.load())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(priorityMutex_);
+        if (!priority_.empty())
+            return; // the priority frame goes first
+    }
+    port_->Send(data, length);
 }
+
+bool CComSerial::SendPriority(const void* data, int length)
+{
+    if (!open_.load() || !data || length <= 0 || length >= Tserial_event::kTxBufferSize)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(priorityMutex_);
+        const auto* p = static_cast<const uint8_t*>(data);
+        priority_.assign(p, p + length);
+    }
+    FlushPriority();
+    return true;
+}
+
+void CComSerial::FlushPriority()
+{
+    // The worker clears its write flag before it reports the write done, and both sides
+    // look under the lock: the frame leaves exactly once, right after the write in progress.
+    std::lock_guard<std::mutex> lock(priorityMutex_);
+    if (priority_.empty() || port_->WriteInProgress())
+        return;
+    port_->Send(priority_.data(), int(priority_.size()));
+    priority_.clear();
+}
+
+int CComSerial::InputWaiting() const { return open_.load() ? port_->InputWaiting() : 0; }
+
+void CComSerial::DeliverPending() { QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall); }
 
 void CComSerial::SerialEvent(Tserial_event* port, int code)
 {
@@ -63,19 +109,29 @@ void CComSerial::SerialEvent(Tserial_event* port, int code)
     case Tserial_event::SERIAL_CONNECTED:
         open_ = true;
         break;
-    case Tserial_event::SERIAL_DISCONNECTED:
+    case Tserial_event::SERIAL_DISCONNECTED: {
         open_ = false;
+        std::lock_guard<std::mutex> lock(priorityMutex_);
+        priority_.clear();
+        break;
+    }
+    case Tserial_event::SERIAL_DATA_SENT:
+        FlushPriority();
         break;
     case Tserial_event::SERIAL_DATA_ARRIVAL: {
         if (!open_.load())
             return; // not re-armed: the port is going away
         const QByteArray block(port->RxBuffer(), port->RxCount());
         const unsigned session = session_.load();
+        const int64_t at = SteadyMs();
         QMetaObject::invokeMethod(
             &context_,
-            [this, block, session] {
-                if (session == session_.load() && OnReceive)
+            [this, block, session, at] {
+                if (session == session_.load() && OnReceive) {
+                    blockTimeMs_ = at;
                     OnReceive(block.constData(), int(block.size()));
+                    blockTimeMs_ = 0;
+                }
             },
             Qt::QueuedConnection);
         port->RxDone();

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 #include <functional>
 
 class Tserial_event;
@@ -26,6 +29,10 @@ public:
     void Close();
     void SetRxSize(int size);
     virtual void Send(const void* data, int length);
+    // A frame that must not be lost (the emergency stop): written at once, or right after
+    // the write in progress. Ordinary sends meanwhile are dropped, as during any write.
+    // False while the port is closed.
+    virtual bool SendPriority(const void* data, int length);
     // The port object's callback, on its worker thread.
     void SerialEvent(Tserial_event* port, int code);
 
@@ -35,6 +42,16 @@ public:
 
     // Runs on the UI thread with each received block.
     std::function<void(const char* data, int length)> OnReceive;
+    // During OnReceive: when the block was read (milliseconds of the steady clock).
+    int64_t BlockTimeMs() const { return blockTimeMs_; }
+    // Hands over at once the blocks read but not yet delivered (before a resend, so that a
+    // reply that has come is seen first).
+    void DeliverPending();
+    // Bytes that have come but were not read yet: a reply on its way.
+    int InputWaiting() const;
+    // The read interval that ends a block: short, so that a frame is handed on as soon as
+    // its last byte has come; the framing finds where frames end.
+    static constexpr int kReadIntervalMs = 1;
 
 private:
     Tserial_event* port_;
@@ -45,4 +62,8 @@ private:
     // not delivered after it.
     std::atomic<unsigned> session_{0};
     QObject context_;
+    int64_t blockTimeMs_ = 0;
+    void FlushPriority(); // any thread
+    std::mutex priorityMutex_;
+    std::vector<uint8_t> priority_;
 };

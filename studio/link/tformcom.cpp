@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 TFormCom* FormCom = nullptr;
 CComSerial* ComSerial = nullptr;
 CComHID* ComHID = nullptr;
@@ -34,6 +36,15 @@ namespace {
 // acknowledgement has followed: as long as the COM port's wait with its four resends.
 constexpr int kPollResumeMs = 500;
 constexpr uint8_t kDeviceInfoRequest = 0x00;
+// A resend waits this much longer, a few times at most, while bytes are coming in.
+constexpr int kResendDelayMs = 20;
+constexpr int kMaxResendDelays = 5;
+
+int64_t SteadyNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 template <class T>
 T* Named(QWidget* parent, const char* name)
@@ -189,6 +200,7 @@ void TFormCom::ChangeComType()
 void TFormCom::Connect()
 {
     UsbDisconnected = false;
+    RxStream.Clear();
     bool opened = false;
     if (comSerial->isChecked()) {
         ComSerial->Close();
@@ -211,13 +223,20 @@ void TFormCom::Connect()
 
 void TFormCom::Disconnect()
 {
+    const bool wasOnline = Online;
     TimerReadData.stop();
     TimerPollResume.stop();
+    TimerTimeout.stop();
+    if (AckWait == 1)
+        AckWait = 2;
     if (ComSerial->IsOpen())
         ComSerial->Close();
+    RxStream.Clear();
     SearchState = 0;
     Online = false;
     LinkState = 2;
+    if (wasOnline)
+        FMain->LinkLost();
     // The USB device stays open; what it still sends must not bring the link back.
     if (ComType == 0)
         UsbDisconnected = true;
@@ -298,9 +317,16 @@ void TFormCom::TimeCheckConnectionTimer()
         if (ComType == 0)
             SendCmd(kDeviceInfoRequest); // a device that has just opened is asked who it is
     } else if (!open && LastOpenFlag) {
+        const bool wasOnline = Online;
         LinkState = 2;
         Online = false;
         TimerReadData.stop();
+        TimerTimeout.stop();
+        TimerPollResume.stop();
+        if (AckWait == 1)
+            AckWait = 2;
+        if (wasOnline)
+            FMain->LinkLost(); // a read or write under way did not finish
     } else if (LinkState == 3 && LastShownLinkState != 3) {
         Online = true;
         SwitchOn(TimerReadData);
@@ -328,18 +354,13 @@ void TFormCom::Receive(const char* data, int length)
             Deliver(bytes, size_t(length));
         return;
     }
-    // One read block can hold several replies when they came without a gap between them (a
-    // poll reply and a command's acknowledgement): each whole frame is a reply of its own,
-    // or the acknowledgement is lost and the command resent and run twice. Bytes after the
-    // last whole frame are ignored.
-    size_t at = 0;
-    const size_t total = size_t(length);
-    while (total - at >= 4 && Serial_CheckRxFrame(data + at, unsigned(total - at))) {
-        const size_t n = bytes[at + 1];
+    // The port's blocks end anywhere: after several replies that came without a gap, or
+    // inside one. The stream hands on every whole frame as a reply of its own.
+    const int64_t at = ComSerial->BlockTimeMs() ? ComSerial->BlockTimeMs() : SteadyNowMs();
+    RxStream.Feed(bytes, size_t(length), at, [this](const uint8_t* payload, size_t n) {
         SearchState = 5;
-        Deliver(bytes + at + 2, n);
-        at += n + 4;
-    }
+        Deliver(payload, n);
+    });
 }
 
 void TFormCom::Deliver(const uint8_t* payload, size_t length)
@@ -364,6 +385,11 @@ void TFormCom::TimerReadDataTimer()
 
 void TFormCom::TimerPollResumeTimer()
 {
+    // Over USB this is where a wait ends unanswered: nothing is resent there.
+    if (AckWait == 1 && ComType == 0) {
+        GiveUpWait();
+        return;
+    }
     if (Online)
         SwitchOn(TimerReadData);
 }
@@ -372,6 +398,27 @@ void TFormCom::ArmPollResume()
 {
     if (ComType == 0 || AckWait != 1)
         TimerPollResume.start();
+}
+
+void TFormCom::ArmWait(uint8_t code)
+{
+    ResendDelays = 0;
+    AckWaitCode = code;
+    AckWait = 1;
+    EmergencyWait = false;
+    ++WaitSerial;
+}
+
+void TFormCom::GiveUpWait()
+{
+    TimerTimeout.stop();
+    TimerPollResume.stop();
+    AckWait = 2;
+    EmergencyWait = false;
+    // Polling comes back, so the display goes on and the watchdog sees a dead link.
+    if (Online)
+        SwitchOn(TimerReadData);
+    FMain->RequestNotAnswered(AckWaitCode);
 }
 
 void TFormCom::Btn_ComSearchClick()
@@ -432,14 +479,52 @@ void TFormCom::SendCmdLong(uint8_t code, int32_t value)
 
 void TFormCom::Route(const uint8_t* payload, int length, bool wait)
 {
-    if (wait && length > 0)
-        AckWaitCode = payload[0];
     if (SendObserver)
         SendObserver(QByteArray(reinterpret_cast<const char*>(payload), length), wait);
-    if (ComType == 0)
+    if (ComType == 0) {
+        // The same wait as over a COM port, without resends: it ends on the request's own
+        // reply, or unanswered when polling comes back after a while.
+        if (wait && length > 0)
+            ArmWait(payload[0]);
         ComHID->Send(payload, length);
-    else
+    } else {
         Serial_SendFrame(payload, length, wait);
+    }
+}
+
+bool TFormCom::SendEmergency(const void* payload, int length)
+{
+    const auto* p = static_cast<const uint8_t*>(payload);
+    if (!p || length <= 0 || length > kPayloadSize)
+        return false;
+    if (ComType == 0) {
+        if (!ComHID->Open || UsbDisconnected)
+            return false;
+        TimerReadData.stop();
+        if (SendObserver)
+            SendObserver(QByteArray(reinterpret_cast<const char*>(p), length), true);
+        ArmWait(p[0]);
+        ComHID->Send(p, length);
+        TimerPollResume.start();
+        return true;
+    }
+    if (!Online || !ComSerial->IsOpen())
+        return false;
+    TimerReadData.stop();
+    TimerPollResume.stop();
+    if (SendObserver)
+        SendObserver(QByteArray(reinterpret_cast<const char*>(p), length), true);
+    const int n = BuildSerialFrame(p, length, SerialTxFrame, int(sizeof SerialTxFrame));
+    if (n == 0 || !ComSerial->SendPriority(SerialTxFrame, n))
+        return false;
+    // It becomes the request waited for: the resends are its own from now on.
+    SerialTxLength = uint8_t(n);
+    ResendsLeft = 4;
+    ArmWait(p[0]);
+    EmergencyWait = true;
+    SearchState = 7;
+    TimerTimeout.start(100);
+    return true;
 }
 
 void TFormCom::Serial_SendFrame(const void* payload, int length, bool wait)
@@ -459,7 +544,7 @@ void TFormCom::Serial_SendFrame(const void* payload, int length, bool wait)
         return;
     SerialTxLength = uint8_t(n);
     ResendsLeft = 4;
-    AckWait = 1;
+    ArmWait(p[0]);
     SearchState = 7;
     ComSerial->Send(SerialTxFrame, SerialTxLength);
     // Restarted, not just switched on: a wait that replaces a running one gets its own full
@@ -484,28 +569,48 @@ void TFormCom::Serial_SetRxSize(int size) { ComSerial->SetRxSize(size); }
 void TFormCom::Serial_DevAcked()
 {
     AckWait = 0;
+    EmergencyWait = false;
     TimerTimeout.stop();
+    TimerPollResume.stop();
 }
 
 void TFormCom::TimerTimeoutTimer()
 {
-    if (ResendsLeft != 0 && AckWait != 0) {
-        --ResendsLeft;
-        ComSerial->Send(SerialTxFrame, SerialTxLength);
+    // A reply that has come but waits in the event queue is taken first: resending what
+    // was answered runs the command twice. Its handling may have started the next wait,
+    // which has its own full period.
+    const unsigned serial = WaitSerial;
+    ComSerial->DeliverPending();
+    if (WaitSerial != serial)
+        return;
+    if (AckWait != 1) {
+        TimerTimeout.stop();
         return;
     }
-    TimerTimeout.stop();
-    if (AckWait == 1) {
-        AckWait = 2;
-        // Given up: polling comes back, so the display goes on and the watchdog sees a dead link.
-        if (Online)
-            SwitchOn(TimerReadData);
+    // Bytes on their way (not read yet, or a frame partway in): the reply may be among
+    // them. It is given a little longer before the request goes out again.
+    if (ResendDelays < kMaxResendDelays && (ComSerial->InputWaiting() > 0 || RxStream.Pending() > 0)) {
+        ++ResendDelays;
+        TimerTimeout.start(kResendDelayMs);
+        return;
     }
+    ResendDelays = 0;
+    TimerTimeout.start(100);
+    if (ResendsLeft != 0) {
+        --ResendsLeft;
+        if (EmergencyWait)
+            ComSerial->SendPriority(SerialTxFrame, SerialTxLength);
+        else
+            ComSerial->Send(SerialTxFrame, SerialTxLength);
+        return;
+    }
+    GiveUpWait();
 }
 
 bool TFormCom::OpenSearchPort()
 {
     ComSerial->Close();
+    RxStream.Clear();
     if (!ComSerial->Open(ComboBox_ComName->currentText(), ComboBox_Baudrate->currentText().toInt()))
         return false;
     SetTimerInterval(TimerCom, 50);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/link/serialframe.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -60,6 +61,10 @@ public:
     void SendCmdNoAck(uint8_t code);
     void SendCmdByte(uint8_t code, uint8_t argument);
     void SendCmdLong(uint8_t code, int32_t value);
+    // The emergency stop: never dropped. During another frame's write it leaves right after
+    // it, and it takes over the acknowledgement wait and its resends; over USB it leaves at
+    // once. Polling stops as for any command. False when there is no link.
+    bool SendEmergency(const void* payload, int length);
 
     // Serial framing and acknowledgement wait.
     void Serial_SendFrame(const void* payload, int length, bool wait);
@@ -76,9 +81,13 @@ public:
     void Receive(const char* data, int length);
     // One reply payload to the dispatcher, copied into the zero-filled 63-byte buffer.
     void Deliver(const uint8_t* payload, size_t length);
-    // Code of the last request sent with an acknowledgement wait: its own reply ends the
-    // wait even when polling already runs again.
+    // Code of the request whose acknowledgement is awaited (AckWait 1); only a reply with
+    // this code ends the wait.
     uint8_t AckWaitCode = 0;
+    // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
+    // just started from the one the reply came for.
+    unsigned WaitSerial = 0;
+    bool Waiting() const { return AckWait == 1; }
 
     // Tests watch what leaves and what reaches the reply dispatcher (the 63-byte buffer).
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
@@ -96,8 +105,12 @@ public:
     int LastShownLinkState = 0;
     uint8_t SerialTxFrame[256] = {}; // the frame of the last send with wait; a resend repeats it
     uint8_t SerialTxLength = 0;
-    uint8_t AckWait = 0; // 0 none, 1 waiting, 2 given up
+    uint8_t AckWait = 0; // 0 none, 1 waiting, 2 given up (over USB too, without resends)
+    bool EmergencyWait = false; // the wait is the emergency stop's: its resends are not dropped
+    // The COM port's bytes, cut into frames.
+    SerialFrameStream RxStream;
     int ResendsLeft = 0;
+    int ResendDelays = 0; // times the next resend waited for bytes coming in
     // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
     bool UsbDisconnected = false;
     unsigned SeenHidArrivals = 0;
@@ -140,6 +153,10 @@ private:
     // After a sender stopped polling: when no serial wait will bring it back, polling
     // resumes after a while unless a reply has done so.
     void ArmPollResume();
+    // Arms the wait for a request (both transports); over a COM port its frame is resent.
+    void ArmWait(uint8_t code);
+    // The wait ends without an answer: polling comes back and the main window is told.
+    void GiveUpWait();
     bool OpenSearchPort();
 };
 

@@ -300,12 +300,20 @@ void TFMain::ShowDisconnected()
 void TFMain::SetStatus(const QString& text)
 {
     Label_Status->setText(text);
+    Label_Status->setPalette(QPalette());
     SwitchOn(TimerStatusOff);
+}
+
+void TFMain::SetStatusError(const QString& text)
+{
+    SetStatus(text);
+    SetWidgetTextColor(Label_Status, QColor(Qt::red));
 }
 
 void TFMain::TimerStatusOffTimer()
 {
     Label_Status->setText(QStringLiteral("..."));
+    Label_Status->setPalette(QPalette());
     SwitchOff(TimerStatusOff);
 }
 

@@ -220,6 +220,14 @@ public:
     // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
+    // The same in red: something the user asked for did not happen.
+    void SetStatusError(const QString& text);
+    // The link gave up waiting for the acknowledgement of a request: the status line names
+    // it, and a settings read or write that was under way is reported as not finished.
+    void RequestNotAnswered(uint8_t code);
+    // The link went (cable, port, "Disconnect"): a read or write under way did not finish.
+    void LinkLost();
+    QString ChainNotFinishedText(int chain) const;
 
     void Info1Click();
     void Btn_PreviewPanelClick();

@@ -8,6 +8,7 @@
 #include "platform/stringgrid.h"
 #include "studio/device/commands.h"
 #include "studio/device/devconfigfile.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
 #include "studio/device/settings.h"
@@ -565,7 +566,11 @@ void TFMain::ReadSettingsFromFileExecute()
 // The read and write chains of the configuration keep no state of their own: each reply
 // stores its block and asks for the next one, so only one request is outstanding at a time.
 
-void TFMain::LoadSettingsExecute() { FormCom->SendCmdByte(kCmdReadAxisSettings, 0); }
+void TFMain::LoadSettingsExecute()
+{
+    SettingsChainState.Start(SettingsChain::Read);
+    FormCom->SendCmdByte(kCmdReadAxisSettings, 0);
+}
 
 void TFMain::SaveSettingsExecute()
 {
@@ -573,6 +578,7 @@ void TFMain::SaveSettingsExecute()
     // A text that is no number or a value that does not fit stops here, before anything is sent.
     ParamsToSettings();
     CheckCommRates();
+    SettingsChainState.Start(SettingsChain::Write);
     SendAxisSettings(0);
 }
 
@@ -585,29 +591,10 @@ void TFMain::SendCommSettings() { SendRequest(ReqWriteCommSettings(CommSettings)
 
 void TFMain::SettingsReadReply(const uint8_t* p)
 {
+    // The step stores the block; what is left here is the page.
+    const SettingsChain::Step step = SettingsChainState.ReadStep(p);
     switch (p[0]) {
-    case kCmdReadAxisSettings: {
-        sAxisSettings block;
-        const uint8_t drive = ReplyAxisSettings(p, block);
-        if (drive > 3)
-            return; // outside the chain: it ends here
-        AxisSettings[drive] = block;
-        if (drive < 3)
-            FormCom->SendCmdByte(kCmdReadAxisSettings, uint8_t(drive + 1));
-        else
-            FormCom->SendCmd(kCmdReadInputSettings);
-        return;
-    }
-    case kCmdReadInputSettings:
-        ReplyInputSettings(p, InputSettings);
-        FormCom->SendCmd(kCmdReadAnalogSettings);
-        return;
-    case kCmdReadAnalogSettings:
-        ReplyAnalogSettings(p, AnalogSettings);
-        FormCom->SendCmd(kCmdReadCommSettings);
-        return;
     case kCmdReadCommSettings:
-        ReplyCommSettings(p, CommSettings);
         SettingsToParams();
         // The grid shows the values read; no cell text of the grid is stored over them.
         EditedParamRow = 0;
@@ -615,36 +602,26 @@ void TFMain::SettingsReadReply(const uint8_t* p)
             TreeParams->setCurrentItem(TreeParams->topLevelItem(0));
         EditedParamRow = 0;
         TreeParamsClick();
-        FormCom->SendCmd(kCmdReadProgStartSettings);
-        return;
+        break;
     case kCmdReadProgStartSettings: {
         SetProgStartSettings(ReplyProgStartSettings(p)); // an item outside its list selects the first
         SetStatus(siLang1.GetText(QStringLiteral("IDS_199")));
         UpdateUnitLabels(); // the manual page's unit captions follow the units read
-        return;
+        break;
     }
     default:
-        return;
+        break;
     }
+    if (step.hasNext)
+        SendRequest(step.next);
 }
 
 void TFMain::SettingsWriteReply(const uint8_t* p)
 {
+    const SettingsChain::Step step = SettingsChainState.WriteStep(p);
+    if (step.hasNext)
+        SendRequest(step.next);
     switch (p[0]) {
-    case kCmdWriteAxisSettings: {
-        const uint8_t n = ReplyAxisSettingsWritten(p);
-        if (n >= 1 && n <= 3)
-            SendAxisSettings(n);
-        else if (n == 4)
-            SendInputSettings();
-        return;
-    }
-    case kCmdWriteInputSettings:
-        SendAnalogSettings();
-        return;
-    case kCmdWriteAnalogSettings:
-        SendCommSettings();
-        return;
     case kCmdWriteCommSettings:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));
         return;
@@ -660,6 +637,7 @@ void TFMain::FactoryRestoredReply(const uint8_t*)
 {
     SetStatus(siLang1.GetText(QStringLiteral("IDS_193")));
     LoadSettingsExecute(); // the restored values are read back and shown
+    SettingsChainState.NoteRestore();
 }
 
 void TFMain::SettingsReplyBox(const uint8_t* p)

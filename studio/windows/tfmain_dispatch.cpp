@@ -9,6 +9,7 @@
 #include "studio/device/commands.h"
 #include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/programcheck.h"
 #include "studio/device/watch.h"
@@ -37,25 +38,6 @@ void EndAckWait()
     Observe(DispatchStep::AckWaitEnded);
 }
 
-// The status-line text of the replies that only report.
-const char* StatusKey(uint8_t code)
-{
-    switch (code) {
-    case kCmdInputSimulation: return "IDS_187";
-    case kCmdOutputSimulation: return "IDS_188";
-    case kCmdUserRegWrite: return "IDS_189";
-    case kCmdEnableOn: return "IDS_172";
-    case kCmdEnableOff: return "IDS_173";
-    case kCmdStop: return "IDS_174";
-    case kCmdPositionReset: return "IDS_175";
-    case kCmdMoveRelative: return "IDS_180";
-    case kCmdMoveAbsolute: return "IDS_181";
-    case kCmdSpeedAbsolute: return "IDS_182";
-    case kCmdSpeedRelative: return "IDS_184";
-    case kCmdHoming: return "IDS_186";
-    default: return nullptr;
-    }
-}
 } // namespace
 
 void TFMain::HandleReply(const uint8_t* payload)
@@ -67,6 +49,14 @@ void TFMain::HandleReply(const uint8_t* payload)
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
 
     SwitchOn(TimerStatusOff);
+
+    // What the reply may answer: the wait as it stood before the reply's own action, which
+    // may send the next request of a chain and so start a wait of its own.
+    const bool waiting = FormCom->Waiting();
+    const uint8_t waitCode = FormCom->AckWaitCode;
+    const unsigned waitSerial = FormCom->WaitSerial;
+    // A chain step handled before comes again: its next step must not run twice.
+    const bool repeated = SettingsChainState.Repeats(p);
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
@@ -99,33 +89,33 @@ void TFMain::HandleReply(const uint8_t* payload)
     case kCmdReadAnalogSettings:
     case kCmdReadCommSettings:
     case kCmdReadProgStartSettings:
-        SettingsReadReply(p);
+        if (!repeated)
+            SettingsReadReply(p);
         break;
     case kCmdWriteAxisSettings:
     case kCmdWriteInputSettings:
     case kCmdWriteAnalogSettings:
     case kCmdWriteCommSettings:
     case kCmdWriteProgStartSettings:
-        SettingsWriteReply(p);
+        if (!repeated)
+            SettingsWriteReply(p);
         break;
     case kCmdFactoryRestore:
-        FactoryRestoredReply(p);
+        if (!repeated)
+            FactoryRestoredReply(p);
         break;
     case kCmdRamp: {
         const uint8_t m = ReplyAxisMask(p);
-        if (m) {
-            SetStatus(text("IDS_177") + AxesText(m));
+        SetStatus(text(ReplyStatusKey(code, m)) + (m ? AxesText(m) : QString()));
+        if (m)
             SetWidgetColor(Edit_currVdest, uint32_t(clError));
-        } else {
-            SetStatus(text("IDS_176"));
-        }
         break;
     }
     case kCmdSpeedAbsolute:
     case kCmdSpeedRelative:
     case kCmdHoming: {
         const uint8_t m = ReplyAxisMask(p);
-        SetStatus(m ? text("IDS_183") + AxesText(m) : text(StatusKey(code)));
+        SetStatus(text(ReplyStatusKey(code, m)) + (m ? AxesText(m) : QString()));
         MarkLimitedAxes(m);
         break;
     }
@@ -136,7 +126,7 @@ void TFMain::HandleReply(const uint8_t* payload)
             ProgramCrc = compiled.crc;
         break;
     default:
-        if (const char* key = StatusKey(code))
+        if (const char* key = ReplyStatusKey(code, p[1]))
             SetStatus(text(key));
         break;
     }
@@ -144,25 +134,49 @@ void TFMain::HandleReply(const uint8_t* payload)
     FormUpload->HandleReply(p);
     Observe(DispatchStep::UploadHandOff);
 
-    if (IsAckClassReply(code)) {
-        if (!FormCom->TimerReadData.isActive()) {
-            EndAckWait();
-            SwitchOn(FormCom->TimerReadData);
-        } else if (code == FormCom->AckWaitCode) {
-            // Polling already runs again, but this is the command's own answer: without
-            // ending the wait the command would be resent and run a second time.
-            EndAckWait();
-        }
-    }
+    AckInput ack;
+    ack.code = code;
+    ack.waiting = waiting;
+    ack.waitCode = waitCode;
+    ack.newWait = FormCom->WaitSerial != waitSerial;
+    ack.repeated = repeated;
+    ack.polling = FormCom->TimerReadData.isActive();
+    const AckDecision decision = DecideAck(ack);
+    if (decision.endWait)
+        EndAckWait();
+    if (decision.pollingOn)
+        SwitchOn(FormCom->TimerReadData);
 
     if (code == kCmdDeviceInfo && !(DevInfo.FirmwareVersion >= 1.22f))
         AppMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
-    if (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings)
+    if (!repeated && (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings))
         SettingsReplyBox(p);
     if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(ProgramCrc))
         AppMessageBox(text("IDS_202"), text("IDS_203"), MB_OK | MB_ICONINFORMATION, this);
-    if (code == kCmdFactoryRestore)
+    if (code == kCmdFactoryRestore && !repeated)
         SettingsReplyBox(p);
+}
+
+void TFMain::RequestNotAnswered(uint8_t code)
+{
+    const QString request = QStringLiteral("0x") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    QString text = siLang1.GetText(QStringLiteral("IDS_930")).arg(request);
+    const SettingsChain::Kind chain = SettingsChainState.Stop();
+    if (chain != SettingsChain::None)
+        text += QLatin1Char(' ') + ChainNotFinishedText(chain);
+    SetStatusError(text);
+}
+
+void TFMain::LinkLost()
+{
+    const SettingsChain::Kind chain = SettingsChainState.Stop();
+    if (chain != SettingsChain::None)
+        SetStatusError(ChainNotFinishedText(chain));
+}
+
+QString TFMain::ChainNotFinishedText(int chain) const
+{
+    return siLang1.GetText(chain == SettingsChain::Read ? QStringLiteral("IDS_931") : QStringLiteral("IDS_932"));
 }
 
 void TFMain::PollStep()

@@ -5,6 +5,7 @@
 #include "editor/tformupload.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
 #include "studio/windows/replydispatch.h"
 #include "studio/link/tformcom.h"
@@ -52,6 +53,9 @@ protected:
         boxes.clear();
         FormCom->TimerReadData.stop();
         FormCom->AckWaitCode = 0;
+        FormCom->AckWait = 0;
+        FormCom->TimerPollResume.stop();
+        SettingsChainState.Start(SettingsChain::None);
         FormCom->ComType = 0;
         FormCom->Online = false;
         FMain->TimerStatusOff.stop();
@@ -79,6 +83,8 @@ protected:
         DispatchObserver = nullptr;
         SetMessageBoxHook(previousHook_);
         FormCom->TimerReadData.stop();
+        FormCom->TimerPollResume.stop();
+        FormCom->AckWait = 0;
         FMain->TimerStatusOff.stop();
         FKdxProg->hide();
         SetSilentCompiler(nullptr);

@@ -31,26 +31,33 @@ const QColor kWhite(255, 255, 255);
 
 TEST_F(Dispatch, ReplyTable)
 {
+    constexpr int kNone = -1; // no command waits
     const struct {
         const char* reply;
         bool pollingBefore;
-        uint8_t waiting;     // code of the request waiting for its acknowledgement
+        int waiting;         // code of the request waiting for its acknowledgement
         const char* status;  // "..." when the reply writes none
         bool ackEnded;
         bool pollingAfter;
         bool box = false;    // the settings transfer's box (B5, E4 on any page)
     } rows[] = {
-        // Data class: a command's wait goes on, polling stays as it is.
+        // Poll replies never end a command's wait and leave polling as it is.
         {"0A", false, 0x94, "...", false, false},
-        {"0A", true, 0x00, "...", false, true},
+        {"0A", true, kNone, "...", false, true},
         {"0B", false, 0x94, "...", false, false},
+        {"0E", false, 0x99, "...", false, false},
+        {"0F", false, 0x99, "...", false, false},
+        {"0E", false, 0x0E, "...", false, false},
+        // A chain's reply sends its next request, which waits in its turn.
         {"32 00", false, 0x32, "...", false, false},
         {"33", false, 0x33, "...", false, false},
         {"35", false, 0x35, "...", false, false},
         {"B2 01", false, 0xB2, "...", false, false},
         {"B4", false, 0xB4, "...", false, false},
         {"E4", false, 0xE4, "Restore factory settings", false, false, true},
-        // Acknowledgements restart polling and end the wait.
+        // A chain's reply that ends it (a drive outside the chain) ends its wait.
+        {"32 07", false, 0x32, "...", true, true},
+        // The command's own reply ends its wait and restarts polling.
         {"94", false, 0x94, "Output EN activated", true, true},
         {"95", false, 0x95, "Output EN deactivated", true, true},
         {"96", false, 0x96, "Driver stop", true, true},
@@ -74,22 +81,25 @@ TEST_F(Dispatch, ReplyTable)
         {"BC 0000", false, 0xBC, "...", true, true},
         {"BF", false, 0xBF, "...", true, true},
         {"C0", false, 0xC0, "...", true, true},
-        {"55", false, 0x99, "...", true, true},
-        // A poll reply of the acknowledgement class ends another command's wait.
-        {"0E", false, 0x99, "...", true, true},
-        {"0F", false, 0x99, "...", true, true},
-        // Polling already on again: only the command's own reply ends its wait.
-        {"94", true, 0x94, "Output EN activated", true, true},
-        {"99", true, 0x99, "Relative position set", true, true},
+        // Another command's reply leaves the wait alone.
+        {"55", false, 0x99, "...", false, false},
         {"95", true, 0x99, "Output EN deactivated", false, true},
         {"0F", true, 0x99, "...", false, true},
+        {"94", true, 0x94, "Output EN activated", true, true},
+        // No wait: a reply of the acknowledgement class brings polling back.
+        {"55", false, kNone, "...", false, true},
+        {"0E", false, kNone, "...", false, true},
+        {"94", false, kNone, "Output EN activated", false, true},
+        {"0A", false, kNone, "...", false, false},
+        {"B4", false, kNone, "...", false, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.reply);
         ResetState();
         if (r.pollingBefore)
             FormCom->TimerReadData.start();
-        FormCom->AckWaitCode = r.waiting;
+        FormCom->AckWait = r.waiting == kNone ? 0 : 1;
+        FormCom->AckWaitCode = uint8_t(r.waiting);
         Reply(r.reply);
         EXPECT_EQ(Status(), r.status);
         EXPECT_EQ(AckEnded(), r.ackEnded);
@@ -140,12 +150,13 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
     EXPECT_EQ(DevInfo.Name, "TQ5271");
     EXPECT_EQ(FMain->ConnectionStatus->text(), "Connected to TQ5271 ver.: 1.21  (Test unit)");
     EXPECT_EQ(WidgetColor(FMain->ConnectionStatus), panel);
-    // The action (the settings read), the upload window, the acknowledgement, then the box.
-    EXPECT_EQ(log, QStringList({"send 32", "upload", "ack", "box"}));
+    // The action (the settings read), the upload window, then the box. The read's first
+    // request waits for its own reply: polling stays off while the chain runs.
+    EXPECT_EQ(log, QStringList({"send 32", "upload", "box"}));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].payload, QByteArray::fromHex("3200"));
     EXPECT_TRUE(sent[0].wait);
-    EXPECT_TRUE(Polling());
+    EXPECT_FALSE(Polling());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The device has an older version of the firmware. It is strongly recommended to update it.");
     EXPECT_EQ(boxes[0].caption, "Firmware version:");
@@ -200,7 +211,9 @@ TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(FMain->ProgramCrc, 0x374B);
-    FormCom->TimerReadData.stop();  // the start command stopped polling
+    FormCom->TimerReadData.stop();  // the start command stopped polling and waits
+    FormCom->AckWait = 1;
+    FormCom->AckWaitCode = 0xBE;
     Reply("BE 0000");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The program in the device memory is different from the current one.");

@@ -5,6 +5,9 @@
 #include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
+#include "studio/device/dispatchrules.h"
+#include "editor/tfkdxprog.h"
+#include "platform/colors.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -16,6 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,4 +94,207 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     FMain->CommDisconnectClick();
     EXPECT_FALSE(FormCom->Online);
     unsetenv("TQ527_COM1");
+}
+
+namespace {
+// The studio connected over a COM port to the simulated controller with its whole model,
+// polling as a user sees it, with the controller's reply timing set by each test.
+class StudioLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device = std::make_shared<SimDevice>();
+        sim.SetResponder([d = device](const SimController::Payload& r) { return d->Respond(r); });
+        ASSERT_TRUE(sim.Start());
+        setenv("TQ527_COM1", sim.Path().c_str(), 1);
+        FormCom->comSerial->setChecked(true);
+        FormCom->ChangeComType();
+        FormCom->ComboBox_ComName->setCurrentIndex(0);
+        FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
+    }
+    void TearDown() override
+    {
+        FMain->CommDisconnectClick();
+        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        FKdxProg->hide();
+        unsetenv("TQ527_COM1");
+    }
+    // Connected, identified, the settings read done and polling on.
+    void Connect()
+    {
+        FMain->CommConnectClick();
+        ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+        ASSERT_TRUE(WaitUntil(Idle, 5000));
+    }
+    static bool Idle()
+    {
+        return !FMain->SettingsReadPending && SettingsChainState.Running() == SettingsChain::None &&
+               !FormCom->Waiting() && FormCom->TimerReadData.isActive();
+    }
+    size_t Count(uint8_t code) const { return ::Count(sim, code); }
+    std::string Codes() const
+    {
+        std::string t;
+        for (const auto& r : sim.Requests())
+            t += QString::number(r[0], 16).toStdString() + (r.size() > 1 && (r[0] == 0x32 || r[0] == 0xB2) ? ":" + std::to_string(r[1]) : "") + " ";
+        return t;
+    }
+    bool StatusIsRed() const { return FMain->Label_Status->palette().color(QPalette::WindowText) == QColor(Qt::red); }
+
+    MessageBoxRecorder boxes;
+    std::shared_ptr<SimDevice> device;
+    SimController sim{57600, SimController::Identity{}};
+};
+
+uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
+} // namespace
+
+// A poll reply and a command's reply that come without a gap between them, in any block:
+// each command runs once and its chain completes, with the user-register page's polls and
+// with the editor's.
+TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
+{
+    Connect();
+    FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor's poll" : "user-register page");
+        FKdxProg->setVisible(editor);
+        SimController::Payload poll(editor ? 49 : 61, 0);
+        poll[0] = PollCodeOf(editor);
+        sim.SetLeadingReply(poll);
+        sim.SetBackToBack(5);
+        ASSERT_TRUE(WaitUntil([&] { return Count(PollCodeOf(editor)) > 0; }));
+        constexpr int kRounds = 100;
+        for (int i = 0; i < kRounds; ++i) {
+            sim.ClearRequests();
+            FMain->TimerStatusOff.stop(); // the texts below stay for the round
+            const size_t restoreBoxes = boxes.boxes.size();
+            FMain->RestoreDefaultSettingsExecute();
+            ASSERT_TRUE(WaitUntil([&] { return Count(0x36) == 1 && Idle(); }, 5000)) << i << ": " << Codes();
+            EXPECT_EQ(Count(0xE4), 1u) << Codes();
+            EXPECT_EQ(Count(0x32), 4u) << Codes();
+            for (uint8_t code : {0x33, 0x34, 0x35})
+                EXPECT_EQ(Count(code), 1u) << Codes();
+            EXPECT_EQ(boxes.boxes.size(), restoreBoxes + 1); // the restore's box, once
+            EXPECT_EQ(FMain->Label_Status->text(), "Settings read from device");
+
+            sim.ClearRequests();
+            FMain->TimerStatusOff.stop();
+            FMain->SaveSettingsExecute();
+            ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) == 1 && Idle(); }, 5000)) << i << ": " << Codes();
+            EXPECT_EQ(Count(0xB2), 4u) << Codes();
+            EXPECT_EQ(Count(0xB3), 1u);
+            EXPECT_EQ(Count(0xB4), 1u);
+            EXPECT_EQ(FMain->Label_Status->text(), "Settings saved to device ");
+            if (HasFailure())
+                return;
+        }
+        sim.SetLeadingReply({});
+        sim.SetBackToBack(0);
+    }
+}
+
+// A controller that answers 80 ms late is still within the resend period: nothing is sent
+// twice, and a read runs its eight requests once.
+TEST_F(StudioLink, LateRepliesAreNotResent)
+{
+    sim.SetReplyDelay(80);
+    Connect();
+    for (int i = 0; i < 5; ++i) {
+        sim.ClearRequests();
+        FMain->TimerStatusOff.stop();
+        SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
+        ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); }));
+        EXPECT_EQ(Count(kCmdEnableOn), 1u) << Codes();
+        FMain->Label_Status->setText(QStringLiteral("..."));
+    }
+    sim.ClearRequests();
+    FMain->LoadSettingsExecute();
+    ASSERT_TRUE(WaitUntil([&] { return Count(0x36) == 1 && Idle(); }, 5000));
+    EXPECT_EQ(Count(0x32), 4u) << Codes();
+    EXPECT_EQ(Count(0x33) + Count(0x34) + Count(0x35), 3u) << Codes();
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(Count(0x32), 4u) << Codes();
+}
+
+// A reply so late that the request was resent comes twice: the chain's next step runs once.
+TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
+{
+    Connect();
+    sim.SetReplyDelay(130);
+    sim.ClearRequests();
+    const size_t shown = boxes.boxes.size();
+    FMain->SaveSettingsExecute();
+    ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 8000)) << Codes();
+    WaitUntil([] { return false; }, 400); // the late repeats come in
+    // Each request at most twice (once resent), never a whole second chain.
+    for (uint8_t code : {0xB3, 0xB4, 0xB5})
+        EXPECT_LE(Count(code), 2u) << Codes();
+    EXPECT_LE(Count(0xB2), 8u) << Codes();
+    EXPECT_EQ(boxes.boxes.size(), shown + 1) << Codes(); // the end's box once
+}
+
+// A request the controller never answers: after its resends the status line names it in
+// red; a read that stops so is reported as not finished.
+TEST_F(StudioLink, AGivenUpWaitIsReported)
+{
+    Connect();
+    sim.SetSilent(true);
+    FMain->TimerStatusOff.stop();
+    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
+    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
+    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x94");
+    EXPECT_TRUE(StatusIsRed());
+    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+
+    sim.SetSilent(false);
+    ASSERT_TRUE(WaitUntil(Idle));
+    sim.SetResponder([d = device](const SimController::Payload& r) -> std::optional<SimController::Payload> {
+        if (!r.empty() && r[0] == 0x34)
+            return std::nullopt;
+        return d->Respond(r);
+    });
+    FMain->TimerStatusOff.stop();
+    FMain->LoadSettingsExecute();
+    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
+    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x34 The settings read did not finish.");
+    EXPECT_TRUE(StatusIsRed());
+    EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
+    FMain->TimerStatusOffTimer();
+    EXPECT_FALSE(StatusIsRed());
+}
+
+// The cable is pulled while the settings are written: the write is reported as not finished.
+TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
+{
+    Connect();
+    sim.ClearRequests();
+    sim.PullCableAfter(3);
+    FMain->TimerStatusOff.stop();
+    FMain->SaveSettingsExecute();
+    ASSERT_TRUE(WaitUntil([] { return !FormCom->Online; }, 5000));
+    EXPECT_EQ(FMain->Label_Status->text(), "The settings write did not finish.");
+    EXPECT_TRUE(StatusIsRed());
+    EXPECT_EQ(Count(0xB2), 3u);
+    EXPECT_EQ(FormCom->Edit_ConnectStatus->text(), "Disconnected");
+}
+
+// A reply cut at a block's edge waits for its rest; a half frame whose rest never comes is
+// dropped and what follows is read.
+TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
+{
+    Connect();
+    sim.CutNextReply(3, 15);
+    FMain->TimerStatusOff.stop();
+    FormCom->TimerReadData.stop();
+    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
+    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); }));
+    EXPECT_EQ(Count(kCmdEnableOn), 1u);
+
+    sim.CutNextReply(2, -1);
+    FMain->TimerStatusOff.stop();
+    FormCom->TimerReadData.stop();
+    SendRequest(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
+    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN deactivated" && Idle(); }));
+    EXPECT_EQ(Count(kCmdEnableOff), 2u);
 }

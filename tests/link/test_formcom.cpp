@@ -100,6 +100,7 @@ protected:
         f.RxSilenceTicks = 0;
         f.AckWait = 0;
         f.ResendsLeft = 0;
+        f.RxStream.Clear();
         f.UsbDisconnected = false;
         f.SeenHidArrivals = ComHID->Arrivals();
         f.ShowComInfo(0);
@@ -451,28 +452,31 @@ TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
 TEST_F(LinkTest, ReceivedBytesAreBoundedBeforeTheDispatcher)
 {
     ChooseSerial(0, "57600");
-    // A good frame whose payload is longer than the buffer.
+    // A frame whose payload is longer than any reply begins no frame: skipped.
     Bytes payload(200);
     for (size_t i = 0; i < payload.size(); ++i)
         payload[i] = uint8_t(i + 1);
     uint8_t frame[260];
     const int n = BuildSerialFrame(payload.data(), int(payload.size()), frame, int(sizeof frame));
     ComRxCallback(reinterpret_cast<const char*>(frame), n);
-    ASSERT_EQ(watcher.replies.size(), 1u);
-    EXPECT_EQ(watcher.replies[0], Bytes(payload.begin(), payload.begin() + 63));
+    EXPECT_TRUE(watcher.replies.empty());
+    EXPECT_EQ(FormCom->RxStream.Pending(), 0u);
 
     // A short frame: the CRC behind the payload is not part of it.
     uint8_t good[5];
     BuildSerialFrame(reinterpret_cast<const uint8_t*>("\x94"), 1, good, 5);
     ComRxCallback(reinterpret_cast<const char*>(good), 5);
-    ASSERT_EQ(watcher.replies.size(), 2u);
+    ASSERT_EQ(watcher.replies.size(), 1u);
     Bytes expected(63, 0);
     expected[0] = 0x94;
-    EXPECT_EQ(watcher.replies[1], expected);
-    // A length byte beyond the block.
+    EXPECT_EQ(watcher.replies[0], expected);
+    watcher.replies.clear();
+    // A length byte beyond the block: its bytes wait for the rest, no longer than the gap.
     const char pastBlock[] = {char(0xEA), 0x05, char(0x94), 0x00, 0x00};
     ComRxCallback(pastBlock, 5);
-    EXPECT_EQ(watcher.replies.size(), 2u);
+    EXPECT_TRUE(watcher.replies.empty());
+    EXPECT_EQ(FormCom->RxStream.Pending(), 5u);
+    FormCom->RxStream.Clear();
 
     // Over USB a report longer than expected is cut as well.
     FormCom->comUSBHID->setChecked(true);
@@ -482,10 +486,10 @@ TEST_F(LinkTest, ReceivedBytesAreBoundedBeforeTheDispatcher)
     report[0] = 0x01;
     report[1] = 0x0A;
     Hid().Inject(path, report);
-    ASSERT_TRUE(WaitUntil([&] { return watcher.replies.size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return watcher.replies.size() == 1; }));
     Bytes cut(63, 0x5A);
     cut[0] = 0x0A;
-    EXPECT_EQ(watcher.replies[2], cut);
+    EXPECT_EQ(watcher.replies[0], cut);
 }
 
 TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
@@ -595,4 +599,56 @@ TEST_F(LinkTest, UsbPollingResumesWhenNoAcknowledgementComes)
     FormCom->SendCmdByte(0x94, 0x01);
     FormCom->TimerPollResumeTimer();
     EXPECT_FALSE(FormCom->TimerReadData.isActive());
+}
+
+TEST_F(LinkTest, EmergencyStopTakesOverTheWaitAndItsResends)
+{
+    // No link: the caller is told.
+    const uint8_t stop[] = {0x96, 0x0F};
+    ChooseSerial(0, "57600");
+    EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
+
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    ConnectSerial(sim);
+    sim.SetSilent(true);
+    sim.ClearRequests();
+    FormCom->SendCmd(0xBF);
+    ASSERT_TRUE(sim.WaitForRequests(1, 3000));
+    ASSERT_TRUE(FormCom->SendEmergency(stop, 2));
+    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_EQ(FormCom->AckWaitCode, 0x96);
+    // Answered at last by the controller: the stop's own reply ends the wait.
+    ASSERT_TRUE(WaitUntil([&] { return sim.RequestCount() >= 3; }));
+    sim.SetSilent(false);
+    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 0 && FormCom->TimerReadData.isActive(); }));
+    const auto requests = sim.Requests();
+    EXPECT_EQ(CountCode(requests, 0xBF), 1u); // not resent once the stop took over
+    EXPECT_GE(CountCode(requests, 0x96), 2u);
+    for (const Bytes& r : requests) {
+        if (r[0] != 0x96)
+            continue;
+        EXPECT_EQ(r, (Bytes{0x96, 0x0F}));
+    }
+    FormCom->Disconnect();
+    EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
+}
+
+TEST_F(LinkTest, EmergencyStopOverUsbLeavesAtOnce)
+{
+    const uint8_t stop[] = {0x96, 0x0F};
+    EXPECT_FALSE(FormCom->SendEmergency(stop, 2)); // no device
+    FormCom->TimeCheckConnection.start();
+    const std::string path = PlugUsb();
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    Hid().ClearWritten(path);
+    FormCom->SendCmdByte(0x94, 0x01);
+    ASSERT_TRUE(FormCom->SendEmergency(stop, 2));
+    const auto requests = Requests(path);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(Bytes(requests[1].begin(), requests[1].begin() + 2), (Bytes{0x96, 0x0F}));
+    EXPECT_EQ(FormCom->AckWaitCode, 0x96);
+    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 0 && FormCom->TimerReadData.isActive(); }));
+    FormCom->Disconnect();
+    EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
 }

@@ -145,3 +145,97 @@ TEST(HidReportDescriptor, DeviceBytesAreBounded)
     EXPECT_EQ(ParseHidReportDescriptor(longPast.data(), longPast.size()).output, 0);
     EXPECT_EQ(ParseHidReportDescriptor(nullptr, 0).output, 0);
 }
+
+namespace {
+// Feeds blocks into a stream and collects the payloads it hands on.
+struct StreamRun {
+    SerialFrameStream stream;
+    std::vector<Bytes> got;
+    void Feed(const Bytes& block, int64_t atMs)
+    {
+        stream.Feed(block.data(), block.size(), atMs, [this](const uint8_t* p, size_t n) { got.emplace_back(p, p + n); });
+    }
+};
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& b : parts)
+        all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+} // namespace
+
+TEST(SerialFrameStream, BlocksThatEndAnywhere)
+{
+    Bytes poll(37, 0);
+    poll[0] = 0x0B;
+    Bytes settings(32, 0x11);
+    settings[0] = 0x32;
+    const Bytes wire = Cat({Frame(poll), Frame(settings), Frame({0x94})});
+    // Every cut of the bytes into two blocks yields the same three replies.
+    for (size_t cut = 0; cut <= wire.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        StreamRun r;
+        r.Feed(Bytes(wire.begin(), wire.begin() + long(cut)), 0);
+        r.Feed(Bytes(wire.begin() + long(cut), wire.end()), 5);
+        EXPECT_EQ(r.got, (std::vector<Bytes>{poll, settings, {0x94}}));
+        EXPECT_EQ(r.stream.Pending(), 0u);
+    }
+    // Byte by byte: each frame is handed on at its last byte.
+    StreamRun r;
+    for (size_t i = 0; i < wire.size(); ++i) {
+        r.Feed({wire[i]}, int64_t(i));
+        const size_t expected = i + 1 >= wire.size() ? 3u : i + 1 >= Frame(poll).size() + Frame(settings).size() ? 2u : i + 1 >= Frame(poll).size() ? 1u : 0u;
+        ASSERT_EQ(r.got.size(), expected) << i;
+    }
+}
+
+TEST(SerialFrameStream, BytesThatBeginNoFrameAreSkipped)
+{
+    StreamRun r;
+    Bytes bad = Frame({0x95});
+    bad[3] ^= 0xFF; // a wrong checksum
+    const Bytes tooLong = {0xEA, 64, 0x0A};  // longer than any reply
+    const Bytes empty = {0xEA, 0x00, 0x00, 0x00};
+    r.Feed(Cat({{0x13, 0x37}, bad, tooLong, empty, Frame({0x96}), {0xEA}}), 0);
+    EXPECT_EQ(r.got, (std::vector<Bytes>{{0x96}}));
+    EXPECT_EQ(r.stream.Pending(), 1u); // a start byte: the next block may go on from it
+}
+
+TEST(SerialFrameStream, AHalfFrameIsDroppedAfterAGap)
+{
+    const Bytes f = Frame({0x94, 0x01});
+    StreamRun r;
+    r.Feed(Bytes(f.begin(), f.begin() + 3), 0);
+    // Its rest comes late (a busy reader): still one frame.
+    r.Feed(Bytes(f.begin() + 3, f.end()), 100);
+    EXPECT_EQ(r.got, (std::vector<Bytes>{{0x94, 0x01}}));
+
+    // The rest never comes; after the gap the next reply is read as it is.
+    r.got.clear();
+    const Bytes half = Frame({0x31, 1, 2, 3, 4, 5, 6, 7});
+    r.Feed(Bytes(half.begin(), half.begin() + 5), 200);
+    r.Feed(Frame({0x95}), 200 + SerialFrameStream::kGapMs + 1);
+    EXPECT_EQ(r.got, (std::vector<Bytes>{{0x95}}));
+    EXPECT_EQ(r.stream.Pending(), 0u);
+}
+
+TEST(SerialFrameStream, AReceiverThatFeedsAgainKeepsTheOrder)
+{
+    // A message box shown for a reply runs an event loop in which the next block arrives.
+    SerialFrameStream stream;
+    std::vector<uint8_t> codes;
+    bool nested = false;
+    SerialFrameStream::Sink sink = [&](const uint8_t* p, size_t) {
+        codes.push_back(p[0]);
+        if (!nested) {
+            nested = true;
+            const Bytes next = Frame({0x03});
+            stream.Feed(next.data(), next.size(), 1, sink);
+        }
+    };
+    const Bytes two = Cat({Frame({0x01}), Frame({0x02})});
+    stream.Feed(two.data(), two.size(), 0, sink);
+    EXPECT_EQ(codes, (std::vector<uint8_t>{0x01, 0x02, 0x03}));
+}

@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,7 +57,66 @@ TEST(ComSerialTransport, OpenSendReceiveAndLoss)
 
     sim.CloseSide(); // the adapter is unplugged
     EXPECT_TRUE(WaitUntil([&] { return !serial.IsOpen(); }));
-    EXPECT_EQ(serial.Open(QStringLiteral("COM9"), 57600), 0); // nothing to open any more
+    // (Its pseudo-terminal's number may already serve another test: not opened again here.)
+    unsetenv("TQ527_COM9");
+}
+
+TEST(ComSerialTransport, APriorityFrameLeavesRightAfterTheWriteInProgress)
+{
+    SimController sim(57600);
+    ASSERT_TRUE(sim.Start());
+    sim.SetSilent(true);
+    setenv("TQ527_COM9", sim.Path().c_str(), 1);
+    Tserial_event port;
+    CComSerial serial(57600, &port);
+    // The worker is held in its report of the first write, so that the next write waits.
+    std::mutex m;
+    std::condition_variable cv;
+    bool holding = false, release = false;
+    port.SetCallback([&](Tserial_event* p, int code) {
+        if (code == Tserial_event::SERIAL_DATA_SENT) {
+            std::unique_lock<std::mutex> lock(m);
+            if (!release) {
+                holding = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return release; });
+            }
+        }
+        serial.SerialEvent(p, code);
+    });
+    ASSERT_EQ(serial.Open(QStringLiteral("COM9"), 57600), 1);
+    EXPECT_FALSE(Tserial_event().InputWaiting());
+
+    const Bytes first = {0xEA, 0x01, 0x0A, 0x00, 0x00};
+    const Bytes second = {0xEA, 0x01, 0x0B, 0x00, 0x00};
+    const Bytes lost = {0xEA, 0x01, 0x0E, 0x00, 0x00};
+    const Bytes stop = {0xEA, 0x02, 0x96, 0x0F, 0x00, 0x00};
+    serial.Send(first.data(), int(first.size()));
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(3), [&] { return holding; }));
+    }
+    serial.Send(second.data(), int(second.size())); // in progress until the worker is free
+    ASSERT_TRUE(port.WriteInProgress());
+    EXPECT_TRUE(serial.SendPriority(stop.data(), int(stop.size())));
+    serial.Send(lost.data(), int(lost.size())); // the priority frame goes first: dropped
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    const Bytes expected = [&] {
+        Bytes all = first;
+        all.insert(all.end(), second.begin(), second.end());
+        all.insert(all.end(), stop.begin(), stop.end());
+        return all;
+    }();
+    ASSERT_TRUE(sim.WaitForReceived(expected.size(), 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !port.WriteInProgress(); }));
+    EXPECT_EQ(sim.Received(), expected);
+
+    serial.Close();
+    EXPECT_FALSE(serial.SendPriority(stop.data(), int(stop.size()))); // no port: no link
     unsetenv("TQ527_COM9");
 }
 
