@@ -635,8 +635,11 @@ void TFKdxProg::closeEvent(QCloseEvent* e)
         return;
     }
     FormClose();
-    QDialog::closeEvent(e);
+    e->accept();
 }
+
+// Escape closes the window the same way, with the question and the settings file.
+void TFKdxProg::reject() { close(); }
 
 void TFKdxProg::FormClose() { WriteConfig(); }
 

@@ -281,6 +281,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void reject() override;
     void changeEvent(QEvent* e) override;
     // The right button on the register and variable lists (online part).
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -138,6 +138,13 @@ TEST_F(EditorWindow, CancelledOrFailedSaveAsKeepsTextFlagAndWindow)
     EXPECT_TRUE(ProgramModified);
     EXPECT_EQ(view.Lines(), typed);
     {
+        DialogAnswers cancel({QString()});
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_EQ(cancel.kinds.size(), 1);
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(ProgramModified);
+    {
         const QString bad = dir.filePath(QStringLiteral("missing/folder/x.prg"));
         DialogAnswers failing({bad});
         boxes.boxes.clear();
