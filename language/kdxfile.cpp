@@ -29,9 +29,22 @@ bool WriteKdxFile(const QString& path, const TProgramImage& program, const TPosi
     return WriteFileAtomic(path, EncodeKdx(program, positions), error);
 }
 
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
 QString CompiledFilePath(const QString& programPath)
 {
     if (programPath.isEmpty() || !QFileInfo(programPath).isFile())
         return {};
-    return programPath.chopped(std::min<qsizetype>(3, programPath.size())) + QStringLiteral("kdx");
+    const QString path = programPath.chopped(std::min<qsizetype>(3, programPath.size())) + QStringLiteral("kdx");
+    // A program saved as *.kdx would be overwritten by its own compiled image.
+    if (SameFile(path, programPath))
+        return {};
+    return path;
 }

@@ -17,5 +17,8 @@ bool DecodeKdx(const QByteArray& bytes, TProgramImage& program, TPositionImage& 
 bool WriteKdxFile(const QString& path, const TProgramImage& program, const TPositionImage& positions,
                   QString* error = nullptr);
 // The compiled file beside a saved program: its path with the last three characters
-// replaced by "kdx"; empty when no file exists at programPath (a never saved program).
+// replaced by "kdx"; empty when no file exists at programPath (a never saved program) and
+// when that path is the program itself (a program saved under a name ending in kdx).
 QString CompiledFilePath(const QString& programPath);
+// Whether both paths name the same file (links resolved when both exist).
+bool SameFile(const QString& a, const QString& b);

@@ -97,7 +97,7 @@ private:
 class ParamCellDelegate : public QStyledItemDelegate {
 public:
     ParamCellDelegate(TFMain* form, TStringGrid* grid)
-        : QStyledItemDelegate(grid), form_(form), grid_(grid)
+        : QStyledItemDelegate(grid), form_(form)
     {
     }
 
@@ -133,7 +133,6 @@ public:
 
 private:
     TFMain* form_;
-    TStringGrid* grid_;
 };
 } // namespace
 

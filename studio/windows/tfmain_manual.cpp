@@ -317,14 +317,12 @@ void TFMain::Btn_SetRampParamClick()
 
 void TFMain::Btn_EmergencySTOPClick()
 {
-    // Never locked and blind to the selection: every drive stops.
+    // Never locked and blind to the selection: every drive stops. The link sends it even
+    // while another frame or wait is under way; only without a link does it not leave.
     const Request stop = ReqEmergencyStop();
-    if (!FormCom->Online) {
+    if (!FormCom->SendEmergency(stop.bytes, stop.length))
         SetStatus(QStringLiteral("<span style=\"color:#FF0000\">%1</span>")
                       .arg(siLang1.GetText(QStringLiteral("IDS_900")).toHtmlEscaped()));
-        return;
-    }
-    SendRequest(stop);
 }
 
 void TFMain::Cb_SetToM1234Click()

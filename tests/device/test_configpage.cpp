@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -467,6 +468,18 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
         EXPECT_EQ(e->text(), "1.5,-2") << e->objectName().toStdString();
         e->setText(before);
     }
+
+    // The tips: the homing mode's text, the calculator's help under the mouse.
+    c->Cb_HomeMode->setCurrentIndex(2);
+    emit c->Cb_HomeMode->activated(2);
+    EXPECT_EQ(c->Label_HomeModeInfo->text(),
+              "Mode HOME2: Homing to the positive limit switch, and slow continue moving to leave the signal");
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(c->GroupBox5, &move);
+    EXPECT_TRUE(c->Label_HomeModeInfo->text().startsWith("Kalkulator skalowania ruchu ułatwia"));
+    EXPECT_TRUE(c->Label_HomeModeInfo->text().contains("drogi.\n\nPrzykład:"));
+    EXPECT_TRUE(c->Label_HomeModeInfo->text().endsWith("w oknie obok. "));
+    c->Cb_HomeMode->setCurrentIndex(0);
 
     // Stepper 1/64, 200 steps, 5 units per revolution.
     c->ComboBox_StepDiv->setCurrentIndex(10);

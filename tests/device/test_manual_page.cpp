@@ -222,29 +222,22 @@ TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
     }
 }
 
-TEST_F(ManualPage, EmergencyStopIgnoresTheSelection)
-{
-    Connected();
-    FMain->Btn_EmergencySTOP->click();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(LastSent(), "96 0F");
-    EXPECT_TRUE(boxes.empty());
-
-    // Locked page, STOP still goes out.
-    sent.clear();
-    FMain->ManualControlLock(true);
-    FMain->Btn_EmergencySTOP->click();
-    EXPECT_EQ(LastSent(), "96 0F");
-}
-
 TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
 {
+    // No controller on the USB link: the STOP cannot leave, and the user is told.
     FormCom->LinkState = 2;
     FormCom->Online = false;
+    FMain->ManualControlLock(true);
+    EXPECT_TRUE(FMain->Btn_EmergencySTOP->isEnabled());
     FMain->Btn_EmergencySTOP->click();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Status().contains("The STOP did not reach the controller")) << Status().toStdString();
     EXPECT_TRUE(Status().contains("#FF0000"));
     EXPECT_TRUE(FMain->TimerStatusOff.isActive());
+    // The next status text is written in the usual colour.
+    FMain->SetStatus(QStringLiteral("Driver stop"));
+    EXPECT_EQ(Status(), "Driver stop");
 }
 
 TEST_F(ManualPage, LockWhileAProgramRuns)

@@ -132,8 +132,12 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     FMain->Cb_SetToM1->setChecked(false);
     FMain->Cb_SetToM2->setChecked(false);
     Click(FMain->Btn_EmergencySTOP);
+    const size_t speedFrames = Count(sim, {kCmdSpeedAbsolute});
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdStop, 0x0F}) >= 1; }, 3000));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Driver stop"); }, 3000));
+    // The STOP took the wait over: the unanswered command is not resent after it.
+    WaitUntil([] { return false; }, 300);
+    EXPECT_LE(Count(sim, {kCmdSpeedAbsolute}), speedFrames + 1); // at most one already on its way
     EXPECT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }, 3000));
     EXPECT_TRUE(WaitUntil([] { return AxisStatus.Speed(0) == 0 && AxisStatus.Speed(1) == 0
                                       && FMain->Disp_M1status->text() == "On"; }, 3000))

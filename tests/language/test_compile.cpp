@@ -283,6 +283,12 @@ TEST(Compile, CompiledFileIsWrittenOnlyWhereAsked)
     const QString bare = dir.filePath("robot");
     QFile(bare).open(QIODevice::WriteOnly);
     EXPECT_EQ(CompiledFilePath(bare), dir.filePath("rokdx"));
+    // A program saved under a kdx name keeps its text: no compiled file for it.
+    for (const char* name : {"robot.kdx", "robotkdx"}) {
+        const QString self = dir.filePath(name);
+        QFile(self).open(QIODevice::WriteOnly);
+        EXPECT_EQ(CompiledFilePath(self).size(), 0) << name;
+    }
 
     CompilerFixture f;
     CompileOptions options;

@@ -148,4 +148,22 @@ TEST(Kdlc, UnusableArgumentsAndFilesExit2)
     }
 }
 
+TEST(Kdlc, NeverWritesOverTheProgramItself)
+{
+    QTemporaryDir dir;
+    const QString kdxNamed = dir.filePath("program.kdx");
+    const QString prg = dir.filePath("program.prg");
+    ASSERT_TRUE(QFile::copy(kGolden + "/empty.prg", kdxNamed));
+    ASSERT_TRUE(QFile::copy(kGolden + "/empty.prg", prg));
+    const QByteArray source = ReadAll(prg);
+    for (const QStringList& args : {QStringList{kdxNamed}, QStringList{prg, "--out", prg},
+                                    QStringList{prg, "--out", dir.filePath("./program.prg")},
+                                    QStringList{prg, "--console", prg}}) {
+        const KdlcRun r = Kdlc(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith("kdlc: ")) << args.join(' ').toStdString();
+        EXPECT_EQ(ReadAll(args[0]), source) << args.join(' ').toStdString();
+    }
+}
+
 } // namespace

@@ -90,6 +90,10 @@ int main(int argc, char** argv)
     }
     if (out.isEmpty())
         out = CompiledFilePath(program);
+    if (out.isEmpty() || SameFile(out, program))
+        return Usage(QStringLiteral("the compiled file would overwrite the program %1; give --out").arg(program));
+    if (!consolePath.isEmpty() && SameFile(consolePath, program))
+        return Usage(QStringLiteral("the console file would overwrite the program %1").arg(program));
 
     CPositionRows table;
     table.OnPositionError = [](int code, int row) {
