@@ -210,7 +210,7 @@ void TFormCom::Connect()
         opened = ComSerial->Open(ComboBox_ComName->currentText(), ComboBox_Baudrate->currentText().toInt()) != 0;
         if (opened) {
             SwitchOn(TimerCom);
-            SearchState = 4;
+            SearchState = kSearchProbeChosen;
         }
     } else {
         ComType = 0;
@@ -219,7 +219,7 @@ void TFormCom::Connect()
         if (opened)
             SendCmd(kDeviceInfoRequest);
     }
-    LinkState = opened ? 1 : 0;
+    LinkState = opened ? kLinkPortOpen : kLinkPortClosed;
     TimeCheckConnectionTimer();
 }
 
@@ -229,20 +229,20 @@ void TFormCom::Disconnect()
     TimerReadData.stop();
     TimerPollResume.stop();
     TimerTimeout.stop();
-    if (AckWait == 1)
-        AckWait = 2;
+    if (AckWait == kAckWaiting)
+        AckWait = kAckGivenUp;
     if (ComSerial->IsOpen())
         ComSerial->Close();
     RxStream.Clear();
-    SearchState = 0;
+    SearchState = kSearchIdle;
     Online = false;
-    LinkState = 2;
+    LinkState = kLinkDisconnected;
     if (wasOnline)
         FMain->LinkLost();
     // The USB device stays open; what it still sends must not bring the link back.
     if (ComType == 0)
         UsbDisconnected = true;
-    ShowComInfo(2);
+    ShowComInfo(kLinkDisconnected);
 }
 
 void TFormCom::ControlsDisable()
@@ -283,17 +283,17 @@ void TFormCom::ShowComInfo(unsigned state)
     SetWidgetColor(Edit_ConnectStatus, kStates[state].color);
     const QString none = QStringLiteral("---");
     switch (state) {
-    case 0:
-    case 2:
+    case kLinkPortClosed:
+    case kLinkDisconnected:
         ControlsEnable();
         Label_FirmwareInfo->setText(none);
         Label_HardwareInfo->setText(none);
         FMain->ShowDisconnected();
         break;
-    case 1:
+    case kLinkPortOpen:
         ControlsDisable();
         break;
-    case 3:
+    case kLinkConnected:
         ControlsDisable();
         Label_FirmwareInfo->setText(FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')));
         Label_HardwareInfo->setText(FormatFixed(DevInfo.HardwareVersion, 2, QLatin1Char('.')));
@@ -320,16 +320,16 @@ void TFormCom::TimeCheckConnectionTimer()
             SendCmd(kDeviceInfoRequest); // a device that has just opened is asked who it is
     } else if (!open && LastOpenFlag) {
         const bool wasOnline = Online;
-        LinkState = 2;
+        LinkState = kLinkDisconnected;
         Online = false;
         TimerReadData.stop();
         TimerTimeout.stop();
         TimerPollResume.stop();
-        if (AckWait == 1)
-            AckWait = 2;
+        if (AckWait == kAckWaiting)
+            AckWait = kAckGivenUp;
         if (wasOnline)
             FMain->LinkLost(); // a read or write under way did not finish
-    } else if (LinkState == 3 && LastShownLinkState != 3) {
+    } else if (LinkState == kLinkConnected && LastShownLinkState != kLinkConnected) {
         Online = true;
         SwitchOn(TimerReadData);
     }
@@ -360,7 +360,7 @@ void TFormCom::Receive(const char* data, int length)
     // inside one. The stream hands on every whole frame as a reply of its own.
     const int64_t at = ComSerial->BlockTimeMs() ? ComSerial->BlockTimeMs() : SteadyNowMs();
     RxStream.Feed(bytes, size_t(length), at, [this](const uint8_t* payload, size_t n) {
-        SearchState = 5;
+        SearchState = kSearchAnswered;
         Deliver(payload, n);
     });
 }
@@ -368,7 +368,7 @@ void TFormCom::Receive(const char* data, int length)
 void TFormCom::Deliver(const uint8_t* payload, size_t length)
 {
     RxSilenceTicks = 0;
-    LinkState = 3;
+    LinkState = kLinkConnected;
     uint8_t buffer[kPayloadSize];
     CopyPayload(payload, length, buffer);
     if (ReceiveObserver)
@@ -381,14 +381,14 @@ void TFormCom::TimerReadDataTimer()
     FMain->PollStep();
     if (++RxSilenceTicks > 30) {
         RxSilenceTicks = 0;
-        LinkState = 2;
+        LinkState = kLinkDisconnected;
     }
 }
 
 void TFormCom::TimerPollResumeTimer()
 {
     // Over USB this is where a wait ends unanswered: nothing is resent there.
-    if (AckWait == 1 && ComType == 0) {
+    if (AckWait == kAckWaiting && ComType == 0) {
         GiveUpWait();
         return;
     }
@@ -398,7 +398,7 @@ void TFormCom::TimerPollResumeTimer()
 
 void TFormCom::ArmPollResume()
 {
-    if (ComType == 0 || AckWait != 1)
+    if (ComType == 0 || AckWait != kAckWaiting)
         TimerPollResume.start();
 }
 
@@ -406,7 +406,7 @@ void TFormCom::ArmWait(uint8_t code)
 {
     ResendDelays = 0;
     AckWaitCode = code;
-    AckWait = 1;
+    AckWait = kAckWaiting;
     EmergencyWait = false;
     ++WaitSerial;
 }
@@ -415,7 +415,7 @@ void TFormCom::GiveUpWait()
 {
     TimerTimeout.stop();
     TimerPollResume.stop();
-    AckWait = 2;
+    AckWait = kAckGivenUp;
     EmergencyWait = false;
     // Polling comes back, so the display goes on and the watchdog sees a dead link.
     if (Online)
@@ -426,7 +426,7 @@ void TFormCom::GiveUpWait()
 void TFormCom::Btn_ComSearchClick()
 {
     if (!Online)
-        SearchState = 1;
+        SearchState = kSearchStart;
 }
 
 void TFormCom::Btn_CloseClick()
@@ -524,7 +524,7 @@ bool TFormCom::SendEmergency(const void* payload, int length)
     ResendsLeft = 4;
     ArmWait(p[0]);
     EmergencyWait = true;
-    SearchState = 7;
+    SearchState = kSearchWaitingAck;
     TimerTimeout.start(100);
     return true;
 }
@@ -547,7 +547,7 @@ void TFormCom::Serial_SendFrame(const void* payload, int length, bool wait)
     SerialTxLength = uint8_t(n);
     ResendsLeft = 4;
     ArmWait(p[0]);
-    SearchState = 7;
+    SearchState = kSearchWaitingAck;
     ComSerial->Send(SerialTxFrame, SerialTxLength);
     // Restarted, not just switched on: a wait that replaces a running one gets its own full
     // 100 ms, or its frame is resent before the reply can come and the command runs twice.
@@ -570,7 +570,7 @@ void TFormCom::Serial_SetRxSize(int size) { ComSerial->SetRxSize(size); }
 
 void TFormCom::Serial_DevAcked()
 {
-    AckWait = 0;
+    AckWait = kAckNone;
     EmergencyWait = false;
     TimerTimeout.stop();
     TimerPollResume.stop();
@@ -585,7 +585,7 @@ void TFormCom::TimerTimeoutTimer()
     ComSerial->DeliverPending();
     if (WaitSerial != serial)
         return;
-    if (AckWait != 1) {
+    if (AckWait != kAckWaiting) {
         TimerTimeout.stop();
         return;
     }
@@ -628,14 +628,14 @@ bool TFormCom::OpenSearchPort()
     if (!ComSerial->Open(ComboBox_ComName->currentText(), ComboBox_Baudrate->currentText().toInt()))
         return false;
     SetTimerInterval(TimerCom, 50);
-    SearchState = 3;
+    SearchState = kSearchProbing;
     return true;
 }
 
 void TFormCom::TimerComTimer()
 {
     switch (SearchState) {
-    case 1:
+    case kSearchStart:
         Edit_ConnectStatus->setText(siLang1.GetText(QStringLiteral("IDS_9")));
         ControlsDisable();
         ProgressBar_ComSearch->setValue(0);
@@ -646,10 +646,10 @@ void TFormCom::TimerComTimer()
         SearchPortIndex = 0;
         ComboBox_Baudrate->setCurrentIndex(0);
         SearchBaudIndex = 0;
-        SearchState = 2;
+        SearchState = kSearchNextPort;
         break;
-    case 2:
-        ProbeMode = 2;
+    case kSearchNextPort:
+        ProbeMode = kProbeSearchPort;
         if (SearchPortIndex < ComboBox_ComName->count()) {
             ComboBox_ComName->setCurrentIndex(SearchPortIndex);
             ++SearchPortIndex;
@@ -659,43 +659,43 @@ void TFormCom::TimerComTimer()
             SearchBaudIndex = 0;
             OpenSearchPort(); // a port that does not open costs this tick; the next takes the next port
         } else {
-            SearchState = 6;
+            SearchState = kSearchNotFound;
         }
         break;
-    case 3:
+    case kSearchProbing:
         if (ProbeFramesLeft > 0) {
             --ProbeFramesLeft;
             Serial_SendSearchFrame(&kDeviceInfoRequest, 1);
-        } else if (ProbeMode == 4) {
-            SearchState = 6;
+        } else if (ProbeMode == kProbeChosenPort) {
+            SearchState = kSearchNotFound;
         } else {
             SetTimerInterval(TimerCom, 20);
-            SearchState = 8;
+            SearchState = kSearchNextBaud;
         }
         break;
-    case 4:
+    case kSearchProbeChosen:
         ProbeFramesLeft = 4;
         SetTimerInterval(TimerCom, 50);
-        SearchState = 3;
-        ProbeMode = 4;
+        SearchState = kSearchProbing;
+        ProbeMode = kProbeChosenPort;
         break;
-    case 5:
+    case kSearchAnswered:
         ProgressBar_ComSearch->setValue(0);
         break;
-    case 6:
-        ShowComInfo(4);
+    case kSearchNotFound:
+        ShowComInfo(kLinkNotFound);
         ComSerial->Close();
-        SearchState = 0;
+        SearchState = kSearchIdle;
         break;
-    case 8:
-        ProbeMode = 8;
+    case kSearchNextBaud:
+        ProbeMode = kProbeSearchBaud;
         if (SearchBaudIndex + 1 < ComboBox_Baudrate->count()) {
             ++SearchBaudIndex;
             ComboBox_Baudrate->setCurrentIndex(SearchBaudIndex);
             ProbeFramesLeft = 4;
             OpenSearchPort();
         } else {
-            SearchState = 2;
+            SearchState = kSearchNextPort;
         }
         break;
     default: // 0 idle, 7 waiting for an acknowledgement

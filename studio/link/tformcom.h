@@ -87,15 +87,26 @@ public:
     // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
     // just started from the one the reply came for.
     unsigned WaitSerial = 0;
-    bool Waiting() const { return AckWait == 1; }
+    bool Waiting() const { return AckWait == kAckWaiting; }
 
     // Tests watch what leaves and what reaches the reply dispatcher (the 63-byte buffer).
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
     std::function<void(const QByteArray& payload)> ReceiveObserver;
 
-    int SearchState = 0; // 0 idle, 1 start search, 2 next port, 3 probing, 4 probe chosen port,
-                         // 5 answered, 6 not found, 7 waiting for an acknowledgement, 8 next baud rate
-    int LinkState = 0;   // 0 port closed, 1 port open, 2 disconnected, 3 connected
+    // Link states (LinkState, ShowComInfo); 4 is only shown by the search.
+    enum : int { kLinkPortClosed = 0, kLinkPortOpen = 1, kLinkDisconnected = 2, kLinkConnected = 3, kLinkNotFound = 4 };
+    // Steps of the port search and probe (SearchState).
+    enum : int {
+        kSearchIdle = 0, kSearchStart = 1, kSearchNextPort = 2, kSearchProbing = 3, kSearchProbeChosen = 4,
+        kSearchAnswered = 5, kSearchNotFound = 6, kSearchWaitingAck = 7, kSearchNextBaud = 8,
+    };
+    // What the end of a probe try leads to (ProbeMode).
+    enum : int { kProbeSearchPort = 2, kProbeChosenPort = 4, kProbeSearchBaud = 8 };
+    // The acknowledgement wait (AckWait).
+    enum : uint8_t { kAckNone = 0, kAckWaiting = 1, kAckGivenUp = 2 };
+
+    int SearchState = kSearchIdle;
+    int LinkState = kLinkPortClosed;
     bool Online = false;
     uint8_t ComType = 0; // 0 USB HID, 1 COM port
 
