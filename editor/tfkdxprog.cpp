@@ -195,6 +195,7 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
     connect(MenuItem1, &QAction::triggered, this, &TFKdxProg::Dbg_AddClick);
     GridUserDebug->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridUserDebug->viewport()->installEventFilter(this);
     connect(GridUserDebug, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu_Debug->popup(GridUserDebug->viewport()->mapToGlobal(p)); });
     for (QListWidget* l : {ListBox_Regs, ListBox_Var}) {

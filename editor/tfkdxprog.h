@@ -149,7 +149,12 @@ public:
     // outside the table or the text.
     int InstrLine(int instruction) const;
     int LineInstr(int line) const;
-    int16_t BreakpointLine = 0;
+    // Source line of the one breakpoint; -1 none.
+    int BreakpointLine = 0;
+    // The list the watch popup was opened on.
+    QListWidget* DebugAddList = nullptr;
+    // The right button on the watch grid selects the row under the pointer.
+    void GridUserDebugMouseDown(QMouseEvent* e);
     int32_t LastShownPc = 0xFFFF;
     int32_t ShownDebugState = 0;
     // ================================================================= end online

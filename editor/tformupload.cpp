@@ -1,5 +1,6 @@
 #include "editor/tformupload.h"
 
+#include "editor/tfkdxprog.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -164,9 +166,20 @@ bool TFormUpload::SendProgramChecked() const { return Cb_SendProgram->isChecked(
 
 bool TFormUpload::SendPosChecked() const { return Cb_SendPos->isChecked(); }
 
-int TFormUpload::ProgramBankIndex() const { return ProgramBankSource ? ProgramBankSource() : -1; }
+// The program editor's choosers, also when the main window opened the upload.
+int TFormUpload::ProgramBankIndex() const
+{
+    if (ProgramBankSource)
+        return ProgramBankSource();
+    return FKdxProg ? FKdxProg->ComboBox_ProgBank->currentIndex() : -1;
+}
 
-int TFormUpload::PositionBankIndex() const { return PositionBankSource ? PositionBankSource() : -1; }
+int TFormUpload::PositionBankIndex() const
+{
+    if (PositionBankSource)
+        return PositionBankSource();
+    return FKdxProg ? FKdxProg->ComboBox_PosBank->currentIndex() : -1;
+}
 
 QString TFormUpload::Text(const char* key) const { return siLang1.GetText(QLatin1String(key)); }
 

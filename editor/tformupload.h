@@ -48,7 +48,7 @@ public:
     CUploadProtocol Upload;
     // Kept from kdx_config.ini and written back unchanged.
     bool CloseAfterProg = false;
-    // The bank choosers' item indexes (the program editor's); -1 when nothing is chosen.
+    // Tests put other bank choosers here; by default the program editor's item indexes.
     std::function<int()> ProgramBankSource;
     std::function<int()> PositionBankSource;
 
