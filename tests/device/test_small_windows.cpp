@@ -52,9 +52,13 @@ protected:
         v->EditOffsetY->setText(QStringLiteral("250"));
         v->CB_ShowCoord->setChecked(false);
         v->TimerDraw.stop();  // ticks are stepped by hand here
-        v->Btn_ClearClick();
+        // Pen and last point at the centre: the first tick may join the previous test's
+        // last point to it or hold it back as a jump, the second moves the pen there. The
+        // picture is cleared after them, so no line of theirs stays.
         SetPositions(0, 0);
-        v->TimerDrawTimer();  // pen and last point at the centre
+        v->TimerDrawTimer();
+        v->TimerDrawTimer();
+        v->Btn_ClearClick();
     }
     void TearDown() override
     {
