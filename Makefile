@@ -3,8 +3,14 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgmime-3.0-dev libqscintilla2-qt6-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# CI builds with warnings as errors.
+CMAKE_CI := $(if $(filter true,$(CI)),-DTQ_WERROR=ON)
+# Coverage-guided fuzzing needs clang and its libFuzzer runtime.
+FUZZ_DEBS := clang libclang-rt-14-dev
+# Seconds of coverage-guided fuzzing for each target.
+FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build run run-tester test test-asan bench clean
+.PHONY: all deps fuzz-deps build run run-tester test test-asan fuzz bench clean
 
 all: build
 
@@ -15,8 +21,11 @@ deps:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps DEBS="$(FUZZ_DEBS)"
+
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_CI)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -32,12 +41,29 @@ test: build
 
 # The tests again with AddressSanitizer and UBSan, in a build folder of their own.
 test-asan: deps
-	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_ASAN=ON -DTQ_BENCH=OFF
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_ASAN=ON -DTQ_BENCH=OFF $(CMAKE_CI)
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target coverage-guided for FUZZ_SECONDS, with AddressSanitizer and UBSan, the
+# code under test instrumented; new inputs go to a corpus in the build folder, the seeds in
+# the source tree are only read.
+fuzz: deps fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_FUZZ=ON -DTQ_ASAN=ON -DTQ_BENCH=OFF $(CMAKE_CI)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
+	@set -e; while read -r name seeds; do \
+	  mkdir -p $(BUILD)-fuzz/corpus/$$name; \
+	  echo "== $$name: $(FUZZ_SECONDS) s"; \
+	  if ! QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	    $(BUILD)-fuzz/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	    -artifact_prefix=$(BUILD)-fuzz/$$name- $(BUILD)-fuzz/corpus/$$name $$seeds > $(BUILD)-fuzz/$$name.log 2>&1; then \
+	    tail -n 60 $(BUILD)-fuzz/$$name.log; echo "fuzz target $$name failed"; exit 1; \
+	  fi; \
+	  tail -n 1 $(BUILD)-fuzz/$$name.log; \
+	done < $(BUILD)-fuzz/fuzz_targets.txt
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

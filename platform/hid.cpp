@@ -50,7 +50,7 @@ bool THidDevice::WriteFile(const void* buffer, int toWrite, int& written)
         return false;
     const int n = connection_->Write(static_cast<const uint8_t*>(buffer), size_t(toWrite));
     written = n > 0 ? n : 0;
-    return n > 0;
+    return n == toWrite;
 }
 
 void THidDevice::SetOnData(DataHandler handler)

@@ -38,8 +38,12 @@ public:
 
     int Write(const uint8_t* data, size_t length) override
     {
-        const ssize_t n = write(fd_, data, length);
-        return n < 0 ? -1 : int(n);
+        ssize_t n;
+        do
+            n = write(fd_, data, length);
+        while (n < 0 && errno == EINTR);
+        // A report goes whole or not at all: a refused or short write is a failure.
+        return n == ssize_t(length) ? int(n) : -1;
     }
 
     int Read(uint8_t* buffer, size_t size, int timeoutMs) override

@@ -211,7 +211,11 @@ int Tserial_event::Open(const char* name, int baud, int parity, uint8_t byteSize
         close(fd);
         return OPEN_PORT_FAILED;
     }
-    ioctl(fd, TIOCEXCL);
+    // Exclusive for this process too; a terminal that refuses it is not taken.
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        close(fd);
+        return OPEN_PORT_FAILED;
+    }
 
     int result = OPEN_OK;
     if (modemEvents_) {
@@ -240,12 +244,16 @@ int Tserial_event::Open(const char* name, int baud, int parity, uint8_t byteSize
         tio.c_cc[VTIME] = 0;
         cfsetispeed(&tio, speed);
         cfsetospeed(&tio, speed);
-        if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        termios check {};
+        // The rate is read back: a device that cannot run at it keeps its old rate quietly.
+        if (tcsetattr(fd, TCSANOW, &tio) != 0 || tcgetattr(fd, &check) != 0 || cfgetospeed(&check) != speed ||
+            cfgetispeed(&check) != speed) {
             result = OPEN_STATE_FAILED;
         } else {
             int lines = TIOCM_DTR | TIOCM_RTS;
             ioctl(fd, TIOCMBIS, &lines); // refused by pseudo-terminals; nothing depends on it
-            tcflush(fd, TCIOFLUSH);
+            if (tcflush(fd, TCIOFLUSH) != 0)
+                result = OPEN_STATE_FAILED;
         }
     }
     if (wakeFd_ < 0)

@@ -70,18 +70,18 @@ void CComHID::DataArrived(THidDevice*, uint8_t, const void* data, uint16_t size)
         OnReceive(static_cast<const char*>(data), size);
 }
 
-void CComHID::Send(const void* data, int length)
+bool CComHID::Send(const void* data, int length)
 {
     if (!Open || !HidActiveDevice || length < 0)
-        return;
+        return false;
     const int reportLength = HidActiveDevice->OutputReportLength();
     if (reportLength <= 0)
-        return; // capabilities not readable: the request is lost
+        return false; // capabilities not readable: the request is lost
     std::vector<uint8_t> report(size_t(reportLength), 0);
     report[0] = 1;
     const int n = std::min(length, reportLength - 1);
     if (n > 0 && data)
         std::memcpy(report.data() + 1, data, size_t(n));
     int written = 0;
-    HidActiveDevice->WriteFile(report.data(), reportLength, written);
+    return HidActiveDevice->WriteFile(report.data(), reportLength, written);
 }

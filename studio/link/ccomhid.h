@@ -26,7 +26,8 @@ public:
     // Per device of an enumeration.
     bool Enumerate(THidDeviceController* controller, THidDevice* device, int index);
     void DataArrived(THidDevice* device, uint8_t reportId, const void* data, uint16_t size);
-    virtual void Send(const void* data, int length);
+    // False when nothing could be written (closed, no capabilities, the write refused).
+    virtual bool Send(const void* data, int length);
 
     // Counts the opens of a device that was not open just before: a controller plugged in
     // anew, or found again after it had gone.

@@ -99,6 +99,8 @@ void CComSerial::FlushPriority()
     priority_.clear();
 }
 
+bool CComSerial::WriteInProgress() const { return open_.load() && port_->WriteInProgress(); }
+
 int CComSerial::InputWaiting() const { return open_.load() ? port_->InputWaiting() : 0; }
 
 void CComSerial::DeliverPending() { QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall); }
@@ -116,6 +118,7 @@ void CComSerial::SerialEvent(Tserial_event* port, int code)
         break;
     }
     case Tserial_event::SERIAL_DATA_SENT:
+        lastWriteDoneMs_ = SteadyMs();
         FlushPriority();
         break;
     case Tserial_event::SERIAL_DATA_ARRIVAL: {

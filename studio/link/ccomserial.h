@@ -49,6 +49,9 @@ public:
     void DeliverPending();
     // Bytes that have come but were not read yet: a reply on its way.
     int InputWaiting() const;
+    // A write is still going out, or when the last one ended (steady clock, ms; 0: none).
+    bool WriteInProgress() const;
+    int64_t LastWriteDoneMs() const { return lastWriteDoneMs_.load(); }
     // The read interval that ends a block: short, so that a frame is handed on as soon as
     // its last byte has come; the framing finds where frames end.
     static constexpr int kReadIntervalMs = 1;
@@ -63,6 +66,7 @@ private:
     std::atomic<unsigned> session_{0};
     QObject context_;
     int64_t blockTimeMs_ = 0;
+    std::atomic<int64_t> lastWriteDoneMs_{0};
     void FlushPriority(); // any thread
     std::mutex priorityMutex_;
     std::vector<uint8_t> priority_;

@@ -39,6 +39,7 @@ constexpr uint8_t kDeviceInfoRequest = 0x00;
 // A resend waits this much longer, a few times at most, while bytes are coming in.
 constexpr int kResendDelayMs = 20;
 constexpr int kMaxResendDelays = 5;
+constexpr int kResendMs = 100;
 
 int64_t SteadyNowMs()
 {
@@ -133,6 +134,7 @@ TFormCom::TFormCom(QWidget* parent)
     TimeCheckConnection.setInterval(200);
     TimerReadData.setInterval(50);
     TimerTimeout.setInterval(100);
+    TimerTimeout.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     TimerPollResume.setInterval(kPollResumeMs);
     TimerPollResume.setSingleShot(true);
     connect(&TimerCom, &QTimer::timeout, this, &TFormCom::TimerComTimer);
@@ -504,9 +506,9 @@ bool TFormCom::SendEmergency(const void* payload, int length)
         if (SendObserver)
             SendObserver(QByteArray(reinterpret_cast<const char*>(p), length), true);
         ArmWait(p[0]);
-        ComHID->Send(p, length);
+        const bool sent = ComHID->Send(p, length);
         TimerPollResume.start();
-        return true;
+        return sent;
     }
     if (!Online || !ComSerial->IsOpen())
         return false;
@@ -587,6 +589,18 @@ void TFormCom::TimerTimeoutTimer()
         TimerTimeout.stop();
         return;
     }
+    // The period counts from when the frame went out, not from when it was handed to the
+    // port: a busy machine may write it late.
+    const int64_t sinceWrite = SteadyNowMs() - ComSerial->LastWriteDoneMs();
+    if (ComSerial->WriteInProgress() && ResendDelays < kMaxResendDelays) {
+        ++ResendDelays;
+        TimerTimeout.start(kResendDelayMs);
+        return;
+    }
+    if (sinceWrite < kResendMs - 2) {
+        TimerTimeout.start(int(kResendMs - sinceWrite));
+        return;
+    }
     // Bytes on their way (not read yet, or a frame partway in): the reply may be among
     // them. It is given a little longer before the request goes out again.
     if (ResendDelays < kMaxResendDelays && (ComSerial->InputWaiting() > 0 || RxStream.Pending() > 0)) {
@@ -595,7 +609,7 @@ void TFormCom::TimerTimeoutTimer()
         return;
     }
     ResendDelays = 0;
-    TimerTimeout.start(100);
+    TimerTimeout.start(kResendMs);
     if (ResendsLeft != 0) {
         --ResendsLeft;
         if (EmergencyWait)

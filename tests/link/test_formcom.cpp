@@ -7,6 +7,7 @@
 #include "platform/serial.h"
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/link/ccomhid.h"
 #include "studio/link/ccomserial.h"
 #include "studio/link/serialframe.h"
@@ -112,6 +113,11 @@ protected:
     }
     void TearDown() override
     {
+        // Nothing of a test is left waiting or polling for the next one.
+        FormCom->TimerReadData.stop();
+        FormCom->TimerTimeout.stop();
+        FormCom->TimerPollResume.stop();
+        FormCom->AckWait = 0;
         FormCom->ReceiveObserver = nullptr;
         for (const char* var : {"TQ527_COM1", "TQ527_COM2", "TQ527_COM3"})
             unsetenv(var);
@@ -142,7 +148,8 @@ protected:
     // The identity starts the settings read; its chain ends with polling on and no wait.
     static bool SettingsReadDone()
     {
-        return !FMain->SettingsReadPending && FormCom->AckWait != 1 && FormCom->TimerReadData.isActive();
+        return !FMain->SettingsReadPending && FormCom->AckWait != 1 && FormCom->TimerReadData.isActive() &&
+               SettingsChainState.Running() == SettingsChain::None;
     }
 
     // Opens the USB controller of the HID backend, answered by the simulated controller's replies.
@@ -390,22 +397,21 @@ TEST_F(LinkTest, GarbageAndCorruptedFramesChangeNothing)
     ConnectSerial(sim);
     FormCom->TimerReadData.stop();
     FormCom->TimeCheckConnection.stop();
-    int blocks = 0;
-    const auto deliver = ComSerial->OnReceive;
-    ComSerial->OnReceive = [&](const char* d, int n) {
-        ++blocks;
-        deliver(d, n);
-    };
+    size_t bytes = 0;
+    const ScopedSwap<std::function<void(const char*, int)>> hook(ComSerial->OnReceive, [&](const char* d, int n) {
+        bytes += size_t(n);
+        ComRxCallback(d, n);
+    });
     FormCom->LinkState = 2; // as after the watchdog: only a good frame brings back 3
     FormCom->RxSilenceTicks = 7;
     const size_t seen = watcher.replies.size();
 
     sim.SendGarbage({0x13, 0xEA, 0x05, 0x00, 0xEA});
-    ASSERT_TRUE(WaitUntil([&] { return blocks == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return bytes >= 5; }));
     sim.CorruptNextReply(4);
     const Bytes poll = PollRequest(0x0B);
     FormCom->SendData(poll.data(), int(poll.size()));
-    ASSERT_TRUE(WaitUntil([&] { return blocks == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return bytes >= 5 + 41; })); // the garbage and the spoilt reply
     EXPECT_EQ(watcher.replies.size(), seen);
     EXPECT_EQ(FormCom->LinkState, 2);
     EXPECT_EQ(FormCom->RxSilenceTicks, 7);
@@ -416,7 +422,6 @@ TEST_F(LinkTest, GarbageAndCorruptedFramesChangeNothing)
     EXPECT_EQ(watcher.replies.back(), [] { Bytes b(63, 0); b[0] = 0x0B; return b; }());
     EXPECT_EQ(FormCom->LinkState, 3);
     EXPECT_EQ(FormCom->RxSilenceTicks, 0);
-    ComSerial->OnReceive = deliver;
     FormCom->Disconnect();
 }
 
@@ -505,33 +510,36 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
     EXPECT_EQ(Payloads(Hid().Written(path), 0), Requests(path).at(0));
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "1.22");
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    // The settings read that the identity starts runs to its end before anything else.
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
 
     // Disconnect is final over USB: the device stays open, what it sends is dropped.
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_FALSE(FormCom->TimerReadData.isActive());
     EXPECT_EQ(ComHID->Open, 1);
-    int reports = 0;
-    const auto deliver = ComHID->OnReceive;
-    ComHID->OnReceive = [&](const char* d, int n) {
-        ++reports;
-        deliver(d, n);
-    };
-    const size_t seen = watcher.replies.size();
-    Hid().Inject(path, {0x01, 0x0A});
-    ASSERT_TRUE(WaitUntil([&] { return reports == 1; }));
-    EXPECT_EQ(watcher.replies.size(), seen);
-    FormCom->TimeCheckConnectionTimer();
-    EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(FormCom->Online);
-    ComHID->OnReceive = deliver;
+    {
+        bool marker = false;
+        const ScopedSwap<std::function<void(const char*, int)>> hook(ComHID->OnReceive, [&](const char* d, int n) {
+            marker = marker || (n > 0 && uint8_t(d[0]) == 0x5C);
+            ComRxCallback(d, n);
+        });
+        const size_t seen = watcher.replies.size();
+        Hid().Inject(path, {0x01, 0x0A});
+        Hid().Inject(path, {0x01, 0x5C});
+        ASSERT_TRUE(WaitUntil([&] { return marker; })); // both reports have come
+        EXPECT_EQ(watcher.replies.size(), seen);
+        FormCom->TimeCheckConnectionTimer();
+        EXPECT_EQ(Status(), "Disconnected");
+        EXPECT_FALSE(FormCom->Online);
+    }
 
     // Connecting again asks once: the device stayed open.
     Hid().ClearWritten(path);
     FormCom->Connect();
     EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
 }
 
 TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
@@ -539,6 +547,7 @@ TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
     FormCom->TimeCheckConnection.start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
     EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
     EXPECT_TRUE(FormCom->TimerReadData.isActive());
 
@@ -549,6 +558,7 @@ TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
     // Plugged in again: connected again without any user action.
     PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
 }
 
 TEST_F(LinkTest, UsbDisconnectEndsWhenTheControllerArrivesAnew)
@@ -556,6 +566,7 @@ TEST_F(LinkTest, UsbDisconnectEndsWhenTheControllerArrivesAnew)
     FormCom->TimeCheckConnection.start();
     std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
     FormCom->TimeCheckConnection.stop();
     FormCom->Disconnect();
     // Out and in again between two check steps: the check never sees it gone.
@@ -567,6 +578,7 @@ TEST_F(LinkTest, UsbDisconnectEndsWhenTheControllerArrivesAnew)
     EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
     FormCom->TimeCheckConnection.start();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
 }
 
 TEST_F(LinkTest, UsbPollingResumesWhenNoAcknowledgementComes)
@@ -579,6 +591,7 @@ TEST_F(LinkTest, UsbPollingResumesWhenNoAcknowledgementComes)
         return answer(request);
     });
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
     FormCom->TimeCheckConnection.stop();
 
     FormCom->SendCmdByte(0x94, 0x01);
@@ -641,6 +654,7 @@ TEST_F(LinkTest, EmergencyStopOverUsbLeavesAtOnce)
     FormCom->TimeCheckConnection.start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
+    ASSERT_TRUE(WaitUntil(SettingsReadDone));
     Hid().ClearWritten(path);
     FormCom->SendCmdByte(0x94, 0x01);
     ASSERT_TRUE(FormCom->SendEmergency(stop, 2));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -69,4 +70,14 @@ TEST(Hidraw, WriteCancelAndLoss)
     close(node.device); // unplugged
     node.device = -1;
     EXPECT_EQ(node.connection->Read(buffer.data(), buffer.size(), 60000), -1);
+}
+
+TEST(Hidraw, ARefusedWriteIsReported)
+{
+    Node node(true);
+    close(node.device); // the device went: the node refuses the report
+    node.device = -1;
+    signal(SIGPIPE, SIG_IGN);
+    const Bytes out(65, 0x11);
+    EXPECT_EQ(node.connection->Write(out.data(), out.size()), -1);
 }

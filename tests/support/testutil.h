@@ -18,5 +18,25 @@ private:
     MessageBoxHook previous_;
 };
 
+// Puts a value in place for a scope and gives the old one back at its end, however the
+// scope is left (a failed assertion returns early): hooks of the link and its transports.
+template <class T>
+class ScopedSwap {
+public:
+    ScopedSwap(T& slot, T value)
+        : slot_(slot), old_(std::move(slot))
+    {
+        slot_ = std::move(value);
+    }
+    ~ScopedSwap() { slot_ = std::move(old_); }
+    ScopedSwap(const ScopedSwap&) = delete;
+    ScopedSwap& operator=(const ScopedSwap&) = delete;
+    const T& Old() const { return old_; }
+
+private:
+    T& slot_;
+    T old_;
+};
+
 // Waits, processing events, until the condition holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);

@@ -301,8 +301,9 @@ TEST_F(Session, EveryButtonSendsItsRequest)
         const size_t before = slave.RequestCount();
         Click(c.button);
         EXPECT_EQ(LastTx(), c.payload.empty() ? QString() : TxLine(c.payload));
-        if (!c.payload.empty())
+        if (!c.payload.empty()) {
             EXPECT_TRUE(slave.WaitForRequests(before + 1, 3000));
+        }
     }
 }
 

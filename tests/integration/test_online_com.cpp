@@ -1,0 +1,217 @@
+// The program editor online against the simulated controller through the real COM-port
+// transport: upload, start, the executing line following the program counter, pause, step,
+// a breakpoint that stops the program, watch values, stop.
+#include "editor/tfkdxprog.h"
+#include "editor/tformupload.h"
+#include "editor/programonline.h"
+#include "language/compiler.h"
+#include "studio/device/devstatus.h"
+#include "studio/device/watch.h"
+#include "studio/link/tformcom.h"
+#include "studio/windows/tfmain.h"
+#include "platform/serial.h"
+#include "platform/stringgrid.h"
+#include "studio/link/ccomserial.h"
+#include "tests/fixtures/sim_controller.h"
+#include "tests/fixtures/sim_device.h"
+#include "tests/support/studio_env.h"
+#include "tests/support/testutil.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
+
+struct Controller {
+    SimController sim{57600, SimController::Identity{}};
+    SimDevice device;
+    std::mutex mutex;
+    Controller()
+    {
+        sim.SetResponder([this](const SimController::Payload& r) {
+            std::lock_guard<std::mutex> lock(mutex);
+            return device.Respond(r);
+        });
+    }
+    template <class F>
+    auto With(F f)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return f(device);
+    }
+};
+
+bool Connect(Controller& c)
+{
+    if (!c.sim.Start())
+        return false;
+    setenv("TQ527_COM1", c.sim.Path().c_str(), 1);
+    FormCom->comSerial->setChecked(true);
+    FormCom->ChangeComType();
+    FormCom->ComboBox_ComName->setCurrentIndex(0);
+    FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
+    FMain->CommConnectClick();
+    return WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000);
+}
+
+// A frame handed to the port while another is being written is dropped there, and a poll
+// reply may then end the command's wait before its resend: the link's matter, not what
+// this test looks at. Each command goes out once the port has no write in progress (no
+// poll can start between this wait and the command: no events run in between).
+void PortIdle() { WaitUntil([] { return !SerialPortObject().WriteInProgress(); }, 1000); }
+
+QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
+
+void SetCaretLine(int line) { FKdxProg->LMDEditView1->setCursorPosition(line, 0); }
+
+QList<int> ExecMarks() { return FKdxProg->LMDEditView1->ExecMarkLines(); }
+
+// The program: comments and blank lines between records, so that line and record differ.
+const QStringList kProgram = {
+    "// online test",   // 0
+    "SET X = 0",        // 1  record 0
+    "MAIN:",            // 2
+    "SET X = X + 1",    // 3  record 1
+    "",                 // 4
+    "SET Y = X * 2",    // 5  record 2
+    "// a comment",     // 6
+    "DELAY 0.01",       // 7  record 3
+    "JUMP MAIN",        // 8  record 4
+    "END",              // 9  record 5
+};
+} // namespace
+
+TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
+{
+    MessageBoxRecorder boxes;
+    Controller c;
+    c.With([](SimDevice& d) {
+        d.InstructionSeconds = 0.15;
+        return 0;
+    });
+    ASSERT_TRUE(Connect(c));
+    FKdxProg->show();
+    FKdxProg->LMDEditView1->SetLines(kProgram);
+    FKdxProg->Btn_CompileClick();
+    ASSERT_EQ(ProgramCompiled, 1);
+    ASSERT_EQ(ProgramImage.Count, 6);
+
+    // Upload into program bank 2 through the window the editor opens.
+    FKdxProg->ComboBox_ProgBank->setCurrentIndex(1);
+    FKdxProg->ComboBox_PosBank->setCurrentIndex(0);
+    FormUpload->ShowModal();
+    FormUpload->Cb_SendProgram->setChecked(true);
+    FormUpload->Cb_SendPos->setChecked(true);
+    FormUpload->Btn_Upload->click();
+    ASSERT_TRUE(WaitUntil([] { return FormUpload->RichEdit_Info->toPlainText().endsWith("====== Programming finished ======"); }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return !FormUpload->isVisible(); }, 3000));
+    c.With([](SimDevice& d) {
+        EXPECT_TRUE(d.ProgramBanks[1].valid);
+        EXPECT_EQ(d.ProgramBanks[1].crc, ProgramImage.Crc);
+        return 0;
+    });
+
+    // Watch: a user variable with 3 decimals.
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
+    ASSERT_GT(FKdxProg->ListBox_Var->count(), 0);
+    FKdxProg->ListBox_Var->setCurrentRow(0); // "X"
+    FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
+    FKdxProg->Dbg_AddClick();
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
+    EXPECT_EQ(WatchList[0].Kind, 0xFD);
+    EXPECT_EQ(WatchList[0].Index, 0);
+
+    // Start in bank 2: running, the text read-only, the executing line follows the counter.
+    PortIdle();
+    FKdxProg->Btn_Prog_StartClick();
+    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program RUN"; }, 5000));
+    EXPECT_TRUE(FKdxProg->LMDEditView1->isReadOnly());
+    EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
+    EXPECT_TRUE(FKdxProg->Btn_Prog_Stop->isEnabled());
+    EXPECT_FALSE(FKdxProg->ProgStepFoward->isEnabled());
+    QSet<int> seen;
+    ASSERT_TRUE(WaitUntil([&] {
+        const QList<int> marks = ExecMarks();
+        if (marks.size() == 1)
+            seen.insert(marks[0]);
+        return seen.size() >= 3;
+    }, 8000));
+    for (int line : seen)
+        EXPECT_TRUE(line == 1 || line == 3 || line == 5 || line == 7 || line == 8 || line == 9) << line;
+    // The watched variable counts up in the controller and shows with 3 decimals.
+    ASSERT_TRUE(WaitUntil([] { return FKdxProg->GridUserDebug->Cell(1, 1).endsWith(".000")
+                                   && FKdxProg->GridUserDebug->Cell(1, 1) != "0.000"; }, 5000))
+        << FKdxProg->GridUserDebug->Cell(1, 1).toStdString();
+    FKdxProg->UpDown_DebugDecp->setValue(0);
+    ASSERT_TRUE(WaitUntil([] { return !FKdxProg->GridUserDebug->Cell(1, 1).contains('.'); }, 3000));
+    FKdxProg->UpDown_DebugDecp->setValue(3);
+
+    // Pause: the steps come on; a step forward moves the mark by one record.
+    PortIdle();
+    FKdxProg->Btn_Prog_PauseClick();
+    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program PAUSE"; }, 5000));
+    EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
+    EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
+    ASSERT_TRUE(WaitUntil([] { return DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
+    const int pc = DevStatus.ProgramCounter();
+    if (pc + 1 < 6) {
+        PortIdle();
+        FKdxProg->ProgStepFowardClick();
+        ASSERT_TRUE(WaitUntil([&] { return FKdxProg->LastShownPc == pc + 1; }, 3000));
+        EXPECT_EQ(ExecMarks(), QList<int>{InstrToLine[size_t(pc + 1)]});
+        EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), QString::number(InstrToLine[size_t(pc + 1)] + 1));
+    }
+
+    // A breakpoint on the comment line 6 goes to line 7 (record 3) and stops the program there.
+    SetCaretLine(6);
+    PortIdle();
+    PopupItem("LineBreakpointSet")->trigger();
+    EXPECT_EQ(FKdxProg->BreakpointLine, 7);
+    EXPECT_EQ(FKdxProg->LMDEditView1->BreakMarkLines(), QList<int>{7});
+    ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
+    PortIdle();
+    FKdxProg->Btn_Prog_StartClick(); // from the start again
+    ASSERT_TRUE(WaitUntil([] { return DevStatus.ProgramState() == 2 && DevStatus.ProgramCounter() == 3; }, 8000));
+    ASSERT_TRUE(WaitUntil([] { return ExecMarks() == QList<int>{7}; }, 3000));
+
+    // Clearing it sends 65535.
+    PortIdle();
+    PopupItem("LineBreakpointReset")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 65535u; }, 3000)) << [&] {
+        std::string t;
+        for (const auto& r : c.sim.Requests())
+            if (r[0] != 0x0A && r[0] != 0x0B && r[0] != 0x0F)
+                t += QByteArray(reinterpret_cast<const char*>(r.data()), int(r.size())).toHex().toStdString() + " ";
+        return t + " bp " + std::to_string(c.With([](SimDevice& d) { return d.Breakpoint; }));
+    }();
+    EXPECT_EQ(FKdxProg->BreakpointLine, -1);
+    EXPECT_TRUE(FKdxProg->LMDEditView1->BreakMarkLines().isEmpty());
+
+    // Stop: stopped, editable, no mark.
+    PortIdle();
+    FKdxProg->Btn_Prog_StopClick();
+    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program STOP"; }, 5000));
+    EXPECT_FALSE(FKdxProg->LMDEditView1->isReadOnly());
+    EXPECT_TRUE(ExecMarks().isEmpty());
+    EXPECT_FALSE(FKdxProg->Btn_Prog_Stop->isEnabled());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+
+    FKdxProg->hide();
+    FMain->CommDisconnectClick();
+    unsetenv("TQ527_COM1");
+    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "No connection"; }, 3000));
+}
