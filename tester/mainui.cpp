@@ -319,6 +319,12 @@ void TFMain::BuildUi()
     registerScroll_->setWidget(registers);
     registerGroups_ = middle;
     registerScroll_->installEventFilter(this);
+    // A wheel turned to scroll the register list must not change the chooser that happens to
+    // pass under the mouse: the next write would go out with that value or to that register.
+    for (QComboBox* c : registers->findChildren<QComboBox*>()) {
+        c->setFocusPolicy(Qt::StrongFocus);
+        c->installEventFilter(this);
+    }
     main->addWidget(registerScroll_, 1);
 
     // Monitor, response fields and help

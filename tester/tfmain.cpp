@@ -17,10 +17,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -139,6 +141,15 @@ bool TFMain::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == registerScroll_ && e->type() == QEvent::Resize)
         ArrangeRegisterGroups();
+    // Register-area choosers take the wheel only once the user has given them focus; until
+    // then the wheel scrolls the list.
+    if (e->type() == QEvent::Wheel) {
+        auto* c = qobject_cast<QComboBox*>(watched);
+        if (c && !c->hasFocus() && registerScroll_ && registerScroll_->isAncestorOf(c)) {
+            QCoreApplication::sendEvent(registerScroll_->verticalScrollBar(), e);
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 

@@ -23,11 +23,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -493,6 +495,40 @@ TEST_F(Windows, FitsTheScreenAndKeepsEveryControlWholeAndReachable)
             scroll->ensureWidgetVisible(w, 0, 0);
             EXPECT_FALSE(w->visibleRegion().isEmpty()) << name;
         }
+    }
+}
+
+TEST_F(Windows, WheelScrollsTheRegisterListWithoutChangingItsChoosers)
+{
+    auto* scroll = Find<QScrollArea>("RegisterScroll");
+    main->resize(1024, 600);
+    QApplication::processEvents();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto wheel = [](QWidget* w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    for (const char* name : {"Cb_Val_DATA_TYPE", "Cb_Val_AXIS_CTRL_MODE", "Cb_Reg_AxisTrigs", "Cb_Reg_MX_PABS"}) {
+        SCOPED_TRACE(name);
+        auto* c = Find<QComboBox>(name);
+        ASSERT_NE(c, nullptr);
+        bar->setValue(0);
+        const int index = c->currentIndex();
+        wheel(c);
+        EXPECT_EQ(c->currentIndex(), index);
+        EXPECT_GT(bar->value(), 0);
+    }
+    // Once the user picks the chooser, the wheel is its own again.
+    auto* c = Find<QComboBox>("Cb_Val_DATA_TYPE");
+    c->setFocus();
+    QApplication::processEvents();
+    if (c->hasFocus()) {
+        c->setCurrentIndex(0);
+        wheel(c);
+        EXPECT_EQ(c->currentIndex(), 1);
     }
 }
 
