@@ -78,6 +78,8 @@ inline void ResetEditor()
     BoxAnswers boxes({}, IDNO);
     FKdxProg->hide();
     FKdxProg->LMDEditView1->SetTextReadOnly(false);
+    ProgramModified = false;
+    FKdxProg->Nowyprogram1Click(); // no program file: its name leaves the caption
     FKdxProg->LMDEditView1->SetLines({});
     ProgramModified = false;
     ProgramPath.clear();

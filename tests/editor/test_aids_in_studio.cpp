@@ -71,6 +71,7 @@ TEST(AidsInStudio, EditorListsShowTheReferenceTextsOnceEach)
 
 TEST(AidsInStudio, HelpWindowShowsTheBuiltArchiveWithItsLinksAndPicture)
 {
+    QFile::remove(TFKdxHelp::ArchivePath()); // a copy of an earlier run is not overwritten
     ASSERT_TRUE(QFile::copy(QStringLiteral(HELP_ARCHIVE), TFKdxHelp::ArchivePath()));
     FKdxHelp->show();
     CArchiveBrowser* b = FKdxHelp->CppWebBrowser1;

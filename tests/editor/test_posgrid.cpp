@@ -113,9 +113,14 @@ TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
     p.Bit_AddPosClick();
     g->setCurrentCell(1, 1);
     g->editItem(g->item(1, 1));
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor)
-        editor = g->findChild<QLineEdit*>();
+    // The cell's own editor: the focus may be in another window, and the editor of an
+    // earlier test may not be deleted yet (it is hidden).
+    QLineEdit* editor = nullptr;
+    if (QWidget* f = QApplication::focusWidget(); f && g->isAncestorOf(f))
+        editor = qobject_cast<QLineEdit*>(f);
+    for (QLineEdit* e : g->findChildren<QLineEdit*>())
+        if (!editor && e->isVisible())
+            editor = e;
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("HOME1"));
