@@ -8,6 +8,7 @@
 #include "studio/device/dispatchrules.h"
 #include "editor/tfkdxprog.h"
 #include "platform/colors.h"
+#include "studio/link/ccomserial.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -24,8 +25,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -111,9 +115,15 @@ protected:
         FormCom->ChangeComType();
         FormCom->ComboBox_ComName->setCurrentIndex(0);
         FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
+        FormCom->SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
+        FormCom->ReceiveObserver = [this](const QByteArray& p) {
+            replied.push_back(Seen::Of(p, ComSerial->BlockTimeMs() ? ComSerial->BlockTimeMs() : NowMs()));
+        };
     }
     void TearDown() override
     {
+        FormCom->SendObserver = nullptr;
+        FormCom->ReceiveObserver = nullptr;
         FMain->CommDisconnectClick();
         FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
         FKdxProg->hide();
@@ -132,6 +142,65 @@ protected:
                !FormCom->Waiting() && FormCom->TimerReadData.isActive();
     }
     size_t Count(uint8_t code) const { return ::Count(sim, code); }
+
+    // What the studio handed to the port (a resend is not handed again) and each reply when
+    // its block was read, by code (and drive for the settings blocks), on the steady clock.
+    struct Seen {
+        int key;
+        int64_t ms;
+        static int Key(const uint8_t* p, size_t n)
+        {
+            return n == 0 ? -1 : (p[0] << 8) | ((p[0] == 0x32 || p[0] == 0xB2) && n > 1 ? p[1] : 0);
+        }
+        static Seen Of(const QByteArray& p, int64_t ms)
+        {
+            return {Key(reinterpret_cast<const uint8_t*>(p.constData()), size_t(p.size())), ms};
+        }
+    };
+    static int64_t NowMs()
+    {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    void ClearRequests()
+    {
+        sim.ClearRequests();
+        handed.clear();
+        replied.clear();
+    }
+    // How often the studio sent a command: each time it runs on the controller.
+    size_t Handed(uint8_t code) const
+    {
+        size_t n = 0;
+        for (const Seen& h : handed)
+            n += (h.key >> 8) == code;
+        return n;
+    }
+    // A request that reached the controller more often than it was handed was resent. That
+    // is right only when its reply had not come within the period: a busy machine may hold
+    // a reply back that long. A resend whose reply was read less than 95 ms after the request
+    // was handed is a reply that was lost or ignored. Names each such request.
+    std::string EarlyResends() const
+    {
+        std::map<int, size_t> atController, sent;
+        for (const auto& r : sim.Requests())
+            ++atController[Seen::Key(r.data(), r.size())];
+        for (const Seen& h : handed)
+            ++sent[h.key];
+        std::string out;
+        for (const auto& [key, n] : atController) {
+            const int code = key >> 8;
+            if (code == 0x0A || code == 0x0B || code == 0x0E || code == 0x0F || n <= sent[key])
+                continue; // polls are not waited for, so never resent
+            const auto s = std::find_if(handed.begin(), handed.end(), [&](const Seen& h) { return h.key == key; });
+            if (s == handed.end())
+                continue;
+            const auto r = std::find_if(replied.begin(), replied.end(), [&](const Seen& x) { return x.key == key && x.ms >= s->ms; });
+            if (r != replied.end() && r->ms - s->ms < 95)
+                out += QString::number(key, 16).toStdString() + " resent, its reply read after " + std::to_string(r->ms - s->ms) + " ms; ";
+        }
+        return out;
+    }
     std::string Codes() const
     {
         std::string t;
@@ -144,6 +213,7 @@ protected:
     MessageBoxRecorder boxes;
     std::shared_ptr<SimDevice> device;
     SimController sim{57600, SimController::Identity{}};
+    std::vector<Seen> handed, replied;
 };
 
 uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
@@ -166,25 +236,27 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
         ASSERT_TRUE(WaitUntil([&] { return Count(PollCodeOf(editor)) > 0; }));
         constexpr int kRounds = 100;
         for (int i = 0; i < kRounds; ++i) {
-            sim.ClearRequests();
+            ClearRequests();
             FMain->TimerStatusOff.stop(); // the texts below stay for the round
             const size_t restoreBoxes = boxes.boxes.size();
             FMain->RestoreDefaultSettingsExecute();
-            ASSERT_TRUE(WaitUntil([&] { return Count(0x36) == 1 && Idle(); }, 5000)) << i << ": " << Codes();
-            EXPECT_EQ(Count(0xE4), 1u) << Codes();
-            EXPECT_EQ(Count(0x32), 4u) << Codes();
-            for (uint8_t code : {0x33, 0x34, 0x35})
-                EXPECT_EQ(Count(code), 1u) << Codes();
+            ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
+            EXPECT_EQ(Handed(0xE4), 1u) << Codes();
+            EXPECT_EQ(Handed(0x32), 4u) << Codes();
+            for (uint8_t code : {0x33, 0x34, 0x35, 0x36})
+                EXPECT_EQ(Handed(code), 1u) << Codes();
+            EXPECT_EQ(EarlyResends(), "") << Codes();
             EXPECT_EQ(boxes.boxes.size(), restoreBoxes + 1); // the restore's box, once
             EXPECT_EQ(FMain->Label_Status->text(), "Settings read from device");
 
-            sim.ClearRequests();
+            ClearRequests();
             FMain->TimerStatusOff.stop();
             FMain->SaveSettingsExecute();
-            ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) == 1 && Idle(); }, 5000)) << i << ": " << Codes();
-            EXPECT_EQ(Count(0xB2), 4u) << Codes();
-            EXPECT_EQ(Count(0xB3), 1u);
-            EXPECT_EQ(Count(0xB4), 1u);
+            ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
+            EXPECT_EQ(Handed(0xB2), 4u) << Codes();
+            for (uint8_t code : {0xB3, 0xB4, 0xB5})
+                EXPECT_EQ(Handed(code), 1u) << Codes();
+            EXPECT_EQ(EarlyResends(), "") << Codes();
             EXPECT_EQ(FMain->Label_Status->text(), "Settings saved to device ");
             if (HasFailure())
                 return;
@@ -201,20 +273,22 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
     sim.SetReplyDelay(80);
     Connect();
     for (int i = 0; i < 5; ++i) {
-        sim.ClearRequests();
+        ClearRequests();
         FMain->TimerStatusOff.stop();
         SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
         ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); }));
-        EXPECT_EQ(Count(kCmdEnableOn), 1u) << Codes();
+        EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();
+        EXPECT_EQ(EarlyResends(), "") << Codes();
         FMain->Label_Status->setText(QStringLiteral("..."));
     }
-    sim.ClearRequests();
+    ClearRequests();
     FMain->LoadSettingsExecute();
-    ASSERT_TRUE(WaitUntil([&] { return Count(0x36) == 1 && Idle(); }, 5000));
-    EXPECT_EQ(Count(0x32), 4u) << Codes();
-    EXPECT_EQ(Count(0x33) + Count(0x34) + Count(0x35), 3u) << Codes();
+    ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000));
+    EXPECT_EQ(Handed(0x32), 4u) << Codes();
+    EXPECT_EQ(Handed(0x33) + Handed(0x34) + Handed(0x35), 3u) << Codes();
     WaitUntil([] { return false; }, 300);
-    EXPECT_EQ(Count(0x32), 4u) << Codes();
+    EXPECT_EQ(Handed(0x32), 4u) << Codes();
+    EXPECT_EQ(EarlyResends(), "") << Codes();
 }
 
 // A reply so late that the request was resent comes twice: the chain's next step runs once.
@@ -222,15 +296,17 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
 {
     Connect();
     sim.SetReplyDelay(130);
-    sim.ClearRequests();
+    ClearRequests();
     const size_t shown = boxes.boxes.size();
     FMain->SaveSettingsExecute();
     ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 8000)) << Codes();
     WaitUntil([] { return false; }, 400); // the late repeats come in
-    // Each request at most twice (once resent), never a whole second chain.
-    for (uint8_t code : {0xB3, 0xB4, 0xB5})
-        EXPECT_LE(Count(code), 2u) << Codes();
-    EXPECT_LE(Count(0xB2), 8u) << Codes();
+    // Each request resent, never a whole second chain: each step was sent once.
+    for (uint8_t code : {0xB3, 0xB4, 0xB5}) {
+        EXPECT_GE(Count(code), 2u) << Codes();
+        EXPECT_EQ(Handed(code), 1u) << Codes();
+    }
+    EXPECT_EQ(Handed(0xB2), 4u) << Codes();
     EXPECT_EQ(boxes.boxes.size(), shown + 1) << Codes(); // the end's box once
 }
 
@@ -289,12 +365,14 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
     FormCom->TimerReadData.stop();
     SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); }));
-    EXPECT_EQ(Count(kCmdEnableOn), 1u);
+    EXPECT_EQ(Handed(kCmdEnableOn), 1u);
+    EXPECT_EQ(EarlyResends(), "") << Codes();
 
     sim.CutNextReply(2, -1);
     FMain->TimerStatusOff.stop();
     FormCom->TimerReadData.stop();
     SendRequest(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
     ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN deactivated" && Idle(); }));
-    EXPECT_EQ(Count(kCmdEnableOff), 2u);
+    EXPECT_GE(Count(kCmdEnableOff), 2u);
+    EXPECT_EQ(Handed(kCmdEnableOff), 1u);
 }
