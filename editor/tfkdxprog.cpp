@@ -760,8 +760,9 @@ void TFKdxProg::LoadProgram(const QString& path)
     ProgramPath = path;
     ProgramModified = false;
 
+    // A program saved under a .csv or .cfg name is not its own companion.
     const QString csv = CompanionPath(path, QStringLiteral("csv"));
-    if (QFileInfo(csv).isFile()) {
+    if (QFileInfo(csv).isFile() && !SameFile(csv, path)) {
         if (FPosPanel)
             FPosPanel->LoadFromCsv(csv);
     } else {
@@ -769,7 +770,7 @@ void TFKdxProg::LoadProgram(const QString& path)
                       MB_OK | MB_ICONWARNING, this);
     }
     const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
-    if (QFileInfo(cfg).isFile()) {
+    if (QFileInfo(cfg).isFile() && !SameFile(cfg, path)) {
         if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
                           MB_OKCANCEL | MB_ICONINFORMATION, this)
             == IDOK
@@ -799,12 +800,24 @@ bool TFKdxProg::SaveProgram(const QString& path)
     ShowStatus(Lang().GetText(QStringLiteral("IDS_63")) + path, ButtonFace(), -1);
     ProgramModified = false;
     bool ok = true;
-    if (FPosPanel)
-        ok = FPosPanel->SaveToCsv(CompanionPath(path, QStringLiteral("csv")));
+    // A companion named like the program itself would overwrite the text just written.
+    const QString csv = CompanionPath(path, QStringLiteral("csv"));
+    const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
+    QString skipped;
+    if (SameFile(csv, path))
+        skipped = QStringLiteral("Position table not saved: its file name is the program's own.");
+    else if (FPosPanel)
+        ok = FPosPanel->SaveToCsv(csv);
     ShowStatus(Lang().GetText(QStringLiteral("IDS_65")) + path, ButtonFace(), -1);
+    if (SameFile(cfg, path))
+        skipped = QStringLiteral("Configuration not saved: its file name is the program's own.");
     // The main window reports a configuration file it cannot write.
-    if (FMain && !FMain->SaveSettingsFile(CompanionPath(path, QStringLiteral("cfg"))))
+    else if (FMain && !FMain->SaveSettingsFile(cfg))
         ok = false;
+    if (!skipped.isEmpty()) {
+        ShowStatus(skipped, ButtonFace(), -1);
+        AppendLine(skipped);
+    }
     return ok;
 }
 

@@ -311,6 +311,38 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: again")));
 }
 
+TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
+{
+    const QString prg = Program("SET X = 1\r\nEND\r\n");
+    BoxAnswers boxes({}, IDOK);
+    w.LoadProgram(prg);
+    const QByteArray text = ReadBytes(prg);
+    for (const char* ext : {"csv", "cfg"}) {
+        SCOPED_TRACE(ext);
+        const QString as = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext));
+        {
+            DialogAnswers saveAs({as});
+            w.actSaveProgramAsExecute();
+        }
+        EXPECT_EQ(ReadBytes(as), text); // the program text, nothing else
+        EXPECT_TRUE(w.Edit_StatusBarText->text().contains(QStringLiteral("the program's own")));
+        EXPECT_TRUE(ConsoleLines().last().contains(QStringLiteral("the program's own")));
+        // The other companion is written beside it as usual.
+        const QString other = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext[1] == 's' ? "cfg" : "csv"));
+        EXPECT_TRUE(QFileInfo(other).isFile());
+        QFile::remove(other);
+
+        // Opened again, the program is not taken for its own position table or configuration.
+        boxes.boxes.clear();
+        w.LoadProgram(as);
+        EXPECT_EQ(view.Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
+        EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_69"))));
+        EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_75"))));
+        EXPECT_FALSE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_72"))));
+        EXPECT_EQ(ReadBytes(as), text);
+    }
+}
+
 TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
 {
     const QString prg = Copy(QStringLiteral("errors.prg"));
