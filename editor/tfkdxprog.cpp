@@ -891,7 +891,10 @@ void TFKdxProg::Btn_CompileClick()
     options.Console = this;
     options.BreakpointLine = BreakpointLine;
     options.KdxPath = CompiledFilePath(ProgramPath);
-    CompileProgram(*LMDEditDocument1, true, options);
+    const CompileResult result = CompileProgram(*LMDEditDocument1, true, options);
+    // A saved program named *.kdx gets no compiled file: it would replace the program text.
+    if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
+        AppendLine(QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
     if (!RichEdit_Console->isVisibleTo(Panel_Console))
         Btn_ConsoleHideClick();
     BuildWatchList();

@@ -343,6 +343,28 @@ TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
     }
 }
 
+TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
+{
+    const QString kWarning = QStringLiteral("its name is the program's own");
+    const QString prg = Program("SET X = 1\r\nEND\r\n");
+    BoxAnswers boxes({}, IDOK);
+    w.LoadProgram(prg);
+    w.Btn_CompileClick();
+    EXPECT_FALSE(w.RichEdit_Console->toPlainText().contains(kWarning));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("robot.kdx"))).isFile());
+
+    const QString kdx = dir.filePath(QStringLiteral("src.kdx"));
+    {
+        DialogAnswers saveAs({kdx});
+        w.actSaveProgramAsExecute();
+    }
+    const QByteArray text = ReadBytes(kdx);
+    w.Btn_CompileClick();
+    EXPECT_EQ(ProgramCompiled, 1);
+    EXPECT_EQ(w.RichEdit_Console->toPlainText().count(kWarning), 1);
+    EXPECT_EQ(ReadBytes(kdx), text);
+}
+
 TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
 {
     const QString prg = Copy(QStringLiteral("errors.prg"));
