@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -552,7 +554,13 @@ void TFKdxProg::FormCreate()
     EditorIniPath = QDir(ProgramFolder()).filePath(KdxConfigFileName());
     const TIniFile ini(EditorIniPath);
     const KdxEditorConfig cfg = ReadKdxEditorConfig(ini);
-    resize(cfg.WindowWidth, cfg.WindowHeight);
+    // The first-start size (and one stored on a larger screen) is kept inside the screen;
+    // the stored size goes back unchanged unless the user resizes the window.
+    restoredSize_ = QSize(cfg.WindowWidth, cfg.WindowHeight);
+    fittedSize_ = restoredSize_;
+    if (const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen())
+        fittedSize_ = fittedSize_.boundedTo(sc->availableGeometry().size() - QSize(0, 40));
+    resize(fittedSize_);
     // A window saved minimised opens normal.
     if (cfg.WindowMaximize == 2)
         setWindowState(Qt::WindowMaximized);
@@ -655,6 +663,9 @@ void TFKdxProg::WriteConfig()
     if (windowState() & Qt::WindowMaximized) {
         cfg.WindowWidth = width();
         cfg.WindowHeight = height();
+    } else if (QSize(cfg.WindowWidth, cfg.WindowHeight) == fittedSize_.expandedTo(minimumSize())) {
+        cfg.WindowWidth = restoredSize_.width();
+        cfg.WindowHeight = restoredSize_.height();
     }
     cfg.WindowMaximize = (windowState() & Qt::WindowMinimized) ? 1 : (windowState() & Qt::WindowMaximized) ? 2 : 0;
     cfg.ConsoleHeight = ConsoleHeight();

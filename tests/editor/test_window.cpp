@@ -441,8 +441,28 @@ TEST_F(EditorWindow, SettingsFileAtCloseAndCreate)
     ASSERT_TRUE(next.UpdateFile());
     w.FormCreate();
     EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
-    EXPECT_EQ(w.width(), 950);
+    // The stored width, kept inside the screen.
+    const QSize screen = w.screen()->availableGeometry().size();
+    EXPECT_EQ(w.width(), std::max(w.minimumWidth(), std::min(950, screen.width())));
     EXPECT_EQ(w.Panel_Console->height() > 0 ? w.Panel_Console->minimumHeight() : 0, 250);
+    QFile::remove(ini);
+    w.FormCreate();
+}
+
+TEST_F(EditorWindow, FirstStartSizeFitsTheScreenAndIsStoredUnchanged)
+{
+    const QString ini = QDir(ProgramFolder()).filePath(QStringLiteral("kdx_config.ini"));
+    QFile::remove(ini);
+    w.FormCreate();
+    w.show();
+    const QSize screen = w.screen()->availableGeometry().size();
+    ASSERT_LT(screen.height(), 787 + 40); // the test screen is smaller than the first-start size
+    EXPECT_LE(w.height(), std::max(w.minimumHeight(), screen.height() - 40));
+    EXPECT_LE(w.width(), std::max(w.minimumWidth(), screen.width()));
+    EXPECT_TRUE(w.close());
+    const KdxEditorConfig stored = ReadKdxEditorConfig(TIniFile(ini));
+    EXPECT_EQ(stored.WindowWidth, 1024);
+    EXPECT_EQ(stored.WindowHeight, 787);
     QFile::remove(ini);
     w.FormCreate();
 }
