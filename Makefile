@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgmime-3.0-dev libqscintilla2-qt6-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-# CI builds with warnings as errors.
+# CI builds with warnings as errors (the release and fuzz builds; the sanitizer build of gcc
+# warns of things that are not there).
 CMAKE_CI := $(if $(filter true,$(CI)),-DTQ_WERROR=ON)
 # Coverage-guided fuzzing needs clang and its libFuzzer runtime.
 FUZZ_DEBS := clang libclang-rt-14-dev
@@ -41,7 +42,7 @@ test: build
 
 # The tests again with AddressSanitizer and UBSan, in a build folder of their own.
 test-asan: deps
-	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_ASAN=ON -DTQ_BENCH=OFF $(CMAKE_CI)
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_ASAN=ON -DTQ_BENCH=OFF
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp ctest --output-on-failure -j $(JOBS)
 

@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -552,7 +554,13 @@ void TFKdxProg::FormCreate()
     EditorIniPath = QDir(ProgramFolder()).filePath(KdxConfigFileName());
     const TIniFile ini(EditorIniPath);
     const KdxEditorConfig cfg = ReadKdxEditorConfig(ini);
-    resize(cfg.WindowWidth, cfg.WindowHeight);
+    // The first-start size (and one stored on a larger screen) is kept inside the screen;
+    // the stored size goes back unchanged unless the user resizes the window.
+    restoredSize_ = QSize(cfg.WindowWidth, cfg.WindowHeight);
+    fittedSize_ = restoredSize_;
+    if (const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen())
+        fittedSize_ = fittedSize_.boundedTo(sc->availableGeometry().size() - QSize(0, 40));
+    resize(fittedSize_);
     // A window saved minimised opens normal.
     if (cfg.WindowMaximize == 2)
         setWindowState(Qt::WindowMaximized);
@@ -655,6 +663,9 @@ void TFKdxProg::WriteConfig()
     if (windowState() & Qt::WindowMaximized) {
         cfg.WindowWidth = width();
         cfg.WindowHeight = height();
+    } else if (QSize(cfg.WindowWidth, cfg.WindowHeight) == fittedSize_.expandedTo(minimumSize())) {
+        cfg.WindowWidth = restoredSize_.width();
+        cfg.WindowHeight = restoredSize_.height();
     }
     cfg.WindowMaximize = (windowState() & Qt::WindowMinimized) ? 1 : (windowState() & Qt::WindowMaximized) ? 2 : 0;
     cfg.ConsoleHeight = ConsoleHeight();
@@ -760,8 +771,9 @@ void TFKdxProg::LoadProgram(const QString& path)
     ProgramPath = path;
     ProgramModified = false;
 
+    // A program saved under a .csv or .cfg name is not its own companion.
     const QString csv = CompanionPath(path, QStringLiteral("csv"));
-    if (QFileInfo(csv).isFile()) {
+    if (QFileInfo(csv).isFile() && !SameFile(csv, path)) {
         if (FPosPanel)
             FPosPanel->LoadFromCsv(csv);
     } else {
@@ -769,7 +781,7 @@ void TFKdxProg::LoadProgram(const QString& path)
                       MB_OK | MB_ICONWARNING, this);
     }
     const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
-    if (QFileInfo(cfg).isFile()) {
+    if (QFileInfo(cfg).isFile() && !SameFile(cfg, path)) {
         if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
                           MB_OKCANCEL | MB_ICONINFORMATION, this)
             == IDOK
@@ -799,12 +811,24 @@ bool TFKdxProg::SaveProgram(const QString& path)
     ShowStatus(Lang().GetText(QStringLiteral("IDS_63")) + path, ButtonFace(), -1);
     ProgramModified = false;
     bool ok = true;
-    if (FPosPanel)
-        ok = FPosPanel->SaveToCsv(CompanionPath(path, QStringLiteral("csv")));
+    // A companion named like the program itself would overwrite the text just written.
+    const QString csv = CompanionPath(path, QStringLiteral("csv"));
+    const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
+    QString skipped;
+    if (SameFile(csv, path))
+        skipped = QStringLiteral("Position table not saved: its file name is the program's own.");
+    else if (FPosPanel)
+        ok = FPosPanel->SaveToCsv(csv);
     ShowStatus(Lang().GetText(QStringLiteral("IDS_65")) + path, ButtonFace(), -1);
+    if (SameFile(cfg, path))
+        skipped = QStringLiteral("Configuration not saved: its file name is the program's own.");
     // The main window reports a configuration file it cannot write.
-    if (FMain && !FMain->SaveSettingsFile(CompanionPath(path, QStringLiteral("cfg"))))
+    else if (FMain && !FMain->SaveSettingsFile(cfg))
         ok = false;
+    if (!skipped.isEmpty()) {
+        ShowStatus(skipped, ButtonFace(), -1);
+        AppendLine(skipped);
+    }
     return ok;
 }
 
@@ -878,7 +902,10 @@ void TFKdxProg::Btn_CompileClick()
     options.Console = this;
     options.BreakpointLine = BreakpointLine;
     options.KdxPath = CompiledFilePath(ProgramPath);
-    CompileProgram(*LMDEditDocument1, true, options);
+    const CompileResult result = CompileProgram(*LMDEditDocument1, true, options);
+    // A saved program named *.kdx gets no compiled file: it would replace the program text.
+    if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
+        AppendLine(QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
     if (!RichEdit_Console->isVisibleTo(Panel_Console))
         Btn_ConsoleHideClick();
     BuildWatchList();

@@ -306,6 +306,8 @@ private:
     bool consoleToggled_ = false;
     bool shownOnce_ = false;
     int panelWidth_ = 300;
+    QSize restoredSize_; // as stored
+    QSize fittedSize_;   // as shown on this screen
     std::unique_ptr<CTextSearch> search_;
 };
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -48,6 +49,27 @@ QLabel* Label(QWidget* parent, const QString& name)
     l->setObjectName(name);
     return l;
 }
+
+// One line that never widens the fixed-size window: a text too long for the panel is cut
+// at its right end (the start stays readable) and shown whole as the tool tip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        if (toolTip() != text())
+            setToolTip(text());
+        QFrame::paintEvent(e);
+        QPainter p(this);
+        const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
 } // namespace
 
 TFMain::TFMain(QWidget* parent)
@@ -133,7 +155,8 @@ QWidget* TFMain::BuildTopBar()
     auto* h = new QHBoxLayout(top);
     h->setContentsMargins(0, 0, 0, 0);
 
-    ConnectionStatus = Label(top, QStringLiteral("ConnectionStatus"));
+    ConnectionStatus = new ElidedLabel(top);
+    ConnectionStatus->setObjectName(QStringLiteral("ConnectionStatus"));
     ConnectionStatus->setAlignment(Qt::AlignCenter);
     ConnectionStatus->setFrameShape(QFrame::Panel);
     ConnectionStatus->setFrameShadow(QFrame::Sunken);

@@ -435,7 +435,9 @@ void TFMain::ParamGridDrawCell(QPainter* p, int col, int row, const QRect& cell,
     p->setPen(pal.color(QPalette::Text));
     p->setFont(ParamGrid->font());
     const QString text = ParamGrid->Cell(col, row);
-    const QRect inner = cell.adjusted(5, 5, -5, -5);
+    // One left inset for one-line and wrapped rows, and the wrap measured on the width the
+    // one-line text is drawn in: a text that fits stays on one line, in line with the others.
+    const QRect inner = cell.adjusted(3, 5, 0, -5);
     const int height = p->fontMetrics().boundingRect(inner, Qt::TextWordWrap, text).height() + 10;
     if (cell.height() < height) {
         // Rows only grow; the new height takes effect after this paint.

@@ -12,10 +12,12 @@
 #include "tests/device/studio_fixture.h"
 #include "tests/support/testutil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -222,6 +224,27 @@ TEST_P(ConfigPage, TypedValuesAreStoredAtTheNextClick)
     EXPECT_EQ(FMain->EditedParamRow, 0);
     EXPECT_TRUE(InputParams[0][0].Value.isEmpty());
     EXPECT_TRUE(InputParams[0][1].Value.isEmpty());
+}
+
+TEST_P(ConfigPage, DriveRowsStayOneLineAndInLine)
+{
+    ChooseNode(1);
+    TStringGrid* grid = FMain->ParamGrid;
+    const int line = grid->verticalHeader()->defaultSectionSize();
+    // Rows grow after a paint; a few rounds of painting and events settle them.
+    for (int i = 0; i < 3; ++i) {
+        grid->grab();
+        QApplication::processEvents();
+    }
+    const QFontMetrics fm(grid->font());
+    for (int row = 1; row <= FMain->ShownParamCount; ++row) {
+        const QString caption = grid->Cell(2, row);
+        if (fm.horizontalAdvance(caption) <= grid->columnWidth(2) - 3) {
+            EXPECT_EQ(grid->rowHeight(row - 1), line) << caption.toStdString();
+        }
+    }
+    EXPECT_EQ(grid->Cell(1, 4), "ENCRES");
+    EXPECT_EQ(grid->rowHeight(3), line);
 }
 
 TEST_P(ConfigPage, OptionListOverTheCell)

@@ -311,6 +311,60 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: again")));
 }
 
+TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
+{
+    const QString prg = Program("SET X = 1\r\nEND\r\n");
+    BoxAnswers boxes({}, IDOK);
+    w.LoadProgram(prg);
+    const QByteArray text = ReadBytes(prg);
+    for (const char* ext : {"csv", "cfg"}) {
+        SCOPED_TRACE(ext);
+        const QString as = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext));
+        {
+            DialogAnswers saveAs({as});
+            w.actSaveProgramAsExecute();
+        }
+        EXPECT_EQ(ReadBytes(as), text); // the program text, nothing else
+        EXPECT_TRUE(w.Edit_StatusBarText->text().contains(QStringLiteral("the program's own")));
+        EXPECT_TRUE(ConsoleLines().last().contains(QStringLiteral("the program's own")));
+        // The other companion is written beside it as usual.
+        const QString other = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext[1] == 's' ? "cfg" : "csv"));
+        EXPECT_TRUE(QFileInfo(other).isFile());
+        QFile::remove(other);
+
+        // Opened again, the program is not taken for its own position table or configuration.
+        boxes.boxes.clear();
+        w.LoadProgram(as);
+        EXPECT_EQ(view.Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
+        EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_69"))));
+        EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_75"))));
+        EXPECT_FALSE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_72"))));
+        EXPECT_EQ(ReadBytes(as), text);
+    }
+}
+
+TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
+{
+    const QString kWarning = QStringLiteral("its name is the program's own");
+    const QString prg = Program("SET X = 1\r\nEND\r\n");
+    BoxAnswers boxes({}, IDOK);
+    w.LoadProgram(prg);
+    w.Btn_CompileClick();
+    EXPECT_FALSE(w.RichEdit_Console->toPlainText().contains(kWarning));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("robot.kdx"))).isFile());
+
+    const QString kdx = dir.filePath(QStringLiteral("src.kdx"));
+    {
+        DialogAnswers saveAs({kdx});
+        w.actSaveProgramAsExecute();
+    }
+    const QByteArray text = ReadBytes(kdx);
+    w.Btn_CompileClick();
+    EXPECT_EQ(ProgramCompiled, 1);
+    EXPECT_EQ(w.RichEdit_Console->toPlainText().count(kWarning), 1);
+    EXPECT_EQ(ReadBytes(kdx), text);
+}
+
 TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
 {
     const QString prg = Copy(QStringLiteral("errors.prg"));
@@ -387,8 +441,28 @@ TEST_F(EditorWindow, SettingsFileAtCloseAndCreate)
     ASSERT_TRUE(next.UpdateFile());
     w.FormCreate();
     EXPECT_FALSE(w.windowState() & Qt::WindowMinimized);
-    EXPECT_EQ(w.width(), 950);
+    // The stored width, kept inside the screen.
+    const QSize screen = w.screen()->availableGeometry().size();
+    EXPECT_EQ(w.width(), std::max(w.minimumWidth(), std::min(950, screen.width())));
     EXPECT_EQ(w.Panel_Console->height() > 0 ? w.Panel_Console->minimumHeight() : 0, 250);
+    QFile::remove(ini);
+    w.FormCreate();
+}
+
+TEST_F(EditorWindow, FirstStartSizeFitsTheScreenAndIsStoredUnchanged)
+{
+    const QString ini = QDir(ProgramFolder()).filePath(QStringLiteral("kdx_config.ini"));
+    QFile::remove(ini);
+    w.FormCreate();
+    w.show();
+    const QSize screen = w.screen()->availableGeometry().size();
+    ASSERT_LT(screen.height(), 787 + 40); // the test screen is smaller than the first-start size
+    EXPECT_LE(w.height(), std::max(w.minimumHeight(), screen.height() - 40));
+    EXPECT_LE(w.width(), std::max(w.minimumWidth(), screen.width()));
+    EXPECT_TRUE(w.close());
+    const KdxEditorConfig stored = ReadKdxEditorConfig(TIniFile(ini));
+    EXPECT_EQ(stored.WindowWidth, 1024);
+    EXPECT_EQ(stored.WindowHeight, 787);
     QFile::remove(ini);
     w.FormCreate();
 }

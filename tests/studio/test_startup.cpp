@@ -1,5 +1,6 @@
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "studio/device/devinfo.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -108,6 +109,29 @@ TEST(StartUp, ShowConnectedAndStatusLine)
     FMain->TimerStatusOffTimer();
     EXPECT_EQ(FMain->Label_Status->text(), "...");
     EXPECT_FALSE(FMain->TimerStatusOff.isActive());
+}
+
+TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
+{
+    const sDevInfo saved = DevInfo;
+    DevInfo.Name = QStringLiteral("TQ5271");
+    DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
+    DevInfo.FirmwareVersion = 1.22f;
+    const QSize window = FMain->size();
+    FMain->ShowConnected();
+    QLabel* panel = FMain->ConnectionStatus;
+    const QString text = panel->text();
+    EXPECT_EQ(text, "Connected to TQ5271 ver.: 1.22  (4-axis motion controller 0123456)");
+    FMain->grab(); // lays out and paints
+    EXPECT_EQ(FMain->size(), window);
+    // The layout can give the panel what it asks for, so nothing is cut at the left.
+    EXPECT_LE(panel->minimumSizeHint().width(), panel->width());
+    EXPECT_LE(panel->x() + panel->width(), FMain->centralWidget()->width());
+    EXPECT_EQ(panel->toolTip(), text);
+    FMain->ShowDisconnected();
+    FMain->grab();
+    EXPECT_EQ(panel->toolTip(), "No connection");
+    DevInfo = saved;
 }
 
 TEST(Config, FirstStartGivesDefaults)
