@@ -43,6 +43,11 @@ int CComSerial::Open(const QString& portName, int baud)
     baud_ = baud;
     port_->SetRxSize(67);
     port_->SetReadInterval(kReadIntervalMs);
+    {
+        std::lock_guard<std::mutex> lock(priorityMutex_);
+        priority_.clear();
+        queue_.clear();
+    }
     ++session_;
     const QByteArray name = portName.toLocal8Bit();
     // Set before the worker starts, so that a worker that ends at once leaves it clear.
@@ -65,14 +70,18 @@ void CComSerial::SetRxSize(int size) { port_->SetRxSize(size); }
 
 void CComSerial::Send(const void* data, int length)
 {
-    if (!open_.load())
+    if (!open_.load() || !data || length <= 0 || length >= Tserial_event::kTxBufferSize)
         return;
     {
+        // A frame that finds the port busy waits its turn instead of being dropped: a
+        // command given while a poll goes out must still reach the controller.
         std::lock_guard<std::mutex> lock(priorityMutex_);
-        if (!priority_.empty())
-            return; // the priority frame goes first
+        if (queue_.size() >= kQueueLimit)
+            return;
+        const auto* p = static_cast<const uint8_t*>(data);
+        queue_.emplace_back(p, p + length);
     }
-    port_->Send(data, length);
+    FlushPriority();
 }
 
 bool CComSerial::SendPriority(const void* data, int length)
@@ -91,12 +100,17 @@ bool CComSerial::SendPriority(const void* data, int length)
 void CComSerial::FlushPriority()
 {
     // The worker clears its write flag before it reports the write done, and both sides
-    // look under the lock: the frame leaves exactly once, right after the write in progress.
+    // look under the lock: each frame leaves exactly once, the priority frame first.
     std::lock_guard<std::mutex> lock(priorityMutex_);
-    if (priority_.empty() || port_->WriteInProgress())
+    if (port_->WriteInProgress())
         return;
-    port_->Send(priority_.data(), int(priority_.size()));
-    priority_.clear();
+    if (!priority_.empty()) {
+        port_->Send(priority_.data(), int(priority_.size()));
+        priority_.clear();
+    } else if (!queue_.empty()) {
+        port_->Send(queue_.front().data(), int(queue_.front().size()));
+        queue_.pop_front();
+    }
 }
 
 bool CComSerial::WriteInProgress() const { return open_.load() && port_->WriteInProgress(); }
@@ -115,6 +129,7 @@ void CComSerial::SerialEvent(Tserial_event* port, int code)
         open_ = false;
         std::lock_guard<std::mutex> lock(priorityMutex_);
         priority_.clear();
+        queue_.clear();
         break;
     }
     case Tserial_event::SERIAL_DATA_SENT:

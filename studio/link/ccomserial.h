@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 #include <functional>
@@ -28,10 +29,10 @@ public:
     int Open(const QString& portName, int baud);
     void Close();
     void SetRxSize(int size);
+    // Writes one frame, or queues it behind the write in progress.
     virtual void Send(const void* data, int length);
     // A frame that must not be lost (the emergency stop): written at once, or right after
-    // the write in progress. Ordinary sends meanwhile are dropped, as during any write.
-    // False while the port is closed.
+    // the write in progress, ahead of any queued frame. False while the port is closed.
     virtual bool SendPriority(const void* data, int length);
     // The port object's callback, on its worker thread.
     void SerialEvent(Tserial_event* port, int code);
@@ -70,4 +71,8 @@ private:
     void FlushPriority(); // any thread
     std::mutex priorityMutex_;
     std::vector<uint8_t> priority_;
+    // Frames waiting for the write in progress, oldest first; bounded so that a port that
+    // never finishes a write cannot make them pile up.
+    static constexpr size_t kQueueLimit = 16;
+    std::deque<std::vector<uint8_t>> queue_;
 };

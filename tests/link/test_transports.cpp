@@ -89,7 +89,7 @@ TEST(ComSerialTransport, APriorityFrameLeavesRightAfterTheWriteInProgress)
 
     const Bytes first = {0xEA, 0x01, 0x0A, 0x00, 0x00};
     const Bytes second = {0xEA, 0x01, 0x0B, 0x00, 0x00};
-    const Bytes lost = {0xEA, 0x01, 0x0E, 0x00, 0x00};
+    const Bytes queued = {0xEA, 0x01, 0x0E, 0x00, 0x00};
     const Bytes stop = {0xEA, 0x02, 0x96, 0x0F, 0x00, 0x00};
     serial.Send(first.data(), int(first.size()));
     {
@@ -99,18 +99,15 @@ TEST(ComSerialTransport, APriorityFrameLeavesRightAfterTheWriteInProgress)
     serial.Send(second.data(), int(second.size())); // in progress until the worker is free
     ASSERT_TRUE(port.WriteInProgress());
     EXPECT_TRUE(serial.SendPriority(stop.data(), int(stop.size())));
-    serial.Send(lost.data(), int(lost.size())); // the priority frame goes first: dropped
+    serial.Send(queued.data(), int(queued.size())); // waits behind the priority frame, never dropped
     {
         std::lock_guard<std::mutex> lock(m);
         release = true;
     }
     cv.notify_all();
-    const Bytes expected = [&] {
-        Bytes all = first;
-        all.insert(all.end(), second.begin(), second.end());
-        all.insert(all.end(), stop.begin(), stop.end());
-        return all;
-    }();
+    // In order: the write held, the frame it was holding up, the priority frame, the queued one.
+    const Bytes expected = {0xEA, 0x01, 0x0A, 0x00, 0x00, 0xEA, 0x01, 0x0B, 0x00, 0x00,
+                            0xEA, 0x02, 0x96, 0x0F, 0x00, 0x00, 0xEA, 0x01, 0x0E, 0x00, 0x00};
     ASSERT_TRUE(sim.WaitForReceived(expected.size(), 3000));
     EXPECT_TRUE(WaitUntil([&] { return !port.WriteInProgress(); }));
     EXPECT_EQ(sim.Received(), expected);
