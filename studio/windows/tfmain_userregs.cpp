@@ -5,7 +5,7 @@
 #include "platform/inifile.h"
 #include "studio/device/userregs.h"
 #include "studio/link/sendrequest.h"
-#include "studio/windows/keyfilter.h"
+#include "platform/editfields.h"
 #include "studio/windows/tfmain.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ void TFMain::BuildPageUserRegs()
         Edit[i] = edit(QStringLiteral("Edit") + n);
         Edit_AddrUserReg[i] = edit(QStringLiteral("Edit_AddrUserReg") + n);
         Edit_AddrUserReg[i]->setMaximumWidth(90);
-        InstallKeyFilter(Edit_AddrUserReg[i], &TFMain::OnlyDigitKeyPress);
+        InstallCharFilter(Edit_AddrUserReg[i], &TFMain::OnlyDigitKeyPress);
         Cb_Type_UserReg[i] = new QComboBox(Page_UserRegs);
         Cb_Type_UserReg[i]->setObjectName(QStringLiteral("Cb_Type_UserReg") + n);
         Cb_Type_UserReg[i]->addItems({QStringLiteral("WORD"), QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")});
@@ -54,7 +54,7 @@ void TFMain::BuildPageUserRegs()
         Edit_ActValUserReg[i]->setText(QStringLiteral("0"));
         Edit_NewValUserReg[i] = edit(QStringLiteral("Edit_NewValUserReg") + n);
         Edit_NewValUserReg[i]->setText(QStringLiteral("0"));
-        InstallKeyFilter(Edit_NewValUserReg[i], &DecimalKeyFilter);
+        InstallCharFilter(Edit_NewValUserReg[i], &DecimalKeyFilter);
         Btn_SetValUserReg[i] = new QPushButton(Page_UserRegs);
         Btn_SetValUserReg[i]->setObjectName(QStringLiteral("Btn_SetValUserReg%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         connect(Btn_SetValUserReg[i], &QPushButton::clicked, this, &TFMain::SetUserRegValClick);

@@ -3,7 +3,7 @@
 #include "common/numtext.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/userregs.h"
-#include "studio/windows/keyfilter.h"
+#include "platform/editfields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -95,7 +95,7 @@ TFVisualisation::TFVisualisation(QWidget* parent)
         edit->setObjectName(QLatin1String(editName));
         edit->setText(QLatin1String(text));
         edit->setMaximumWidth(70);
-        InstallKeyFilter(edit, filter);
+        InstallCharFilter(edit, filter);
         g->addWidget(label, r, 0);
         g->addWidget(edit, r, 1);
     };
