@@ -1,45 +1,37 @@
 #pragma once
-#include "platform/formbase.h"
 #include "studio/link/serialframe.h"
 
 #include <QByteArray>
-#include <QDialog>
+#include <QList>
+#include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 class CComHID;
 class CComSerial;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class THidDeviceController;
 
-// The connection dialog and connection object: the studio's one link to the controller.
-// It owns both transports, connects and disconnects, follows and shows the link state,
-// switches polling, receives every reply and offers the senders every request leaves by.
-class TFormCom : public TForm<QDialog> {
+// The studio's one link to the controller, without windows: the transport in use, frames and
+// the acknowledgement wait with its resends, the poll tick and the watchdog, the port search
+// and probe, and the link state. Everything runs on the UI thread. The connection dialog is a
+// view of it; the main window's dispatcher takes its replies and poll ticks.
+class TLinkCore : public QObject {
     Q_OBJECT
 public:
-    explicit TFormCom(QWidget* parent = nullptr);
-    ~TFormCom() override;
+    // The transports are the caller's and outlive the link.
+    TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent = nullptr);
+    ~TLinkCore() override;
+    void SetTransports(CComSerial* serial, CComHID* hid);
+    CComSerial* Serial() const { return serial_; }
+    CComHID* Hid() const { return hid_; }
 
-    void FormCreate() override;
-    // The transport choice and port from config.ini.
-    void ReadSettings();
-
-    void Connect();
+    // Opens the chosen transport: a COM port by name and rate (its probe then runs on
+    // TimerCom), or the USB controller (asked at once who it is).
+    void Connect(bool serial, const QString& portName, int baud);
     void Disconnect();
-    void ChangeComType();
-    // Shows a link state: 0 port closed, 1 port open, 2 disconnected, 3 connected, 4 not found.
-    void ShowComInfo(unsigned state);
-    void ControlsDisable();
-    void ControlsEnable();
+    // The search over PortNames and Bauds starts at the next TimerCom step (not while online).
+    void StartSearch();
 
     // Timer handlers.
     void TimeCheckConnectionTimer(); // the check step, every 200 ms
@@ -47,12 +39,6 @@ public:
     void TimerComTimer();            // search and probe steps
     void TimerTimeoutTimer();        // resends of the acknowledgement wait
     void TimerPollResumeTimer();     // polling back after a command no wait follows up
-
-    // Dialog handlers.
-    void Btn_ComSearchClick();
-    void Btn_ComConnectClick() { Connect(); }
-    void Btn_DisconnectClick() { Disconnect(); }
-    void Btn_CloseClick();
 
     // Senders. All but SendData stop polling first; the reply that acknowledges restarts it.
     void SendData(const void* payload, int length);
@@ -75,25 +61,15 @@ public:
     void Serial_DevAcked();
 
     // Every payload that leaves passes here, to the transport in use; `wait` arms the
-    // acknowledgement wait over a COM port.
+    // acknowledgement wait.
     void Route(const uint8_t* payload, int length, bool wait);
-    // One received block or report, on the UI thread (ComRxCallback).
+    // One received block or report.
     void Receive(const char* data, int length);
-    // One reply payload to the dispatcher, copied into the zero-filled 63-byte buffer.
+    // One reply payload, copied into the zero-filled 63-byte buffer, to ReplyReceived.
     void Deliver(const uint8_t* payload, size_t length);
-    // Code of the request whose acknowledgement is awaited (AckWait 1); only a reply with
-    // this code ends the wait.
-    uint8_t AckWaitCode = 0;
-    // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
-    // just started from the one the reply came for.
-    unsigned WaitSerial = 0;
     bool Waiting() const { return AckWait == kAckWaiting; }
 
-    // Tests watch what leaves and what reaches the reply dispatcher (the 63-byte buffer).
-    std::function<void(const QByteArray& payload, bool wait)> SendObserver;
-    std::function<void(const QByteArray& payload)> ReceiveObserver;
-
-    // Link states (LinkState, ShowComInfo); 4 is only shown by the search.
+    // Link states (LinkState, LinkStateShown); 4 is only shown by the search.
     enum : int { kLinkPortClosed = 0, kLinkPortOpen = 1, kLinkDisconnected = 2, kLinkConnected = 3, kLinkNotFound = 4 };
     // Steps of the port search and probe (SearchState).
     enum : int {
@@ -105,18 +81,32 @@ public:
     // The acknowledgement wait (AckWait).
     enum : uint8_t { kAckNone = 0, kAckWaiting = 1, kAckGivenUp = 2 };
 
+    // Tests watch what leaves and what reaches the dispatcher (the 63-byte buffer).
+    std::function<void(const QByteArray& payload, bool wait)> SendObserver;
+    std::function<void(const QByteArray& payload)> ReceiveObserver;
+
+    // The ports and rates the search tries, in order, and where it stands in them.
+    QStringList PortNames;
+    QList<int> Bauds;
+    int SearchPortIndex = 0;
+    int SearchBaudIndex = 0;
+
     int SearchState = kSearchIdle;
     int LinkState = kLinkPortClosed;
     bool Online = false;
     uint8_t ComType = 0; // 0 USB HID, 1 COM port
 
-    // Link and acknowledgement state.
     int RxSilenceTicks = 0;
     int LastOpenFlag = 0;
     int LastShownLinkState = 0;
     uint8_t SerialTxFrame[256] = {}; // the frame of the last send with wait; a resend repeats it
     uint8_t SerialTxLength = 0;
-    uint8_t AckWait = 0; // 0 none, 1 waiting, 2 given up (over USB too, without resends)
+    uint8_t AckWait = kAckNone; // over USB too, without resends
+    // Code of the request whose acknowledgement is awaited; only a reply with it ends the wait.
+    uint8_t AckWaitCode = 0;
+    // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
+    // just started from the one the reply came for.
+    unsigned WaitSerial = 0;
     bool EmergencyWait = false; // the wait is the emergency stop's: its resends are not dropped
     // The COM port's bytes, cut into frames.
     SerialFrameStream RxStream;
@@ -125,34 +115,9 @@ public:
     // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
     bool UsbDisconnected = false;
     unsigned SeenHidArrivals = 0;
-
-    // Search state.
-    int SearchPortIndex = 0;
-    int SearchBaudIndex = 0;
     int ProbeFramesLeft = 0;
-    int ProbeMode = 0; // 2 or 8: a try of the search; 4: the probe of a port chosen by hand
+    int ProbeMode = 0;
     int SearchPortCount = 0;
-
-    std::unique_ptr<THidDeviceController> HidDeviceController;
-
-    QGroupBox* GroupBox2;
-    QRadioButton* comSerial;
-    QRadioButton* comUSBHID;
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
-    QComboBox* ComboBox_ComName;
-    QLabel* Label2;
-    QComboBox* ComboBox_Baudrate;
-    QPushButton* Btn_ComSearch;
-    QProgressBar* ProgressBar_ComSearch;
-    QLineEdit* Edit_ConnectStatus;
-    QLabel* Label5;
-    QLabel* Label_FirmwareInfo;
-    QLabel* Label4;
-    QLabel* Label_HardwareInfo;
-    QPushButton* Btn_ComConnect;
-    QPushButton* Btn_Disconnect;
-    QPushButton* Btn_Close;
 
     QTimer TimerCom;
     QTimer TimeCheckConnection;
@@ -160,22 +125,33 @@ public:
     QTimer TimerTimeout;
     QTimer TimerPollResume;
 
+signals:
+    // A reply in its zero-filled 63-byte buffer, valid during the call.
+    void ReplyReceived(const uint8_t* payload);
+    // The poll tick: the dispatcher sends the next poll request.
+    void PollDue();
+    // The link state to show (LinkState's values, and kLinkNotFound after a search).
+    void LinkStateShown(int state);
+    // A wait gave up after its resends (over USB: when polling came back).
+    void RequestNotAnswered(uint8_t code);
+    // The link went while online: the port closed, the cable was pulled, "Disconnect".
+    void LinkLost();
+    // The search: started over `ports` ports; trying a port and rate; how far it has come.
+    void SearchStarted(int ports);
+    void SearchChoice(int portIndex, int baudIndex);
+    void SearchProgress(int value);
+
 private:
     // After a sender stopped polling: when no serial wait will bring it back, polling
     // resumes after a while unless a reply has done so.
     void ArmPollResume();
     // Arms the wait for a request (both transports); over a COM port its frame is resent.
     void ArmWait(uint8_t code);
-    // The wait ends without an answer: polling comes back and the main window is told.
+    // The wait ends without an answer: polling comes back and the dispatcher is told.
     void GiveUpWait();
     bool OpenSearchPort();
+    void StopWaitAndPolling();
+
+    CComSerial* serial_;
+    CComHID* hid_;
 };
-
-extern TFormCom* FormCom;
-
-// The transports, created by TFormCom::FormCreate and kept for the whole run.
-extern CComSerial* ComSerial;
-extern CComHID* ComHID;
-
-// The receive callback of both transports (UI thread).
-void ComRxCallback(const char* data, int length);
