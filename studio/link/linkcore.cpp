@@ -115,8 +115,10 @@ void TLinkCore::Disconnect()
 
 void TLinkCore::StartSearch()
 {
-    if (!Online)
-        SearchState = kSearchStart;
+    if (Online)
+        return;
+    ComType = 1; // the search is over COM ports
+    SearchState = kSearchStart;
 }
 
 void TLinkCore::TimeCheckConnectionTimer()

@@ -1,5 +1,6 @@
-// The connection object with the studio's windows: over a COM port through the real termios
-// driver against the simulated controller, and over USB with the in-memory HID backend.
+// The connection dialog over the link, with the studio's windows: what it shows of the link
+// state and the search, and the main window taking the link's replies (the settings read that
+// the identity starts). The link's own rules are tested without windows in tests/link.
 #include "common/byteorder.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -72,13 +73,6 @@ size_t CountCode(const std::vector<Bytes>& payloads, uint8_t code)
 }
 
 Bytes Payloads(const std::vector<Bytes>& reports, size_t i) { return Bytes(reports.at(i).begin() + 1, reports.at(i).end()); }
-
-Bytes PollRequest(uint8_t code)
-{
-    Bytes p(63, 0);
-    p[0] = code;
-    return p;
-}
 
 class LinkTest : public ::testing::Test {
 protected:
@@ -294,86 +288,6 @@ TEST_F(LinkTest, SearchWithoutControllerEndsNotFound)
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM100");
 }
 
-TEST_F(LinkTest, DroppedAcknowledgementIsResentAndTheReplyEndsTheWait)
-{
-    SimController sim(57600);
-    ASSERT_TRUE(sim.Start());
-    ConnectSerial(sim);
-    sim.ClearRequests();
-    sim.DropRequest(1);
-
-    FormCom->SendCmdByte(0x94, 0x01);
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-    EXPECT_EQ(FormCom->AckWait, 1);
-    EXPECT_EQ(FormCom->SearchState, 7);
-    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 0; }));
-    EXPECT_FALSE(FormCom->TimerTimeout.isActive()); // nothing more can leave
-    EXPECT_EQ(sim.Requests(), (std::vector<Bytes>{{0x94, 0x01}, {0x94, 0x01}}));
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
-    EXPECT_EQ(watcher.replies.back()[0], 0x94);
-}
-
-TEST_F(LinkTest, NoReplyAtAllGivesFiveFramesThenPollingResumes)
-{
-    SimController sim(57600);
-    ASSERT_TRUE(sim.Start());
-    ConnectSerial(sim);
-    sim.SetSilent(true);
-    sim.ClearRequests();
-
-    FormCom->SendCmd(0xBF);
-    // A poll without wait meanwhile must not become the frame that is resent.
-    const Bytes poll = PollRequest(0x0A);
-    FormCom->SendData(poll.data(), int(poll.size()));
-    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
-    EXPECT_FALSE(FormCom->TimerTimeout.isActive());
-    EXPECT_EQ(CountCode(sim.Requests(), 0xBF), 5u);
-    EXPECT_LE(CountCode(sim.Requests(), 0x0A), 1u); // dropped when it met a write in progress
-    // Given up: polling starts again, so the watchdog can see a dead link.
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
-    EXPECT_EQ(Status(), "Connected");
-}
-
-TEST_F(LinkTest, ANewWaitGetsItsOwnFullResendPeriod)
-{
-    // A command sent while another one still waits must not be resent before its own reply
-    // had 100 ms to come: an early resend runs a motion command twice.
-    SimController sim(57600);
-    ASSERT_TRUE(sim.Start());
-    ConnectSerial(sim);
-    sim.SetSilent(true);
-    FormCom->SendCmd(0xBF);
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60) {
-    } // the first wait's period runs on without its timer firing
-    FormCom->SendCmd(0xC0);
-    EXPECT_GE(FormCom->TimerTimeout.remainingTime(), 90);
-    EXPECT_EQ(FormCom->ResendsLeft, 4);
-    FormCom->Serial_DevAcked();
-}
-
-TEST_F(LinkTest, RequestsWhileOfflineDoNotLeave)
-{
-    SimController sim(57600);
-    ASSERT_TRUE(sim.Start());
-    setenv("TQ527_COM1", sim.Path().c_str(), 1);
-    ChooseSerial(0, "57600");
-    FormCom->Connect(); // the port opens; the probe would run on TimerCom, which is off here
-    ASSERT_TRUE(ComSerial->IsOpen());
-    ASSERT_FALSE(FormCom->Online);
-
-    FormCom->SendCmd(0x00);
-    EXPECT_FALSE(FormCom->TimerTimeout.isActive());
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-    EXPECT_EQ(FormCom->AckWait, 0);
-    // What leaves after it on the same port arrives first.
-    const uint8_t marker = 0x77;
-    FormCom->Serial_SendSearchFrame(&marker, 1);
-    ASSERT_TRUE(sim.WaitForRequests(1, 3000));
-    EXPECT_EQ(sim.Requests().at(0), Bytes{0x77});
-}
-
 TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
 {
     SimController sim(57600);
@@ -388,41 +302,6 @@ TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
     EXPECT_FALSE(FormCom->TimerReadData.isActive());
     EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "---");
-}
-
-TEST_F(LinkTest, GarbageAndCorruptedFramesChangeNothing)
-{
-    SimController sim(57600);
-    ASSERT_TRUE(sim.Start());
-    ConnectSerial(sim);
-    FormCom->TimerReadData.stop();
-    FormCom->TimeCheckConnection.stop();
-    size_t bytes = 0;
-    const ScopedSwap<std::function<void(const char*, int)>> hook(ComSerial->OnReceive, [&](const char* d, int n) {
-        bytes += size_t(n);
-        ComRxCallback(d, n);
-    });
-    FormCom->LinkState = 2; // as after the watchdog: only a good frame brings back 3
-    FormCom->RxSilenceTicks = 7;
-    const size_t seen = watcher.replies.size();
-
-    sim.SendGarbage({0x13, 0xEA, 0x05, 0x00, 0xEA});
-    ASSERT_TRUE(WaitUntil([&] { return bytes >= 5; }));
-    sim.CorruptNextReply(4);
-    const Bytes poll = PollRequest(0x0B);
-    FormCom->SendData(poll.data(), int(poll.size()));
-    ASSERT_TRUE(WaitUntil([&] { return bytes >= 5 + 41; })); // the garbage and the spoilt reply
-    EXPECT_EQ(watcher.replies.size(), seen);
-    EXPECT_EQ(FormCom->LinkState, 2);
-    EXPECT_EQ(FormCom->RxSilenceTicks, 7);
-    EXPECT_EQ(FormCom->SearchState, 5);
-
-    FormCom->SendData(poll.data(), int(poll.size()));
-    ASSERT_TRUE(WaitUntil([&] { return watcher.replies.size() == seen + 1; }));
-    EXPECT_EQ(watcher.replies.back(), [] { Bytes b(63, 0); b[0] = 0x0B; return b; }());
-    EXPECT_EQ(FormCom->LinkState, 3);
-    EXPECT_EQ(FormCom->RxSilenceTicks, 0);
-    FormCom->Disconnect();
 }
 
 TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
@@ -452,49 +331,6 @@ TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
     FormCom->TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Connected");
     EXPECT_TRUE(FormCom->TimerReadData.isActive());
-}
-
-TEST_F(LinkTest, ReceivedBytesAreBoundedBeforeTheDispatcher)
-{
-    ChooseSerial(0, "57600");
-    // A frame whose payload is longer than any reply begins no frame: skipped.
-    Bytes payload(200);
-    for (size_t i = 0; i < payload.size(); ++i)
-        payload[i] = uint8_t(i + 1);
-    uint8_t frame[260];
-    const int n = BuildSerialFrame(payload.data(), int(payload.size()), frame, int(sizeof frame));
-    ComRxCallback(reinterpret_cast<const char*>(frame), n);
-    EXPECT_TRUE(watcher.replies.empty());
-    EXPECT_EQ(FormCom->RxStream.Pending(), 0u);
-
-    // A short frame: the CRC behind the payload is not part of it.
-    uint8_t good[5];
-    BuildSerialFrame(reinterpret_cast<const uint8_t*>("\x94"), 1, good, 5);
-    ComRxCallback(reinterpret_cast<const char*>(good), 5);
-    ASSERT_EQ(watcher.replies.size(), 1u);
-    Bytes expected(63, 0);
-    expected[0] = 0x94;
-    EXPECT_EQ(watcher.replies[0], expected);
-    watcher.replies.clear();
-    // A length byte beyond the block: its bytes wait for the rest, no longer than the gap.
-    const char pastBlock[] = {char(0xEA), 0x05, char(0x94), 0x00, 0x00};
-    ComRxCallback(pastBlock, 5);
-    EXPECT_TRUE(watcher.replies.empty());
-    EXPECT_EQ(FormCom->RxStream.Pending(), 5u);
-    FormCom->RxStream.Clear();
-
-    // Over USB a report longer than expected is cut as well.
-    FormCom->comUSBHID->setChecked(true);
-    FormCom->ChangeComType();
-    const std::string path = PlugUsb();
-    Bytes report(300, 0x5A);
-    report[0] = 0x01;
-    report[1] = 0x0A;
-    Hid().Inject(path, report);
-    ASSERT_TRUE(WaitUntil([&] { return watcher.replies.size() == 1; }));
-    Bytes cut(63, 0x5A);
-    cut[0] = 0x0A;
-    EXPECT_EQ(watcher.replies[0], cut);
 }
 
 TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
@@ -559,110 +395,4 @@ TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
     PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     ASSERT_TRUE(WaitUntil(SettingsReadDone));
-}
-
-TEST_F(LinkTest, UsbDisconnectEndsWhenTheControllerArrivesAnew)
-{
-    FormCom->TimeCheckConnection.start();
-    std::string path = PlugUsb();
-    ASSERT_TRUE(WaitUntil(ShowsConnected));
-    ASSERT_TRUE(WaitUntil(SettingsReadDone));
-    FormCom->TimeCheckConnection.stop();
-    FormCom->Disconnect();
-    // Out and in again between two check steps: the check never sees it gone.
-    Hid().Remove(path);
-    ASSERT_TRUE(WaitUntil([] { return ComHID->Open == 0; }));
-    path = PlugUsb();
-    ASSERT_EQ(FormCom->LastOpenFlag, 1);
-    FormCom->TimeCheckConnectionTimer();
-    EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
-    FormCom->TimeCheckConnection.start();
-    ASSERT_TRUE(WaitUntil(ShowsConnected));
-    ASSERT_TRUE(WaitUntil(SettingsReadDone));
-}
-
-TEST_F(LinkTest, UsbPollingResumesWhenNoAcknowledgementComes)
-{
-    FormCom->TimeCheckConnection.start();
-    const SimController::Responder answer = SimController::DefaultResponder({});
-    PlugUsb([answer](const Bytes& request) -> std::optional<Bytes> {
-        if (request.at(0) == 0x94)
-            return std::nullopt; // this one is lost
-        return answer(request);
-    });
-    ASSERT_TRUE(WaitUntil(ShowsConnected));
-    ASSERT_TRUE(WaitUntil(SettingsReadDone));
-    FormCom->TimeCheckConnection.stop();
-
-    FormCom->SendCmdByte(0x94, 0x01);
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-    EXPECT_TRUE(FormCom->TimerPollResume.isActive());
-    EXPECT_EQ(FormCom->TimerPollResume.interval(), 500);
-    FormCom->TimerPollResumeTimer();
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
-
-    // An acknowledged command brings polling back by its reply.
-    FormCom->SendCmdByte(0x95, 0x01);
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-    FormCom->TimerPollResume.stop(); // only the reply may do it here
-    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }));
-
-    // Not online (after "Disconnect"), the resume leaves polling off.
-    FormCom->Disconnect();
-    FormCom->SendCmdByte(0x94, 0x01);
-    FormCom->TimerPollResumeTimer();
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-}
-
-TEST_F(LinkTest, EmergencyStopTakesOverTheWaitAndItsResends)
-{
-    // No link: the caller is told.
-    const uint8_t stop[] = {0x96, 0x0F};
-    ChooseSerial(0, "57600");
-    EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
-
-    SimController sim(57600);
-    ASSERT_TRUE(sim.Start());
-    ConnectSerial(sim);
-    sim.SetSilent(true);
-    sim.ClearRequests();
-    FormCom->SendCmd(0xBF);
-    ASSERT_TRUE(sim.WaitForRequests(1, 3000));
-    ASSERT_TRUE(FormCom->SendEmergency(stop, 2));
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-    EXPECT_EQ(FormCom->AckWaitCode, 0x96);
-    // Answered at last by the controller: the stop's own reply ends the wait.
-    ASSERT_TRUE(WaitUntil([&] { return sim.RequestCount() >= 3; }));
-    sim.SetSilent(false);
-    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 0 && FormCom->TimerReadData.isActive(); }));
-    const auto requests = sim.Requests();
-    EXPECT_EQ(CountCode(requests, 0xBF), 1u); // not resent once the stop took over
-    EXPECT_GE(CountCode(requests, 0x96), 2u);
-    for (const Bytes& r : requests) {
-        if (r[0] != 0x96)
-            continue;
-        EXPECT_EQ(r, (Bytes{0x96, 0x0F}));
-    }
-    FormCom->Disconnect();
-    EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
-}
-
-TEST_F(LinkTest, EmergencyStopOverUsbLeavesAtOnce)
-{
-    const uint8_t stop[] = {0x96, 0x0F};
-    EXPECT_FALSE(FormCom->SendEmergency(stop, 2)); // no device
-    FormCom->TimeCheckConnection.start();
-    const std::string path = PlugUsb();
-    ASSERT_TRUE(WaitUntil(ShowsConnected));
-    ASSERT_TRUE(WaitUntil(SettingsReadDone));
-    Hid().ClearWritten(path);
-    FormCom->SendCmdByte(0x94, 0x01);
-    ASSERT_TRUE(FormCom->SendEmergency(stop, 2));
-    const auto requests = Requests(path);
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(Bytes(requests[1].begin(), requests[1].begin() + 2), (Bytes{0x96, 0x0F}));
-    EXPECT_EQ(FormCom->AckWaitCode, 0x96);
-    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 0 && FormCom->TimerReadData.isActive(); }));
-    FormCom->Disconnect();
-    EXPECT_FALSE(FormCom->SendEmergency(stop, 2));
 }
