@@ -6,6 +6,20 @@
 #include <QString>
 #include <QWidget>
 
+// A control created on `parent` under the name its window's text table knows it by.
+template <class T>
+T* Named(QWidget* parent, const QString& name)
+{
+    auto* w = new T(parent);
+    w->setObjectName(name);
+    return w;
+}
+template <class T>
+T* Named(QWidget* parent, const char* name)
+{
+    return Named<T>(parent, QString::fromLatin1(name));
+}
+
 // What the start-up and the language switch need of any window.
 class TFormIface {
 public:

@@ -25,14 +25,6 @@
 TFAxisConfig* FAxisConfig = nullptr;
 
 namespace {
-template <class T>
-T* Named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 const float kRevolutionMin = 0.001f;
 const float kRevolutionMax = 99999.0f;
 } // namespace

@@ -40,14 +40,6 @@
 #include <algorithm>
 
 namespace {
-template <class T>
-T* Named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 const int kValueCol = 3;
 
 // The four pictures of the tree's groups: drives, inputs, analog inputs, serial ports.

@@ -20,14 +20,6 @@
 #include <QTabWidget>
 
 namespace {
-template <class T>
-T* Named(QWidget* parent, const QString& name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 // Calls back when the mouse enters or moves over a widget (the selection's highlight).
 class MouseOverFilter : public QObject {
 public:

@@ -28,16 +28,6 @@ TFormCom* FormCom = nullptr;
 CComSerial* ComSerial = nullptr;
 CComHID* ComHID = nullptr;
 
-namespace {
-template <class T>
-T* Named(QWidget* parent, const char* name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-} // namespace
-
 TFormCom::TFormCom(QWidget* parent)
     : TForm<QDialog>(QStringLiteral("TFormCom"), parent)
 {

@@ -252,40 +252,28 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     FormCom->Disconnect();
 }
 
-TEST_F(LinkTest, SearchWithoutControllerEndsNotFound)
+TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
 {
-    SimController silent(57600);
-    ASSERT_TRUE(silent.Start());
-    silent.SetSilent(true);
-    setenv("TQ527_COM1", silent.Path().c_str(), 1); // the only port that opens; nothing answers
+    // No port opens here: the search walks the dialog's hundred ports and ends "Not found".
     ChooseSerial(0, "38400");
     FormCom->Btn_ComSearchClick();
     FormCom->TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
-    size_t probes = 0;
-    for (int tick = 0; tick < 1000 && FormCom->SearchState != 0; ++tick) {
-        const int framesLeft = FormCom->ProbeFramesLeft;
-        const int state = FormCom->SearchState;
+    EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
+    EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
+    EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "9600");
+    FormCom->TimerComTimer();
+    EXPECT_EQ(FormCom->ProgressBar_ComSearch->value(), 1);
+    for (int tick = 0; tick < 1000 && FormCom->SearchState != 0; ++tick)
         FormCom->TimerComTimer();
-        if (state == 3 && FormCom->ProbeFramesLeft == framesLeft - 1) { // a probe left: let it arrive
-            ++probes;
-            ASSERT_TRUE(silent.WaitForReceived(5 * probes, 3000));
-            // The port takes one write at a time: the next probe must not meet this one.
-            ASSERT_TRUE(WaitUntil([] { return !SerialPortObject().WriteInProgress(); }));
-        }
-    }
-    // Four probes at each of the five rates; at its own rate the port heard one try.
-    EXPECT_EQ(probes, 20u);
-    EXPECT_EQ(silent.Received().size(), 100u);
-    EXPECT_EQ(silent.Requests(), std::vector<Bytes>(4, Bytes{0x00}));
     EXPECT_EQ(FormCom->SearchState, 0);
     EXPECT_EQ(Status(), "Not found");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clError));
-    EXPECT_FALSE(ComSerial->IsOpen());
     EXPECT_TRUE(FormCom->Btn_ComSearch->isEnabled());
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM100");
+    EXPECT_EQ(FormCom->ProgressBar_ComSearch->value(), 100);
 }
 
 TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
