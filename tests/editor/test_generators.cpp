@@ -137,7 +137,13 @@ std::vector<GeneratorRow> Rows()
          },
          {"SET OUT1 = M2"}},
         {"position from the table", "MOVEPTP", {}, {"MOVEPTP @P1"}},
-        {"linear move, manual values", "MOVELIN", {},
+        {"linear move, manual values", "MOVELIN",
+         [](QDialog&) { // as a fresh wizard shows it: other tests of this program may have used it
+             THelp_MOVELIN->CheckBox_ParamTable->setChecked(false);
+             THelp_MOVELIN->CheckBox_Relative->setChecked(false);
+             for (QLineEdit* e : {THelp_MOVELIN->Edit_X, THelp_MOVELIN->Edit_Y, THelp_MOVELIN->Edit_Vel})
+                 e->setText("0");
+         },
          {"SET LinX = 0", "SET LinY = 0", "SET LinVel = 0", "MOVELIN 0", "WAITPOS"}},
         {"linear move from the table", "MOVELIN",
          [](QDialog&) {
@@ -154,7 +160,13 @@ std::vector<GeneratorRow> Rows()
              THelp_MOVELIN->Edit_Vel->setText("$R7");
          },
          {"SET LinX = 10.5", "SET LinY = 0", "SET LinVel = $R7", "MOVELIN_REL 0", "WAITPOS"}},
-        {"circle, manual values", "CIRC", {},
+        {"circle, manual values", "CIRC",
+         [](QDialog&) {
+             THelp_CIRC->CheckBox_ParamTable->setChecked(false);
+             THelp_CIRC->RadioButton_DoCirc->setChecked(true);
+             for (QLineEdit* e : {THelp_CIRC->Edit_X, THelp_CIRC->Edit_Y, THelp_CIRC->Edit_R, THelp_CIRC->Edit_A})
+                 e->setText("0");
+         },
          {"SET CircX = 0", "SET CircY = 0", "SET CircR = 0", "SET CircA = 0", "DOCIRC 0", "WAITPOS"}},
         {"circle from the table", "CIRC",
          [](QDialog&) {

@@ -21,8 +21,12 @@
 TEST(RegisterPicker, ResultStrings)
 {
     const ScopedVariables vars({"COUNTER", "LICZNIK"});
+    {
+        TTHelp_SelectRegister fresh; // the program's own may have been used by another test
+        fresh.Create(QStringLiteral("fresh"));
+        EXPECT_EQ(fresh.Arg1.Type->currentText(), "Rejestr Modbus"); // at design
+    }
     TTHelp_SelectRegister& p = *THelp_SelectRegister;
-    EXPECT_EQ(p.Arg1.Type->currentText(), "Rejestr Modbus"); // at design
 
     struct Row {
         const char* what;
