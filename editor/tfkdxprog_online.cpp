@@ -19,8 +19,8 @@
 #include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "studio/windows/sendrequest.h"
-#include "studio/windows/tformcom.h"
+#include "studio/link/sendrequest.h"
+#include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 

@@ -5,8 +5,8 @@
 #include "platform/msgbox.h"
 #include "studio/device/commands.h"
 #include "studio/device/manualcommands.h"
-#include "studio/windows/sendrequest.h"
-#include "studio/windows/tformcom.h"
+#include "studio/link/sendrequest.h"
+#include "studio/link/tformcom.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>

@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "studio/device/commands.h"
 #include "studio/device/programfile.h"
-#include "studio/windows/sendrequest.h"
+#include "studio/link/sendrequest.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "platform/colors.h"
 #include "platform/inifile.h"
 #include "studio/device/userregs.h"
-#include "studio/windows/sendrequest.h"
+#include "studio/link/sendrequest.h"
 #include "platform/editfields.h"
 #include "studio/windows/tfmain.h"
 

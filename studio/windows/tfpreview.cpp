@@ -4,8 +4,8 @@
 #include "common/userlocale.h"
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
-#include "studio/windows/sendrequest.h"
-#include "studio/windows/tformcom.h"
+#include "studio/link/sendrequest.h"
+#include "studio/link/tformcom.h"
 #include "studio/windows/tfmain.h"
 
 #include <QFrame>

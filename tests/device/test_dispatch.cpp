@@ -2,7 +2,7 @@
 #include "common/byteorder.h"
 #include "platform/colors.h"
 #include "studio/device/commands.h"
-#include "studio/windows/sendrequest.h"
+#include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"

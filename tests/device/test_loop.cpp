@@ -2,7 +2,7 @@
 // leaves the connection object is answered by the model and the reply dispatched, the way a
 // transport hands it over after the sender returned.
 #include "studio/device/commands.h"
-#include "studio/windows/sendrequest.h"
+#include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "platform/colors.h"

@@ -2,8 +2,8 @@
 // transport: values written from the rows come back in their rows within a poll round.
 #include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
-#include "studio/windows/sendrequest.h"
-#include "studio/windows/tformcom.h"
+#include "studio/link/sendrequest.h"
+#include "studio/link/tformcom.h"
 #include "studio/windows/tfvisualisation.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"

@@ -1,4 +1,4 @@
-#include "studio/windows/tformcom.h"
+#include "studio/link/tformcom.h"
 
 #include "common/numtext.h"
 #include "platform/application.h"

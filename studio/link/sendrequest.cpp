@@ -1,6 +1,6 @@
 #include "common/byteorder.h"
-#include "studio/windows/sendrequest.h"
-#include "studio/windows/tformcom.h"
+#include "studio/link/sendrequest.h"
+#include "studio/link/tformcom.h"
 
 void SendRequest(const Request& r)
 {
