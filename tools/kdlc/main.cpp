@@ -8,6 +8,7 @@
 // program.kdx).
 // Exit: 0 clean compile, 1 compile errors, 2 unusable arguments or unreadable/unwritable files.
 #include "common/win1250.h"
+#include "editor/programfile.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "language/messages.h"
@@ -80,10 +81,11 @@ int main(int argc, char** argv)
 
     CProgramLines source;
     {
+        // Read as the editor opens it: CR, LF and CR LF all end a line.
         QStringList text;
-        TextFileFormat format;
+        ProgramFileFormat format;
         QString error;
-        if (!ReadTextFile(program, text, format, &error))
+        if (!ReadProgramFile(program, &text, &format, &error))
             return Usage(QStringLiteral("cannot read %1: %2").arg(program, error));
         for (const QString& line : text)
             source.Lines.push_back(QStringToWin1250(line));
