@@ -1,6 +1,7 @@
 #include "editor/programfile.h"
 
 #include "common/win1250.h"
+#include "platform/textfile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -15,7 +16,7 @@ QStringList DecodeProgram(const QByteArray& bytes, ProgramFileFormat* format)
     QString text;
     if (body.startsWith("\xEF\xBB\xBF")) {
         f.encoding = ProgramFileFormat::Utf8Bom;
-        text = QString::fromUtf8(body.mid(3));
+        text = DecodeUtf8AfterBom(body.mid(3));
     } else {
         bool ascii = true;
         for (const char c : body)

@@ -6,6 +6,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+QString DecodeUtf8AfterBom(const QByteArray& bytes)
+{
+    // A second mark is text of the file: skipping it too would lose it at every save.
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
 QStringList DecodeTextLines(const QByteArray& bytes, TextFileFormat& format)
 {
     QByteArray body = bytes;
@@ -14,7 +21,7 @@ QStringList DecodeTextLines(const QByteArray& bytes, TextFileFormat& format)
     if (body.startsWith("\xEF\xBB\xBF")) {
         format.encoding = TextFileFormat::Utf8Bom;
         body.remove(0, 3);
-        text = QString::fromUtf8(body);
+        text = DecodeUtf8AfterBom(body);
     } else {
         QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = dec.decode(body);

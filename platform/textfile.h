@@ -10,6 +10,9 @@ struct TextFileFormat {
     bool finalNewline = true;
 };
 
+// The UTF-8 text behind a file's byte-order mark; a further mark at its start is kept as text.
+QString DecodeUtf8AfterBom(const QByteArray& bytes);
+
 // Decodes bytes: valid UTF-8 (with or without BOM) as UTF-8, anything else as Windows-1250.
 // Either line end is accepted; the first one found decides how the file is written back.
 QStringList DecodeTextLines(const QByteArray& bytes, TextFileFormat& format);

@@ -33,6 +33,8 @@ const RoundTrip kRoundTrips[] = {
      ProgramFileFormat::Lf, {}},
     {"utf-8 with bom", "\xEF\xBB\xBFSET X = 1\r\n", {"SET X = 1"}, ProgramFileFormat::Utf8Bom, ProgramFileFormat::CrLf,
      {}},
+    {"a byte-order mark after the first is text", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "A\r\n",
+     {QString(2, QChar(0xFEFF)) + "A"}, ProgramFileFormat::Utf8Bom, ProgramFileFormat::CrLf, {}},
     {"first line end decides", "A\nB\r\nC\n", {"A", "B", "C"}, ProgramFileFormat::Win1250, ProgramFileFormat::Lf,
      "A\nB\nC\n"},
 };

@@ -98,6 +98,7 @@ TEST(TextFile, KeepsEncodingAndLineEnds)
 {
     const QByteArray cases[] = {
         QByteArray("a\r\nb\r\n"), QByteArray("a\nb"), QByteArray("\xEF\xBB\xBFz\n"), QByteArray("x\xB3y\r\n"), QByteArray(""),
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFz\n"), // a second byte-order mark is text
     };
     for (const QByteArray& bytes : cases) {
         TextFileFormat f;
