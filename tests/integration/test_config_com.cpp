@@ -17,6 +17,7 @@
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,12 +92,7 @@ protected:
 
     void Connect()
     {
-        FormCom->comSerial->setChecked(true);
-        FormCom->ChangeComType();
-        FormCom->ComboBox_ComName->setCurrentIndex(0);
-        FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-        FMain->CommConnectClick();
-        ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+        ASSERT_TRUE(ConnectOverCom(sim->Path()));
         // The identity starts the settings read; its end shows in the status line.
         ASSERT_TRUE(WaitUntil([this] { return Count(kCmdReadProgStartSettings) >= 1 && FormCom->TimerReadData.isActive(); }, 5000));
     }

@@ -13,6 +13,7 @@
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,15 +71,9 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
         return reply;
     });
     ASSERT_TRUE(sim.Start());
-    setenv("TQ527_COM1", sim.Path().c_str(), 1);
 
-    FormCom->comSerial->setChecked(true);
-    FormCom->ChangeComType();
-    FormCom->ComboBox_ComName->setCurrentIndex(0);
-    FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
     FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
-    FMain->CommConnectClick();
-    ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+    ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdReadProgStartSettings}) >= 1; }, 5000));
     ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }, 3000));
 

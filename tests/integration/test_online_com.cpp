@@ -16,6 +16,7 @@
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -57,15 +58,7 @@ struct Controller {
 
 bool Connect(Controller& c)
 {
-    if (!c.sim.Start())
-        return false;
-    setenv("TQ527_COM1", c.sim.Path().c_str(), 1);
-    FormCom->comSerial->setChecked(true);
-    FormCom->ChangeComType();
-    FormCom->ComboBox_ComName->setCurrentIndex(0);
-    FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-    FMain->CommConnectClick();
-    return WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000);
+    return c.sim.Start() && ConnectOverCom(c.sim.Path());
 }
 
 // A frame handed to the port while another is being written is dropped there, and a poll

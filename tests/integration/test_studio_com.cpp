@@ -16,6 +16,7 @@
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -51,16 +52,9 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     SimController sim(57600, SimController::Identity{});
     sim.SetResponder([device](const SimController::Payload& r) { return device->Respond(r); });
     ASSERT_TRUE(sim.Start());
-    setenv("TQ527_COM1", sim.Path().c_str(), 1);
-
-    FormCom->comSerial->setChecked(true);
-    FormCom->ChangeComType();
-    FormCom->ComboBox_ComName->setCurrentIndex(0);
-    FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-    FMain->CommConnectClick();
 
     // Connected, identified, and the settings read that the identity starts has run.
-    ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+    ASSERT_TRUE(ConnectOverCom(sim.Path()));
     EXPECT_TRUE(WaitUntil([] { return FMain->ConnectionStatus->text().startsWith("Connected to TQ5271 ver.: 1.22"); }));
     EXPECT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadAxisSettings) >= 4; }, 5000));
 

@@ -10,6 +10,7 @@
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -39,13 +40,7 @@ protected:
     {
         sim.SetResponder([this](const SimController::Payload& r) { return device->Respond(r); });
         ASSERT_TRUE(sim.Start());
-        setenv("TQ527_COM1", sim.Path().c_str(), 1);
-        FormCom->comSerial->setChecked(true);
-        FormCom->ChangeComType();
-        FormCom->ComboBox_ComName->setCurrentIndex(0);
-        FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-        FMain->CommConnectClick();
-        ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+        ASSERT_TRUE(ConnectOverCom(sim.Path()));
         ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && FormCom->TimerReadData.isActive(); }, 5000));
     }
     void TearDown() override

@@ -14,6 +14,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,15 +33,6 @@
 
 namespace {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
-
-std::vector<QByteArray> SentWhile(const std::function<void()>& action)
-{
-    std::vector<QByteArray> sent;
-    FormCom->SendObserver = [&](const QByteArray& p, bool) { sent.push_back(p); };
-    action();
-    FormCom->SendObserver = nullptr;
-    return sent;
-}
 
 // A status block with the program state, error code and program counter.
 void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug = 0)

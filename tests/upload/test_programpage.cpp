@@ -8,6 +8,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,14 +43,6 @@ QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
     return path;
 }
 
-std::vector<QByteArray> SentWhile(const std::function<void()>& action)
-{
-    std::vector<QByteArray> sent;
-    FormCom->SendObserver = [&](const QByteArray& p, bool) { sent.push_back(p); };
-    action();
-    FormCom->SendObserver = nullptr;
-    return sent;
-}
 } // namespace
 
 TEST(ProgramPage, CompiledFileChecks)
