@@ -50,8 +50,9 @@ public:
     void DeliverPending();
     // Bytes that have come but were not read yet: a reply on its way.
     int InputWaiting() const;
-    // A write is still going out, or when the last one ended (steady clock, ms; 0: none).
+    // A write is still going out.
     bool WriteInProgress() const;
+    // When the last write ended (steady clock, ms; 0: none yet).
     int64_t LastWriteDoneMs() const { return lastWriteDoneMs_.load(); }
     // The read interval that ends a block: short, so that a frame is handed on as soon as
     // its last byte has come; the framing finds where frames end.
