@@ -7,6 +7,7 @@
 #include "language/compiler.h"
 #include "language/keywords.h"
 #include "platform/colors.h"
+#include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -119,18 +121,39 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 {
+    // Connected to a stopped program: Start and its menu item are enabled.
+    Connected online;
+    SetStatus(0);
+    FKdxProg->MainTimerOnline();
+    // The user chooses "start on input IN8" on the main window.
+    struct ModeBack {
+        ~ModeBack() { FMain->Rb_RunProgramMode->SetItemIndex(0); }
+    } modeBack;
+    FMain->Rb_RunProgramMode->Item(2)->click();
+    ASSERT_EQ(FMain->ProgramStartMode(), 2);
+
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"button", [] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); }},
+        {"menu", [] { FKdxProg->MainMenu_Start->trigger(); }},
+    };
+    for (const auto& [how, start] : starts) {
+        MessageBoxRecorder boxes;
+        ASSERT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled() && FKdxProg->MainMenu_Start->isEnabled()) << how;
+        const auto sent = SentWhile(start);
+        EXPECT_TRUE(sent.empty()) << how;
+        ASSERT_EQ(boxes.boxes.size(), 1) << how;
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith("The program runs only with the input IN8.")) << how;
+        EXPECT_EQ(boxes.boxes[0].caption, "Starting the program.") << how;
+        EXPECT_EQ(boxes.boxes[0].icon(), unsigned(MB_ICONINFORMATION)) << how;
+    }
+
+    // Back to starting from the application: the same button sends the start command.
+    FMain->Rb_RunProgramMode->Item(0)->click();
     MessageBoxRecorder boxes;
-    QComboBox mode(FMain->Page_Program);
-    mode.setObjectName("Rb_RunProgramMode");
-    mode.addItems({"0", "1", "2"});
-    mode.setCurrentIndex(2);
-    if (FMain->ProgramStartMode() != 2)
-        GTEST_SKIP() << "the start mode control of the configuration page answers first";
-    const auto sent = SentWhile([] { FKdxProg->Btn_Prog_StartClick(); });
-    EXPECT_TRUE(sent.empty());
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes[0].caption, "Starting the program.");
-    EXPECT_EQ(boxes.boxes[0].icon(), unsigned(MB_ICONINFORMATION));
+    const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at(0), char(0xBE));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
 TEST(EditorOnline, TickPanelControlsAndExecutingLine)
