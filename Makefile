@@ -40,10 +40,11 @@ run-tester: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The tests again with AddressSanitizer and UBSan, in a build folder of their own.
+# The tests over outside bytes again with AddressSanitizer and UBSan, in a build folder of
+# their own (tests/CMakeLists.txt lists them; -DTQ_ASAN_ALL=ON there builds and runs all).
 test-asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTQ_ASAN=ON -DTQ_BENCH=OFF
-	cmake --build $(BUILD)-asan -j $(JOBS)
+	cmake --build $(BUILD)-asan -j $(JOBS) --target asan_tests
 	cd $(BUILD)-asan && QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target coverage-guided for FUZZ_SECONDS, with AddressSanitizer and UBSan, the
