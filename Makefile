@@ -53,16 +53,15 @@ test-asan: deps
 fuzz: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_FUZZ=ON -DTQ_ASAN=ON -DTQ_BENCH=OFF $(CMAKE_CI)
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_targets
-	@set -e; while read -r name seeds; do \
+	@echo "Fuzzing each target for $(FUZZ_SECONDS) s, $(JOBS) at a time"
+	@xargs -L 1 -P $(JOBS) sh -c 'name=$$1; shift; \
 	  mkdir -p $(BUILD)-fuzz/corpus/$$name; \
-	  echo "== $$name: $(FUZZ_SECONDS) s"; \
 	  if ! QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	    $(BUILD)-fuzz/bin/$$name -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
-	    -artifact_prefix=$(BUILD)-fuzz/$$name- $(BUILD)-fuzz/corpus/$$name $$seeds > $(BUILD)-fuzz/$$name.log 2>&1; then \
-	    tail -n 60 $(BUILD)-fuzz/$$name.log; echo "fuzz target $$name failed"; exit 1; \
+	    -artifact_prefix=$(BUILD)-fuzz/$$name- $(BUILD)-fuzz/corpus/$$name "$$@" > $(BUILD)-fuzz/$$name.log 2>&1; then \
+	    tail -n 60 $(BUILD)-fuzz/$$name.log; echo "fuzz target $$name failed"; exit 255; \
 	  fi; \
-	  tail -n 1 $(BUILD)-fuzz/$$name.log; \
-	done < $(BUILD)-fuzz/fuzz_targets.txt
+	  echo "== $$name: $$(tail -n 1 $(BUILD)-fuzz/$$name.log)"' sh < $(BUILD)-fuzz/fuzz_targets.txt
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
