@@ -8,10 +8,12 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_CI := $(if $(filter true,$(CI)),-DTQ_WERROR=ON)
 # Coverage-guided fuzzing needs clang and its libFuzzer runtime.
 FUZZ_DEBS := clang libclang-rt-14-dev
+# The format check of changed lines needs clang-format 14, with which the style was chosen.
+FORMAT_DEBS := clang-format-14
 # Seconds of coverage-guided fuzzing for each target.
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps fuzz-deps build run run-tester test test-asan fuzz bench clean
+.PHONY: all deps fuzz-deps format-deps format-check build run run-tester test test-asan fuzz bench clean
 
 all: build
 
@@ -24,6 +26,13 @@ deps:
 
 fuzz-deps:
 	@$(MAKE) --no-print-directory deps DEBS="$(FUZZ_DEBS)"
+
+format-deps:
+	@$(MAKE) --no-print-directory deps DEBS="$(FORMAT_DEBS)"
+
+# The C++ lines changed since the style was set (.ci/format-base), checked against .clang-format.
+format-check: format-deps
+	.ci/format-check
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_CI)
