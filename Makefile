@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc)
 DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgmime-3.0-dev libqscintilla2-qt6-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # CI builds with warnings as errors (the release and fuzz builds; the sanitizer build of gcc
-# warns of things that are not there).
-CMAKE_CI := $(if $(filter true,$(CI)),-DTQ_WERROR=ON)
+# warns of things that are not there), and without the benchmarks, which it does not run.
+CMAKE_CI := $(if $(filter true,$(CI)),-DTQ_WERROR=ON -DTQ_BENCH=OFF)
 # Coverage-guided fuzzing needs clang and its libFuzzer runtime.
 FUZZ_DEBS := clang libclang-rt-14-dev
 # The format check of changed lines needs clang-format 14, with which the style was chosen.
