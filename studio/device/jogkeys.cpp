@@ -90,3 +90,109 @@ void ApplyJogAction(const JogAction& action, const int positions[4], int divisor
         speed[axis] = int16_t(action.dir[axis] > 0 ? v : -v);
     }
 }
+
+void ApplyJogCommand(const JogCommand& command, const int positions[4], int16_t speed[4])
+{
+    if (command.stop)
+        ApplyJogAction(JogAction(), positions, 1, speed);
+    if (command.drive)
+        ApplyJogAction(command.action, positions, command.slow ? kJogSlowDivisor : 1, speed);
+}
+
+JogCommand JogKeyboard::Press(int key, bool keypad, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    const Key k{key, keypad};
+    bool repeat = autoRepeat;
+    for (auto p = pending_.begin(); p != pending_.end(); ++p) {
+        if (p->key == k) {
+            // The release before was one half of an auto-repeat.
+            pending_.erase(p);
+            repeat = true;
+            break;
+        }
+    }
+    JogCommand c;
+    // Only one key repeats at a time: a press of another key shows a pending release real.
+    if (!pending_.empty())
+        c = Decide(true, 0);
+    if (Holds(key, keypad))
+        repeat = true;
+    else
+        held_.push_back(k);
+
+    c.action = JogKeyAction(key, keypad);
+    if (!c.action.mapped) {
+        c.stop = true;
+        stopped_ = true;
+        return c;
+    }
+    if (repeat && stopped_)
+        return c;
+    stopped_ = false;
+    c.drive = true;
+    c.slow = JogSlowModifiers(modifiers);
+    return c;
+}
+
+void JogKeyboard::Release(int key, bool keypad, int64_t atMs)
+{
+    const Key k{key, keypad};
+    for (Pending& p : pending_) {
+        if (p.key == k) {
+            p.atMs = atMs;
+            return;
+        }
+    }
+    pending_.push_back({k, atMs});
+}
+
+JogCommand JogKeyboard::Tick(int64_t atMs) { return Decide(false, atMs); }
+
+JogCommand JogKeyboard::Decide(bool all, int64_t atMs)
+{
+    JogCommand c;
+    for (auto p = pending_.begin(); p != pending_.end();) {
+        if (!all && atMs - p->atMs < kRepeatGapMs) {
+            ++p;
+            continue;
+        }
+        for (auto h = held_.begin(); h != held_.end(); ++h) {
+            if (*h == p->key) {
+                held_.erase(h);
+                break;
+            }
+        }
+        p = pending_.erase(p);
+        c.stop = true;
+    }
+    if (c.stop)
+        stopped_ = true;
+    return c;
+}
+
+int64_t JogKeyboard::NextTickMs() const
+{
+    int64_t next = -1;
+    for (const Pending& p : pending_)
+        if (next < 0 || p.atMs + kRepeatGapMs < next)
+            next = p.atMs + kRepeatGapMs;
+    return next;
+}
+
+JogCommand JogKeyboard::Lose()
+{
+    held_.clear();
+    pending_.clear();
+    stopped_ = true;
+    JogCommand c;
+    c.stop = true;
+    return c;
+}
+
+bool JogKeyboard::Holds(int key, bool keypad) const
+{
+    for (const Key& h : held_)
+        if (h == Key{key, keypad})
+            return true;
+    return false;
+}
