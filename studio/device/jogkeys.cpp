@@ -99,12 +99,11 @@ void ApplyJogCommand(const JogCommand& command, const int positions[4], int16_t 
         ApplyJogAction(command.action, positions, command.slow ? kJogSlowDivisor : 1, speed);
 }
 
-JogCommand JogKeyboard::Press(int key, bool keypad, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+JogCommand JogKeyboard::Press(const JogKey& key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
-    const Key k{key, keypad};
     bool repeat = autoRepeat;
     for (auto p = pending_.begin(); p != pending_.end(); ++p) {
-        if (p->key == k) {
+        if (p->key.Same(key)) {
             // The release before was one half of an auto-repeat.
             pending_.erase(p);
             repeat = true;
@@ -115,12 +114,12 @@ JogCommand JogKeyboard::Press(int key, bool keypad, Qt::KeyboardModifiers modifi
     // Only one key repeats at a time: a press of another key shows a pending release real.
     if (!pending_.empty())
         c = Decide(true, 0);
-    if (Holds(key, keypad))
+    if (Holds(key))
         repeat = true;
     else
-        held_.push_back(k);
+        held_.push_back(key);
 
-    c.action = JogKeyAction(key, keypad);
+    c.action = JogKeyAction(key.key, key.keypad);
     if (!c.action.mapped) {
         c.stop = true;
         stopped_ = true;
@@ -134,16 +133,15 @@ JogCommand JogKeyboard::Press(int key, bool keypad, Qt::KeyboardModifiers modifi
     return c;
 }
 
-void JogKeyboard::Release(int key, bool keypad, int64_t atMs)
+void JogKeyboard::Release(const JogKey& key, int64_t atMs)
 {
-    const Key k{key, keypad};
     for (Pending& p : pending_) {
-        if (p.key == k) {
+        if (p.key.Same(key)) {
             p.atMs = atMs;
             return;
         }
     }
-    pending_.push_back({k, atMs});
+    pending_.push_back({key, atMs});
 }
 
 JogCommand JogKeyboard::Tick(int64_t atMs) { return Decide(false, atMs); }
@@ -157,7 +155,7 @@ JogCommand JogKeyboard::Decide(bool all, int64_t atMs)
             continue;
         }
         for (auto h = held_.begin(); h != held_.end(); ++h) {
-            if (*h == p->key) {
+            if (h->Same(p->key)) {
                 held_.erase(h);
                 break;
             }
@@ -189,10 +187,10 @@ JogCommand JogKeyboard::Lose()
     return c;
 }
 
-bool JogKeyboard::Holds(int key, bool keypad) const
+bool JogKeyboard::Holds(const JogKey& key) const
 {
-    for (const Key& h : held_)
-        if (h == Key{key, keypad})
+    for (const JogKey& h : held_)
+        if (h.Same(key))
             return true;
     return false;
 }

@@ -38,6 +38,19 @@ struct JogCommand {
 };
 void ApplyJogCommand(const JogCommand& command, const int positions[4], int16_t speed[4]);
 
+// A key of the keyboard: its Qt key, whether it is on the keypad, and the platform's scan
+// code (0 where there is none). The scan code, when there is one, tells the key apart: keypad
+// 4 is Qt::Key_4 or Qt::Key_Left by Num Lock and Shift, and may be released as the other.
+struct JogKey {
+    int key = 0;
+    bool keypad = false;
+    uint32_t scanCode = 0;
+    bool Same(const JogKey& o) const
+    {
+        return scanCode || o.scanCode ? scanCode == o.scanCode : key == o.key && keypad == o.keypad;
+    }
+};
+
 // The jog window's keyboard: which keys are held and what each key event does to the drives,
 // with the clock passed in (milliseconds of a steady clock).
 //
@@ -54,9 +67,9 @@ class JogKeyboard {
 public:
     static constexpr int kRepeatGapMs = 50;
 
-    JogCommand Press(int key, bool keypad, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+    JogCommand Press(const JogKey& key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
     // Nothing changes yet: the release waits for Tick.
-    void Release(int key, bool keypad, int64_t atMs);
+    void Release(const JogKey& key, int64_t atMs);
     // Decides the releases pending for kRepeatGapMs or longer at atMs.
     JogCommand Tick(int64_t atMs);
     // When Tick has a release to decide, or -1 with none pending.
@@ -65,23 +78,18 @@ public:
     // meanwhile is not seen, so nothing counts as held any more.
     JogCommand Lose();
 
-    bool Holds(int key, bool keypad) const;
+    bool Holds(const JogKey& key) const;
     // Nothing held and no release pending.
     bool Idle() const { return held_.empty() && pending_.empty(); }
 
 private:
-    struct Key {
-        int key;
-        bool keypad;
-        bool operator==(const Key& o) const { return key == o.key && keypad == o.keypad; }
-    };
     struct Pending {
-        Key key;
+        JogKey key;
         int64_t atMs;
     };
     // The pending releases due at atMs, or all of them: real releases.
     JogCommand Decide(bool all, int64_t atMs);
-    std::vector<Key> held_;
+    std::vector<JogKey> held_;
     std::vector<Pending> pending_;
     bool stopped_ = false; // a stop holds until a mapped key is pressed anew
 };

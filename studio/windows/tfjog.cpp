@@ -183,18 +183,18 @@ void TFJog::Apply(const JogCommand& command)
     ApplyJogCommand(command, positions, JogSpeed);
 }
 
-void TFJog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+void TFJog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, uint32_t scanCode)
 {
     const bool slow = JogSlowModifiers(modifiers);
     divisor_ = slow ? kJogSlowDivisor : 1;
     Btn_SlowSpeed->setChecked(slow);
-    Apply(keys_.Press(key, modifiers & Qt::KeypadModifier, modifiers, autoRepeat));
+    Apply(keys_.Press(JogKey{key, bool(modifiers & Qt::KeypadModifier), scanCode}, modifiers, autoRepeat));
     ArmKeyTimer();
 }
 
-void TFJog::FormKeyUp(int key, Qt::KeyboardModifiers modifiers)
+void TFJog::FormKeyUp(int key, Qt::KeyboardModifiers modifiers, uint32_t scanCode)
 {
-    keys_.Release(key, modifiers & Qt::KeypadModifier, clock_.elapsed());
+    keys_.Release(JogKey{key, bool(modifiers & Qt::KeypadModifier), scanCode}, clock_.elapsed());
     ArmKeyTimer();
 }
 
@@ -238,14 +238,14 @@ void TFJog::ScrollBar_M4Change() { ScrollBarChange(ScrollBar_M4, Label_M4Speed);
 
 void TFJog::keyPressEvent(QKeyEvent* e)
 {
-    FormKeyDown(e->key(), e->modifiers(), e->isAutoRepeat());
+    FormKeyDown(e->key(), e->modifiers(), e->isAutoRepeat(), e->nativeScanCode());
     e->accept();
 }
 
 void TFJog::keyReleaseEvent(QKeyEvent* e)
 {
     // A release marked as a repeat is followed by its press all the same: one path for both.
-    FormKeyUp(e->key(), e->modifiers());
+    FormKeyUp(e->key(), e->modifiers(), e->nativeScanCode());
     e->accept();
 }
 

@@ -34,9 +34,10 @@ public:
     void FormClose() override;
 
     // Key preview: every key of the window, whatever control has the focus.
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
+    // The scan code (0: none) tells keys apart where the key code changes with Shift or Num Lock.
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false, uint32_t scanCode = 0);
     // A release counts once no press of the same key has followed within the auto-repeat gap.
-    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers, uint32_t scanCode = 0);
     void Btn_MouseDown(QObject* Sender);
     void Btn_MouseUp();
     void ScrollBar_M1Change();

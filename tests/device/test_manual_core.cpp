@@ -407,12 +407,23 @@ public:
     using V = std::array<int, 4>;
     KeySequence& Press(int64_t at, int key, V speeds, Qt::KeyboardModifiers mods = {}, bool flagged = false)
     {
-        steps_.push_back({at, Kind::Press, key, mods, flagged, speeds});
+        steps_.push_back({at, Kind::Press, {key, bool(mods & Qt::KeypadModifier), 0}, mods, flagged, speeds});
         return *this;
     }
     KeySequence& Release(int64_t at, int key, V speeds, bool flagged = false)
     {
-        steps_.push_back({at, Kind::Release, key, {}, flagged, speeds});
+        steps_.push_back({at, Kind::Release, {key, false, 0}, {}, flagged, speeds});
+        return *this;
+    }
+    // A key with its scan code, as the X server gives it.
+    KeySequence& PressScan(int64_t at, JogKey key, V speeds, Qt::KeyboardModifiers mods = {})
+    {
+        steps_.push_back({at, Kind::Press, key, mods, false, speeds});
+        return *this;
+    }
+    KeySequence& ReleaseScan(int64_t at, JogKey key, V speeds)
+    {
+        steps_.push_back({at, Kind::Release, key, {}, false, speeds});
         return *this;
     }
     // The X server's auto-repeat of a held key, every 33 ms from `from` to `to`: a release and,
@@ -428,13 +439,13 @@ public:
     }
     KeySequence& Lose(int64_t at, V speeds)
     {
-        steps_.push_back({at, Kind::Lose, 0, {}, false, speeds});
+        steps_.push_back({at, Kind::Lose, {}, {}, false, speeds});
         return *this;
     }
     // Nothing but the clock until `at`.
     KeySequence& Quiet(int64_t at, V speeds)
     {
-        steps_.push_back({at, Kind::Quiet, 0, {}, false, speeds});
+        steps_.push_back({at, Kind::Quiet, {}, {}, false, speeds});
         return *this;
     }
 
@@ -450,9 +461,9 @@ public:
                 ApplyJogCommand(keys.Tick(keys.NextTickMs()), positions, speed);
             switch (s.kind) {
             case Kind::Press:
-                ApplyJogCommand(keys.Press(s.key, false, s.mods, s.flagged), positions, speed);
+                ApplyJogCommand(keys.Press(s.key, s.mods, s.flagged), positions, speed);
                 break;
-            case Kind::Release: keys.Release(s.key, false, s.at); break;
+            case Kind::Release: keys.Release(s.key, s.at); break;
             case Kind::Lose: ApplyJogCommand(keys.Lose(), positions, speed); break;
             case Kind::Quiet: break;
             }
@@ -465,7 +476,7 @@ private:
     struct Step {
         int64_t at;
         Kind kind;
-        int key;
+        JogKey key;
         Qt::KeyboardModifiers mods;
         bool flagged;
         V speeds;
@@ -585,6 +596,16 @@ TEST(JogKeyboard, RecordedSequences)
              .Press(0, Qt::Key_D, {0, 0, 0, 500})
              .Lose(100, stop)
              .Press(2000, Qt::Key_D, {0, 0, 0, 500})},
+        {"keypad 4 pressed with Shift under Num Lock, released as Key_4 after Shift",
+         KeySequence()
+             .PressScan(0, {Qt::Key_Shift, false, 50}, stop, shift)
+             .PressScan(100, {Qt::Key_Left, true, 83}, {-50, 0, 0, 0}, shift | Qt::KeypadModifier)
+             .ReleaseScan(300, {Qt::Key_Shift, false, 50}, {-50, 0, 0, 0})
+             .Quiet(400, stop)
+             .ReleaseScan(500, {Qt::Key_4, true, 83}, stop)
+             .Quiet(600, stop)
+             .PressScan(700, {Qt::Key_Shift, false, 50}, stop, shift)
+             .PressScan(800, {Qt::Key_Left, true, 83}, {-50, 0, 0, 0}, shift | Qt::KeypadModifier)},
         {"a short tap, and a press after the gap",
          KeySequence()
              .Press(0, Qt::Key_Down, {0, -500, 0, 0})
@@ -605,16 +626,17 @@ TEST(JogKeyboard, HeldKeysAndTheKeyTimer)
     JogKeyboard keys;
     EXPECT_TRUE(keys.Idle());
     EXPECT_EQ(keys.NextTickMs(), -1);
-    keys.Press(Qt::Key_Left, true, Qt::KeypadModifier, false);
-    keys.Press(Qt::Key_Left, false, {}, false);
-    EXPECT_TRUE(keys.Holds(Qt::Key_Left, true)); // keypad 4 and the arrow are two keys
-    EXPECT_TRUE(keys.Holds(Qt::Key_Left, false));
-    keys.Release(Qt::Key_Left, true, 100);
-    keys.Release(Qt::Key_Left, false, 120);
+    const JogKey keypad4{Qt::Key_Left, true, 0}, left{Qt::Key_Left, false, 0};
+    keys.Press(keypad4, Qt::KeypadModifier, false);
+    keys.Press(left, {}, false);
+    EXPECT_TRUE(keys.Holds(keypad4)); // keypad 4 and the arrow are two keys
+    EXPECT_TRUE(keys.Holds(left));
+    keys.Release(keypad4, 100);
+    keys.Release(left, 120);
     EXPECT_EQ(keys.NextTickMs(), 100 + JogKeyboard::kRepeatGapMs);
     EXPECT_TRUE(keys.Tick(100 + JogKeyboard::kRepeatGapMs).stop);
-    EXPECT_FALSE(keys.Holds(Qt::Key_Left, true));
-    EXPECT_TRUE(keys.Holds(Qt::Key_Left, false));
+    EXPECT_FALSE(keys.Holds(keypad4));
+    EXPECT_TRUE(keys.Holds(left));
     EXPECT_EQ(keys.NextTickMs(), 120 + JogKeyboard::kRepeatGapMs);
     // A late tick decides too.
     EXPECT_TRUE(keys.Tick(5000).stop);
