@@ -154,6 +154,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
     FKdxProg->LMDEditView1->setCursorPosition(0, 3);
     p.Bit_AddPosClick();
     p.show();
+    DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
     for (QPushButton* b : p.findChildren<QPushButton*>()) {
         EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
         EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
@@ -188,6 +189,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
         EXPECT_EQ(g->Cell(2, 2), QString::fromLatin1(typed));
         EXPECT_EQ(FKdxProg->LMDEditView1->Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
     }
+    EXPECT_TRUE(noFile.kinds.isEmpty());
     p.hide();
 }
 
@@ -207,6 +209,24 @@ TEST_F(PosGrid, PositionFileLineEnds)
         {"file without a line end", "A;1;2;3;4", "POS0;x;x;x;x\r\nPOS1;0.0;0.0;0.0;0.0\r\n"},
     };
     QTemporaryDir dir;
+    // Loaded from an LF file and saved over it: LF stays.
+    const QString lf = dir.filePath(QStringLiteral("lf.csv"));
+    WriteBytes(lf, "A;1;2;3;4\nB;5;6;7;8\n");
+    {
+        BoxAnswers boxes;
+        DialogAnswers load({lf});
+        FKdxProg->Wczytajtablicpozycji1->trigger();
+    }
+    ASSERT_EQ(g->Cell(1, 2), QStringLiteral("B"));
+    {
+        DialogAnswers save({lf});
+        FKdxProg->Zapisztablicpozycji1->trigger();
+    }
+    EXPECT_EQ(ReadBytes(lf), QByteArray("A;1;2;3;4\nB;5;6;7;8\n"));
+
+    // Other files: whatever file was loaded before.
+    p.NameCounter = 0;
+    p.FormCreate();
     p.Bit_AddPosClick();
     int n = 0;
     for (const Case& c : cases) {
@@ -220,19 +240,4 @@ TEST_F(PosGrid, PositionFileLineEnds)
         EXPECT_EQ(ReadBytes(path), c.written);
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
-
-    // Loaded from an LF file and saved over it: LF stays.
-    const QString lf = dir.filePath(QStringLiteral("lf.csv"));
-    WriteBytes(lf, "A;1;2;3;4\nB;5;6;7;8\n");
-    {
-        BoxAnswers boxes;
-        DialogAnswers load({lf});
-        FKdxProg->Wczytajtablicpozycji1->trigger();
-    }
-    EXPECT_EQ(g->Cell(1, 2), QStringLiteral("B"));
-    {
-        DialogAnswers save({lf});
-        FKdxProg->Zapisztablicpozycji1->trigger();
-    }
-    EXPECT_EQ(ReadBytes(lf), QByteArray("A;1;2;3;4\nB;5;6;7;8\n"));
 }
