@@ -101,7 +101,8 @@ TLinkCore::TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent)
 
 TLinkCore::~TLinkCore()
 {
-    for (QTimer* t : {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
+    for (QTimer* t :
+         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
         t->stop();
 }
 

@@ -136,7 +136,8 @@ TFormCom::TFormCom(QWidget* parent)
 
 TFormCom::~TFormCom()
 {
-    for (QTimer* t : {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
+    for (QTimer* t :
+         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
         t->stop();
     if (FormCom == this) {
         Link.SetTransports(nullptr, nullptr);

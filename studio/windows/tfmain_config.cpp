@@ -556,8 +556,10 @@ void TFMain::ReadSettingsFromFileExecute()
         LoadSettingsFile(name);
 }
 
-// The read and write chains of the configuration keep no state of their own: each reply
-// stores its block and asks for the next one, so only one request is outstanding at a time.
+// The read and write chains of the configuration: each reply stores its block and asks for
+// the next one, so only one request is outstanding at a time. SettingsChainState knows which
+// chain runs, how far it has come and the wait of its request, so that a chain given up or
+// stopped runs nothing more.
 
 void TFMain::SendChainRequest(const Request& request)
 {

@@ -176,8 +176,10 @@ TEST(DispatchRules, AStoppedChainRunsNothingMore)
 {
     // Stopped (given up, reported, the link gone) at each of its steps: every late reply of
     // it, in any order and any number of times, is refused until the user starts it again.
-    const std::vector<std::vector<uint8_t>> read = {{0x32, 0}, {0x32, 1}, {0x32, 2}, {0x32, 3}, {0x33}, {0x34}, {0x35}, {0x36}};
-    const std::vector<std::vector<uint8_t>> write = {{0xB2, 1}, {0xB2, 2}, {0xB2, 3}, {0xB2, 4}, {0xB3}, {0xB4}, {0xB5}};
+    const std::vector<std::vector<uint8_t>> read = {
+        {0x32, 0}, {0x32, 1}, {0x32, 2}, {0x32, 3}, {0x33}, {0x34}, {0x35}, {0x36}};
+    const std::vector<std::vector<uint8_t>> write = {
+        {0xB2, 1}, {0xB2, 2}, {0xB2, 3}, {0xB2, 4}, {0xB3}, {0xB4}, {0xB5}};
     for (const auto* steps : {&read, &write}) {
         const SettingsChain::Kind kind = steps == &read ? SettingsChain::Read : SettingsChain::Write;
         for (size_t stopAt = 0; stopAt < steps->size(); ++stopAt) {

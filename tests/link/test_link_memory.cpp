@@ -123,7 +123,8 @@ protected:
     }
     int Boxes(const char* text) const
     {
-        return int(std::count_if(boxes.begin(), boxes.end(), [&](const MessageBoxRequest& b) { return b.text == text; }));
+        return int(std::count_if(boxes.begin(), boxes.end(),
+                                 [&](const MessageBoxRequest& b) { return b.text == text; }));
     }
     // Nothing waits any more and polling runs again.
     bool Settled() const
@@ -342,8 +343,10 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
         FormCom->Link.Receive(reinterpret_cast<const char*>(frame), n);
     }
     Run(2000);
-    const int recordFrames = int(std::count_if(Controller().Requests.begin(), Controller().Requests.end(),
-                                               [](const Bytes& r) { return (r[0] == 0xBC || r[0] == 0xBD) && r[1] != 0x00; }));
+    const std::vector<Bytes>& requests = Controller().Requests;
+    const int recordFrames = int(std::count_if(requests.begin(), requests.end(), [](const Bytes& r) {
+        return (r[0] == 0xBC || r[0] == 0xBD) && r[1] != 0x00;
+    }));
     EXPECT_EQ(recordFrames, 0);
     EXPECT_EQ(Controller().Sent(0xBD), 0);
     EXPECT_EQ(startFrames(), 11);
@@ -367,7 +370,10 @@ TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
         FMain->SaveSettings->trigger();
         Run(30 + run * 250 / (runs - 1));
         Stop();
-        mem->RunUntil([&] { NoteStatus(); return Settled() && (!boxes.empty() || Shown(kWriteNotFinished, true)); }, 10000);
+        mem->RunUntil([&] {
+            NoteStatus();
+            return Settled() && (!boxes.empty() || Shown(kWriteNotFinished, true));
+        }, 10000);
         Run(500);
         const bool once = CountExecuted({0x96, 0x0F}) == 1;
         bool allWritten = true;
@@ -381,6 +387,7 @@ TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
         chainsAccounted += done || saidInRed;
         finished += done;
     }
-    std::cout << "STOP executed exactly once: " << stopsOnce << " of " << runs << "; write chains finished or said in red: "
-              << chainsAccounted << " of " << runs << " (finished " << finished << ")\n";
+    std::cout << "STOP executed exactly once: " << stopsOnce << " of " << runs
+              << "; write chains finished or said in red: " << chainsAccounted << " of " << runs << " (finished "
+              << finished << ")\n";
 }

@@ -34,7 +34,8 @@ protected:
         });
         QObject::connect(link.get(), &TLinkCore::RequestNotAnswered, link.get(),
                          [this](uint8_t code) { notAnswered.push_back({code, mem->clock.NowMs()}); });
-        QObject::connect(link.get(), &TLinkCore::EmergencyNotAnswered, link.get(), [this] { stopNotAnswered = mem->clock.NowMs(); });
+        QObject::connect(link.get(), &TLinkCore::EmergencyNotAnswered, link.get(),
+                         [this] { stopNotAnswered = mem->clock.NowMs(); });
         link->TimerReadData.stop(); // no polls in the way, until a reply brings them back
     }
     void TearDown() override
@@ -107,7 +108,8 @@ TEST_F(LinkWaits, StopHasItsOwnResendsAndTheInterruptedWaitGoesOnAfterIt)
         bool commandSilent; // the interrupted command is never answered
     } rows[] = {{0, false}, {1, false}, {4, false}, {5, false}, {0, true}, {5, true}};
     for (const auto& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.stopLost << " STOP lost, command " << (r.commandSilent ? "silent" : "answered"));
+        SCOPED_TRACE(testing::Message() << r.stopLost << " STOP lost, command "
+                                        << (r.commandSilent ? "silent" : "answered"));
         TearDown();
         sentAt.clear();
         replies.clear();

@@ -57,7 +57,8 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
     watch.start(1);
     const QString notFinished = QStringLiteral("The settings write did not finish.");
     auto saidInRed = [&] {
-        return std::any_of(statuses.begin(), statuses.end(), [&](const auto& s) { return s.second && s.first.contains(notFinished); });
+        return std::any_of(statuses.begin(), statuses.end(),
+                           [&](const auto& s) { return s.second && s.first.contains(notFinished); });
     };
 
     const int runs = 20;
@@ -78,8 +79,9 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         });
         EXPECT_TRUE(WaitUntil([&] { return pressed && Settled() && (!boxes.boxes.isEmpty() || saidInRed()); }, 10000));
         const bool once = device->ReceivedCount(0x96) - stops == 1;
-        const bool allWritten = device->ReceivedCount(0xB2) - written[0] >= 4 && device->ReceivedCount(0xB3) > written[1]
-            && device->ReceivedCount(0xB4) > written[2] && device->ReceivedCount(0xB5) > written[3];
+        const bool allWritten = device->ReceivedCount(0xB2) - written[0] >= 4
+            && device->ReceivedCount(0xB3) > written[1] && device->ReceivedCount(0xB4) > written[2]
+            && device->ReceivedCount(0xB5) > written[3];
         const bool done = allWritten && boxes.boxes.size() == 1 && boxes.boxes[0].text == "Settings saved to device."
             && !saidInRed();
         const bool red = saidInRed() && boxes.boxes.isEmpty();
