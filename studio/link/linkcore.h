@@ -106,7 +106,8 @@ public:
     void Serial_SendSearchFrame(const void* payload, int length);
     bool Serial_CheckRxFrame(const char* data, unsigned length) const;
     void Serial_SetRxSize(int size);
-    // Ends the acknowledgement wait.
+    // Ends the acknowledgement wait; the newest wait it had displaced goes on, with a full
+    // period and the resends it had left.
     void Serial_DevAcked();
 
     // Every payload that leaves passes here, to the transport in use; `wait` arms the
