@@ -38,8 +38,8 @@ using tester::TFrameMonitor;
 const uint8_t kRequest[] = {0x01, 0x03, 0x04, 0x3C, 0x00, 0x02, 0x04, 0xF5};
 const uint8_t kAnswer[] = {0x01, 0x03, 0x04, 0x00, 0x00, 0x3F, 0x80, 0xEA, 0x63};
 
-// Appends `pairs` request and answer lines, drawing after each pair as the cyclic read's
-// timer lets the window do.
+// Appends `pairs` request and answer lines, each pair shown and drawn as a batch of its own:
+// more batches than the cyclic read ever brings.
 void AppendPairs(TFrameMonitor& m, int pairs)
 {
     const QString tx = QStringLiteral("Tx: ") + tester::HexBytes(kRequest, sizeof kRequest);
@@ -47,6 +47,7 @@ void AppendPairs(TFrameMonitor& m, int pairs)
     for (int i = 0; i < pairs; ++i) {
         m.AppendLine(tx, tester::kTxLineColor);
         m.AppendLine(rx, tester::kRxLineColor);
+        m.Flush();
         QApplication::processEvents();
     }
 }
