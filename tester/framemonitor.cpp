@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 namespace tester {
 
@@ -19,6 +20,9 @@ TFrameMonitor::TFrameMonitor(int maxLines, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMaximumBlockCount(maxLines);
     setUndoRedoEnabled(false);
+    // An opaque scroll bar repaints alone: the window beneath it is not painted again with
+    // it.
+    verticalScrollBar()->setAutoFillBackground(true);
     batch_ = new QTimer(this);
     batch_->setObjectName(QStringLiteral("BatchTimer"));
     batch_->setSingleShot(true);
@@ -48,15 +52,29 @@ void TFrameMonitor::Flush()
         return;
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    // One edit block: the document is laid out, trimmed to its limit and repainted once.
-    // Placed, not moved, at the end: a cursor movement would lay out the block it passes.
-    QTextCursor c(document());
-    c.setPosition(document()->characterCount() - 1);
+    // One edit block, the oldest lines dropped in it too: the document is laid out once and
+    // at the full monitor keeps its size, so the scroll bar does not move and is not
+    // repainted. Cursors are placed inside the block: outside, placing one lays out its line.
+    QTextDocument* doc = document();
+    QTextCursor c(doc);
     c.beginEditBlock();
+    const int lines = doc->isEmpty() ? 0 : doc->blockCount();
+    // The last line stays for the document's own limit to drop: a new line takes its line
+    // format from the line before it.
+    const int drop = maxLines_ > 0 ? std::min(lines + int(pending_.size()) - maxLines_, lines - 1) : 0;
+    if (drop > 0) {
+        c.setPosition(0);
+        c.setPosition(doc->findBlockByNumber(drop).position(), QTextCursor::KeepAnchor);
+        // As the document's own limit does: the new first line keeps its line format.
+        const QTextCharFormat first = c.blockCharFormat();
+        c.removeSelectedText();
+        c.setBlockCharFormat(first);
+    }
+    c.setPosition(doc->characterCount() - 1);
     QTextCharFormat f;
     for (const Line& line : pending_) {
         f.setForeground(ColorFromBGR(line.bgr));
-        if (!document()->isEmpty())
+        if (!doc->isEmpty())
             c.insertBlock();
         c.insertText(line.text, f);
     }
