@@ -55,8 +55,25 @@ void TFMain::HandleReply(const uint8_t* payload)
     const bool waiting = FormCom->Waiting();
     const uint8_t waitCode = FormCom->AckWaitCode;
     const unsigned waitSerial = FormCom->WaitSerial;
-    // A chain step handled before comes again: its next step must not run twice.
+    // A chain step handled before comes again, or one of a chain that is over: its next step
+    // must not run.
     const bool repeated = SettingsChainState.Repeats(p);
+    // The request the reply answers, the oldest of its kind: the emergency stop's and a
+    // displaced one end here; the current one ends by the acknowledgement rule below.
+    bool answeredOther = false;
+    bool answeredCurrent = false;
+    {
+        const std::vector<TLinkCore::PendingWait> pending = FormCom->Link.PendingWaits();
+        std::vector<WaitingRequest> waits;
+        for (const TLinkCore::PendingWait& w : pending)
+            waits.push_back({w.code, w.argument});
+        const int answered = AnsweredWait(p, waits, repeated);
+        if (answered >= 0) {
+            answeredCurrent = pending[size_t(answered)].kind == TLinkCore::WaitKind::Current;
+            answeredOther = !answeredCurrent;
+            FormCom->Link.AnswerWait(pending[size_t(answered)].generation);
+        }
+    }
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
@@ -136,15 +153,21 @@ void TFMain::HandleReply(const uint8_t* payload)
 
     AckInput ack;
     ack.code = code;
-    ack.waiting = waiting;
-    ack.waitCode = waitCode;
-    ack.newWait = FormCom->WaitSerial != waitSerial;
-    ack.repeated = repeated;
     ack.polling = FormCom->TimerReadData.isActive();
+    if (answeredOther) {
+        // Its wait has ended; polling comes back only when nothing waits any more.
+        ack.newWait = FormCom->Waiting() || FormCom->Link.EmergencyWaiting();
+    } else {
+        ack.waiting = waiting;
+        ack.waitCode = answeredCurrent ? code : waitCode;
+        ack.newWait = FormCom->WaitSerial != waitSerial;
+        ack.repeated = repeated && !answeredCurrent;
+    }
     const AckDecision decision = DecideAck(ack);
     if (decision.endWait)
         EndAckWait();
-    if (decision.pollingOn)
+    // A wait that the ended one had displaced goes on; the emergency stop may still wait.
+    if (decision.pollingOn && !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting())
         SwitchOn(FormCom->TimerReadData);
 
     if (code == kCmdDeviceInfo && !(DevInfo.FirmwareVersion >= 1.22f))
@@ -157,14 +180,21 @@ void TFMain::HandleReply(const uint8_t* payload)
         SettingsReplyBox(p);
 }
 
-void TFMain::RequestNotAnswered(uint8_t code)
+void TFMain::RequestNotAnswered(uint8_t code, unsigned generation)
 {
     const QString request = QStringLiteral("0x") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
     QString text = siLang1.GetText(QStringLiteral("IDS_930")).arg(request);
-    const SettingsChain::Kind chain = SettingsChainState.Stop();
-    if (chain != SettingsChain::None)
-        text += QLatin1Char(' ') + ChainNotFinishedText(chain);
+    // Only the chain whose request it was is over; its late replies run nothing.
+    if (SettingsChainState.OwnsWait(generation)) {
+        const SettingsChain::Kind chain = SettingsChainState.Stop();
+        text += QStringLiteral(". ") + ChainNotFinishedText(chain);
+    }
     SetStatusError(text);
+}
+
+void TFMain::EmergencyNotAnswered()
+{
+    SetStatusError(siLang1.GetText(QStringLiteral("IDS_901")));
 }
 
 void TFMain::LinkLost()

@@ -327,7 +327,7 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     FMain->TimerStatusOff.stop();
     FMain->LoadSettingsExecute();
     ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
-    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x34 The settings read did not finish.");
+    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();

@@ -102,8 +102,10 @@ protected:
         return w;
     }
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
+    // The monitor's lines once those gathered so far are shown.
     QStringList Monitor() const
     {
+        EXPECT_TRUE(WaitUntil([&] { return main->DataPreview->PendingLines() == 0; }));
         const QString t = main->DataPreview->toPlainText();
         return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
     }
