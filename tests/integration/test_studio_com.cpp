@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
@@ -52,6 +53,7 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     SimController sim(57600, SimController::Identity{});
     sim.SetResponder([device](const SimController::Payload& r) { return device->Respond(r); });
     ASSERT_TRUE(sim.Start());
+    const PollTrail trail;
 
     // Connected, identified, and the settings read that the identity starts has run.
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
@@ -85,8 +87,10 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     // The controller moved 10 units, not 20: the move ran once.
     EXPECT_TRUE(WaitUntil([&] { return std::fabs(AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
         << "position " << AxisStatus.Position(0);
-    // Stays there: no second execution of the move arrives later.
-    WaitUntil([] { return false; }, 300);
+    // Stays there: no resend of the move was still on its way. A status and a drive poll sent
+    // after it have been answered.
+    ASSERT_TRUE(trail.WaitForLaterPollReplies(2));
+    EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u);
     EXPECT_NEAR(AxisStatus.Position(0), start + 10.0f, 0.01f);
 
     FMain->CommDisconnectClick();
@@ -113,9 +117,11 @@ protected:
         FormCom->ReceiveObserver = [this](const QByteArray& p) {
             replied.push_back(Seen::Of(p, ComSerial->BlockTimeMs() ? ComSerial->BlockTimeMs() : NowMs()));
         };
+        trail.emplace();
     }
     void TearDown() override
     {
+        trail.reset();
         FormCom->SendObserver = nullptr;
         FormCom->ReceiveObserver = nullptr;
         FMain->CommDisconnectClick();
@@ -208,6 +214,7 @@ protected:
     std::shared_ptr<SimDevice> device;
     SimController sim{57600, SimController::Identity{}};
     std::vector<Seen> handed, replied;
+    std::optional<PollTrail> trail;
 };
 
 uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
@@ -280,7 +287,9 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
     ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000));
     EXPECT_EQ(Handed(0x32), 4u) << Codes();
     EXPECT_EQ(Handed(0x33) + Handed(0x34) + Handed(0x35), 3u) << Codes();
-    WaitUntil([] { return false; }, 300);
+    // A resend still on its way, or a repeated reply that would start a step again, comes
+    // before the reply to a later poll.
+    ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
     EXPECT_EQ(Handed(0x32), 4u) << Codes();
     EXPECT_EQ(EarlyResends(), "") << Codes();
 }
@@ -294,12 +303,15 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
     const size_t shown = boxes.boxes.size();
     FMain->SaveSettingsExecute();
     ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 8000)) << Codes();
-    WaitUntil([] { return false; }, 400); // the late repeats come in
-    // Each request resent, never a whole second chain: each step was sent once.
-    for (uint8_t code : {0xB3, 0xB4, 0xB5}) {
-        EXPECT_GE(Count(code), 2u) << Codes();
+    // Each request resent; the late repeats of the replies come in, the last one's after all
+    // the others.
+    ASSERT_TRUE(WaitUntil([&] { return Count(0xB3) >= 2 && Count(0xB4) >= 2 && Count(0xB5) >= 2; }, 5000)) << Codes();
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::count_if(replied.begin(), replied.end(), [](const Seen& r) { return (r.key >> 8) == 0xB5; }) >= 2;
+    }, 5000)) << Codes();
+    // Never a whole second chain: each step was sent once.
+    for (uint8_t code : {0xB3, 0xB4, 0xB5})
         EXPECT_EQ(Handed(code), 1u) << Codes();
-    }
     EXPECT_EQ(Handed(0xB2), 4u) << Codes();
     EXPECT_EQ(boxes.boxes.size(), shown + 1) << Codes(); // the end's box once
 }
@@ -370,3 +382,4 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
     EXPECT_GE(Count(kCmdEnableOff), 2u);
     EXPECT_EQ(Handed(kCmdEnableOff), 1u);
 }
+
