@@ -8,6 +8,7 @@
 #include "studio/device/dispatchrules.h"
 #include "editor/tfkdxprog.h"
 #include "platform/colors.h"
+#include "platform/serial.h"
 #include "studio/link/ccomserial.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
@@ -17,13 +18,16 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/serial_gate.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -383,3 +387,59 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
     EXPECT_EQ(Handed(kCmdEnableOff), 1u);
 }
 
+// The reply to a command comes at once, but the port's worker is held up handing it over until
+// the resend falls due (a busy machine). The reply is waited for, not resent: the controller
+// runs the command once.
+TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
+{
+    WorkerGate taken, posted;
+    // The port object's callback may change only while its port is closed.
+    SerialPortObject().SetCallback([&](Tserial_event* p, int code) {
+        const QByteArray block = code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount())
+                                                                            : QByteArray();
+        if (!block.isEmpty())
+            taken.Pass(block);
+        ComSerial->SerialEvent(p, code);
+        if (!block.isEmpty())
+            posted.Pass(block);
+    });
+    struct Restore {
+        WorkerGate& taken;
+        WorkerGate& posted;
+        ~Restore()
+        {
+            taken.Release();
+            posted.Release();
+            FMain->CommDisconnectClick();
+            SerialPortObject().SetCallback([](Tserial_event* p, int code) { ComSerial->SerialEvent(p, code); });
+            FMain->Cb_SetToM1->setChecked(false);
+        }
+    } restore{taken, posted};
+    Connect();
+    // The block that holds the enable command's reply.
+    const auto enableReply = [](const QByteArray& b) {
+        for (int i = 0; i + 2 < b.size(); ++i)
+            if (uint8_t(b[i]) == 0xEA && uint8_t(b[i + 2]) == kCmdEnableOn)
+                return true;
+        return false;
+    };
+    ClearRequests();
+    FMain->TimerStatusOff.stop();
+    FMain->Cb_SetToM1->setChecked(true);
+    taken.Arm(enableReply);
+    QTest::mouseClick(FMain->Btn_EnableON, Qt::LeftButton);
+    ASSERT_TRUE(taken.WaitStopped()) << Codes();
+
+    // The resend falls due while the worker holds the reply: it is put off, not sent.
+    const bool decided = WaitUntil([] { return FormCom->Link.ResendDelays > 0 || FormCom->ResendsLeft < 4; });
+    // The worker finishes the hand-over before the UI thread looks again.
+    posted.Arm(enableReply);
+    taken.Release();
+    ASSERT_TRUE(posted.WaitStopped()) << Codes();
+    posted.Release();
+    ASSERT_TRUE(decided) << Codes();
+    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); })) << Codes();
+    ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
+    EXPECT_EQ(Count(kCmdEnableOn), 1u) << Codes();
+    EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();
+}
