@@ -10,6 +10,7 @@
 #include "platform/colors.h"
 #include "platform/serial.h"
 #include "studio/link/ccomserial.h"
+#include "studio/link/serialframe.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -416,11 +417,14 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
         }
     } restore{taken, posted};
     Connect();
-    // The block that holds the enable command's reply.
+    // The block that holds the enable command's reply frame.
     const auto enableReply = [](const QByteArray& b) {
-        for (int i = 0; i + 2 < b.size(); ++i)
-            if (uint8_t(b[i]) == 0xEA && uint8_t(b[i + 2]) == kCmdEnableOn)
+        const auto* p = reinterpret_cast<const uint8_t*>(b.constData());
+        for (int i = 0; i + 2 < b.size(); ++i) {
+            const int n = p[i + 1] + 4;
+            if (p[i + 2] == kCmdEnableOn && i + n <= b.size() && CheckSerialFrame(p + i, size_t(n)))
                 return true;
+        }
         return false;
     };
     ClearRequests();
