@@ -25,10 +25,11 @@ std::string ResolveComPortName(const std::string& name);
 // eventfd that wakes it for stop, read re-arm and write. What happens is reported through
 // the callback by a small code; the callback runs on the worker thread.
 //
-// Threads: the UI thread calls Open, Close, Send, the setters, RxDone and InputWaiting; the
-// worker runs Run and the callback. Received bytes are counted from the moment the worker takes
-// them from the descriptor until the consumer has taken their block (RxDone), so that
-// InputWaiting never misses bytes that have come: see rxHeld_.
+// Threads: the UI thread calls Open, Close, Send, the setters and InputWaiting; the worker runs
+// Run and the callback; RxDone comes from the callback or from the UI thread. Received bytes are
+// counted from the moment the worker takes them from the descriptor until the consumer has
+// taken their block (RxDone), so that InputWaiting never misses bytes that have come: see
+// rxHeld_.
 class Tserial_event {
 public:
     enum Code {
