@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
+#include "studio/core/replyack.h"
 #include "studio/device/commands.h"
 #include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
@@ -32,12 +33,6 @@ void Observe(DispatchStep step)
         DispatchObserver(step);
 }
 
-void EndAckWait()
-{
-    FormCom->Serial_DevAcked();
-    Observe(DispatchStep::AckWaitEnded);
-}
-
 } // namespace
 
 void TFMain::HandleReply(const uint8_t* payload)
@@ -50,30 +45,10 @@ void TFMain::HandleReply(const uint8_t* payload)
 
     SwitchOn(TimerStatusOff);
 
-    // What the reply may answer: the wait as it stood before the reply's own action, which
-    // may send the next request of a chain and so start a wait of its own.
-    const bool waiting = FormCom->Waiting();
-    const uint8_t waitCode = FormCom->AckWaitCode;
-    const unsigned waitSerial = FormCom->WaitSerial;
     // A chain step handled before comes again, or one of a chain that is over: its next step
     // must not run.
     const bool repeated = SettingsChainState.Repeats(p);
-    // The request the reply answers, the oldest of its kind: the emergency stop's and a
-    // displaced one end here; the current one ends by the acknowledgement rule below.
-    bool answeredOther = false;
-    bool answeredCurrent = false;
-    {
-        const std::vector<TLinkCore::PendingWait> pending = FormCom->Link.PendingWaits();
-        std::vector<WaitingRequest> waits;
-        for (const TLinkCore::PendingWait& w : pending)
-            waits.push_back({w.code, w.argument});
-        const int answered = AnsweredWait(p, waits, repeated);
-        if (answered >= 0) {
-            answeredCurrent = pending[size_t(answered)].kind == TLinkCore::WaitKind::Current;
-            answeredOther = !answeredCurrent;
-            FormCom->Link.AnswerWait(pending[size_t(answered)].generation);
-        }
-    }
+    ReplyAcknowledgement ack(FormCom->Link, p, repeated);
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
@@ -151,24 +126,8 @@ void TFMain::HandleReply(const uint8_t* payload)
     FormUpload->HandleReply(p);
     Observe(DispatchStep::UploadHandOff);
 
-    AckInput ack;
-    ack.code = code;
-    ack.polling = FormCom->TimerReadData.isActive();
-    if (answeredOther) {
-        // Its wait has ended; polling comes back only when nothing waits any more.
-        ack.newWait = FormCom->Waiting() || FormCom->Link.EmergencyWaiting();
-    } else {
-        ack.waiting = waiting;
-        ack.waitCode = answeredCurrent ? code : waitCode;
-        ack.newWait = FormCom->WaitSerial != waitSerial;
-        ack.repeated = repeated && !answeredCurrent;
-    }
-    const AckDecision decision = DecideAck(ack);
-    if (decision.endWait)
-        EndAckWait();
-    // A wait that the ended one had displaced goes on; the emergency stop may still wait.
-    if (decision.pollingOn && !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting())
-        SwitchOn(FormCom->TimerReadData);
+    if (ack.Finish())
+        Observe(DispatchStep::AckWaitEnded);
 
     if (code == kCmdDeviceInfo && !(DevInfo.FirmwareVersion >= 1.22f))
         AppMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);

@@ -5,6 +5,7 @@
 #include "platform/hidfake.h"
 #include "platform/serial.h"
 #include "platform/timers.h"
+#include "studio/core/replyack.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/link/ccomhid.h"
 #include "studio/link/ccomserial.h"
@@ -88,25 +89,7 @@ protected:
     void Dispatch(const uint8_t* p)
     {
         replies.emplace_back(p, p + 63);
-        const std::vector<TLinkCore::PendingWait> pending = link->PendingWaits();
-        std::vector<WaitingRequest> waits;
-        for (const TLinkCore::PendingWait& w : pending)
-            waits.push_back({w.code, w.argument});
-        const int answered = AnsweredWait(p, waits, false);
-        const bool current = answered >= 0 && pending[size_t(answered)].kind == TLinkCore::WaitKind::Current;
-        if (answered >= 0)
-            link->AnswerWait(pending[size_t(answered)].generation);
-        AckInput in;
-        in.code = p[0];
-        in.waiting = current;
-        in.waitCode = p[0];
-        in.newWait = !current && (link->Waiting() || link->EmergencyWaiting());
-        in.polling = link->TimerReadData.isActive();
-        const AckDecision d = DecideAck(in);
-        if (d.endWait)
-            link->Serial_DevAcked();
-        if (d.pollingOn && !link->Waiting() && !link->EmergencyWaiting())
-            SwitchOn(link->TimerReadData);
+        ReplyAcknowledgement(*link, p, false).Finish();
     }
 
     bool OnlineAndPolling() const { return link->Online && link->LinkState == 3 && link->TimerReadData.isActive(); }

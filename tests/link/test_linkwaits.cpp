@@ -4,6 +4,7 @@
 // emergency stop supersedes.
 #include "platform/timers.h"
 #include "studio/device/dispatchrules.h"
+#include "studio/core/replyack.h"
 #include "studio/link/linkcore.h"
 #include "tests/support/fake_link.h"
 
@@ -48,25 +49,7 @@ protected:
     void Dispatch(const uint8_t* p)
     {
         replies.push_back(p[0]);
-        const std::vector<TLinkCore::PendingWait> pending = link->PendingWaits();
-        std::vector<WaitingRequest> waits;
-        for (const TLinkCore::PendingWait& w : pending)
-            waits.push_back({w.code, w.argument});
-        const int answered = AnsweredWait(p, waits, false);
-        const bool current = answered >= 0 && pending[size_t(answered)].kind == TLinkCore::WaitKind::Current;
-        if (answered >= 0)
-            link->AnswerWait(pending[size_t(answered)].generation);
-        AckInput in;
-        in.code = p[0];
-        in.waiting = current;
-        in.waitCode = p[0];
-        in.newWait = !current && (link->Waiting() || link->EmergencyWaiting());
-        in.polling = link->TimerReadData.isActive();
-        const AckDecision d = DecideAck(in);
-        if (d.endWait)
-            link->Serial_DevAcked();
-        if (d.pollingOn && !link->Waiting() && !link->EmergencyWaiting())
-            SwitchOn(link->TimerReadData);
+        ReplyAcknowledgement(*link, p, false).Finish();
     }
     // When each request with this code left, relative to t0.
     std::vector<int64_t> Times(uint8_t code, int64_t t0) const
