@@ -1,5 +1,7 @@
 #include "editor/kdxhighlight.h"
 
+#include "language/tokenizer.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -192,6 +194,12 @@ QVector<KdxRun> HighlightKdxLine(const QString& line, bool* inBlockComment)
     const int n = int(line.size());
     if (n == 0)
         return runs;
+    // Comment lines as the compiler reads them; such a line also ends a comment it is in.
+    if (line.contains(QLatin1String("/*")) && IsOneLineComment(line.toStdString())) {
+        *inBlock = false;
+        Add(runs, 0, n, n > kKdxMaxHighlightedLine ? KdxDefault : KdxComment);
+        return runs;
+    }
     if (n > kKdxMaxHighlightedLine) {
         CarryCommentState(line, inBlock);
         Add(runs, 0, n, KdxDefault);

@@ -205,6 +205,10 @@ void TKdxEditView::SetLines(const QStringList& lines)
 {
     setText(lines.join(QLatin1Char('\n')));
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    // A new text starts at its top left, whatever the previous one was scrolled to.
+    setCursorPosition(0, 0);
+    SendScintilla(SCI_SETXOFFSET, 0L);
+    setFirstVisibleLine(0);
 }
 
 // ---------------------------------------------------------------- document

@@ -22,7 +22,8 @@ public:
 
     CKdxLexer* Lexer() const { return lexer_; }
 
-    // Whole text as lines (an empty text has none) and back; setting it empties undo.
+    // Whole text as lines (an empty text has none) and back; setting it empties undo and
+    // shows the text from its first line and column.
     QStringList Lines() const;
     void SetLines(const QStringList& lines);
 

@@ -64,9 +64,26 @@ constexpr int kPanelClosed = 20;
 constexpr int kConsoleMin = 40;
 constexpr int kConsoleMax = 250;
 
+// A picture button is announced by its hint, in the language the hint is shown in (the
+// group box around it would otherwise name every button of the group).
+class HintAsAccessibleName : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                w->setAccessibleName(w->toolTip());
+        return false;
+    }
+};
+
 QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
 {
     auto* b = new QPushButton(parent);
+    b->installEventFilter(new HintAsAccessibleName(b));
     b->setObjectName(QLatin1String(name));
     b->setIcon(parent->style()->standardIcon(icon));
     b->setIconSize(QSize(24, 24));
@@ -151,6 +168,7 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     Btn_PanelCommandsHide->setFixedWidth(25);
     Btn_PanelCommandsHide->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     middle->addWidget(Btn_PanelCommandsHide);
+    connect(Btn_PanelCommandsHide, &QPushButton::clicked, this, &TFKdxProg::Btn_PanelCommandsHideClick);
     LMDEditView1 = new TKdxEditView(this);
     LMDEditView1->setObjectName(QStringLiteral("LMDEditView1"));
     LMDEditView1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -315,6 +333,9 @@ QWidget* TFKdxProg::BuildTopBar()
     Bt_UploadProgram = Button(GroupBox19, "Bt_UploadProgram", QStyle::SP_ArrowUp);
     for (QPushButton* b : {Btn_ProgramOpen, Btn_Save, Btn_ProgramSaveAs, Btn_Compile, Bt_UploadProgram})
         g19->addWidget(b);
+    // The save button has no hint: it is announced as the menu's Save.
+    connect(Zapisz1, &QAction::changed, Btn_Save,
+            [this] { Btn_Save->setAccessibleName(Zapisz1->text().remove(QLatin1Char('&'))); });
     connect(Btn_ProgramOpen, &QPushButton::clicked, this, [this] { Btn_ProgramOpenClick(); });
     connect(Btn_Save, &QPushButton::clicked, this, [this] { actSaveProgramExecute(); });
     connect(Btn_ProgramSaveAs, &QPushButton::clicked, this, [this] { actSaveProgramAsExecute(); });
@@ -439,8 +460,12 @@ QWidget* TFKdxProg::BuildCommandPanel()
     TabSheet_Var = page("TabSheet_Var", "Label8", "ListBox_Var", Label8, ListBox_Var);
     TabSheet_Labels = page("TabSheet_Labels", "Label7", "ListBox_Labels", Label7, ListBox_Labels);
     connect(PageControl_Help, &QTabWidget::currentChanged, this, [this] { PageControl_HelpChange(); });
+    // The reference text follows the current item, however it became current (mouse, keys,
+    // a screen reader); a click on the current item shows it again.
     connect(ListBox_Cmd, &QListWidget::itemClicked, this, [this] { ListBox_CmdClick(); });
     connect(ListBox_Regs, &QListWidget::itemClicked, this, [this] { ListBox_RegsClick(); });
+    connect(ListBox_Cmd, &QListWidget::currentRowChanged, this, [this] { ListBox_CmdClick(); });
+    connect(ListBox_Regs, &QListWidget::currentRowChanged, this, [this] { ListBox_RegsClick(); });
     connect(ListBox_Labels, &QListWidget::itemClicked, this, [this] { ListBox_LabelsClick(); });
     v->addWidget(PageControl_Help, 3);
 

@@ -315,10 +315,9 @@ void TFKdxProg::MenuHelpClick(QAction* item)
     }
 
     // Line commands and generators change the text also while it is read-only (a program
-    // runs), and they leave the modified and compiled flags as they were.
+    // runs). What they change is a change like any other: the text is modified and no
+    // longer compiled, so that it is not lost without a question.
     const bool readOnly = LMDEditView1->isReadOnly();
-    const bool modified = ProgramModified;
-    const uint8_t compiled = ProgramCompiled;
     LMDEditView1->setReadOnly(false);
     if (name == QLatin1String("LineCUT")) {
         if (line < LMDEditDocument1->LineCount()) {
@@ -334,8 +333,6 @@ void TFKdxProg::MenuHelpClick(QAction* item)
         Generators().Run(name, *LMDEditDocument1, line);
     }
     LMDEditView1->setReadOnly(readOnly);
-    ProgramModified = modified;
-    ProgramCompiled = compiled;
 }
 
 // ---------------------------------------------------------------- help pages

@@ -152,8 +152,9 @@ float TFormUpload::FirmwareVersion() const { return DevInfo.FirmwareVersion; }
 
 void TFormUpload::SendDataAck(const uint8_t* frame, int length)
 {
+    // The upload resends its frames itself: the link adds no resends of its own.
     if (FormCom)
-        FormCom->SendDataAck(frame, length);
+        FormCom->SendDataPaced(frame, length);
 }
 
 void TFormUpload::SetRxSize(int size)
@@ -256,10 +257,15 @@ void TFormUpload::SetTimer(UploadTimer timer, bool on)
     QTimer& t = timer == UploadTimer::Timeout ? TimerTimeout
               : timer == UploadTimer::StartPosUpload ? TimerStartPosUpload
                                                      : TimerAutoClose;
-    if (on)
+    if (on) {
+        const bool started = !t.isActive();
         SwitchOn(t);
-    else
+        // The studio's timers follow the link's clock (a test's virtual one).
+        if (started && FormCom)
+            FormCom->Link.Clock().TimerStarted(t);
+    } else {
         SwitchOff(t);
+    }
 }
 
 void TFormUpload::NoLinkBox()

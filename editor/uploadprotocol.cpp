@@ -55,6 +55,7 @@ void CUploadProtocol::UploadClick(const QTime& now)
         view_.AppendLine(UploadTimeText(now));
         view_.AppendLine(view_.Text("IDS_9"));
         view_.AppendLine(QStringLiteral(" "));
+        ++UploadGeneration;
         StartProgramUpload();
     } else if (view_.SendPosChecked()) {
         if (source_.Stats->PositionCount == 0) {
@@ -63,6 +64,7 @@ void CUploadProtocol::UploadClick(const QTime& now)
         }
         view_.AppendLine(view_.Text("IDS_12"));
         view_.AppendLine(QStringLiteral(" "));
+        ++UploadGeneration;
         BeginPositions();
     }
 }
@@ -75,6 +77,7 @@ void CUploadProtocol::StartProgramUpload()
     WriteU16LE(image.Crc, frame + 4);
     frame[6] = BankNumber(view_.ProgramBankIndex());
     UploadState = 0;
+    UploadPart = kUploadProgramCode;
     view_.SendDataAck(frame, kProgramStartFrameSize);
     view_.SetTimer(UploadTimer::Timeout, true);
 }
@@ -87,6 +90,7 @@ void CUploadProtocol::StartPositionUpload()
     WriteU16LE(image.Crc, frame + 4);
     frame[6] = BankNumber(view_.PositionBankIndex());
     UploadState = 1;
+    UploadPart = kUploadPositionCode;
     view_.SendDataAck(frame, kProgramStartFrameSize);
     view_.SetTimer(UploadTimer::Timeout, true);
 }
@@ -124,6 +128,9 @@ void CUploadProtocol::HandleReply(const uint8_t* p)
     const uint8_t code = p[0];
     if (code != kUploadProgramCode && code != kUploadPositionCode)
         return;
+    // A reply of a transfer that is over, or of the part that is done, runs nothing.
+    if (code != UploadPart)
+        return;
     const bool program = code == kUploadProgramCode;
     const int limit = program ? kMaxRecords : kMaxPositions;
     const int count = program ? source_.Program->Count : source_.Positions->Count;
@@ -153,11 +160,13 @@ void CUploadProtocol::HandleReply(const uint8_t* p)
         if (program && view_.SendPosChecked()) {
             view_.AppendLine(view_.Text("IDS_12"));
             view_.AppendLine(QStringLiteral(" "));
+            UploadPart = kUploadPositionCode;
             view_.SetTimer(UploadTimer::StartPosUpload, true);
         } else {
             Finished();
         }
     } else if (UploadIndex == kUploadRejected) {
+        End();
         view_.SetRxSize(kRxBlockNormal);
         view_.SetLogColor(kUploadTextError);
         view_.AppendLine(view_.Text("IDS_19"));
@@ -166,8 +175,17 @@ void CUploadProtocol::HandleReply(const uint8_t* p)
     }
 }
 
+void CUploadProtocol::End()
+{
+    UploadPart = 0;
+    UploadTimeouts = 0;
+    view_.SetTimer(UploadTimer::Timeout, false);
+    view_.SetTimer(UploadTimer::StartPosUpload, false);
+}
+
 void CUploadProtocol::Finished()
 {
+    End();
     view_.SetLogColor(kUploadTextOk);
     view_.AppendLine(view_.Text("IDS_18"));
     view_.EnableControls(true);
@@ -177,6 +195,7 @@ void CUploadProtocol::Finished()
 
 void CUploadProtocol::Failed(const QString& text)
 {
+    End();
     view_.SetLogColor(kUploadTextError);
     view_.AppendLine(text);
     view_.EnableControls(true);
@@ -196,8 +215,9 @@ void CUploadProtocol::BeginPositions()
 void CUploadProtocol::TimeoutExpired()
 {
     view_.SetTimer(UploadTimer::Timeout, false);
+    if (UploadPart == 0)
+        return;
     if (++UploadTimeouts > kUploadMaxTimeouts) {
-        UploadTimeouts = 0;
         Failed(view_.Text("IDS_24"));
         return;
     }
@@ -213,7 +233,8 @@ void CUploadProtocol::TimeoutExpired()
 void CUploadProtocol::StartPosUploadExpired()
 {
     view_.SetTimer(UploadTimer::StartPosUpload, false);
-    BeginPositions();
+    if (UploadPart == kUploadPositionCode)
+        BeginPositions();
 }
 
 void CUploadProtocol::AutoCloseExpired()

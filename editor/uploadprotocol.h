@@ -39,7 +39,7 @@ public:
     // Link.
     virtual bool Online() const = 0;
     virtual float FirmwareVersion() const = 0;
-    // The acknowledged sender (stops polling, arms the serial wait).
+    // The acknowledged sender (stops polling); the protocol resends on its own.
     virtual void SendDataAck(const uint8_t* frame, int length) = 0;
     virtual void SetRxSize(int size) = 0;
     // Window.
@@ -89,7 +89,9 @@ public:
     // Window shown: the gauge starts from 0.
     void Shown();
     void UploadClick(const QTime& now);
-    // Every reply payload (zero-filled 63-byte buffer); acts on 0xBC and 0xBD.
+    // Every reply payload (zero-filled 63-byte buffer); acts on 0xBC while the program goes
+    // and on 0xBD while the positions go. Once a transfer has ended, was rejected or given
+    // up, its late replies run nothing: only a new click starts one.
     void HandleReply(const uint8_t* payload);
 
     void StartProgramUpload();
@@ -106,11 +108,17 @@ public:
     uint16_t UploadIndex = 0; // last index or end code the controller sent
     int UploadTimeouts = 0;   // resend timer expiries since the last 0xBC/0xBD reply
     int UploadProgress = 0;   // gauge value
+    // The reply code of the part under way (0xBC, 0xBD), 0 while no transfer runs.
+    uint8_t UploadPart = 0;
+    // Counts the transfers started: each has its own.
+    unsigned UploadGeneration = 0;
 
     UploadSource& Source() { return source_; }
 
 private:
     void Finished();
+    // The transfer is over: nothing of it runs any more.
+    void End();
     void Failed(const QString& text);
     // The position start frame, or the log's reason when the image cannot go.
     void BeginPositions();

@@ -200,7 +200,7 @@ int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string
         line = TrimControl(line.substr(0, comment));
     if (StartsWith(line, "/*")) {
         // Closed on its own line, whatever else opens before the close: a one-line comment.
-        if (line.find("*/", 2) != std::string::npos) {
+        if (IsOneLineComment(line)) {
             BlockCommentMode = false;
             return LineNothing;
         }

@@ -202,6 +202,26 @@ bool LoadFromCsv(const QString& path, IPositionTable& table, TextFileFormat* for
     return true;
 }
 
+TextFileFormat NewCsvFormat()
+{
+    TextFileFormat format;
+    format.crlf = true;
+    return format;
+}
+
+TextFileFormat CsvFormatFor(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return NewCsvFormat();
+    const QByteArray bytes = f.readAll();
+    TextFileFormat format;
+    DecodeTextLines(bytes, format);
+    if (!bytes.contains('\n'))
+        format.crlf = true;
+    return format;
+}
+
 QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& format)
 {
     QStringList lines;

@@ -98,3 +98,15 @@ int TokenizeLine(const std::string& line, TokenList* tokens)
             error = kTokenTooLong;
     return error;
 }
+
+bool IsOneLineComment(const std::string& line)
+{
+    size_t b = 0;
+    while (b < line.size() && static_cast<unsigned char>(line[b]) <= 32)
+        ++b;
+    if (line.compare(b, 2, "/*") != 0)
+        return false;
+    const size_t cut = line.find("//", b);
+    const size_t close = line.find("*/", b + 1);
+    return close != std::string::npos && (cut == std::string::npos || close + 2 <= cut);
+}

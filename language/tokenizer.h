@@ -15,3 +15,9 @@ constexpr size_t kMaxTokenLength = 40;
 // "SET X = max(A, B)" gives SET X = A max B. The tokens are always delivered, also with an
 // error; 0 on success, 50 or 51 otherwise.
 int TokenizeLine(const std::string& line, TokenList* tokens);
+
+// A line whose text before any "//" begins with "/*" (after blanks and control characters)
+// and holds a "*/" is a comment as a whole, whatever follows the "*/". The "*/" is looked
+// for from the star of the "/*", so "/*/ ..." always closes itself, also when a later "/*"
+// follows. The compiler, its label scan and the editor's highlighting share this rule.
+bool IsOneLineComment(const std::string& line);

@@ -41,6 +41,7 @@ int AppMessageBox(const QString& text, const QString& caption, unsigned flags, Q
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setText(text);
     box.setWindowTitle(caption);
+    box.setAccessibleName(caption); // what a screen reader announces as the box opens
     switch (req.icon()) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -267,6 +267,7 @@ int Tserial_event::Open(const char* name, int baud, int parity, uint8_t byteSize
     fd_ = fd;
     stopRequest_ = false;
     readRequest_ = false;
+    rxHeld_ = 0; // a block of the last session that was never taken
     writeInProgress_ = false;
     uint64_t drain = 0;
     (void)!read(wakeFd_, &drain, sizeof drain);
@@ -297,7 +298,7 @@ bool Tserial_event::WorkerActive() const
 
 int Tserial_event::InputWaiting() const
 {
-    // Under the lock with which the worker closes the descriptor.
+    // Under the lock with which the worker closes the descriptor and counts what it reads.
     std::lock_guard<std::mutex> lock(endMutex_);
     if (ended_ || fd_ < 0)
         return 0;
@@ -313,6 +314,8 @@ void Tserial_event::SetRxSize(int size) { rxSize_ = std::clamp(size, 1, kRxBuffe
 
 void Tserial_event::RxDone()
 {
+    // Cleared before the read is armed: the worker counts the next block only after that.
+    rxHeld_ = 0;
     readRequest_ = true;
     Wake();
 }
@@ -402,10 +405,16 @@ void Tserial_event::Run()
 
         bool complete = false;
         if (readPending && (rev & POLLIN)) {
-            const ssize_t n = read(fd_, rxBuffer_ + rxGot, size_t(rxBlock - rxGot));
+            ssize_t n = 0;
+            {
+                // Taken from the descriptor and counted in one step for InputWaiting.
+                std::lock_guard<std::mutex> lock(endMutex_);
+                n = read(fd_, rxBuffer_ + rxGot, size_t(rxBlock - rxGot));
+                if (n > 0)
+                    rxHeld_ = rxGot + int(n);
+            }
             if (n > 0) {
                 rxGot += int(n);
-                rxHeld_ = rxGot;
                 lastByteMs = NowMs();
                 complete = rxGot >= rxBlock;
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -417,7 +426,8 @@ void Tserial_event::Run()
         if (complete) {
             readPending = false;
             rxCount_ = rxGot;
-            rxHeld_ = 0;
+            // The block stays counted in rxHeld_ until its taker calls RxDone: until then
+            // neither the descriptor nor the taker would show it.
             Report(SERIAL_DATA_ARRIVAL); // the callback re-arms the read with RxDone
         }
 

@@ -24,6 +24,12 @@ std::string ResolveComPortName(const std::string& name);
 // One serial port with a worker thread. The worker sleeps in poll() on the port and on an
 // eventfd that wakes it for stop, read re-arm and write. What happens is reported through
 // the callback by a small code; the callback runs on the worker thread.
+//
+// Threads: the UI thread calls Open, Close, Send, the setters and InputWaiting; the worker runs
+// Run and the callback; RxDone comes from the callback or from the UI thread. Received bytes are
+// counted from the moment the worker takes them from the descriptor until the consumer has
+// taken their block (RxDone), so that InputWaiting never misses bytes that have come: see
+// rxHeld_.
 class Tserial_event {
 public:
     enum Code {
@@ -72,7 +78,8 @@ public:
     // The block of the last completed read; valid in the callback of code 3 until RxDone.
     const char* RxBuffer() const { return reinterpret_cast<const char*>(rxBuffer_); }
     int RxCount() const { return rxCount_; }
-    // Arms the next read.
+    // The block has been taken (copied, or handed on): it no longer counts as waiting, and the
+    // next read is armed.
     void RxDone();
     // Queues one write. Dropped while a write is in progress, for 256 bytes or more, or
     // without data.
@@ -82,8 +89,9 @@ public:
     // The worker thread has not ended yet (it may have been told to stop).
     bool WorkerActive() const;
     bool WriteInProgress() const { return writeInProgress_.load(); }
-    // Bytes that have come to the port but that the worker has not handed on yet: not read
-    // yet, or read into a block that is not complete (0 while closed).
+    // Bytes that have come to the port and whose block has not been taken yet: not read yet,
+    // read into a block that is not complete, or in the completed block until RxDone (0 while
+    // closed).
     int InputWaiting() const;
     // The device path as last opened.
     const std::string& PortName() const { return portName_; }
@@ -106,6 +114,9 @@ private:
     std::atomic<bool> stopRequest_{false};
     std::atomic<bool> readRequest_{false};
     std::thread thread_;
+    // Guards ended_, the worker's close of fd_, and the move of bytes from the descriptor into
+    // rxHeld_ (the worker reads and counts under it; InputWaiting asks the descriptor and reads
+    // the count under it, so bytes are never between the two).
     mutable std::mutex endMutex_;
     std::condition_variable endCv_;
     bool ended_ = true;
@@ -116,7 +127,10 @@ private:
     std::atomic<int> rxSize_{1};
     std::atomic<int> readInterval_{20};
     int rxCount_ = 0;
-    std::atomic<int> rxHeld_{0}; // bytes of the block being read
+    // Bytes of the block being read or completed and not yet taken: set by the worker under
+    // endMutex_, cleared by RxDone (on whichever thread takes the block) before the next read
+    // is armed, and by Open.
+    std::atomic<int> rxHeld_{0};
     uint8_t txBuffer_[kTxBufferSize] = {};
     int txLength_ = 0;
     Callback callback_;

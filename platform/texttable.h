@@ -40,7 +40,8 @@ public:
 
     const QString& ClassName() const { return className_; }
     int ActiveLanguage() const { return language_; }
-    // Sets the active language and applies it to the window's controls.
+    // Sets the active language and applies it to the window's controls (these two live with
+    // the widgets, in texttableapply.cpp).
     void SetActiveLanguage(int language, QWidget* window);
     // Applies the active language to the window's controls.
     void Apply(QWidget* window) const;

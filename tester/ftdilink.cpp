@@ -1,7 +1,6 @@
 #include "tester/ftdilink.h"
 
 #include <QByteArray>
-#include <QComboBox>
 #include <vector>
 
 namespace tester {
@@ -30,20 +29,6 @@ void CFtdi::Terminate()
 {
     terminate_ = true;
     RxEvent.Set();
-}
-
-int CFtdi::ListDevices(QComboBox* combo)
-{
-    std::vector<FtDeviceInfo> list;
-    Status = FtCreateDeviceList(list);
-    DeviceCount = uint32_t(list.size());
-    if (list.empty() || Status != FT_OK)
-        return int(DeviceCount);
-    combo->clear();
-    for (const FtDeviceInfo& d : list)
-        combo->addItem(QString::fromStdString(d.description));
-    combo->setCurrentIndex(0);
-    return int(DeviceCount);
 }
 
 void CFtdi::Open(const QString& description, int baud)

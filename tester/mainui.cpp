@@ -25,11 +25,23 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tester {
 using namespace rows;
 
 namespace {
+// The register a chooser stands at: "1020      M1_POS_ACT" gives "M1_POS_ACT".
+QString ChosenRegister(const QComboBox* chooser) { return chooser->currentText().section(QLatin1Char(' '), -1); }
+
+// A chooser's row has no name label: its other controls are named after the register chosen,
+// for a screen reader would take the title of the group around them otherwise.
+void NameAfterChooser(QComboBox* chooser, const std::function<void(const QString&)>& name)
+{
+    name(ChosenRegister(chooser));
+    QObject::connect(chooser, &QComboBox::currentTextChanged, chooser, [chooser, name] { name(ChosenRegister(chooser)); });
+}
+
 // Rows of a register group: address, name, value, write and read columns, help buttons
 // on the right of the grey section notes.
 class RowGrid {
@@ -69,6 +81,9 @@ public:
         if (name) {
             grid_->addWidget(first, row_, 0);
             grid_->addWidget(name, row_, 1);
+            // The value is announced by the register's name.
+            if (auto* label = qobject_cast<QLabel*>(name))
+                label->setBuddy(value);
         } else {
             grid_->addWidget(first, row_, 0, 1, 2);
         }
@@ -127,8 +142,11 @@ void TFMain::BuildUi()
     // Fields in one grid row with their captions over them.
     auto captioned = [&label](QGridLayout* g, const QStringList& captions, const QList<QWidget*>& fields) {
         for (int i = 0; i < fields.size(); ++i) {
-            if (i < captions.size())
-                g->addWidget(label(captions[i]), 0, i);
+            if (i < captions.size()) {
+                QLabel* caption = label(captions[i]);
+                caption->setBuddy(fields[i]);
+                g->addWidget(caption, 0, i);
+            }
             g->addWidget(fields[i], 1, i);
         }
     };
@@ -156,6 +174,8 @@ void TFMain::BuildUi()
     };
     auto axisBox = [this](const char* prefix, QCheckBox** boxes) {
         auto* g = new QGroupBox(QStringLiteral("Axis (M)"), this);
+        // Its own title, not that of the register group around it.
+        g->setAccessibleName(g->title());
         auto* h = new QHBoxLayout(g);
         h->setContentsMargins(4, 0, 4, 0);
         for (int i = 0; i < 4; ++i) {
@@ -165,17 +185,30 @@ void TFMain::BuildUi()
         }
         return g;
     };
+    // The two masks are told apart by the register they go to: "Axis (M) 1, M_ENABLE".
+    auto axisNames = [](QWidget* group, QCheckBox** boxes) {
+        const QString title = static_cast<QGroupBox*>(group)->title();
+        QList<QCheckBox*> list(boxes, boxes + 4);
+        return [title, list](const QString& reg) {
+            for (int i = 0; i < list.size(); ++i)
+                list[i]->setAccessibleName(QStringLiteral("%1 %2, %3").arg(title).arg(i + 1).arg(reg));
+        };
+    };
 
     // Top line
     auto* top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("Stan połączenia:")));
+    QLabel* statusCaption = label(QStringLiteral("Stan połączenia:"));
+    top->addWidget(statusCaption);
     Edit_Status = edit("Edit_Status", QString());
+    statusCaption->setBuddy(Edit_Status);
     Edit_Status->setReadOnly(true);
     Edit_Status->setMaximumWidth(150);
     top->addWidget(Edit_Status);
     top->addSpacing(24);
-    top->addWidget(label(QStringLiteral("Adres slave TQ5271:")));
+    QLabel* slaveCaption = label(QStringLiteral("Adres slave TQ5271:"));
+    top->addWidget(slaveCaption);
     Cb_SlaveAddr = combo("Cb_SlaveAddr", {});
+    slaveCaption->setBuddy(Cb_SlaveAddr);
     Cb_SlaveAddr->setMinimumWidth(60);
     top->addWidget(Cb_SlaveAddr);
     top->addSpacing(24);
@@ -227,6 +260,7 @@ void TFMain::BuildUi()
     QCheckBox* trig[4];
     QWidget* trigBox = axisBox("CBox_AxisTrigM", trig);
     CBox_AxisTrigM1 = trig[0], CBox_AxisTrigM2 = trig[1], CBox_AxisTrigM3 = trig[2], CBox_AxisTrigM4 = trig[3];
+    NameAfterChooser(Cb_Reg_AxisTrigs, axisNames(trigBox, trig));
     w.Row(Cb_Reg_AxisTrigs, nullptr, trigBox, writeButton(QStringLiteral("Btn_W_AXIS_TRIG"), true),
           readButton(QStringLiteral("Btn_R_AXIS_TRIG"), false));
 
@@ -239,6 +273,7 @@ void TFMain::BuildUi()
         status << Chooser(1010 + i, QStringLiteral("M%1_STATUS").arg(i + 1));
     Cb_Reg_MXStatus = combo("Cb_Reg_MXStatus", status);
     Edit_Val_MX_Status = edit("Edit_Val_MX_Status");
+    NameAfterChooser(Cb_Reg_MXStatus, [e = Edit_Val_MX_Status](const QString& reg) { e->setAccessibleName(reg); });
     w.Row(Cb_Reg_MXStatus, nullptr, Edit_Val_MX_Status, writeButton(QStringLiteral("Btn_W_MX_STATUS"), false),
           readButton(QStringLiteral("Btn_R_MX_STATUS"), true));
     Cb_Reg_MX_EnDisStop = combo("Cb_Reg_MX_EnDisStop", {Chooser(1014, QStringLiteral("M_ENABLE")), Chooser(1015, QStringLiteral("M_DISABLE")),
@@ -246,6 +281,7 @@ void TFMain::BuildUi()
     QCheckBox* eds[4];
     QWidget* edsBox = axisBox("CBox_AxisEnDisStop_M", eds);
     CBox_AxisEnDisStop_M1 = eds[0], CBox_AxisEnDisStop_M2 = eds[1], CBox_AxisEnDisStop_M3 = eds[2], CBox_AxisEnDisStop_M4 = eds[3];
+    NameAfterChooser(Cb_Reg_MX_EnDisStop, axisNames(edsBox, eds));
     w.Row(Cb_Reg_MX_EnDisStop, nullptr, edsBox, writeButton(QStringLiteral("Btn_W_EnDisStop"), true),
           readButton(QStringLiteral("Btn_R_EnDisStop"), false));
     w.Stretch();
@@ -299,6 +335,7 @@ void TFMain::BuildUi()
         QLineEdit* value = edit(f.valueName);
         this->*f.reg = reg;
         this->*f.value = value;
+        NameAfterChooser(reg, [value](const QString& r) { value->setAccessibleName(r); });
         const QString read = QLatin1String(f.read);
         // A read-only row has a disabled write button in its place.
         const QString writeName = f.write ? QString::fromLatin1(f.write) : QStringLiteral("Btn_W_") + read.mid(6);

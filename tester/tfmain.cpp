@@ -442,7 +442,7 @@ void TFMain::BlinkTimerTimer()
         ResetWidgetColor(c);
 }
 
-void TFMain::ButtonClearClick() { DataPreview->clear(); }
+void TFMain::ButtonClearClick() { DataPreview->Clear(); }
 
 // ---------------------------------------------------------------------------------------
 // Register help

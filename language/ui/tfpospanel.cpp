@@ -40,7 +40,6 @@ public:
             connect(e, &QLineEdit::textEdited, this, [this, e] {
                 emit const_cast<PosDelegate*>(this)->commitData(e);
             });
-            e->installEventFilter(panel_);
         }
         return w;
     }
@@ -71,10 +70,14 @@ private:
     TFPosPanel* panel_;
 };
 
+// No button of the window is a default button: Enter belongs to the grid (it checks the
+// row) and must never insert a position into the program.
 QPushButton* Button(QWidget* parent, const char* name)
 {
     auto* b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
     return b;
 }
 
@@ -345,7 +348,8 @@ void TFPosPanel::StringGrid_PosMouseDown(int col, int row)
 
 bool TFPosPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    // Enter in a cell's editor goes on to the grid: the row is checked there, once a key.
+    if (event->type() == QEvent::KeyPress && watched == StringGrid_Pos) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             StringGrid_PosKeyPress(QChar(13));
@@ -362,7 +366,7 @@ bool TFPosPanel::eventFilter(QObject* watched, QEvent* event)
 bool TFPosPanel::SaveToCsv(const QString& path)
 {
     QString error;
-    if (::SaveToCsv(path, *table_, CsvFormat, &error))
+    if (::SaveToCsv(path, *table_, CsvFormatFor(path), &error))
         return true;
     AppMessageBox(path + QStringLiteral("\n") + error, Lang().GetText(QStringLiteral("IDS_24")),
                   MB_OK | MB_ICONERROR, this);
@@ -372,9 +376,7 @@ bool TFPosPanel::SaveToCsv(const QString& path)
 bool TFPosPanel::LoadFromCsv(const QString& path)
 {
     QString error;
-    TextFileFormat format;
-    if (::LoadFromCsv(path, *table_, &format, &error)) {
-        CsvFormat = format;
+    if (::LoadFromCsv(path, *table_, nullptr, &error)) {
         Renumber();
         StringGrid_Pos->viewport()->update();
         return true;

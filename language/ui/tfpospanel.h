@@ -52,7 +52,8 @@ public:
     void StringGrid_PosMouseDown(int col, int row);
 
     // The position file of the program; false (and a box with the path and the reason)
-    // when the file cannot be read or written.
+    // when the file cannot be read or written. A file written over keeps its encoding and
+    // line ends; a new one is written as a new position file.
     bool SaveToCsv(const QString& path);
     bool LoadFromCsv(const QString& path);
 
@@ -75,8 +76,6 @@ public:
     int ErrorCol = 255, ErrorRow = 255;
     int SelectedCol = -1, SelectedRow = -1;
     int CheckedRow = 1, CheckedCol = 1;
-    // How the position file was stored, so that a save writes it back the same way.
-    TextFileFormat CsvFormat;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -50,6 +50,46 @@ AckDecision DecideAck(const AckInput& in)
     return d;
 }
 
+bool StopSupersedes(uint8_t code)
+{
+    switch (code) {
+    case kCmdMoveRelative:
+    case kCmdMoveAbsolute:
+    case kCmdSpeedAbsolute:
+    case kCmdSpeedRelative:
+    case kCmdHoming:
+    case kCmdProgramStart:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int AnsweredWait(const uint8_t* reply, const std::vector<WaitingRequest>& waits, bool repeated)
+{
+    const uint8_t code = reply[0];
+    if (IsPollReply(code))
+        return -1;
+    auto sameDrive = [&](const WaitingRequest& w) {
+        if (code == kCmdReadAxisSettings)
+            return reply[1] == w.argument;
+        if (code == kCmdWriteAxisSettings)
+            return reply[1] == uint8_t(w.argument + 1);
+        return true;
+    };
+    for (size_t i = 0; i < waits.size(); ++i) {
+        if (waits[i].code == code && sameDrive(waits[i]))
+            return int(i);
+    }
+    if (repeated)
+        return -1;
+    for (size_t i = 0; i < waits.size(); ++i) {
+        if (waits[i].code == code)
+            return int(i);
+    }
+    return -1;
+}
+
 SettingsChain::Kind SettingsChain::KindOf(uint8_t code)
 {
     switch (code) {
@@ -91,7 +131,8 @@ void SettingsChain::Start(Kind kind)
     running_ = kind != None;
     last_ = -1;
     restoreHandled_ = false;
-    haveEnd_ = false;
+    haveWait_ = false;
+    ++generation_;
 }
 
 SettingsChain::Kind SettingsChain::Stop()
@@ -99,6 +140,8 @@ SettingsChain::Kind SettingsChain::Stop()
     const Kind was = Running();
     running_ = false;
     restoreHandled_ = false;
+    haveWait_ = false;
+    ++generation_;
     return was;
 }
 
@@ -106,12 +149,15 @@ bool SettingsChain::Repeats(const uint8_t* p) const
 {
     if (p[0] == kCmdFactoryRestore)
         return restoreHandled_ && Running() == Read;
-    // A chain's last reply comes again, the same bytes, once the chain has ended.
-    if (p[0] == kCmdReadProgStartSettings || p[0] == kCmdWriteCommSettings)
-        return haveEnd_ && !running_ && KindOf(p[0]) == kind_ && std::memcmp(p, end_, sizeof end_) == 0;
     const Kind kind = KindOf(p[0]);
+    if (kind == None || kind_ == None)
+        return false;
+    // A chain that ended, was stopped or reported, or that another one replaced, runs
+    // nothing more; the running one takes its steps in order, each once.
+    if (!running_ || kind != kind_)
+        return true;
     const int ordinal = Ordinal(p);
-    return kind != None && running_ && kind == kind_ && ordinal >= 0 && ordinal <= last_;
+    return ordinal >= 0 && ordinal != last_ + 1;
 }
 
 void SettingsChain::Handled(Kind kind, int ordinal, bool finished)
@@ -121,12 +167,6 @@ void SettingsChain::Handled(Kind kind, int ordinal, bool finished)
     kind_ = kind;
     running_ = !finished;
     last_ = ordinal;
-}
-
-void SettingsChain::NoteEnd(const uint8_t* p)
-{
-    std::memcpy(end_, p, sizeof end_);
-    haveEnd_ = true;
 }
 
 SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
@@ -160,7 +200,6 @@ SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
     case kCmdReadProgStartSettings:
         s.finished = true;
         Handled(Read, ordinal, true);
-        NoteEnd(p);
         restoreHandled_ = false;
         return s;
     default:
@@ -197,7 +236,6 @@ SettingsChain::Step SettingsChain::WriteStep(const uint8_t* p)
     case kCmdWriteCommSettings:
         s.finished = true;
         Handled(Write, ordinal, true);
-        NoteEnd(p);
         return s;
     case kCmdWriteProgStartSettings:
         s.finished = true;

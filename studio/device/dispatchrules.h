@@ -2,6 +2,7 @@
 #include "studio/device/commands.h"
 
 #include <cstdint>
+#include <vector>
 
 // The reply dispatcher's rules, GUI-free, so that they are tested and fuzzed without
 // windows: the status text of a reply that only reports, whether a reply ends a command's
@@ -34,24 +35,47 @@ struct AckDecision {
 // sent a request that waits.
 AckDecision DecideAck(const AckInput& in);
 
+// A request whose wait the emergency stop ends: resent after the stop, it would set the
+// drives moving again (moves, speeds, homing, the program start).
+bool StopSupersedes(uint8_t code);
+
+// A request waiting for its reply, as the link lists them (oldest first).
+struct WaitingRequest {
+    uint8_t code = 0;
+    uint8_t argument = 0; // byte 1 of the request
+};
+// The index of the waiting request that a reply answers, or -1: the oldest with the reply's
+// code whose drive is the reply's where the reply names one (0x32: byte 1 is the drive read;
+// 0xB2: byte 1 is the drive written plus 1); failing that, unless the reply repeats a chain
+// step handled before, the oldest with the reply's code. Poll replies answer none.
+int AnsweredWait(const uint8_t* reply, const std::vector<WaitingRequest>& waits, bool repeated);
+
 // Where the settings chains stand. Each reply of a chain starts the next request; what is
-// kept is which chain runs and how far it has come, so that a reply that comes twice (two
-// chains started at once, a reply answered twice) does not run its next step again, and a
-// chain that stops before its end can be reported.
+// kept is which chain runs, how far it has come and the wait of its request in flight, so
+// that a reply that comes twice (two chains started at once, a reply answered twice) does not
+// run its next step again, a chain that stops before its end can be reported, and a chain
+// that ended, was stopped or reported runs nothing more when late replies come: only the user
+// starts it again.
 class SettingsChain {
 public:
     enum Kind : uint8_t { None, Read, Write };
 
-    // A chain starts from its first request.
+    // A chain starts from its first request; None forgets every chain (as at start-up).
     void Start(Kind kind);
     Kind Running() const { return running_ ? kind_ : None; }
-    // The reply is a step of the running chain at or before the step handled last (or a factory
-    // restore already handled while its read-back runs): its next step must not run again.
-    // A chain's last reply (0x36, 0xB5) is a repeat when it comes again with the same bytes
-    // after the chain has ended.
+    // The reply's step must not run: it is not the next step of the running chain (a step
+    // handled before, one of a chain that ended, was stopped or replaced, one out of order),
+    // or it is a factory restore already handled while its read-back runs. Before any chain
+    // was started each reply runs its step.
     bool Repeats(const uint8_t* p) const;
     // The chain stops without its end; gives what was running.
     Kind Stop();
+    // The wait of the chain's request in flight (the link's generation of it).
+    void NoteWait(unsigned generation) { wait_ = generation; haveWait_ = true; }
+    // The running chain's request in flight is the one of this wait.
+    bool OwnsWait(unsigned generation) const { return running_ && haveWait_ && wait_ == generation; }
+    // Counts the starts and stops: each chain has its own.
+    unsigned Generation() const { return generation_; }
 
     // Steps (p: a reply in its zero-filled 63-byte buffer). Each stores what the reply
     // carries and says what to send next.
@@ -75,13 +99,13 @@ public:
 
 private:
     void Handled(Kind kind, int ordinal, bool finished);
-    void NoteEnd(const uint8_t* p);
-    uint8_t end_[4] = {}; // the last reply's code and the bytes it carries
-    bool haveEnd_ = false;
     Kind kind_ = None; // the chain of the last step handled, running or not
     bool running_ = false;
     int last_ = -1;
     bool restoreHandled_ = false;
+    unsigned generation_ = 0;
+    unsigned wait_ = 0;
+    bool haveWait_ = false;
 };
 
 // The main unit's chains.

@@ -1,7 +1,7 @@
 #include "studio/device/drivestatus.h"
 
 #include "common/numtext.h"
-#include "platform/colors.h"
+#include "platform/colorcodes.h"
 
 #include <cmath>
 

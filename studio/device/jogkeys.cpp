@@ -90,3 +90,107 @@ void ApplyJogAction(const JogAction& action, const int positions[4], int divisor
         speed[axis] = int16_t(action.dir[axis] > 0 ? v : -v);
     }
 }
+
+void ApplyJogCommand(const JogCommand& command, const int positions[4], int16_t speed[4])
+{
+    if (command.stop)
+        ApplyJogAction(JogAction(), positions, 1, speed);
+    if (command.drive)
+        ApplyJogAction(command.action, positions, command.slow ? kJogSlowDivisor : 1, speed);
+}
+
+JogCommand JogKeyboard::Press(const JogKey& key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
+{
+    bool repeat = autoRepeat;
+    for (auto p = pending_.begin(); p != pending_.end(); ++p) {
+        if (p->key.Same(key)) {
+            // The release before was one half of an auto-repeat.
+            pending_.erase(p);
+            repeat = true;
+            break;
+        }
+    }
+    JogCommand c;
+    // Only one key repeats at a time: a press of another key shows a pending release real.
+    if (!pending_.empty())
+        c = Decide(true, 0);
+    if (Holds(key))
+        repeat = true;
+    else
+        held_.push_back(key);
+
+    c.action = JogKeyAction(key.key, key.keypad);
+    if (!c.action.mapped) {
+        c.stop = true;
+        stopped_ = true;
+        return c;
+    }
+    if (repeat && stopped_)
+        return c;
+    stopped_ = false;
+    c.drive = true;
+    c.slow = JogSlowModifiers(modifiers);
+    return c;
+}
+
+void JogKeyboard::Release(const JogKey& key, int64_t atMs)
+{
+    for (Pending& p : pending_) {
+        if (p.key.Same(key)) {
+            p.atMs = atMs;
+            return;
+        }
+    }
+    pending_.push_back({key, atMs});
+}
+
+JogCommand JogKeyboard::Tick(int64_t atMs) { return Decide(false, atMs); }
+
+JogCommand JogKeyboard::Decide(bool all, int64_t atMs)
+{
+    JogCommand c;
+    for (auto p = pending_.begin(); p != pending_.end();) {
+        if (!all && atMs - p->atMs < kRepeatGapMs) {
+            ++p;
+            continue;
+        }
+        for (auto h = held_.begin(); h != held_.end(); ++h) {
+            if (h->Same(p->key)) {
+                held_.erase(h);
+                break;
+            }
+        }
+        p = pending_.erase(p);
+        c.stop = true;
+    }
+    if (c.stop)
+        stopped_ = true;
+    return c;
+}
+
+int64_t JogKeyboard::NextTickMs() const
+{
+    int64_t next = -1;
+    for (const Pending& p : pending_)
+        if (next < 0 || p.atMs + kRepeatGapMs < next)
+            next = p.atMs + kRepeatGapMs;
+    return next;
+}
+
+JogCommand JogKeyboard::Lose()
+{
+    held_.clear();
+    pending_.clear();
+    stopped_ = true;
+    JogCommand c;
+    c.stop = true;
+    return c;
+}
+
+bool JogKeyboard::Holds(const JogKey& key) const
+{
+    for (const JogKey& h : held_)
+        if (h.Same(key))
+            return true;
+    return false;
+}

@@ -1,6 +1,6 @@
 #include "studio/device/params.h"
 
-#include "platform/editfields.h"
+#include "common/editcheck.h"
 #include "common/numtext.h"
 #include "common/userlocale.h"
 

@@ -115,7 +115,14 @@ void CComSerial::FlushPriority()
 
 bool CComSerial::WriteInProgress() const { return open_.load() && port_->WriteInProgress(); }
 
-int CComSerial::InputWaiting() const { return open_.load() ? port_->InputWaiting() : 0; }
+int CComSerial::InputWaiting() const
+{
+    if (!open_.load())
+        return 0;
+    // The port object first: a block it lets go of has been counted here before.
+    const int port = port_->InputWaiting();
+    return port + undelivered_.load();
+}
 
 void CComSerial::DeliverPending() { QCoreApplication::sendPostedEvents(&context_, QEvent::MetaCall); }
 
@@ -142,9 +149,12 @@ void CComSerial::SerialEvent(Tserial_event* port, int code)
         const QByteArray block(port->RxBuffer(), port->RxCount());
         const unsigned session = session_.load();
         const int64_t at = SteadyMs();
+        // Counted before it is posted and before the port object forgets it (RxDone below).
+        undelivered_ += int(block.size());
         QMetaObject::invokeMethod(
             &context_,
             [this, block, session, at] {
+                undelivered_ -= int(block.size());
                 if (session == session_.load() && OnReceive) {
                     blockTimeMs_ = at;
                     OnReceive(block.constData(), int(block.size()));

@@ -17,6 +17,11 @@ Tserial_event& SerialPortObject();
 // The COM-port transport: opens and closes the port object for a port name and baud rate,
 // keeps the open flag, and hands every received block, as a copy, to the receive callback
 // on the UI thread.
+//
+// Threads: the UI thread calls everything but SerialEvent, which the port's worker calls. A
+// received block travels worker -> event queue -> OnReceive; at every point of the way either
+// InputWaiting() counts it or DeliverPending() hands it over (see undelivered_), so a reply
+// that has come is never taken for a missing one and resent.
 class CComSerial {
 public:
     // port: the port object to work on (the program's own when none is given).
@@ -48,7 +53,8 @@ public:
     // Hands over at once the blocks read but not yet delivered (before a resend, so that a
     // reply that has come is seen first).
     void DeliverPending();
-    // Bytes that have come but were not read yet: a reply on its way.
+    // Bytes that have come but have not reached OnReceive yet: not read, being read, or a
+    // block waiting in the event queue. A reply on its way.
     int InputWaiting() const;
     // A write is still going out.
     bool WriteInProgress() const;
@@ -67,6 +73,11 @@ private:
     // not delivered after it.
     std::atomic<unsigned> session_{0};
     QObject context_;
+    // Bytes of the blocks posted to the UI thread and not yet handed to OnReceive (or dropped).
+    // The worker adds a block before it lets the port object forget it (RxDone); the UI thread
+    // takes it off as it hands the block over. Both orders are sequentially consistent, so a
+    // look at the port object and then at this sees the block in one of them.
+    std::atomic<int> undelivered_{0};
     int64_t blockTimeMs_ = 0;
     std::atomic<int64_t> lastWriteDoneMs_{0};
     void FlushPriority(); // any thread

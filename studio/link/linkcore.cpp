@@ -6,7 +6,9 @@
 #include "studio/link/ccomserial.h"
 #include "studio/link/payload.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 // Over a transport without resends, how long polling stays off after a command that no
@@ -22,15 +24,61 @@ constexpr int kResends = 4;
 constexpr int kSilentTicks = 30;
 constexpr int kProbeFrames = 4;
 
+// Over USB nothing is resent: the emergency stop counts as unanswered after this.
+constexpr int kUsbEmergencyMs = kPollResumeMs;
+
 int64_t SteadyNowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+class SteadyClock : public ILinkClock {
+public:
+    int64_t NowMs() const override { return SteadyNowMs(); }
+};
+SteadyClock g_steadyClock;
+
+// The real COM port; its times are on the steady clock.
+class ComSerialPort : public ILinkPort {
+public:
+    explicit ComSerialPort(CComSerial* serial) : s_(serial) {}
+    bool Open(const QString& portName, int baud) override { return s_ && s_->Open(portName, baud) != 0; }
+    void Close() override
+    {
+        if (s_)
+            s_->Close();
+    }
+    bool IsOpen() const override { return s_ && s_->IsOpen(); }
+    void SetRxSize(int size) override
+    {
+        if (s_)
+            s_->SetRxSize(size);
+    }
+    void Send(const uint8_t* frame, int length) override
+    {
+        if (s_)
+            s_->Send(frame, length);
+    }
+    bool SendPriority(const uint8_t* frame, int length) override { return s_ && s_->SendPriority(frame, length); }
+    bool WriteInProgress() const override { return s_ && s_->WriteInProgress(); }
+    int InputWaiting() const override { return s_ ? s_->InputWaiting() : 0; }
+    int64_t LastWriteDoneMs() const override { return s_ ? s_->LastWriteDoneMs() : 0; }
+    void DeliverPending() override
+    {
+        if (s_)
+            s_->DeliverPending();
+    }
+    int64_t BlockTimeMs() const override { return s_ ? s_->BlockTimeMs() : 0; }
+
+private:
+    CComSerial* s_;
+};
 } // namespace
 
 TLinkCore::TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent)
-    : QObject(parent), serial_(serial), hid_(hid)
+    : QObject(parent), serial_(serial), hid_(hid), serialPort_(std::make_unique<ComSerialPort>(serial)),
+      port_(serialPort_.get()), clock_(&g_steadyClock)
 {
     TimerCom.setInterval(20);
     TimeCheckConnection.setInterval(200);
@@ -39,27 +87,53 @@ TLinkCore::TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent)
     TimerTimeout.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     TimerPollResume.setInterval(kPollResumeMs);
     TimerPollResume.setSingleShot(true);
+    TimerEmergency.setInterval(kResendMs);
+    TimerEmergency.setTimerType(Qt::PreciseTimer);
     connect(&TimerCom, &QTimer::timeout, this, &TLinkCore::TimerComTimer);
     connect(&TimeCheckConnection, &QTimer::timeout, this, &TLinkCore::TimeCheckConnectionTimer);
     connect(&TimerReadData, &QTimer::timeout, this, &TLinkCore::TimerReadDataTimer);
     connect(&TimerTimeout, &QTimer::timeout, this, &TLinkCore::TimerTimeoutTimer);
     connect(&TimerPollResume, &QTimer::timeout, this, &TLinkCore::TimerPollResumeTimer);
+    connect(&TimerEmergency, &QTimer::timeout, this, &TLinkCore::TimerEmergencyTimer);
     if (hid_)
         SeenHidArrivals = hid_->Arrivals();
 }
 
 TLinkCore::~TLinkCore()
 {
-    for (QTimer* t : {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume})
+    for (QTimer* t :
+         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
         t->stop();
 }
 
 void TLinkCore::SetTransports(CComSerial* serial, CComHID* hid)
 {
+    const bool ownPort = port_ == serialPort_.get();
     serial_ = serial;
     hid_ = hid;
+    serialPort_ = std::make_unique<ComSerialPort>(serial);
+    if (ownPort)
+        port_ = serialPort_.get();
     if (hid_)
         SeenHidArrivals = hid_->Arrivals();
+}
+
+void TLinkCore::SetPort(ILinkPort* port) { port_ = port ? port : serialPort_.get(); }
+
+void TLinkCore::SetClock(ILinkClock* clock) { clock_ = clock ? clock : &g_steadyClock; }
+
+void TLinkCore::StartTimer(QTimer& timer, int ms)
+{
+    timer.start(ms);
+    clock_->TimerStarted(timer);
+}
+
+void TLinkCore::SwitchOnTimer(QTimer& timer)
+{
+    if (timer.isActive())
+        return;
+    SwitchOn(timer);
+    clock_->TimerStarted(timer);
 }
 
 void TLinkCore::Connect(bool serial, const QString& portName, int baud)
@@ -68,11 +142,11 @@ void TLinkCore::Connect(bool serial, const QString& portName, int baud)
     RxStream.Clear();
     bool opened = false;
     if (serial) {
-        serial_->Close();
+        port_->Close();
         ComType = 1;
-        opened = serial_->Open(portName, baud) != 0;
+        opened = port_->Open(portName, baud);
         if (opened) {
-            SwitchOn(TimerCom);
+            SwitchOnTimer(TimerCom);
             SearchState = kSearchProbeChosen;
         }
     } else {
@@ -93,14 +167,21 @@ void TLinkCore::StopWaitAndPolling()
     TimerTimeout.stop();
     if (AckWait == kAckWaiting)
         AckWait = kAckGivenUp;
+    HeldWaits.clear(); // their chains are reported as the link goes
+    ++waitChanges_;
+    if (EmergencyAck == kAckWaiting) {
+        TimerEmergency.stop();
+        EmergencyAck = kAckGivenUp;
+        emit EmergencyNotAnswered();
+    }
 }
 
 void TLinkCore::Disconnect()
 {
     const bool wasOnline = Online;
     StopWaitAndPolling();
-    if (serial_->IsOpen())
-        serial_->Close();
+    if (port_->IsOpen())
+        port_->Close();
     RxStream.Clear();
     SearchState = kSearchIdle;
     Online = false;
@@ -123,11 +204,12 @@ void TLinkCore::StartSearch()
 
 void TLinkCore::TimeCheckConnectionTimer()
 {
-    const bool open = ComType == 0 ? hid_->Open != 0 : serial_->IsOpen();
+    const bool open = ComType == 0 ? hid_ && hid_->Open != 0 : port_->IsOpen();
     // A controller plugged in anew counts as newly opened even when the check never saw
     // it gone, and it ends a "Disconnect" over USB.
-    const bool arrived = hid_->Arrivals() != SeenHidArrivals;
-    SeenHidArrivals = hid_->Arrivals();
+    const bool arrived = hid_ && hid_->Arrivals() != SeenHidArrivals;
+    if (hid_)
+        SeenHidArrivals = hid_->Arrivals();
     if (arrived && hid_->Open)
         UsbDisconnected = false;
 
@@ -143,7 +225,7 @@ void TLinkCore::TimeCheckConnectionTimer()
             emit LinkLost(); // a read or write under way did not finish
     } else if (LinkState == kLinkConnected && LastShownLinkState != kLinkConnected) {
         Online = true;
-        SwitchOn(TimerReadData);
+        SwitchOnTimer(TimerReadData);
     }
     LastOpenFlag = open ? 1 : 0;
     if (LinkState != LastShownLinkState) {
@@ -164,7 +246,7 @@ void TLinkCore::Receive(const char* data, int length)
     }
     // The port's blocks end anywhere: after several replies that came without a gap, or
     // inside one. The stream hands on every whole frame as a reply of its own.
-    const int64_t at = serial_->BlockTimeMs() ? serial_->BlockTimeMs() : SteadyNowMs();
+    const int64_t at = port_->BlockTimeMs() ? port_->BlockTimeMs() : NowMs();
     RxStream.Feed(bytes, size_t(length), at, [this](const uint8_t* payload, size_t n) {
         SearchState = kSearchAnswered;
         Deliver(payload, n);
@@ -199,22 +281,73 @@ void TLinkCore::TimerPollResumeTimer()
         return;
     }
     if (Online)
-        SwitchOn(TimerReadData);
+        SwitchOnTimer(TimerReadData);
 }
 
 void TLinkCore::ArmPollResume()
 {
     if (ComType == 0 || AckWait != kAckWaiting)
-        TimerPollResume.start();
+        StartTimer(TimerPollResume, kPollResumeMs);
 }
 
-void TLinkCore::ArmWait(uint8_t code)
+void TLinkCore::ArmWait(const uint8_t* payload, int length, const uint8_t* frame, int frameLength)
 {
+    if (AckWait == kAckWaiting && !AckAnswered) {
+        // Displaced before its reply came: it goes on once the new one has ended.
+        HeldWait held;
+        if (ComType == 1)
+            held.frame.assign(SerialTxFrame, SerialTxFrame + SerialTxLength);
+        held.code = AckWaitCode;
+        held.argument = AckWaitArgument;
+        held.resendsLeft = ResendsLeft;
+        held.generation = AckWaitGeneration;
+        HeldWaits.push_back(std::move(held));
+        if (HeldWaits.size() > kMaxHeldWaits) {
+            const HeldWait oldest = HeldWaits.front();
+            HeldWaits.erase(HeldWaits.begin());
+            emit RequestNotAnswered(oldest.code, oldest.generation);
+        }
+    }
+    if (frame && frameLength > 0 && frameLength <= int(sizeof SerialTxFrame)) {
+        std::memcpy(SerialTxFrame, frame, size_t(frameLength));
+        SerialTxLength = uint8_t(frameLength);
+    }
+    ResendsLeft = kResends;
     ResendDelays = 0;
-    AckWaitCode = code;
+    AckWaitCode = payload[0];
+    AckWaitArgument = length > 1 ? payload[1] : 0;
+    AckAnswered = false;
     AckWait = kAckWaiting;
-    EmergencyWait = false;
+    AckWaitGeneration = ++generations_;
     ++WaitSerial;
+    ++waitChanges_;
+}
+
+void TLinkCore::ResumeHeldWait()
+{
+    if (HeldWaits.empty())
+        return;
+    HeldWait held = std::move(HeldWaits.back());
+    HeldWaits.pop_back();
+    if (!held.frame.empty()) {
+        std::memcpy(SerialTxFrame, held.frame.data(), held.frame.size());
+        SerialTxLength = uint8_t(held.frame.size());
+    }
+    AckWaitCode = held.code;
+    AckWaitArgument = held.argument;
+    AckWaitGeneration = held.generation;
+    ResendsLeft = held.resendsLeft;
+    ResendDelays = 0;
+    AckAnswered = false;
+    AckWait = kAckWaiting;
+    ++waitChanges_;
+    // A full period from now: its reply may still be on its way.
+    if (ComType == 1) {
+        if (!EmergencyWaiting())
+            StartTimer(TimerTimeout, kResendMs);
+    } else {
+        StartTimer(TimerPollResume, kPollResumeMs);
+    }
 }
 
 void TLinkCore::GiveUpWait()
@@ -222,11 +355,15 @@ void TLinkCore::GiveUpWait()
     TimerTimeout.stop();
     TimerPollResume.stop();
     AckWait = kAckGivenUp;
-    EmergencyWait = false;
+    AckAnswered = false;
+    ++waitChanges_;
+    const uint8_t code = AckWaitCode;
+    const unsigned generation = AckWaitGeneration;
+    ResumeHeldWait();
     // Polling comes back, so the display goes on and the watchdog sees a dead link.
-    if (Online)
-        SwitchOn(TimerReadData);
-    emit RequestNotAnswered(AckWaitCode);
+    if (Online && !Waiting() && !EmergencyWaiting())
+        SwitchOnTimer(TimerReadData);
+    emit RequestNotAnswered(code, generation);
 }
 
 void TLinkCore::SendData(const void* payload, int length)
@@ -238,6 +375,21 @@ void TLinkCore::SendDataAck(const void* payload, int length)
 {
     TimerReadData.stop();
     Route(static_cast<const uint8_t*>(payload), length, true);
+    ArmPollResume();
+}
+
+void TLinkCore::SendDataPaced(const void* payload, int length)
+{
+    TimerReadData.stop();
+    const auto* p = static_cast<const uint8_t*>(payload);
+    if (SendObserver)
+        SendObserver(QByteArray(reinterpret_cast<const char*>(p), length), true);
+    if (ComType == 0) {
+        if (hid_)
+            hid_->Send(p, length);
+    } else {
+        Serial_SendFrame(p, length, false);
+    }
     ArmPollResume();
 }
 
@@ -280,8 +432,9 @@ void TLinkCore::Route(const uint8_t* payload, int length, bool wait)
         // The same wait as over a COM port, without resends: it ends on the request's own
         // reply, or unanswered when polling comes back after a while.
         if (wait && length > 0)
-            ArmWait(payload[0]);
-        hid_->Send(payload, length);
+            ArmWait(payload, length, nullptr, 0);
+        if (hid_)
+            hid_->Send(payload, length);
     } else {
         Serial_SendFrame(payload, length, wait);
     }
@@ -293,33 +446,48 @@ bool TLinkCore::SendEmergency(const void* payload, int length)
     if (!p || length <= 0 || length > kPayloadSize)
         return false;
     if (ComType == 0) {
-        if (!hid_->Open || UsbDisconnected)
+        if (!hid_ || !hid_->Open || UsbDisconnected)
             return false;
-        TimerReadData.stop();
-        if (SendObserver)
-            SendObserver(QByteArray(reinterpret_cast<const char*>(p), length), true);
-        ArmWait(p[0]);
-        const bool sent = hid_->Send(p, length);
-        TimerPollResume.start();
-        return sent;
-    }
-    if (!Online || !serial_->IsOpen())
+    } else if (!Online || !port_->IsOpen()) {
         return false;
+    }
     TimerReadData.stop();
-    TimerPollResume.stop();
     if (SendObserver)
         SendObserver(QByteArray(reinterpret_cast<const char*>(p), length), true);
-    const int n = BuildSerialFrame(p, length, SerialTxFrame, int(sizeof SerialTxFrame));
-    if (n == 0 || !serial_->SendPriority(SerialTxFrame, n))
-        return false;
-    // It becomes the request waited for: the resends are its own from now on.
-    SerialTxLength = uint8_t(n);
-    ResendsLeft = kResends;
-    ArmWait(p[0]);
-    EmergencyWait = true;
-    SearchState = kSearchWaitingAck;
-    TimerTimeout.start(kResendMs);
+    if (ComType == 0) {
+        if (!hid_->Send(p, length))
+            return false;
+        EmergencyResendsLeft = 0;
+    } else {
+        const int n = BuildSerialFrame(p, length, EmergencyFrame, int(sizeof EmergencyFrame));
+        if (n == 0 || !port_->SendPriority(EmergencyFrame, n))
+            return false;
+        EmergencyLength = uint8_t(n);
+        EmergencyResendsLeft = kResends;
+        // The wait it interrupts is held meanwhile and goes on after it.
+        TimerTimeout.stop();
+    }
+    EmergencyCode = p[0];
+    EmergencyArgument = length > 1 ? p[1] : 0;
+    EmergencyGeneration = ++generations_;
+    EmergencyDelays = 0;
+    EmergencyAck = kAckWaiting;
+    StartTimer(TimerEmergency, ComType == 0 ? kUsbEmergencyMs : kResendMs);
     return true;
+}
+
+void TLinkCore::DropWaits(const std::function<bool(uint8_t code)>& superseded)
+{
+    HeldWaits.erase(std::remove_if(HeldWaits.begin(), HeldWaits.end(),
+                                   [&](const HeldWait& h) { return superseded(h.code); }),
+                    HeldWaits.end());
+    if (AckWait == kAckWaiting && superseded(AckWaitCode)) {
+        AckWait = kAckNone;
+        AckAnswered = false;
+        TimerTimeout.stop();
+        ++waitChanges_;
+        ResumeHeldWait();
+    }
 }
 
 void TLinkCore::Serial_SendFrame(const void* payload, int length, bool wait)
@@ -327,31 +495,30 @@ void TLinkCore::Serial_SendFrame(const void* payload, int length, bool wait)
     if (!Online)
         return;
     const auto* p = static_cast<const uint8_t*>(payload);
-    if (!wait) {
-        // Built aside, so that a frame without wait never replaces the one a wait resends.
-        uint8_t frame[sizeof SerialTxFrame];
-        if (const int n = BuildSerialFrame(p, length, frame, int(sizeof frame)))
-            serial_->Send(frame, n);
-        return;
-    }
-    const int n = BuildSerialFrame(p, length, SerialTxFrame, int(sizeof SerialTxFrame));
+    // Built aside, so that a frame without wait never replaces the one a wait resends.
+    uint8_t frame[sizeof SerialTxFrame];
+    const int n = BuildSerialFrame(p, length, frame, int(sizeof frame));
     if (n == 0)
         return;
-    SerialTxLength = uint8_t(n);
-    ResendsLeft = kResends;
-    ArmWait(p[0]);
+    if (!wait) {
+        port_->Send(frame, n);
+        return;
+    }
+    ArmWait(p, length, frame, n);
     SearchState = kSearchWaitingAck;
-    serial_->Send(SerialTxFrame, SerialTxLength);
+    port_->Send(SerialTxFrame, SerialTxLength);
     // Restarted, not just switched on: a wait that replaces a running one gets its own full
     // period, or its frame is resent before the reply can come and the command runs twice.
-    TimerTimeout.start(kResendMs);
+    // While the emergency stop waits, its end starts the period.
+    if (!EmergencyWaiting())
+        StartTimer(TimerTimeout, kResendMs);
 }
 
 void TLinkCore::Serial_SendSearchFrame(const void* payload, int length)
 {
     uint8_t frame[sizeof SerialTxFrame];
     if (const int n = BuildSerialFrame(static_cast<const uint8_t*>(payload), length, frame, int(sizeof frame)))
-        serial_->Send(frame, n);
+        port_->Send(frame, n);
 }
 
 bool TLinkCore::Serial_CheckRxFrame(const char* data, unsigned length) const
@@ -359,24 +526,105 @@ bool TLinkCore::Serial_CheckRxFrame(const char* data, unsigned length) const
     return CheckSerialFrame(reinterpret_cast<const uint8_t*>(data), length);
 }
 
-void TLinkCore::Serial_SetRxSize(int size) { serial_->SetRxSize(size); }
+void TLinkCore::Serial_SetRxSize(int size) { port_->SetRxSize(size); }
 
 void TLinkCore::Serial_DevAcked()
 {
     AckWait = kAckNone;
-    EmergencyWait = false;
+    AckAnswered = false;
     TimerTimeout.stop();
     TimerPollResume.stop();
+    ++waitChanges_;
+    ResumeHeldWait();
+}
+
+std::vector<TLinkCore::PendingWait> TLinkCore::PendingWaits() const
+{
+    std::vector<PendingWait> out;
+    if (EmergencyAck == kAckWaiting)
+        out.push_back({EmergencyCode, EmergencyArgument, EmergencyGeneration, WaitKind::Emergency});
+    for (const HeldWait& h : HeldWaits)
+        out.push_back({h.code, h.argument, h.generation, WaitKind::Held});
+    if (AckWait == kAckWaiting && !AckAnswered)
+        out.push_back({AckWaitCode, AckWaitArgument, AckWaitGeneration, WaitKind::Current});
+    std::stable_sort(out.begin(), out.end(), [](const PendingWait& a, const PendingWait& b) {
+        return a.generation < b.generation;
+    });
+    return out;
+}
+
+void TLinkCore::AnswerWait(unsigned generation)
+{
+    if (EmergencyAck == kAckWaiting && EmergencyGeneration == generation) {
+        EmergencyAck = kAckNone;
+        EndEmergencyWait();
+        return;
+    }
+    for (auto it = HeldWaits.begin(); it != HeldWaits.end(); ++it) {
+        if (it->generation == generation) {
+            HeldWaits.erase(it);
+            return;
+        }
+    }
+    if (AckWait == kAckWaiting && AckWaitGeneration == generation)
+        AckAnswered = true;
+}
+
+void TLinkCore::EndEmergencyWait()
+{
+    TimerEmergency.stop();
+    // The wait the stop interrupted goes on, with a full period.
+    if (AckWait == kAckWaiting && ComType == 1)
+        StartTimer(TimerTimeout, kResendMs);
+}
+
+void TLinkCore::TimerEmergencyTimer()
+{
+    if (EmergencyAck != kAckWaiting) {
+        TimerEmergency.stop();
+        return;
+    }
+    if (ComType == 1) {
+        // A reply that has come but waits in the event queue is taken first.
+        const unsigned generation = EmergencyGeneration;
+        port_->DeliverPending();
+        if (EmergencyAck != kAckWaiting || EmergencyGeneration != generation)
+            return;
+        // Bytes on their way may hold its reply: a little longer before it goes again.
+        if (EmergencyDelays < kMaxResendDelays
+            && (port_->WriteInProgress() || port_->InputWaiting() > 0 || RxStream.Pending() > 0)) {
+            ++EmergencyDelays;
+            StartTimer(TimerEmergency, kResendDelayMs);
+            return;
+        }
+        EmergencyDelays = 0;
+        if (EmergencyResendsLeft > 0) {
+            --EmergencyResendsLeft;
+            port_->SendPriority(EmergencyFrame, EmergencyLength);
+            StartTimer(TimerEmergency, kResendMs);
+            return;
+        }
+    }
+    EmergencyAck = kAckGivenUp;
+    EndEmergencyWait();
+    if (Online && !Waiting())
+        SwitchOnTimer(TimerReadData);
+    emit EmergencyNotAnswered();
 }
 
 void TLinkCore::TimerTimeoutTimer()
 {
+    // The emergency stop's wait goes first; its end starts this one's period again.
+    if (EmergencyWaiting()) {
+        TimerTimeout.stop();
+        return;
+    }
     // A reply that has come but waits in the event queue is taken first: resending what
     // was answered runs the command twice. Its handling may have started the next wait,
     // which has its own full period.
-    const unsigned serial = WaitSerial;
-    serial_->DeliverPending();
-    if (WaitSerial != serial)
+    const unsigned changes = waitChanges_;
+    port_->DeliverPending();
+    if (waitChanges_ != changes || EmergencyWaiting())
         return;
     if (AckWait != kAckWaiting) {
         TimerTimeout.stop();
@@ -384,31 +632,28 @@ void TLinkCore::TimerTimeoutTimer()
     }
     // The period counts from when the frame went out, not from when it was handed to the
     // port: a busy machine may write it late.
-    const int64_t sinceWrite = SteadyNowMs() - serial_->LastWriteDoneMs();
-    if (serial_->WriteInProgress() && ResendDelays < kMaxResendDelays) {
+    const int64_t sinceWrite = NowMs() - port_->LastWriteDoneMs();
+    if (port_->WriteInProgress() && ResendDelays < kMaxResendDelays) {
         ++ResendDelays;
-        TimerTimeout.start(kResendDelayMs);
+        StartTimer(TimerTimeout, kResendDelayMs);
         return;
     }
     if (sinceWrite < kResendMs - 2) {
-        TimerTimeout.start(int(kResendMs - sinceWrite));
+        StartTimer(TimerTimeout, int(kResendMs - sinceWrite));
         return;
     }
     // Bytes on their way (not read yet, or a frame partway in): the reply may be among
     // them. It is given a little longer before the request goes out again.
-    if (ResendDelays < kMaxResendDelays && (serial_->InputWaiting() > 0 || RxStream.Pending() > 0)) {
+    if (ResendDelays < kMaxResendDelays && (port_->InputWaiting() > 0 || RxStream.Pending() > 0)) {
         ++ResendDelays;
-        TimerTimeout.start(kResendDelayMs);
+        StartTimer(TimerTimeout, kResendDelayMs);
         return;
     }
     ResendDelays = 0;
-    TimerTimeout.start(kResendMs);
+    StartTimer(TimerTimeout, kResendMs);
     if (ResendsLeft != 0) {
         --ResendsLeft;
-        if (EmergencyWait)
-            serial_->SendPriority(SerialTxFrame, SerialTxLength);
-        else
-            serial_->Send(SerialTxFrame, SerialTxLength);
+        port_->Send(SerialTxFrame, SerialTxLength);
         return;
     }
     GiveUpWait();
@@ -416,13 +661,13 @@ void TLinkCore::TimerTimeoutTimer()
 
 bool TLinkCore::OpenSearchPort()
 {
-    serial_->Close();
+    port_->Close();
     RxStream.Clear();
     const int port = SearchPortIndex - 1; // the index has moved past the port tried
     if (port < 0 || port >= PortNames.size() || SearchBaudIndex >= Bauds.size())
         return false;
     emit SearchChoice(port, SearchBaudIndex);
-    if (!serial_->Open(PortNames[port], Bauds[SearchBaudIndex]))
+    if (!port_->Open(PortNames[port], Bauds[SearchBaudIndex]))
         return false;
     SetTimerInterval(TimerCom, 50);
     SearchState = kSearchProbing;
@@ -475,7 +720,7 @@ void TLinkCore::TimerComTimer()
         break;
     case kSearchNotFound:
         emit LinkStateShown(kLinkNotFound);
-        serial_->Close();
+        port_->Close();
         SearchState = kSearchIdle;
         break;
     case kSearchNextBaud:

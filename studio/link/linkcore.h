@@ -8,9 +8,44 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CComHID;
 class CComSerial;
+
+// What the link needs of a COM port: the real transport (CComSerial) or a test's fake, which
+// takes the frames in memory and feeds the replies back through TLinkCore::Receive.
+class ILinkPort {
+public:
+    virtual ~ILinkPort() = default;
+    virtual bool Open(const QString& portName, int baud) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual void SetRxSize(int size) = 0;
+    // Writes one frame, or queues it behind the write in progress.
+    virtual void Send(const uint8_t* frame, int length) = 0;
+    // Written at once or right after the write in progress; false while the port is closed.
+    virtual bool SendPriority(const uint8_t* frame, int length) = 0;
+    virtual bool WriteInProgress() const = 0;
+    // Bytes that have come but were not read yet.
+    virtual int InputWaiting() const = 0;
+    // When the last write ended, on the link's clock (0: none yet).
+    virtual int64_t LastWriteDoneMs() const = 0;
+    // Hands over at once the blocks read but not yet delivered.
+    virtual void DeliverPending() = 0;
+    // During a delivery: when the block was read, on the link's clock (0: not known).
+    virtual int64_t BlockTimeMs() const = 0;
+};
+
+// The link's time: the steady clock, or a test's virtual one. A test that drives the timer
+// handlers itself learns from TimerStarted when one of the link's timers was (re)started.
+class ILinkClock {
+public:
+    virtual ~ILinkClock() = default;
+    virtual int64_t NowMs() const = 0;
+    virtual void TimerStarted(QTimer& timer) { (void)timer; }
+};
 
 // The studio's one link to the controller, without windows: the transport in use, frames and
 // the acknowledgement wait with its resends, the poll tick and the watchdog, the port search
@@ -25,6 +60,11 @@ public:
     void SetTransports(CComSerial* serial, CComHID* hid);
     CComSerial* Serial() const { return serial_; }
     CComHID* Hid() const { return hid_; }
+    // Tests: the COM port and the clock the link works with (nullptr: the real ones).
+    void SetPort(ILinkPort* port);
+    void SetClock(ILinkClock* clock);
+    ILinkPort& Port() const { return *port_; }
+    ILinkClock& Clock() const { return *clock_; }
 
     // Opens the chosen transport: a COM port by name and rate (its probe then runs on
     // TimerCom), or the USB controller (asked at once who it is).
@@ -39,6 +79,7 @@ public:
     void TimerComTimer();            // search and probe steps
     void TimerTimeoutTimer();        // resends of the acknowledgement wait
     void TimerPollResumeTimer();     // polling back after a command no wait follows up
+    void TimerEmergencyTimer();      // resends of the emergency stop
 
     // Senders. All but SendData stop polling first; the reply that acknowledges restarts it.
     void SendData(const void* payload, int length);
@@ -47,17 +88,26 @@ public:
     void SendCmdNoAck(uint8_t code);
     void SendCmdByte(uint8_t code, uint8_t argument);
     void SendCmdLong(uint8_t code, int32_t value);
+    // A frame whose sender resends it on its own (the upload's): polling stops as for a
+    // command, and no wait of the link is armed for it.
+    void SendDataPaced(const void* payload, int length);
     // The emergency stop: never dropped. During another frame's write it leaves right after
-    // it, and it takes over the acknowledgement wait and its resends; over USB it leaves at
-    // once. Polling stops as for any command. False when there is no link.
+    // it; over USB it leaves at once. It has a wait and resends of its own: it neither
+    // displaces the wait of another request nor is displaced by one, and the wait it
+    // interrupted goes on after it. Polling stops as for any command. False when there is
+    // no link.
     bool SendEmergency(const void* payload, int length);
+    // The waits of the requests that the emergency stop supersedes end unanswered, without
+    // resends and without a report: what would set the drives moving again after the stop.
+    void DropWaits(const std::function<bool(uint8_t code)>& superseded);
 
     // Serial framing and acknowledgement wait.
     void Serial_SendFrame(const void* payload, int length, bool wait);
     void Serial_SendSearchFrame(const void* payload, int length);
     bool Serial_CheckRxFrame(const char* data, unsigned length) const;
     void Serial_SetRxSize(int size);
-    // Ends the acknowledgement wait.
+    // Ends the acknowledgement wait; the newest wait it had displaced goes on, with a full
+    // period and the resends it had left.
     void Serial_DevAcked();
 
     // Every payload that leaves passes here, to the transport in use; `wait` arms the
@@ -68,6 +118,22 @@ public:
     // One reply payload, copied into the zero-filled 63-byte buffer, to ReplyReceived.
     void Deliver(const uint8_t* payload, size_t length);
     bool Waiting() const { return AckWait == kAckWaiting; }
+    bool EmergencyWaiting() const { return EmergencyAck == kAckWaiting; }
+
+    // The requests waiting for their replies, oldest first: the emergency stop's, the current
+    // wait (unless its reply is in hand) and the waits it displaced.
+    enum class WaitKind { Emergency, Current, Held };
+    struct PendingWait {
+        uint8_t code = 0;
+        uint8_t argument = 0; // byte 1 of the request (0 for a one-byte request)
+        unsigned generation = 0;
+        WaitKind kind = WaitKind::Current;
+    };
+    std::vector<PendingWait> PendingWaits() const;
+    // The reply in hand answers the wait of this generation: the emergency stop's and a
+    // displaced one end now; the current one is marked answered and ends by Serial_DevAcked
+    // (a request the reply's action sends meanwhile takes its place instead of holding it).
+    void AnswerWait(unsigned generation);
 
     // Link states (LinkState, LinkStateShown); 4 is only shown by the search.
     enum : int { kLinkPortClosed = 0, kLinkPortOpen = 1, kLinkDisconnected = 2, kLinkConnected = 3, kLinkNotFound = 4 };
@@ -99,15 +165,38 @@ public:
     int RxSilenceTicks = 0;
     int LastOpenFlag = 0;
     int LastShownLinkState = 0;
-    uint8_t SerialTxFrame[256] = {}; // the frame of the last send with wait; a resend repeats it
+    uint8_t SerialTxFrame[256] = {}; // the frame of the current wait; a resend repeats it
     uint8_t SerialTxLength = 0;
-    uint8_t AckWait = kAckNone; // over USB too, without resends
-    // Code of the request whose acknowledgement is awaited; only a reply with it ends the wait.
+    uint8_t AckWait = kAckNone; // the current wait; over USB too, without resends
+    // Code and byte 1 of the request whose acknowledgement is awaited.
     uint8_t AckWaitCode = 0;
+    uint8_t AckWaitArgument = 0;
+    // The current wait's reply is in hand (AnswerWait): it is not held when a new one comes.
+    bool AckAnswered = false;
+    unsigned AckWaitGeneration = 0;
     // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
     // just started from the one the reply came for.
     unsigned WaitSerial = 0;
-    bool EmergencyWait = false; // the wait is the emergency stop's: its resends are not dropped
+    // A wait displaced by a newer one before its reply came: it goes on, with the resends it
+    // had left, once the newer one has ended. Oldest first; bounded.
+    struct HeldWait {
+        std::vector<uint8_t> frame; // over a COM port: what is resent
+        uint8_t code = 0;
+        uint8_t argument = 0;
+        int resendsLeft = 0;
+        unsigned generation = 0;
+    };
+    std::vector<HeldWait> HeldWaits;
+    static constexpr size_t kMaxHeldWaits = 8;
+    // The emergency stop's own wait.
+    uint8_t EmergencyAck = kAckNone;
+    uint8_t EmergencyFrame[kPayloadSize + 4] = {};
+    uint8_t EmergencyLength = 0;
+    uint8_t EmergencyCode = 0;
+    uint8_t EmergencyArgument = 0;
+    int EmergencyResendsLeft = 0;
+    int EmergencyDelays = 0;
+    unsigned EmergencyGeneration = 0;
     // The COM port's bytes, cut into frames.
     SerialFrameStream RxStream;
     int ResendsLeft = 0;
@@ -124,6 +213,7 @@ public:
     QTimer TimerReadData;
     QTimer TimerTimeout;
     QTimer TimerPollResume;
+    QTimer TimerEmergency;
 
 signals:
     // A reply in its zero-filled 63-byte buffer, valid during the call.
@@ -132,8 +222,11 @@ signals:
     void PollDue();
     // The link state to show (LinkState's values, and kLinkNotFound after a search).
     void LinkStateShown(int state);
-    // A wait gave up after its resends (over USB: when polling came back).
-    void RequestNotAnswered(uint8_t code);
+    // A wait gave up after its resends (over USB: when polling came back); `generation`
+    // is its identity (PendingWait::generation).
+    void RequestNotAnswered(uint8_t code, unsigned generation);
+    // The emergency stop was not acknowledged after its resends, or the link went first.
+    void EmergencyNotAnswered();
     // The link went while online: the port closed, the cable was pulled, "Disconnect".
     void LinkLost();
     // The search: started over `ports` ports; trying a port and rate; how far it has come.
@@ -145,13 +238,27 @@ private:
     // After a sender stopped polling: when no serial wait will bring it back, polling
     // resumes after a while unless a reply has done so.
     void ArmPollResume();
-    // Arms the wait for a request (both transports); over a COM port its frame is resent.
-    void ArmWait(uint8_t code);
-    // The wait ends without an answer: polling comes back and the dispatcher is told.
+    // Arms the wait for a request (both transports); over a COM port `frame` is what is
+    // resent. A current wait not answered yet is held.
+    void ArmWait(const uint8_t* payload, int length, const uint8_t* frame, int frameLength);
+    // The newest held wait becomes the current one again, with a full period.
+    void ResumeHeldWait();
+    // The wait ends without an answer: the dispatcher is told, a held wait goes on, and
+    // polling comes back when nothing waits any more.
     void GiveUpWait();
+    // The emergency stop's wait is over: the wait it interrupted goes on.
+    void EndEmergencyWait();
     bool OpenSearchPort();
     void StopWaitAndPolling();
+    void StartTimer(QTimer& timer, int ms);
+    void SwitchOnTimer(QTimer& timer);
+    int64_t NowMs() const { return clock_->NowMs(); }
 
     CComSerial* serial_;
     CComHID* hid_;
+    std::unique_ptr<ILinkPort> serialPort_; // the real port over serial_
+    ILinkPort* port_ = nullptr;
+    ILinkClock* clock_ = nullptr;
+    unsigned generations_ = 0; // identities of the waits
+    unsigned waitChanges_ = 0; // the current wait was armed, ended or resumed
 };

@@ -115,9 +115,13 @@ TFormCom::TFormCom(QWidget* parent)
         if (FMain)
             FMain->PollStep();
     });
-    connect(&Link, &TLinkCore::RequestNotAnswered, this, [](uint8_t code) {
+    connect(&Link, &TLinkCore::RequestNotAnswered, this, [](uint8_t code, unsigned generation) {
         if (FMain)
-            FMain->RequestNotAnswered(code);
+            FMain->RequestNotAnswered(code, generation);
+    });
+    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, [] {
+        if (FMain)
+            FMain->EmergencyNotAnswered();
     });
     connect(&Link, &TLinkCore::LinkLost, this, [] {
         if (FMain)
@@ -132,7 +136,8 @@ TFormCom::TFormCom(QWidget* parent)
 
 TFormCom::~TFormCom()
 {
-    for (QTimer* t : {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume})
+    for (QTimer* t :
+         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
         t->stop();
     if (FormCom == this) {
         Link.SetTransports(nullptr, nullptr);

@@ -61,6 +61,7 @@ public:
     void SendCmdNoAck(uint8_t code) { Link.SendCmdNoAck(code); }
     void SendCmdByte(uint8_t code, uint8_t argument) { Link.SendCmdByte(code, argument); }
     void SendCmdLong(uint8_t code, int32_t value) { Link.SendCmdLong(code, value); }
+    void SendDataPaced(const void* payload, int length) { Link.SendDataPaced(payload, length); }
     bool SendEmergency(const void* payload, int length) { return Link.SendEmergency(payload, length); }
     void Serial_SendFrame(const void* payload, int length, bool wait) { Link.Serial_SendFrame(payload, length, wait); }
     void Serial_SendSearchFrame(const void* payload, int length) { Link.Serial_SendSearchFrame(payload, length); }
@@ -107,6 +108,7 @@ public:
     QTimer& TimerReadData = Link.TimerReadData;
     QTimer& TimerTimeout = Link.TimerTimeout;
     QTimer& TimerPollResume = Link.TimerPollResume;
+    QTimer& TimerEmergency = Link.TimerEmergency;
 
     std::unique_ptr<THidDeviceController> HidDeviceController;
 

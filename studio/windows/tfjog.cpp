@@ -1,7 +1,6 @@
 #include "studio/windows/tfjog.h"
 
 #include "platform/msgbox.h"
-#include "studio/device/jogkeys.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -13,6 +12,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFJog* FJog = nullptr;
 
@@ -140,6 +140,12 @@ TFJog::TFJog(QWidget* parent)
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    clock_.start();
+    keyTimer_.setObjectName(QStringLiteral("KeyTimer"));
+    keyTimer_.setSingleShot(true);
+    keyTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&keyTimer_, &QTimer::timeout, this, &TFJog::KeyTimerTimer);
+
     AddMessageBoxOpeningObserver([self = QPointer<TFJog>(this)] {
         if (self)
             self->StopAll();
@@ -158,6 +164,8 @@ void TFJog::StopAll()
 {
     for (int16_t& v : JogSpeed)
         v = 0;
+    keys_.Lose();
+    keyTimer_.stop();
 }
 
 void TFJog::Positions(int positions[4]) const
@@ -168,17 +176,42 @@ void TFJog::Positions(int positions[4]) const
     positions[3] = ScrollBar_M4->value();
 }
 
-void TFJog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+void TFJog::Apply(const JogCommand& command)
+{
+    int positions[4];
+    Positions(positions);
+    ApplyJogCommand(command, positions, JogSpeed);
+}
+
+void TFJog::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, uint32_t scanCode)
 {
     const bool slow = JogSlowModifiers(modifiers);
     divisor_ = slow ? kJogSlowDivisor : 1;
     Btn_SlowSpeed->setChecked(slow);
-    int positions[4];
-    Positions(positions);
-    ApplyJogAction(JogKeyAction(key, modifiers & Qt::KeypadModifier), positions, divisor_, JogSpeed);
+    Apply(keys_.Press(JogKey{key, bool(modifiers & Qt::KeypadModifier), scanCode}, modifiers, autoRepeat));
+    ArmKeyTimer();
 }
 
-void TFJog::FormKeyUp() { StopAll(); }
+void TFJog::FormKeyUp(int key, Qt::KeyboardModifiers modifiers, uint32_t scanCode)
+{
+    keys_.Release(JogKey{key, bool(modifiers & Qt::KeypadModifier), scanCode}, clock_.elapsed());
+    ArmKeyTimer();
+}
+
+void TFJog::ArmKeyTimer()
+{
+    const int64_t next = keys_.NextTickMs();
+    if (next < 0)
+        keyTimer_.stop();
+    else
+        keyTimer_.start(int(std::max<int64_t>(0, next - clock_.elapsed())));
+}
+
+void TFJog::KeyTimerTimer()
+{
+    Apply(keys_.Tick(clock_.elapsed()));
+    ArmKeyTimer();
+}
 
 void TFJog::Btn_MouseDown(QObject* Sender)
 {
@@ -205,15 +238,14 @@ void TFJog::ScrollBar_M4Change() { ScrollBarChange(ScrollBar_M4, Label_M4Speed);
 
 void TFJog::keyPressEvent(QKeyEvent* e)
 {
-    FormKeyDown(e->key(), e->modifiers());
+    FormKeyDown(e->key(), e->modifiers(), e->isAutoRepeat(), e->nativeScanCode());
     e->accept();
 }
 
 void TFJog::keyReleaseEvent(QKeyEvent* e)
 {
-    // While a key is held the X server sends release and press pairs: no release of the user's.
-    if (!e->isAutoRepeat())
-        FormKeyUp();
+    // A release marked as a repeat is followed by its press all the same: one path for both.
+    FormKeyUp(e->key(), e->modifiers(), e->nativeScanCode());
     e->accept();
 }
 

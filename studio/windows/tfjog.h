@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/device/jogkeys.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdint>
 
 class QGroupBox;
@@ -31,16 +34,21 @@ public:
     void FormClose() override;
 
     // Key preview: every key of the window, whatever control has the focus.
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void FormKeyUp();
+    // The scan code (0: none) tells keys apart where the key code changes with Shift or Num Lock.
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false, uint32_t scanCode = 0);
+    // A release counts once no press of the same key has followed within the auto-repeat gap.
+    void FormKeyUp(int key, Qt::KeyboardModifiers modifiers, uint32_t scanCode = 0);
     void Btn_MouseDown(QObject* Sender);
     void Btn_MouseUp();
     void ScrollBar_M1Change();
     void ScrollBar_M2Change();
     void ScrollBar_M3Change();
     void ScrollBar_M4Change();
-    // Every drive stops (release, focus lost, hidden, closed, a box over the window).
+    // Every drive stops (focus lost, hidden, closed, a box over the window, a button
+    // released); keys still held stay stopped until one is pressed anew.
     void StopAll();
+
+    const JogKeyboard& Keyboard() const { return keys_; }
 
     // Jog speeds of M1..M4 in per mille of the target speed, signed; the polls carry them.
     int16_t JogSpeed[4] = {0, 0, 0, 0};
@@ -80,7 +88,14 @@ protected:
 private:
     void ScrollBarChange(QScrollBar* bar, QLabel* label);
     void Positions(int positions[4]) const;
+    void Apply(const JogCommand& command);
+    // Runs the key timer to the next pending release, if any.
+    void ArmKeyTimer();
+    void KeyTimerTimer();
     int divisor_ = 1;
+    JogKeyboard keys_;
+    QElapsedTimer clock_;
+    QTimer keyTimer_;
 };
 
 extern TFJog* FJog;

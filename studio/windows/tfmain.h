@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+struct Request;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -99,6 +100,8 @@ public:
     void SendInputSettings();
     void SendAnalogSettings();
     void SendCommSettings();
+    // A request of a settings chain, its wait noted by the chain.
+    void SendChainRequest(const Request& request);
     void SettingsReadReply(const uint8_t* payload);
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);
@@ -224,7 +227,9 @@ public:
     void SetStatusError(const QString& text);
     // The link gave up waiting for the acknowledgement of a request: the status line names
     // it, and a settings read or write that was under way is reported as not finished.
-    void RequestNotAnswered(uint8_t code);
+    void RequestNotAnswered(uint8_t code, unsigned generation);
+    // The emergency stop was not acknowledged: said in red at once.
+    void EmergencyNotAnswered();
     // The link went (cable, port, "Disconnect"): a read or write under way did not finish.
     void LinkLost();
     QString ChainNotFinishedText(int chain) const;

@@ -556,13 +556,24 @@ void TFMain::ReadSettingsFromFileExecute()
         LoadSettingsFile(name);
 }
 
-// The read and write chains of the configuration keep no state of their own: each reply
-// stores its block and asks for the next one, so only one request is outstanding at a time.
+// The read and write chains of the configuration: each reply stores its block and asks for
+// the next one, so only one request is outstanding at a time. SettingsChainState knows which
+// chain runs, how far it has come and the wait of its request, so that a chain given up or
+// stopped runs nothing more.
+
+void TFMain::SendChainRequest(const Request& request)
+{
+    // The chain knows its request's wait: when the link gives that one up, the chain is over.
+    const unsigned armed = FormCom->WaitSerial;
+    SendRequest(request);
+    if (FormCom->WaitSerial != armed)
+        SettingsChainState.NoteWait(FormCom->Link.AckWaitGeneration);
+}
 
 void TFMain::LoadSettingsExecute()
 {
     SettingsChainState.Start(SettingsChain::Read);
-    FormCom->SendCmdByte(kCmdReadAxisSettings, 0);
+    SendChainRequest(ReqReadAxisSettings(0));
 }
 
 void TFMain::SaveSettingsExecute()
@@ -572,7 +583,7 @@ void TFMain::SaveSettingsExecute()
     ParamsToSettings();
     CheckCommRates();
     SettingsChainState.Start(SettingsChain::Write);
-    SendAxisSettings(0);
+    SendChainRequest(ReqWriteAxisSettings(0, AxisSettings[0]));
 }
 
 void TFMain::RestoreDefaultSettingsExecute() { SendRequest(ReqFactoryRestore()); }
@@ -606,14 +617,14 @@ void TFMain::SettingsReadReply(const uint8_t* p)
         break;
     }
     if (step.hasNext)
-        SendRequest(step.next);
+        SendChainRequest(step.next);
 }
 
 void TFMain::SettingsWriteReply(const uint8_t* p)
 {
     const SettingsChain::Step step = SettingsChainState.WriteStep(p);
     if (step.hasNext)
-        SendRequest(step.next);
+        SendChainRequest(step.next);
     switch (p[0]) {
     case kCmdWriteCommSettings:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));

@@ -6,6 +6,7 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
+#include "studio/core/replyack.h"
 #include "studio/device/commands.h"
 #include "studio/link/sendrequest.h"
 #include "studio/device/devinfo.h"
@@ -32,12 +33,6 @@ void Observe(DispatchStep step)
         DispatchObserver(step);
 }
 
-void EndAckWait()
-{
-    FormCom->Serial_DevAcked();
-    Observe(DispatchStep::AckWaitEnded);
-}
-
 } // namespace
 
 void TFMain::HandleReply(const uint8_t* payload)
@@ -50,13 +45,10 @@ void TFMain::HandleReply(const uint8_t* payload)
 
     SwitchOn(TimerStatusOff);
 
-    // What the reply may answer: the wait as it stood before the reply's own action, which
-    // may send the next request of a chain and so start a wait of its own.
-    const bool waiting = FormCom->Waiting();
-    const uint8_t waitCode = FormCom->AckWaitCode;
-    const unsigned waitSerial = FormCom->WaitSerial;
-    // A chain step handled before comes again: its next step must not run twice.
+    // A chain step handled before comes again, or one of a chain that is over: its next step
+    // must not run.
     const bool repeated = SettingsChainState.Repeats(p);
+    ReplyAcknowledgement ack(FormCom->Link, p, repeated);
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
@@ -134,18 +126,8 @@ void TFMain::HandleReply(const uint8_t* payload)
     FormUpload->HandleReply(p);
     Observe(DispatchStep::UploadHandOff);
 
-    AckInput ack;
-    ack.code = code;
-    ack.waiting = waiting;
-    ack.waitCode = waitCode;
-    ack.newWait = FormCom->WaitSerial != waitSerial;
-    ack.repeated = repeated;
-    ack.polling = FormCom->TimerReadData.isActive();
-    const AckDecision decision = DecideAck(ack);
-    if (decision.endWait)
-        EndAckWait();
-    if (decision.pollingOn)
-        SwitchOn(FormCom->TimerReadData);
+    if (ack.Finish())
+        Observe(DispatchStep::AckWaitEnded);
 
     if (code == kCmdDeviceInfo && !(DevInfo.FirmwareVersion >= 1.22f))
         AppMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
@@ -157,14 +139,21 @@ void TFMain::HandleReply(const uint8_t* payload)
         SettingsReplyBox(p);
 }
 
-void TFMain::RequestNotAnswered(uint8_t code)
+void TFMain::RequestNotAnswered(uint8_t code, unsigned generation)
 {
     const QString request = QStringLiteral("0x") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
     QString text = siLang1.GetText(QStringLiteral("IDS_930")).arg(request);
-    const SettingsChain::Kind chain = SettingsChainState.Stop();
-    if (chain != SettingsChain::None)
-        text += QLatin1Char(' ') + ChainNotFinishedText(chain);
+    // Only the chain whose request it was is over; its late replies run nothing.
+    if (SettingsChainState.OwnsWait(generation)) {
+        const SettingsChain::Kind chain = SettingsChainState.Stop();
+        text += QStringLiteral(". ") + ChainNotFinishedText(chain);
+    }
     SetStatusError(text);
+}
+
+void TFMain::EmergencyNotAnswered()
+{
+    SetStatusError(siLang1.GetText(QStringLiteral("IDS_901")));
 }
 
 void TFMain::LinkLost()

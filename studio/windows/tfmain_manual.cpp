@@ -4,6 +4,7 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "studio/device/commands.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/device/manualcommands.h"
 #include "studio/link/sendrequest.h"
 #include "studio/link/tformcom.h"
@@ -312,9 +313,13 @@ void TFMain::Btn_EmergencySTOPClick()
     // Never locked and blind to the selection: every drive stops. The link sends it even
     // while another frame or wait is under way; only without a link does it not leave.
     const Request stop = ReqEmergencyStop();
-    if (!FormCom->SendEmergency(stop.bytes, stop.length))
+    if (!FormCom->SendEmergency(stop.bytes, stop.length)) {
         SetStatus(QStringLiteral("<span style=\"color:#FF0000\">%1</span>")
                       .arg(siLang1.GetText(QStringLiteral("IDS_900")).toHtmlEscaped()));
+        return;
+    }
+    // A move still waiting for its answer is not sent again after the stop.
+    FormCom->Link.DropWaits(StopSupersedes);
 }
 
 void TFMain::Cb_SetToM1234Click()

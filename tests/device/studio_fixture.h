@@ -54,6 +54,10 @@ protected:
         FormCom->TimerReadData.stop();
         FormCom->AckWaitCode = 0;
         FormCom->AckWait = 0;
+        FormCom->Link.AckAnswered = false;
+        FormCom->Link.HeldWaits.clear();
+        FormCom->Link.EmergencyAck = 0;
+        FormCom->TimerEmergency.stop();
         FormCom->TimerPollResume.stop();
         SettingsChainState.Start(SettingsChain::None);
         FormCom->ComType = 0;

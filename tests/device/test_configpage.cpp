@@ -328,6 +328,15 @@ TEST_P(ConfigPage, ReadChainShowsTheValuesRead)
     EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 0);
     EXPECT_EQ(FMain->ComboBox_RunProgBank->currentIndex(), 0);
     EXPECT_EQ(FMain->ComboBox_RunPosBank->currentIndex(), 3);
+    // A late reply of the read that has ended changes nothing; the next read shows its own.
+    Reply("36 02 05 07");
+    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 0);
+    EXPECT_EQ(boxes.size(), 1u);
+    const char* const chain[] = {"32 00 03 00002040", "32 01 01", "32 02", "32 03", "33", "34 00000000 00002041"};
+    QTest::mouseClick(FMain->Btn_ReadParamFromDevice, Qt::LeftButton);
+    for (const char* reply : chain)
+        Reply(reply);
+    Reply("35 00960000 05 00C20100 07");
     Reply("36 02 05 07");
     EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 2);
     EXPECT_EQ(FMain->ComboBox_RunProgBank->currentIndex(), 5);
@@ -337,6 +346,9 @@ TEST_P(ConfigPage, ReadChainShowsTheValuesRead)
 
     // No node chosen: the read shows the first.
     FMain->TreeParams->setCurrentItem(nullptr);
+    QTest::mouseClick(FMain->Btn_ReadParamFromDevice, Qt::LeftButton);
+    for (const char* reply : chain)
+        Reply(reply);
     Reply("35 00960000 05 00C20100 07");
     EXPECT_EQ(FMain->TreeParams->currentItem(), FMain->TreeParams->topLevelItem(0));
     EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Drives configuration");

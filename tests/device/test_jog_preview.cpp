@@ -73,6 +73,17 @@ protected:
         QKeyEvent e(QEvent::KeyRelease, key, mods, QString(), repeat);
         QApplication::sendEvent(FJog, &e);
     }
+    // One auto-repeat of a held key as the X server sends it: a release and at once a press.
+    static void RepeatPair(int key, Qt::KeyboardModifiers mods, bool marked)
+    {
+        Release(key, mods, marked);
+        Press(key, mods, marked);
+    }
+    // A release counts once the auto-repeat gap has passed without a press of its key.
+    static bool KeysReleased()
+    {
+        return WaitUntil([] { return FJog->Keyboard().Idle(); }, 2000);
+    }
     using V = std::vector<int>;
 };
 } // namespace
@@ -111,6 +122,7 @@ TEST_F(Jog, KeyTableThroughKeyEvents)
         EXPECT_EQ(Polled(), r.speeds);
         EXPECT_EQ(FJog->Btn_SlowSpeed->isChecked(), r.slow);
         Release(r.key, r.mods);
+        ASSERT_TRUE(KeysReleased());
         EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
     }
 }
@@ -123,9 +135,14 @@ TEST_F(Jog, UnmappedKeysStopEveryDrive)
         Press(Qt::Key_PageUp);
         Press(Qt::Key_W);
         ASSERT_EQ(Polled(), V({500, 500, 500, 0}));
-        Press(key, key == Qt::Key_5 || key == Qt::Key_Clear ? Qt::KeypadModifier : Qt::NoModifier);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_5 || key == Qt::Key_Clear ? Qt::KeypadModifier : Qt::NoModifier;
+        Press(key, mods);
         EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
         EXPECT_TRUE(FJog->isVisible()); // Escape and Return do not close the window
+        Release(key, mods);
+        Release(Qt::Key_W);
+        Release(Qt::Key_PageUp);
+        ASSERT_TRUE(KeysReleased());
     }
     // A modifier pressed while a key is held is a key of its own: everything stops.
     Press(Qt::Key_Right);
@@ -153,7 +170,70 @@ TEST_F(Jog, HeldKeysAddUpAndRepeatsAreNoReleases)
     Press(Qt::Key_Up, Qt::NoModifier, true);
     EXPECT_EQ(Polled(), V({-500, 200, 0, 0}));
     Release(Qt::Key_Up);
+    EXPECT_TRUE(WaitUntil([] { return FJog->JogSpeed[0] == 0 && FJog->JogSpeed[1] == 0; }, 2000));
     EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
+}
+
+TEST_F(Jog, TwoHeldKeysKeepDrivingWhileTheLastOneRepeats)
+{
+    const struct {
+        const char* what;
+        int first;
+        int second;
+        bool marked; // the repeats marked as such by Qt, or not (some X setups)
+        V both;
+    } rows[] = {
+        {"Left, then Up", Qt::Key_Left, Qt::Key_Up, false, {-500, 500, 0, 0}},
+        {"Left, then Up, marked repeats", Qt::Key_Left, Qt::Key_Up, true, {-500, 500, 0, 0}},
+        {"W, then D", Qt::Key_W, Qt::Key_D, false, {0, 0, 500, 500}},
+        {"Right, then W", Qt::Key_Right, Qt::Key_W, false, {500, 0, 500, 0}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Press(r.first);
+        Press(r.second);
+        ASSERT_EQ(Polled(), r.both);
+        for (int i = 0; i < 10; ++i) {
+            RepeatPair(r.second, Qt::NoModifier, r.marked);
+            EXPECT_EQ(Polled(), r.both);
+            QApplication::processEvents();
+        }
+        // No press follows the real release: every drive stops after the gap.
+        Release(r.second);
+        EXPECT_TRUE(WaitUntil([] { return FJog->Keyboard().NextTickMs() < 0; }, 2000));
+        EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
+        Release(r.first);
+        ASSERT_TRUE(KeysReleased());
+    }
+}
+
+TEST_F(Jog, AModifierDuringAHoldKeepsTheDrivesStopped)
+{
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked repeats" : "unmarked repeats");
+        Press(Qt::Key_Right);
+        RepeatPair(Qt::Key_Right, Qt::NoModifier, marked);
+        ASSERT_EQ(Polled(), V({500, 0, 0, 0}));
+        Press(Qt::Key_Shift, Qt::ShiftModifier);
+        EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
+        // Right goes on repeating, now with Shift: no new press, the drives stay stopped.
+        for (int i = 0; i < 10; ++i) {
+            RepeatPair(Qt::Key_Right, Qt::ShiftModifier, marked);
+            EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(FJog->Btn_SlowSpeed->isChecked());
+        // A key pressed anew drives again, slow with Shift.
+        Press(Qt::Key_Up, Qt::ShiftModifier);
+        EXPECT_EQ(Polled(), V({0, 50, 0, 0}));
+        RepeatPair(Qt::Key_Up, Qt::ShiftModifier, marked);
+        EXPECT_EQ(Polled(), V({0, 50, 0, 0}));
+        Release(Qt::Key_Up, Qt::ShiftModifier);
+        Release(Qt::Key_Right, Qt::ShiftModifier);
+        Release(Qt::Key_Shift);
+        ASSERT_TRUE(KeysReleased());
+        EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
+    }
 }
 
 TEST_F(Jog, LosingTheKeyboardStopsEveryDrive)

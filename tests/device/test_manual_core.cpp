@@ -8,6 +8,7 @@
 #include "studio/device/manualcommands.h"
 #include "tests/device/bytes.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -396,4 +397,250 @@ TEST(IoPreview, SimulationMasks)
         EXPECT_FALSE(SimulationToggle(name, true, m, r)) << name;
     EXPECT_EQ(m.inputs, before.inputs);
     EXPECT_EQ(m.outputs, before.outputs);
+}
+
+namespace {
+// Key events as the window gets them, at times of a virtual clock, each with the jog speeds
+// that the polls carry after it (scroll bars at 500). The key timer fires when it is due.
+class KeySequence {
+public:
+    using V = std::array<int, 4>;
+    KeySequence& Press(int64_t at, int key, V speeds, Qt::KeyboardModifiers mods = {}, bool flagged = false)
+    {
+        steps_.push_back({at, Kind::Press, {key, bool(mods & Qt::KeypadModifier), 0}, mods, flagged, speeds});
+        return *this;
+    }
+    KeySequence& Release(int64_t at, int key, V speeds, bool flagged = false)
+    {
+        steps_.push_back({at, Kind::Release, {key, false, 0}, {}, flagged, speeds});
+        return *this;
+    }
+    // A key with its scan code, as the X server gives it.
+    KeySequence& PressScan(int64_t at, JogKey key, V speeds, Qt::KeyboardModifiers mods = {})
+    {
+        steps_.push_back({at, Kind::Press, key, mods, false, speeds});
+        return *this;
+    }
+    KeySequence& ReleaseScan(int64_t at, JogKey key, V speeds)
+    {
+        steps_.push_back({at, Kind::Release, key, {}, false, speeds});
+        return *this;
+    }
+    // The X server's auto-repeat of a held key, every 33 ms from `from` to `to`: a release and,
+    // 3 ms later, a press, marked as repeats or not.
+    KeySequence& Repeats(int64_t from, int64_t to, int key, V speeds, Qt::KeyboardModifiers mods = {},
+                         bool flagged = false)
+    {
+        for (int64_t t = from; t <= to; t += 33) {
+            Release(t, key, speeds, flagged);
+            Press(t + 3, key, speeds, mods, flagged);
+        }
+        return *this;
+    }
+    KeySequence& Lose(int64_t at, V speeds)
+    {
+        steps_.push_back({at, Kind::Lose, {}, {}, false, speeds});
+        return *this;
+    }
+    // Nothing but the clock until `at`.
+    KeySequence& Quiet(int64_t at, V speeds)
+    {
+        steps_.push_back({at, Kind::Quiet, {}, {}, false, speeds});
+        return *this;
+    }
+
+    void Run() const
+    {
+        JogKeyboard keys;
+        const int positions[4] = {500, 500, 500, 500};
+        int16_t speed[4] = {0, 0, 0, 0};
+        int n = 0;
+        for (const Step& s : steps_) {
+            SCOPED_TRACE(testing::Message() << "step " << n++ << " at " << s.at << " ms");
+            while (keys.NextTickMs() >= 0 && keys.NextTickMs() <= s.at)
+                ApplyJogCommand(keys.Tick(keys.NextTickMs()), positions, speed);
+            switch (s.kind) {
+            case Kind::Press:
+                ApplyJogCommand(keys.Press(s.key, s.mods, s.flagged), positions, speed);
+                break;
+            case Kind::Release: keys.Release(s.key, s.at); break;
+            case Kind::Lose: ApplyJogCommand(keys.Lose(), positions, speed); break;
+            case Kind::Quiet: break;
+            }
+            EXPECT_EQ((V{speed[0], speed[1], speed[2], speed[3]}), s.speeds);
+        }
+    }
+
+private:
+    enum class Kind { Press, Release, Lose, Quiet };
+    struct Step {
+        int64_t at;
+        Kind kind;
+        JogKey key;
+        Qt::KeyboardModifiers mods;
+        bool flagged;
+        V speeds;
+    };
+    std::vector<Step> steps_;
+};
+} // namespace
+
+TEST(JogKeyboard, RecordedSequences)
+{
+    using V = KeySequence::V;
+    const V stop{0, 0, 0, 0};
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const struct {
+        const char* what;
+        KeySequence keys;
+    } cases[] = {
+        {"Left, then Up; only Up repeats, unmarked",
+         KeySequence()
+             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+             .Repeats(250, 380, Qt::Key_Left, {-500, 0, 0, 0})
+             .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
+             .Repeats(900, 2000, Qt::Key_Up, {-500, 500, 0, 0})
+             .Release(2100, Qt::Key_Up, {-500, 500, 0, 0})
+             .Quiet(2100 + JogKeyboard::kRepeatGapMs - 1, {-500, 500, 0, 0})
+             .Quiet(2100 + JogKeyboard::kRepeatGapMs, stop)
+             .Release(2500, Qt::Key_Left, stop)
+             .Quiet(3000, stop)},
+        {"Left, then Up; repeats marked",
+         KeySequence()
+             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+             .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
+             .Repeats(900, 2000, Qt::Key_Up, {-500, 500, 0, 0}, {}, true)
+             .Release(2100, Qt::Key_Up, {-500, 500, 0, 0})
+             .Quiet(2200, stop)},
+        {"W, then D",
+         KeySequence()
+             .Press(0, Qt::Key_W, {0, 0, 500, 0})
+             .Press(400, Qt::Key_D, {0, 0, 500, 500})
+             .Repeats(900, 2000, Qt::Key_D, {0, 0, 500, 500})
+             .Release(2100, Qt::Key_W, {0, 0, 500, 500})
+             .Quiet(2200, stop)},
+        {"Right, then W; repeats as presses alone",
+         KeySequence()
+             .Press(0, Qt::Key_Right, {500, 0, 0, 0})
+             .Press(400, Qt::Key_W, {500, 0, 500, 0})
+             .Press(900, Qt::Key_W, {500, 0, 500, 0})
+             .Press(933, Qt::Key_W, {500, 0, 500, 0})
+             .Release(1000, Qt::Key_W, {500, 0, 500, 0})
+             .Quiet(1100, stop)},
+        {"the first key released while the second repeats",
+         KeySequence()
+             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+             .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
+             .Repeats(900, 1000, Qt::Key_Up, {-500, 500, 0, 0})
+             .Release(1010, Qt::Key_Left, {-500, 500, 0, 0})
+             .Release(1020, Qt::Key_Up, {-500, 500, 0, 0})
+             .Press(1023, Qt::Key_Up, stop)
+             .Repeats(1053, 1500, Qt::Key_Up, stop)
+             .Press(1600, Qt::Key_Left, {-500, 0, 0, 0})},
+        {"the first key released and the next pressed at once",
+         KeySequence()
+             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+             .Release(500, Qt::Key_Left, {-500, 0, 0, 0})
+             .Press(520, Qt::Key_Up, {0, 500, 0, 0})
+             .Repeats(1020, 1500, Qt::Key_Up, {0, 500, 0, 0})
+             .Quiet(2000, {0, 500, 0, 0})},
+        {"Shift pressed while Right is held",
+         KeySequence()
+             .Press(0, Qt::Key_Right, {500, 0, 0, 0})
+             .Repeats(500, 700, Qt::Key_Right, {500, 0, 0, 0})
+             .Press(720, Qt::Key_Shift, stop, shift)
+             .Repeats(733, 1500, Qt::Key_Right, stop, shift)
+             .Repeats(1533, 1800, Qt::Key_Right, stop, shift, true)
+             .Press(1900, Qt::Key_Up, {0, 50, 0, 0}, shift)
+             .Repeats(2400, 2600, Qt::Key_Up, {0, 50, 0, 0}, shift)},
+        {"Shift released while Right is held",
+         KeySequence()
+             .Press(0, Qt::Key_Shift, stop, shift)
+             .Press(100, Qt::Key_Right, {50, 0, 0, 0}, shift)
+             .Repeats(600, 700, Qt::Key_Right, {50, 0, 0, 0}, shift)
+             .Release(720, Qt::Key_Shift, {50, 0, 0, 0})
+             .Release(733, Qt::Key_Right, {50, 0, 0, 0})
+             .Press(736, Qt::Key_Right, stop)
+             .Repeats(766, 1000, Qt::Key_Right, stop)
+             .Release(1100, Qt::Key_Right, stop)
+             .Press(1200, Qt::Key_Right, {500, 0, 0, 0})},
+        {"a key outside the map while two are held",
+         KeySequence()
+             .Press(0, Qt::Key_PageUp, {500, 500, 0, 0})
+             .Press(300, Qt::Key_W, {500, 500, 500, 0})
+             .Press(600, Qt::Key_Space, stop)
+             .Repeats(1100, 1500, Qt::Key_Space, stop)
+             .Release(1600, Qt::Key_Space, stop)
+             .Quiet(2000, stop)
+             .Press(2010, Qt::Key_W, stop, {}, true)
+             .Release(2050, Qt::Key_W, stop)
+             .Press(2200, Qt::Key_W, {0, 0, 500, 0})},
+        {"focus lost and back while Left is held",
+         KeySequence()
+             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+             .Repeats(500, 700, Qt::Key_Left, {-500, 0, 0, 0})
+             .Lose(710, stop)
+             .Repeats(900, 1200, Qt::Key_Left, stop)
+             .Release(1300, Qt::Key_Left, stop)
+             .Quiet(1400, stop)
+             .Press(1500, Qt::Key_Left, {-500, 0, 0, 0})},
+        {"focus lost between the release and the press of a repeat",
+         KeySequence()
+             .Press(0, Qt::Key_Up, {0, 500, 0, 0})
+             .Release(500, Qt::Key_Up, {0, 500, 0, 0})
+             .Lose(501, stop)
+             .Press(503, Qt::Key_Up, stop, {}, true)
+             .Repeats(533, 700, Qt::Key_Up, stop)},
+        {"a key released while focus was away is pressed anew",
+         KeySequence()
+             .Press(0, Qt::Key_D, {0, 0, 0, 500})
+             .Lose(100, stop)
+             .Press(2000, Qt::Key_D, {0, 0, 0, 500})},
+        {"keypad 4 pressed with Shift under Num Lock, released as Key_4 after Shift",
+         KeySequence()
+             .PressScan(0, {Qt::Key_Shift, false, 50}, stop, shift)
+             .PressScan(100, {Qt::Key_Left, true, 83}, {-50, 0, 0, 0}, shift | Qt::KeypadModifier)
+             .ReleaseScan(300, {Qt::Key_Shift, false, 50}, {-50, 0, 0, 0})
+             .Quiet(400, stop)
+             .ReleaseScan(500, {Qt::Key_4, true, 83}, stop)
+             .Quiet(600, stop)
+             .PressScan(700, {Qt::Key_Shift, false, 50}, stop, shift)
+             .PressScan(800, {Qt::Key_Left, true, 83}, {-50, 0, 0, 0}, shift | Qt::KeypadModifier)},
+        {"a short tap, and a press after the gap",
+         KeySequence()
+             .Press(0, Qt::Key_Down, {0, -500, 0, 0})
+             .Release(30, Qt::Key_Down, {0, -500, 0, 0})
+             .Quiet(30 + JogKeyboard::kRepeatGapMs, stop)
+             .Press(200, Qt::Key_Down, {0, -500, 0, 0})
+             .Release(210, Qt::Key_Down, {0, -500, 0, 0})
+             .Quiet(300, stop)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.keys.Run();
+    }
+}
+
+TEST(JogKeyboard, HeldKeysAndTheKeyTimer)
+{
+    JogKeyboard keys;
+    EXPECT_TRUE(keys.Idle());
+    EXPECT_EQ(keys.NextTickMs(), -1);
+    const JogKey keypad4{Qt::Key_Left, true, 0}, left{Qt::Key_Left, false, 0};
+    keys.Press(keypad4, Qt::KeypadModifier, false);
+    keys.Press(left, {}, false);
+    EXPECT_TRUE(keys.Holds(keypad4)); // keypad 4 and the arrow are two keys
+    EXPECT_TRUE(keys.Holds(left));
+    keys.Release(keypad4, 100);
+    keys.Release(left, 120);
+    EXPECT_EQ(keys.NextTickMs(), 100 + JogKeyboard::kRepeatGapMs);
+    EXPECT_TRUE(keys.Tick(100 + JogKeyboard::kRepeatGapMs).stop);
+    EXPECT_FALSE(keys.Holds(keypad4));
+    EXPECT_TRUE(keys.Holds(left));
+    EXPECT_EQ(keys.NextTickMs(), 120 + JogKeyboard::kRepeatGapMs);
+    // A late tick decides too.
+    EXPECT_TRUE(keys.Tick(5000).stop);
+    EXPECT_TRUE(keys.Idle());
+    EXPECT_EQ(keys.NextTickMs(), -1);
+    EXPECT_FALSE(keys.Tick(6000).stop);
 }

@@ -145,18 +145,92 @@ TEST(DispatchRules, ChainsStartStopAndEndOutsideTheirSteps)
     EXPECT_FALSE(chain.Repeats(restored.data()));
     EXPECT_EQ(chain.Stop(), SettingsChain::None);
 
-    // A chain's last reply again, the same bytes: a repeat; other bytes: a reply of its own.
+    // A running chain takes its steps in order: its last reply before the others is not its.
     chain.Start(SettingsChain::Write);
     const auto end = Payload({0xB5});
+    EXPECT_TRUE(chain.Repeats(end.data()));
+    for (const char* step : {"B2 01", "B2 02", "B2 03", "B2 04", "B3", "B4"}) {
+        const auto p = Payload(Hex(step));
+        ASSERT_FALSE(chain.Repeats(p.data())) << step;
+        EXPECT_TRUE(chain.WriteStep(p.data()).hasNext) << step;
+    }
     EXPECT_FALSE(chain.Repeats(end.data()));
     EXPECT_TRUE(chain.WriteStep(end.data()).finished);
-    EXPECT_TRUE(chain.Repeats(end.data()));
     EXPECT_EQ(chain.Running(), SettingsChain::None);
+    // Once it has ended, nothing of its kind runs again, whatever the bytes; nor do the
+    // replies of the other chain. Only a new start takes the first step again.
+    EXPECT_TRUE(chain.Repeats(end.data()));
+    EXPECT_TRUE(chain.Repeats(Payload({0xB3}).data()));
+    EXPECT_TRUE(chain.Repeats(Payload({0x36, 1, 5, 7}).data()));
     chain.Start(SettingsChain::Read);
-    const auto read = Payload({0x36, 2, 5, 7});
-    chain.ReadStep(read.data());
-    EXPECT_TRUE(chain.Repeats(read.data()));
+    EXPECT_TRUE(chain.Repeats(Payload({0x36, 1, 5, 7}).data()));
+    EXPECT_TRUE(chain.Repeats(Payload({0xB2, 1}).data()));
+    EXPECT_FALSE(chain.Repeats(Payload({0x32, 0}).data()));
+    // Before any chain was started each reply runs its step, as the chains keep no state.
+    chain.Start(SettingsChain::None);
     EXPECT_FALSE(chain.Repeats(Payload({0x36, 1, 5, 7}).data()));
-    chain.Start(SettingsChain::Read);
-    EXPECT_FALSE(chain.Repeats(read.data()));
+    EXPECT_FALSE(chain.Repeats(end.data()));
+}
+
+TEST(DispatchRules, AStoppedChainRunsNothingMore)
+{
+    // Stopped (given up, reported, the link gone) at each of its steps: every late reply of
+    // it, in any order and any number of times, is refused until the user starts it again.
+    const std::vector<std::vector<uint8_t>> read = {
+        {0x32, 0}, {0x32, 1}, {0x32, 2}, {0x32, 3}, {0x33}, {0x34}, {0x35}, {0x36}};
+    const std::vector<std::vector<uint8_t>> write = {
+        {0xB2, 1}, {0xB2, 2}, {0xB2, 3}, {0xB2, 4}, {0xB3}, {0xB4}, {0xB5}};
+    for (const auto* steps : {&read, &write}) {
+        const SettingsChain::Kind kind = steps == &read ? SettingsChain::Read : SettingsChain::Write;
+        for (size_t stopAt = 0; stopAt < steps->size(); ++stopAt) {
+            SCOPED_TRACE(stopAt);
+            SettingsChain chain;
+            chain.Start(kind);
+            chain.NoteWait(41);
+            for (size_t i = 0; i < stopAt; ++i) {
+                const auto p = Payload((*steps)[i]);
+                ASSERT_FALSE(chain.Repeats(p.data()));
+                kind == SettingsChain::Read ? chain.ReadStep(p.data()) : chain.WriteStep(p.data());
+            }
+            const unsigned generation = chain.Generation();
+            EXPECT_TRUE(chain.OwnsWait(41));
+            EXPECT_FALSE(chain.OwnsWait(42));
+            EXPECT_EQ(chain.Stop(), kind);
+            EXPECT_NE(chain.Generation(), generation);
+            EXPECT_FALSE(chain.OwnsWait(41));
+            for (const auto& step : *steps)
+                EXPECT_TRUE(chain.Repeats(Payload(step).data()));
+            chain.Start(kind);
+            EXPECT_FALSE(chain.Repeats(Payload(steps->front()).data()));
+        }
+    }
+}
+
+TEST(DispatchRules, AReplyAnswersTheOldestRequestOfItsKind)
+{
+    const std::vector<WaitingRequest> waits = {{0x96, 0x0F}, {0x32, 2}, {0xB2, 1}, {0x32, 3}, {0x94, 1}, {0x94, 2}};
+    const struct {
+        const char* reply;
+        bool repeated;
+        int answered;
+    } rows[] = {
+        {"96", false, 0},
+        {"32 03", false, 3}, // the drive read names its request
+        {"32 02", false, 1},
+        {"32 07", false, 1}, // no such drive: the oldest read of a drive
+        {"32 00", true, -1}, // a step handled before answers no other drive's request
+        {"B2 02", false, 2}, // drive 1 written: the reply counts it as 2
+        {"B2 01", true, -1},
+        {"94", false, 4},    // two alike: the older first
+        {"94", true, 4},
+        {"95", false, -1},
+        {"0A", false, -1},   // poll replies answer no request
+        {"0E", false, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.reply);
+        EXPECT_EQ(AnsweredWait(Payload(Hex(r.reply)).data(), waits, r.repeated), r.answered);
+    }
+    EXPECT_EQ(AnsweredWait(Payload({0x0E}).data(), {{0x0E, 0}}, false), -1);
+    EXPECT_EQ(AnsweredWait(Payload({0x94}).data(), {}, false), -1);
 }

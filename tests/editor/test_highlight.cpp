@@ -64,6 +64,31 @@ TEST(Highlight, BlockCommentSpansLines)
     EXPECT_FALSE(inBlock);
 }
 
+// A line that opens and closes a comment is a comment as a whole, as the compiler reads it.
+TEST(Highlight, OneLineCommentsAsTheCompilerReadsThem)
+{
+    struct Step {
+        const char* line;
+        const char* styles;
+        bool inBlockAfter;
+    };
+    const Step steps[] = {
+        {"/*/ SET X /* y", "cccccccccccccc", false},
+        {"END", "kkk", false},
+        {"/* a */ SET", "ccccccccccc", false},
+        {"/*/", "ccc", false},
+        {"END", "kkk", false},
+        {"  /* open", "ddccccccc", true},
+        {"/*/ END /*", "cccccccccc", false},
+        {"END", "kkk", false},
+    };
+    bool inBlock = false;
+    for (const Step& s : steps) {
+        EXPECT_EQ(Styles(QString::fromLatin1(s.line), &inBlock), s.styles) << s.line;
+        EXPECT_EQ(inBlock, s.inBlockAfter) << s.line;
+    }
+}
+
 TEST(Highlight, LongLinesAreNotHighlightedButCarryTheCommentState)
 {
     const QString longLine = QStringLiteral("SET X = 1 /*") + QString(400, QLatin1Char(' '));

@@ -3,8 +3,12 @@
 #include "common/win1250.h"
 #include "language/compiler.h"
 #include "platform/stringgrid.h"
+#include "tests/support/testutil.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -140,4 +144,100 @@ TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
     p.Btn_AddPosToEditorClick();
     EXPECT_EQ(FKdxProg->LMDEditView1->Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
     EXPECT_TRUE(ProgramModified);
+}
+
+// Enter after typing into a cell commits it and checks the row; pressed again it still only
+// checks the row: it never writes a position into the program.
+TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
+{
+    FKdxProg->LMDEditView1->SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+    FKdxProg->LMDEditView1->setCursorPosition(0, 3);
+    p.Bit_AddPosClick();
+    p.show();
+    DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
+    for (QPushButton* b : p.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    for (const char* typed : {"7", "abc"}) {
+        SCOPED_TRACE(typed);
+        BoxAnswers boxes;
+        g->setFocus();
+        // Coming to a cell opens its editor: data row 2, the value of M1.
+        g->setCurrentCell(0, 2);
+        g->setCurrentCell(1, 2);
+        QPointer<QLineEdit> editor;
+        for (QLineEdit* e : g->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_FALSE(editor.isNull());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (typed[0] == '7') {
+            EXPECT_TRUE(boxes.boxes.isEmpty());
+            EXPECT_EQ(p.ErrorCol, 255);
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1);
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Position no2: ")));
+            EXPECT_EQ(p.ErrorCol, 2);
+            EXPECT_EQ(p.ErrorRow, 2);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return editor.isNull() || !editor->isVisible(); }));
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(g->Cell(2, 2), QString::fromLatin1(typed));
+        EXPECT_EQ(FKdxProg->LMDEditView1->Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
+    }
+    EXPECT_TRUE(noFile.kinds.isEmpty());
+    p.hide();
+}
+
+// The position file written from the editor's menu: a new file ends every line with CR LF,
+// a file written over keeps its own line ends.
+TEST_F(PosGrid, PositionFileLineEnds)
+{
+    struct Case {
+        const char* what;
+        QByteArray existing; // empty: no file yet
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"new file", {}, "POS0;x;x;x;x\r\nPOS1;0.0;0.0;0.0;0.0\r\n"},
+        {"file with LF", "A;1;2;3;4\n", "POS0;x;x;x;x\nPOS1;0.0;0.0;0.0;0.0\n"},
+        {"file with CR LF", "A;1;2;3;4\r\n", "POS0;x;x;x;x\r\nPOS1;0.0;0.0;0.0;0.0\r\n"},
+        {"file without a line end", "A;1;2;3;4", "POS0;x;x;x;x\r\nPOS1;0.0;0.0;0.0;0.0\r\n"},
+    };
+    QTemporaryDir dir;
+    // Loaded from an LF file and saved over it: LF stays.
+    const QString lf = dir.filePath(QStringLiteral("lf.csv"));
+    WriteBytes(lf, "A;1;2;3;4\nB;5;6;7;8\n");
+    {
+        BoxAnswers boxes;
+        DialogAnswers load({lf});
+        FKdxProg->Wczytajtablicpozycji1->trigger();
+    }
+    ASSERT_EQ(g->Cell(1, 2), QStringLiteral("B"));
+    {
+        DialogAnswers save({lf});
+        FKdxProg->Zapisztablicpozycji1->trigger();
+    }
+    EXPECT_EQ(ReadBytes(lf), QByteArray("A;1;2;3;4\nB;5;6;7;8\n"));
+
+    // Other files: whatever file was loaded before.
+    p.NameCounter = 0;
+    p.FormCreate();
+    p.Bit_AddPosClick();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("p%1.csv").arg(n++));
+        if (!c.existing.isEmpty())
+            WriteBytes(path, c.existing);
+        BoxAnswers boxes;
+        DialogAnswers save({path});
+        FKdxProg->Zapisztablicpozycji1->trigger();
+        EXPECT_EQ(ReadBytes(path), c.written);
+        EXPECT_TRUE(boxes.boxes.isEmpty());
+    }
 }

@@ -1,13 +1,22 @@
 #include "tests/editor/editortest.h"
 
 #include "editor/kdxconfig.h"
+#include "editor/modal.h"
+#include "editor/reftexts.h"
 #include "language/compiler.h"
 #include "platform/application.h"
 #include "platform/inifile.h"
 #include "studio/device/programcheck.h"
+#include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+#include "tests/support/testutil.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSet>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +60,33 @@ protected:
     QStringList ConsoleLines() const { return w.RichEdit_Console->toPlainText().split(QLatin1Char('\n')); }
 };
 
+QAction* PopupItem(TFKdxProg& w, const char* name)
+{
+    QAction* a = w.PopupMenuHelp->findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+}
+
+// The popup's item, with its wizard (if any) answered by a click on its insert button.
+void TriggerPopupItem(TFKdxProg& w, const char* name)
+{
+    const ModalHook previous = SetModalHook([](QDialog& d) {
+        d.setResult(QDialog::Rejected);
+        d.show();
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        return d.result();
+    });
+    if (QAction* a = PopupItem(w, name))
+        a->trigger();
+    SetModalHook(previous);
+}
+
+QString AccessibleName(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    return i ? i->text(QAccessible::Name) : QString();
+}
+
 } // namespace
 
 TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
@@ -92,17 +128,43 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
          [](TFKdxProg& w, TKdxEditView&) {
              w.Search().Replace(QStringLiteral("END"), QStringLiteral("PROGEND"), SearchOptions, true, nullptr);
          }},
+        {"a generator of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "BRAKE"); }},
+        {"line cut of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "LineCUT"); }},
+        {"line paste of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "LinePASTE"); }},
+        {"a generator of the popup while a program runs",
+         [](TFKdxProg&, TKdxEditView& v) { v.SetTextReadOnly(true); },
+         [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "STOP"); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
         c.prepare(w, view);
+        const QStringList before = view.Lines();
         ProgramModified = false;
         ProgramCompiled = 1;
         c.change(w, view);
+        EXPECT_NE(view.Lines(), before);
         EXPECT_TRUE(ProgramModified);
         EXPECT_EQ(ProgramCompiled, 0);
+        view.SetTextReadOnly(false);
     }
+}
+
+TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
+{
+    {
+        BoxAnswers boxes({}, IDOK); // the missing configuration file
+        w.LoadProgram(Program("SET X = 1\r\nEND\r\n"));
+    }
+    ASSERT_FALSE(ProgramModified);
+    TriggerPopupItem(w, "BRAKE");
+    ASSERT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
+    BoxAnswers cancel({IDYES});
+    DialogAnswers noName({QString()});
+    w.Nowyprogram1->trigger();
+    ASSERT_EQ(cancel.boxes.size(), 1);
+    EXPECT_EQ(cancel.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
+    EXPECT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
 }
 
 TEST_F(EditorWindow, AKeyCountsAsAChangeUnlessTheTextIsReadOnly)
@@ -510,6 +572,119 @@ TEST_F(EditorWindow, StatusLineConsoleAndCommandPanel)
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
+}
+
+TEST_F(EditorWindow, SlideButtonFoldsAndOpensTheCommandPanel)
+{
+    w.show();
+    ASSERT_TRUE(WaitUntil([&] { return !w.SliderTimer.isActive(); }));
+    ASSERT_EQ(w.Panel_Commands->minimumWidth(), 300);
+    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return w.Panel_Commands->minimumWidth() == 20 && !w.SliderTimer.isActive(); }));
+    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return w.Panel_Commands->minimumWidth() == 300 && !w.SliderTimer.isActive(); }));
+}
+
+TEST_F(EditorWindow, ReferenceTextFollowsTheCurrentItemOfTheKeyboard)
+{
+    struct List {
+        QListWidget* list;
+        QWidget* page;
+        QString (*help)(const QString&);
+    };
+    w.show();
+    for (const List& l : {List{w.ListBox_Cmd, w.TabSheet_CMD, &GetCommandHelp},
+                          List{w.ListBox_Regs, w.TabSheet_Regs, &GetRegisterHelp}}) {
+        SCOPED_TRACE(l.list->objectName().toStdString());
+        w.PageControl_Help->setCurrentWidget(l.page);
+        ASSERT_GE(l.list->count(), 3);
+        l.list->setFocus();
+        QTest::keyClick(l.list, Qt::Key_Home);
+        EXPECT_EQ(l.list->currentRow(), 0);
+        EXPECT_EQ(w.Memo_CmdInfo->toPlainText(), l.help(l.list->item(0)->text()));
+        QTest::keyClick(l.list, Qt::Key_Down);
+        QTest::keyClick(l.list, Qt::Key_Down);
+        ASSERT_EQ(l.list->currentRow(), 2);
+        const QString text = l.help(l.list->item(2)->text());
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(w.Memo_CmdInfo->toPlainText(), text);
+    }
+    w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
+}
+
+TEST_F(EditorWindow, OpenShowsTheProgramFromItsTopLeft)
+{
+    view.SetLines({QStringLiteral("SET X = 1 // ") + QString(300, QLatin1Char('x')), QStringLiteral("END")});
+    w.show();
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Up);
+    QTest::keyClick(&view, Qt::Key_End);
+    ASSERT_TRUE(WaitUntil([&] { return view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET) > 0; }));
+
+    const QString path = Program("SET X = 1\r\nEND\r\n");
+    BoxAnswers boxes({IDNO}, IDOK); // the typed keys: not saved
+    DialogAnswers open({path});
+    QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
+    ASSERT_EQ(ProgramPath, path);
+    EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+    EXPECT_EQ(view.firstVisibleLine(), 0);
+    int line = -1, index = -1;
+    view.getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
+{
+    const QList<QPushButton*> buttons = w.Panel1->findChildren<QPushButton*>();
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        SetWindowLanguage(&w, language);
+        QStringList names;
+        for (QPushButton* b : buttons) {
+            if (!b->text().isEmpty())
+                continue; // a button with a caption is named by it
+            const QString name = AccessibleName(b);
+            const QString expected =
+                b == w.Btn_Save ? w.Lang().GetText(QStringLiteral("Zapisz1")) : b->toolTip();
+            EXPECT_FALSE(expected.isEmpty()) << b->objectName().toStdString();
+            EXPECT_EQ(name, expected) << b->objectName().toStdString();
+            names << name;
+        }
+        EXPECT_EQ(names.size(), 11);
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join('|').toStdString();
+    }
+    EXPECT_EQ(AccessibleName(w.Btn_ProgramOpen), QStringLiteral("Open project"));
+}
+
+TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
+{
+    // A real box (no test answers): it is read and closed by its OK button once it is open.
+    const MessageBoxHook previous = SetMessageBoxHook(nullptr);
+    QString accessibleName, name, title;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible())
+                continue;
+            accessibleName = box->accessibleName();
+            name = AccessibleName(box);
+            title = box->windowTitle();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+    });
+    closer.start();
+    {
+        DialogAnswers saveAs({dir.filePath(QStringLiteral("missing/folder/x.prg"))});
+        w.Zapiszjako2->trigger();
+    }
+    closer.stop();
+    SetMessageBoxHook(previous);
+    EXPECT_EQ(title, w.Lang().GetText(QStringLiteral("IDS_13")));
+    EXPECT_EQ(accessibleName, title);
+    EXPECT_EQ(name, title);
 }
 
 TEST_F(EditorWindow, CaptionAndControls)

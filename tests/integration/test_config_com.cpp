@@ -280,13 +280,15 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
 TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
 {
     MessageBoxRecorder boxes(IDCANCEL);
+    const PollTrail trail;
     Connect();
     boxes.boxes.clear(); // the read's own box on this page
     const size_t restores = Count(kCmdFactoryRestore);
     QTest::mouseClick(FMain->Btn_RestoreFactory, Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "Restore factory settings?");
-    WaitUntil([] { return false; }, 200);
+    // A restore sent on the click would reach the controller before a poll sent after it.
+    ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_EQ(Count(kCmdFactoryRestore), restores);
 
     boxes.answer = IDOK;

@@ -71,6 +71,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
         return reply;
     });
     ASSERT_TRUE(sim.Start());
+    const PollTrail trail;
 
     FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
@@ -130,10 +131,11 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     const size_t speedFrames = Count(sim, {kCmdSpeedAbsolute});
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdStop, 0x0F}) >= 1; }, 3000));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Driver stop"); }, 3000));
-    // The STOP took the wait over: the unanswered command is not resent after it.
-    WaitUntil([] { return false; }, 300);
+    // The STOP took the wait over: the unanswered command is not resent after it. A resend
+    // would reach the controller before a poll sent once polling is back.
+    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }, 3000));
+    ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_LE(Count(sim, {kCmdSpeedAbsolute}), speedFrames + 1); // at most one already on its way
-    EXPECT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }, 3000));
     EXPECT_TRUE(WaitUntil([] { return AxisStatus.Speed(0) == 0 && AxisStatus.Speed(1) == 0
                                       && FMain->Disp_M1status->text() == "On"; }, 3000))
         << AxisStatus.Speed(0) << " " << FMain->Disp_M1status->text().toStdString();

@@ -8,7 +8,9 @@
 #include "studio/device/dispatchrules.h"
 #include "editor/tfkdxprog.h"
 #include "platform/colors.h"
+#include "platform/serial.h"
 #include "studio/link/ccomserial.h"
+#include "studio/link/serialframe.h"
 #include "studio/link/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -17,13 +19,16 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/serial_gate.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +37,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
@@ -52,6 +58,7 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     SimController sim(57600, SimController::Identity{});
     sim.SetResponder([device](const SimController::Payload& r) { return device->Respond(r); });
     ASSERT_TRUE(sim.Start());
+    const PollTrail trail;
 
     // Connected, identified, and the settings read that the identity starts has run.
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
@@ -85,8 +92,10 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     // The controller moved 10 units, not 20: the move ran once.
     EXPECT_TRUE(WaitUntil([&] { return std::fabs(AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
         << "position " << AxisStatus.Position(0);
-    // Stays there: no second execution of the move arrives later.
-    WaitUntil([] { return false; }, 300);
+    // Stays there: no resend of the move was still on its way. A status and a drive poll sent
+    // after it have been answered.
+    ASSERT_TRUE(trail.WaitForLaterPollReplies(2));
+    EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u);
     EXPECT_NEAR(AxisStatus.Position(0), start + 10.0f, 0.01f);
 
     FMain->CommDisconnectClick();
@@ -113,9 +122,11 @@ protected:
         FormCom->ReceiveObserver = [this](const QByteArray& p) {
             replied.push_back(Seen::Of(p, ComSerial->BlockTimeMs() ? ComSerial->BlockTimeMs() : NowMs()));
         };
+        trail.emplace();
     }
     void TearDown() override
     {
+        trail.reset();
         FormCom->SendObserver = nullptr;
         FormCom->ReceiveObserver = nullptr;
         FMain->CommDisconnectClick();
@@ -208,6 +219,7 @@ protected:
     std::shared_ptr<SimDevice> device;
     SimController sim{57600, SimController::Identity{}};
     std::vector<Seen> handed, replied;
+    std::optional<PollTrail> trail;
 };
 
 uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
@@ -280,7 +292,9 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
     ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000));
     EXPECT_EQ(Handed(0x32), 4u) << Codes();
     EXPECT_EQ(Handed(0x33) + Handed(0x34) + Handed(0x35), 3u) << Codes();
-    WaitUntil([] { return false; }, 300);
+    // A resend still on its way, or a repeated reply that would start a step again, comes
+    // before the reply to a later poll.
+    ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
     EXPECT_EQ(Handed(0x32), 4u) << Codes();
     EXPECT_EQ(EarlyResends(), "") << Codes();
 }
@@ -294,12 +308,15 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
     const size_t shown = boxes.boxes.size();
     FMain->SaveSettingsExecute();
     ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 8000)) << Codes();
-    WaitUntil([] { return false; }, 400); // the late repeats come in
-    // Each request resent, never a whole second chain: each step was sent once.
-    for (uint8_t code : {0xB3, 0xB4, 0xB5}) {
-        EXPECT_GE(Count(code), 2u) << Codes();
+    // Each request resent; the late repeats of the replies come in, the last one's after all
+    // the others.
+    ASSERT_TRUE(WaitUntil([&] { return Count(0xB3) >= 2 && Count(0xB4) >= 2 && Count(0xB5) >= 2; }, 5000)) << Codes();
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::count_if(replied.begin(), replied.end(), [](const Seen& r) { return (r.key >> 8) == 0xB5; }) >= 2;
+    }, 5000)) << Codes();
+    // Never a whole second chain: each step was sent once.
+    for (uint8_t code : {0xB3, 0xB4, 0xB5})
         EXPECT_EQ(Handed(code), 1u) << Codes();
-    }
     EXPECT_EQ(Handed(0xB2), 4u) << Codes();
     EXPECT_EQ(boxes.boxes.size(), shown + 1) << Codes(); // the end's box once
 }
@@ -327,7 +344,7 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     FMain->TimerStatusOff.stop();
     FMain->LoadSettingsExecute();
     ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
-    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x34 The settings read did not finish.");
+    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();
@@ -369,4 +386,64 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
     ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN deactivated" && Idle(); }));
     EXPECT_GE(Count(kCmdEnableOff), 2u);
     EXPECT_EQ(Handed(kCmdEnableOff), 1u);
+}
+
+// The reply to a command comes at once, but the port's worker is held up handing it over until
+// the resend falls due (a busy machine). The reply is waited for, not resent: the controller
+// runs the command once.
+TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
+{
+    WorkerGate taken, posted;
+    // The port object's callback may change only while its port is closed.
+    SerialPortObject().SetCallback([&](Tserial_event* p, int code) {
+        const QByteArray block = code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount())
+                                                                            : QByteArray();
+        if (!block.isEmpty())
+            taken.Pass(block);
+        ComSerial->SerialEvent(p, code);
+        if (!block.isEmpty())
+            posted.Pass(block);
+    });
+    struct Restore {
+        WorkerGate& taken;
+        WorkerGate& posted;
+        ~Restore()
+        {
+            taken.Release();
+            posted.Release();
+            FMain->CommDisconnectClick();
+            SerialPortObject().SetCallback([](Tserial_event* p, int code) { ComSerial->SerialEvent(p, code); });
+            FMain->Cb_SetToM1->setChecked(false);
+        }
+    } restore{taken, posted};
+    Connect();
+    // The block that holds the enable command's reply frame.
+    const auto enableReply = [](const QByteArray& b) {
+        const auto* p = reinterpret_cast<const uint8_t*>(b.constData());
+        for (int i = 0; i + 2 < b.size(); ++i) {
+            const int n = p[i + 1] + 4;
+            if (p[i + 2] == kCmdEnableOn && i + n <= b.size() && CheckSerialFrame(p + i, size_t(n)))
+                return true;
+        }
+        return false;
+    };
+    ClearRequests();
+    FMain->TimerStatusOff.stop();
+    FMain->Cb_SetToM1->setChecked(true);
+    taken.Arm(enableReply);
+    QTest::mouseClick(FMain->Btn_EnableON, Qt::LeftButton);
+    ASSERT_TRUE(taken.WaitStopped()) << Codes();
+
+    // The resend falls due while the worker holds the reply: it is put off, not sent.
+    const bool decided = WaitUntil([] { return FormCom->Link.ResendDelays > 0 || FormCom->ResendsLeft < 4; });
+    // The worker finishes the hand-over before the UI thread looks again.
+    posted.Arm(enableReply);
+    taken.Release();
+    ASSERT_TRUE(posted.WaitStopped()) << Codes();
+    posted.Release();
+    ASSERT_TRUE(decided) << Codes();
+    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); })) << Codes();
+    ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
+    EXPECT_EQ(Count(kCmdEnableOn), 1u) << Codes();
+    EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();
 }

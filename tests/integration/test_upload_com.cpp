@@ -186,6 +186,7 @@ TEST(UploadOverCom, ADroppedRequestAndACorruptedReplyAreMadeGood)
 TEST(UploadOverCom, ChecksumErrorLeavesTheWindowOpen)
 {
     Controller c;
+    const PollTrail trail;
     ASSERT_TRUE(Connect(c));
     CompileTestProgram(8, 2);
     ProgramImage.Crc ^= 0x00FF;
@@ -194,7 +195,12 @@ TEST(UploadOverCom, ChecksumErrorLeavesTheWindowOpen)
     ASSERT_TRUE(WaitUntil([] { return Log().endsWith("Checksum error. Try again"); }, 10000)) << Log().toStdString();
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(RxSize(), kRxBlockNormal);
-    WaitUntil([] { return false; }, 700);
+    // Nothing is left to close the window or to start the positions, and no reply still on
+    // its way does.
+    EXPECT_FALSE(FormUpload->TimerAutoClose.isActive());
+    EXPECT_FALSE(FormUpload->TimerStartPosUpload.isActive());
+    EXPECT_FALSE(FormUpload->TimerTimeout.isActive());
+    ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_TRUE(FormUpload->isVisible());
     EXPECT_FALSE(Log().contains(">> Sending positions:"));
     c.With([](SimDevice& d) {
@@ -209,6 +215,7 @@ TEST(UploadOverCom, ChecksumErrorLeavesTheWindowOpen)
 TEST(UploadOverCom, PositionsOnlyAndNoPositions)
 {
     Controller c;
+    const PollTrail trail;
     ASSERT_TRUE(Connect(c));
     CompileTestProgram(3, 4);
     OpenUpload(false, true, 0, 7);
@@ -228,7 +235,8 @@ TEST(UploadOverCom, PositionsOnlyAndNoPositions)
     OpenUpload(false, true, 0, 7);
     FormUpload->Btn_Upload->click();
     EXPECT_EQ(Log(), "No positions to send");
-    WaitUntil([] { return false; }, 300);
+    // A frame sent on the click would reach the controller before a poll sent after it.
+    ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_EQ(c.With([](SimDevice& d) { return d.ReceivedCount(0xBD); }), before);
     CloseUpload();
     Disconnect();
@@ -254,8 +262,10 @@ TEST(UploadOverCom, SilenceGivesUpAfterElevenSends)
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(RxSize(), kRxBlockNormal);
     EXPECT_EQ(FormUpload->Upload.UploadTimeouts, 0);
-    // Each upload send went out (the serial layer's own resends come on top).
-    EXPECT_GE(records, 5 + 11);
+    // Each upload send went out (the serial layer's own resends come on top); the last may
+    // still be on its way to the controller.
+    EXPECT_TRUE(WaitUntil([&] { return c.With([&](SimDevice&) { return records; }) >= 5 + 11; }))
+        << c.With([&](SimDevice&) { return records; });
     CloseUpload();
     Disconnect();
 }

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, Classify, ::testing::Values(
     ClassifyCase{" \t \t", LineNothing, nullptr},
     ClassifyCase{"  // only a comment", LineNothing, nullptr},
     ClassifyCase{"/* one-line comment */ SET X = 1", LineNothing, nullptr},
+    ClassifyCase{"/*/ SET X = 1 /* note", LineNothing, nullptr},
     ClassifyCase{")", 0x8C, nullptr},
     ClassifyCase{",", 0x8C, nullptr},
     ClassifyCase{"set X = 1", 0x8C, nullptr},
@@ -122,6 +123,15 @@ TEST(Classify, BlockCommentsRunAcrossLines)
         {"/* a /* b", LineNothing},
         {"SET OUT1 = 1", LineNothing},
         {"*/", LineNothing},
+        {"SET OUT1 = 1", LineCommand},
+        // the "*/" may share its star with the "/*": the line closes itself, whatever
+        // later "/*" it holds, and also ends a comment it stands in
+        {"/*/ old /* note", LineNothing},
+        {"SET OUT1 = 1", LineCommand},
+        {"/*/", LineNothing},
+        {"SET OUT1 = 1", LineCommand},
+        {"/* starts", LineNothing},
+        {"  /*/ OUT2 = 1 /*", LineNothing},
         {"SET OUT1 = 1", LineCommand},
     };
     CompilerFixture f;

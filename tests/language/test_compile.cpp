@@ -144,11 +144,16 @@ TEST(Compile, RecordsFromLinesBeyondTheLineMapAreRefused)
 
 TEST(Compile, CommentLineWithASecondOpeningKeepsTheCodeAfterIt)
 {
-    CompilerFixture f;
-    const CompileResult r = f.Compile(Program("/* note /* old */\nSET OUT1 = 1\nEND\n"));
-    EXPECT_TRUE(r.Compiled);
-    EXPECT_EQ(f.c->ProgramImage.Count, 2);
-    EXPECT_EQ(f.c->InstrToLine[0], 1);
+    // Each of these lines closes itself: the code after it is compiled, its label found.
+    for (const char* comment : {"/* note /* old */", "/*/ note /* old", "/*/ note /* old */", "/*/"}) {
+        SCOPED_TRACE(comment);
+        CompilerFixture f;
+        const CompileResult r = f.Compile(Program(std::string(comment) + "\nSET OUT1 = 1\nAGAIN:\nJUMP AGAIN\nEND\n"));
+        EXPECT_TRUE(r.Compiled);
+        EXPECT_EQ(f.c->ProgramImage.Count, 3);
+        EXPECT_EQ(f.c->InstrToLine[0], 1);
+        EXPECT_EQ(f.c->FindLabel("AGAIN"), 1);
+    }
 }
 
 TEST(Compile, DuplicateLabelIsReportedAtBothLines)

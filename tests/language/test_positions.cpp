@@ -274,8 +274,8 @@ TEST_F(CsvLoad, SaveAndLoadKeepCellsAndBytes)
     EXPECT_EQ(back.Cell(1, 2), "\xA3uk");
     EXPECT_EQ(back.Cell(2, 2), "1,5");
     EXPECT_EQ(newFormat.encoding, TextFileFormat::Utf8);
-    EXPECT_FALSE(newFormat.crlf);
-    EXPECT_EQ(SaveToCsvBytes(back, newFormat), QByteArray("Start;0;0;0;0\n\xC5\x81uk;1,5; x ;-2;x\n"));
+    EXPECT_TRUE(newFormat.crlf); // a new file ends its lines with CR LF
+    EXPECT_EQ(SaveToCsvBytes(back, newFormat), QByteArray("Start;0;0;0;0\r\n\xC5\x81uk;1,5; x ;-2;x\r\n"));
 
     QString error;
     EXPECT_FALSE(LoadFromCsv(dir.filePath("none.csv"), back, nullptr, &error));

@@ -5,6 +5,7 @@
 #include "platform/hidfake.h"
 #include "platform/serial.h"
 #include "platform/timers.h"
+#include "studio/core/replyack.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/link/ccomhid.h"
 #include "studio/link/ccomserial.h"
@@ -83,20 +84,12 @@ protected:
             unsetenv(var);
     }
 
-    // The acknowledgement rule, as the main window's dispatcher applies it.
+    // The acknowledgement rule, as the main window's dispatcher applies it: the reply
+    // answers the oldest request of its kind that waits.
     void Dispatch(const uint8_t* p)
     {
         replies.emplace_back(p, p + 63);
-        AckInput in;
-        in.code = p[0];
-        in.waiting = link->Waiting();
-        in.waitCode = link->AckWaitCode;
-        in.polling = link->TimerReadData.isActive();
-        const AckDecision d = DecideAck(in);
-        if (d.endWait)
-            link->Serial_DevAcked();
-        if (d.pollingOn)
-            SwitchOn(link->TimerReadData);
+        ReplyAcknowledgement(*link, p, false).Finish();
     }
 
     bool OnlineAndPolling() const { return link->Online && link->LinkState == 3 && link->TimerReadData.isActive(); }
@@ -549,7 +542,7 @@ TEST_F(LinkCoreTest, UsbWaitWithoutReplyEndsWhenPollingComesBack)
     EXPECT_FALSE(link->TimerReadData.isActive());
 }
 
-TEST_F(LinkCoreTest, EmergencyStopTakesOverTheWaitAndItsResends)
+TEST_F(LinkCoreTest, EmergencyStopHasAWaitOfItsOwnAndTheOneItInterruptedGoesOn)
 {
     const uint8_t stop[] = {0x96, 0x0F};
     link->ComType = 1;
@@ -564,14 +557,18 @@ TEST_F(LinkCoreTest, EmergencyStopTakesOverTheWaitAndItsResends)
     ASSERT_TRUE(sim.WaitForRequests(1, 3000));
     ASSERT_TRUE(link->SendEmergency(stop, 2));
     EXPECT_FALSE(link->TimerReadData.isActive());
-    EXPECT_EQ(link->AckWaitCode, 0x96);
-    // Answered at last: the stop's own reply ends the wait.
+    EXPECT_TRUE(link->EmergencyWaiting());
+    EXPECT_EQ(link->AckWaitCode, 0xBF); // the command's wait is not displaced
+    // Answered at last: the stop's reply ends its wait, then the command's goes on.
     ASSERT_TRUE(WaitUntil([&] { return sim.RequestCount() >= 3; }));
     sim.SetSilent(false);
-    ASSERT_TRUE(WaitUntil([this] { return link->AckWait == 0 && link->TimerReadData.isActive(); }));
+    ASSERT_TRUE(WaitUntil([this] {
+        return !link->EmergencyWaiting() && link->AckWait == 0 && link->TimerReadData.isActive();
+    }));
     const auto requests = sim.Requests();
-    EXPECT_EQ(CountCode(requests, 0xBF), 1u); // not resent once the stop took over
+    EXPECT_GE(CountCode(requests, 0xBF), 2u); // resent after the stop
     EXPECT_GE(CountCode(requests, 0x96), 2u);
+    EXPECT_EQ(requests.back()[0], 0xBF);
     for (const Bytes& r : requests) {
         if (r[0] == 0x96) {
             EXPECT_EQ(r, (Bytes{0x96, 0x0F}));
@@ -596,8 +593,11 @@ TEST_F(LinkCoreTest, EmergencyStopOverUsbLeavesAtOnce)
     const auto requests = UsbRequests(path);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(Bytes(requests[1].begin(), requests[1].begin() + 2), (Bytes{0x96, 0x0F}));
-    EXPECT_EQ(link->AckWaitCode, 0x96);
-    ASSERT_TRUE(WaitUntil([this] { return link->AckWait == 0 && link->TimerReadData.isActive(); }));
+    EXPECT_EQ(link->AckWaitCode, 0x94);
+    EXPECT_TRUE(link->EmergencyWaiting());
+    ASSERT_TRUE(WaitUntil([this] {
+        return link->AckWait == 0 && !link->EmergencyWaiting() && link->TimerReadData.isActive();
+    }));
     link->Disconnect();
     EXPECT_FALSE(link->SendEmergency(stop, 2));
 }

@@ -1,6 +1,6 @@
 // The simulated controller's reply timing, as the studio's receive path meets it: replies
-// back to back, late replies, a poll reply right before a command's, a cut frame, a pulled
-// cable. Seen through the termios port object, GUI-free.
+// back to back, late replies, lost requests, a poll reply right before a command's, a cut
+// frame, a pulled cable. Seen through the termios port object, GUI-free.
 #include "platform/serial.h"
 #include "studio/link/serialframe.h"
 #include "tests/fixtures/sim_controller.h"
@@ -119,6 +119,20 @@ TEST_F(SimTiming, LateReplyComesAfterItsDelay)
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_GE(times[0] - sent, std::chrono::milliseconds(80));
     EXPECT_EQ(Joined(), Frame({0x94}));
+}
+
+TEST_F(SimTiming, EveryThirdRequestIsLost)
+{
+    sim.SetLoseEvery(3);
+    for (uint8_t code = 0x91; code <= 0x97; ++code)
+        Request({code});
+    Bytes expected;
+    for (uint8_t code : {0x91, 0x92, 0x94, 0x95, 0x97})
+        expected = Cat(expected, Frame({code}));
+    ASSERT_TRUE(WaitBytes(expected.size()));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(Joined(), expected);
+    EXPECT_EQ(sim.RequestCount(), 7u); // the lost ones were read all the same
 }
 
 TEST_F(SimTiming, PollReplyRightBeforeACommandsReply)

@@ -1,9 +1,5 @@
 #include "tests/support/testutil.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
 MessageBoxRecorder::MessageBoxRecorder(int a)
     : answer(a)
 {
@@ -14,16 +10,3 @@ MessageBoxRecorder::MessageBoxRecorder(int a)
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxHook(previous_); }
-
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}

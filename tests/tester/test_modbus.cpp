@@ -1,6 +1,6 @@
 // The Modbus RTU master alone: request frames, the response check and what a chunk shows.
 #include "common/crc16.h"
-#include "platform/colors.h"
+#include "platform/colorcodes.h"
 #include "tester/modbus.h"
 
 #include <QStringList>

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,8 +102,10 @@ protected:
         return w;
     }
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
+    // The monitor's lines once those gathered so far are shown.
     QStringList Monitor() const
     {
+        EXPECT_TRUE(WaitUntil([&] { return main->DataPreview->PendingLines() == 0; }));
         const QString t = main->DataPreview->toPlainText();
         return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
     }
@@ -603,6 +606,75 @@ TEST_F(Windows, HelpButtonsAreNamedByTheSectionTheyExplain)
     }
     names.removeDuplicates();
     EXPECT_EQ(names.size(), 8);
+}
+
+namespace {
+QString AccessibleName(QWidget* w)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+} // namespace
+
+TEST_F(Windows, ControlsAreNamedForAScreenReader)
+{
+    // A group is announced by its own title; no control takes the title of a group around it.
+    QStringList titles;
+    for (QGroupBox* g : main->findChildren<QGroupBox*>()) {
+        EXPECT_EQ(AccessibleName(g).toStdString(), g->title().toStdString());
+        titles << g->title();
+    }
+    // Check boxes and edits each with a name of their own.
+    QStringList names;
+    for (QWidget* w : main->findChildren<QWidget*>()) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QLineEdit*>(w))
+            continue;
+        const QString name = AccessibleName(w);
+        SCOPED_TRACE(w->objectName().toStdString() + ": " + name.toStdString());
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(titles.contains(name));
+        EXPECT_FALSE(names.contains(name));
+        names << name;
+    }
+    const std::pair<const char*, const char*> expected[] = {
+        {"CBox_AxisTrigM1", "Axis (M) 1, AXI_VEL_ABS_TRIG"},
+        {"CBox_AxisTrigM4", "Axis (M) 4, AXI_VEL_ABS_TRIG"},
+        {"CBox_AxisEnDisStop_M1", "Axis (M) 1, M_ENABLE"},
+        {"CBox_AxisEnDisStop_M3", "Axis (M) 3, M_ENABLE"},
+        {"Edit_Val_MALL_Status", "M_ALL_STATUS"},
+        {"Edit_Val_MX_Status", "M1_STATUS"},
+        {"Edit_Val_MX_PosAct", "M1_POS_ACT"},
+        {"Edit_Val_ENCX_XPOS", "ENC1_XPOS"},
+        {"Edit_Reg_User", "Adres (0..1000)"},
+        {"Edit_Val_UserReg", "Wartość"},
+        {"Edit_Status", "Stan połączenia:"},
+        {"EditRcvData", "Dane [hex]"},
+    };
+    for (const auto& [control, name] : expected)
+        EXPECT_EQ(AccessibleName(Find<QWidget>(control)).toStdString(), name) << control;
+
+    // The names follow the register chosen in the row.
+    for (const char* chooser : {"Cb_Reg_MX_EnDisStop", "Cb_Reg_MX_PosAct", "Cb_Reg_AxisTrigs"}) {
+        Find<QComboBox>(chooser)->setFocus();
+        QTest::keyClick(Find<QComboBox>(chooser), Qt::Key_Down);
+    }
+    EXPECT_EQ(AccessibleName(Find<QWidget>("CBox_AxisEnDisStop_M2")).toStdString(), "Axis (M) 2, M_DISABLE");
+    EXPECT_EQ(AccessibleName(Find<QWidget>("CBox_AxisTrigM2")).toStdString(), "Axis (M) 2, AXI_VEL_REL_TRIG");
+    EXPECT_EQ(AccessibleName(Find<QWidget>("Edit_Val_MX_PosAct")).toStdString(), "M2_POS_ACT");
+
+    // A combo's name is its value here: its label goes with it as a relation.
+    const std::pair<const char*, const char*> labelled[] = {
+        {"Cb_Val_DATA_TYPE", "DATA_TYPE"},   {"Cb_Val_PROG_BANK_SEL", "PROG_BANK_SEL"},
+        {"Cb_Val_POS_BANK_SEL", "POS_BANK_SEL"}, {"Cb_Val_AXIS_CTRL_MODE", "AXIS_CTRL_MODE"},
+        {"Cb_UserRegTYPE", "Typ wartości"}, {"Cb_SlaveAddr", "Adres slave TQ5271:"},
+    };
+    for (const auto& [control, label] : labelled) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Find<QWidget>(control));
+        ASSERT_NE(a, nullptr) << control;
+        const auto relations = a->relations(QAccessible::Label);
+        ASSERT_FALSE(relations.isEmpty()) << control;
+        EXPECT_EQ(relations.first().first->text(QAccessible::Name).toStdString(), label) << control;
+    }
 }
 
 TEST_F(Windows, BaudRateIsKeptInConfigIni)

@@ -356,7 +356,7 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     FKdxProg->LMDEditView1->setCursorPosition(0, 0);
     PopupItem("LineCOPY")->trigger();
     EXPECT_EQ(LineClipboard, "L0");
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_TRUE(ProgramModified); // the cut and pasted lines are a change of the text
 
     // Breakpoints follow the records of the last compile: lines 1, 3 and 5 make records.
     Compile({"// c", "SET X = 1", "", "SET X = 2", "// d", "END", "// tail"});

@@ -263,6 +263,70 @@ TEST(UploadProtocol, GivesUpAfterElevenSendsAndAnyReplyResetsTheCount)
     EXPECT_FALSE(view.timers[UploadTimer::Timeout]);
 }
 
+TEST(UploadProtocol, ATransferThatIsOverRunsNothingOnLateReplies)
+{
+    // However the transfer ended, the controller's late replies (a record asked for, the end,
+    // the checksum error) send nothing, write nothing and touch no timer or control.
+    enum End { GivenUpAtStart, GivenUpAtRecord, Rejected, Complete, CompleteWithPositions };
+    const struct {
+        const char* name;
+        End end;
+    } rows[] = {
+        {"given up at the start frame", GivenUpAtStart},
+        {"given up at a record", GivenUpAtRecord},
+        {"rejected", Rejected},
+        {"complete", Complete},
+        {"complete with the positions", CompleteWithPositions},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Images img(3, 2);
+        RecordingView view;
+        view.sendPos = r.end == CompleteWithPositions;
+        CUploadProtocol upload(view, img.Source());
+        upload.UploadClick(QTime(8, 0, 0));
+        SimDevice device;
+        switch (r.end) {
+        case GivenUpAtStart:
+            for (int i = 0; i < 11; ++i)
+                upload.TimeoutExpired();
+            ASSERT_EQ(view.sent.size(), 11u); // one send and ten resends
+            break;
+        case GivenUpAtRecord:
+            upload.HandleReply(Reply(0xBC, 0).data());
+            for (int i = 0; i < 11; ++i)
+                upload.TimeoutExpired();
+            break;
+        case Rejected:
+            upload.HandleReply(Reply(0xBC, kUploadRejected).data());
+            break;
+        case Complete:
+        case CompleteWithPositions:
+            Converse(upload, view, device);
+            ASSERT_EQ(view.log.back().text, "IDS_18");
+            break;
+        }
+        const size_t sent = view.sent.size();
+        const QStringList log = view.Texts();
+        view.timers.clear();
+        for (uint8_t code : {0xBC, 0xBD}) {
+            for (uint16_t value : {uint16_t(0), uint16_t(1), uint16_t(kUploadDone), uint16_t(kUploadRejected)})
+                upload.HandleReply(Reply(code, value).data());
+        }
+        upload.TimeoutExpired();
+        upload.StartPosUploadExpired();
+        EXPECT_EQ(view.sent.size(), sent);
+        EXPECT_EQ(view.Texts(), log);
+        EXPECT_TRUE(view.controlsEnabled);
+        for (const auto& timer : view.timers)
+            EXPECT_FALSE(timer.second) << int(timer.first);
+        // Only a new click starts one again.
+        upload.UploadClick(QTime(8, 0, 1));
+        EXPECT_EQ(view.sent.size(), sent + 1);
+        EXPECT_EQ(view.sent.back()[0], view.sendProgram ? 0xBC : 0xBD);
+    }
+}
+
 TEST(UploadProtocol, StartFrameResentByState)
 {
     Images img(5, 2);

@@ -1,0 +1,15 @@
+# cmake -DREADELF=... -DBINARY=... -P check_needed.cmake: fails when BINARY needs Qt Gui or
+# Widgets at run time. Run after the link of programs that must stay GUI-free.
+if(NOT READELF)
+  find_program(READELF NAMES readelf llvm-readelf REQUIRED)
+endif()
+execute_process(COMMAND ${READELF} -d ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} -d ${BINARY} failed")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
+foreach(entry IN LISTS needed)
+  if(entry MATCHES "\\[(libQt[0-9]*(Gui|Widgets|OpenGL|OpenGLWidgets|PrintSupport)[^]]*)\\]")
+    message(FATAL_ERROR "${BINARY} must not need Qt Gui or Widgets, but needs ${CMAKE_MATCH_1}")
+  endif()
+endforeach()

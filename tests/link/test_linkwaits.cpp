@@ -1,0 +1,207 @@
+// The link's waits in memory, without windows: a fake COM port, a virtual clock and a
+// dispatcher of the acknowledgement rule alone. Exact times are checked here in virtual
+// milliseconds: the resends, the emergency stop's own wait, displaced waits and what the
+// emergency stop supersedes.
+#include "platform/timers.h"
+#include "studio/device/dispatchrules.h"
+#include "studio/core/replyack.h"
+#include "studio/link/linkcore.h"
+#include "tests/support/fake_link.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+class LinkWaits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        link = std::make_unique<TLinkCore>(nullptr, nullptr);
+        mem = std::make_unique<MemoryLink>();
+        mem->Attach(*link);
+        mem->controller.DelayMs = 30;
+        mem->controller.Rule = [this](const Bytes& request, int) {
+            sentAt.push_back({request, mem->clock.NowMs()});
+            return silent.count(request[0]) ? MemoryController::LoseRequest : MemoryController::Answer;
+        };
+        QObject::connect(link.get(), &TLinkCore::ReplyReceived, link.get(), [this](const uint8_t* p) { Dispatch(p); });
+        QObject::connect(link.get(), &TLinkCore::PollDue, link.get(), [this] {
+            const uint8_t poll[63] = {0x0A};
+            link->SendData(poll, 63);
+        });
+        QObject::connect(link.get(), &TLinkCore::RequestNotAnswered, link.get(),
+                         [this](uint8_t code) { notAnswered.push_back({code, mem->clock.NowMs()}); });
+        QObject::connect(link.get(), &TLinkCore::EmergencyNotAnswered, link.get(),
+                         [this] { stopNotAnswered = mem->clock.NowMs(); });
+        link->TimerReadData.stop(); // no polls in the way, until a reply brings them back
+    }
+    void TearDown() override
+    {
+        mem->Detach();
+        mem.reset();
+        link.reset();
+    }
+
+    void Dispatch(const uint8_t* p)
+    {
+        replies.push_back(p[0]);
+        ReplyAcknowledgement(*link, p, false).Finish();
+    }
+    // When each request with this code left, relative to t0.
+    std::vector<int64_t> Times(uint8_t code, int64_t t0) const
+    {
+        std::vector<int64_t> t;
+        for (const auto& s : sentAt)
+            if (s.first[0] == code)
+                t.push_back(s.second - t0);
+        return t;
+    }
+
+    std::unique_ptr<TLinkCore> link;
+    std::unique_ptr<MemoryLink> mem;
+    std::set<uint8_t> silent; // requests with these codes are lost, every time
+    std::vector<std::pair<Bytes, int64_t>> sentAt;
+    std::vector<uint8_t> replies;
+    std::vector<std::pair<uint8_t, int64_t>> notAnswered;
+    int64_t stopNotAnswered = -1;
+};
+} // namespace
+
+TEST_F(LinkWaits, AnUnansweredRequestLeavesFiveTimesAHundredMillisecondsApart)
+{
+    silent = {0xBF};
+    const int64_t t0 = mem->clock.NowMs();
+    link->SendCmd(0xBF);
+    mem->Run(1000);
+    EXPECT_EQ(Times(0xBF, t0), (std::vector<int64_t>{0, 100, 200, 300, 400}));
+    ASSERT_EQ(notAnswered.size(), 1u);
+    EXPECT_EQ(notAnswered[0], std::make_pair(uint8_t(0xBF), t0 + 500));
+    EXPECT_EQ(link->AckWait, TLinkCore::kAckGivenUp);
+    EXPECT_TRUE(link->TimerReadData.isActive()); // polling back, so the watchdog sees a dead link
+}
+
+TEST_F(LinkWaits, StopHasItsOwnResendsAndTheInterruptedWaitGoesOnAfterIt)
+{
+    const struct {
+        int stopLost;       // times the STOP's request is lost
+        bool commandSilent; // the interrupted command is never answered
+    } rows[] = {{0, false}, {1, false}, {4, false}, {5, false}, {0, true}, {5, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.stopLost << " STOP lost, command "
+                                        << (r.commandSilent ? "silent" : "answered"));
+        TearDown();
+        sentAt.clear();
+        replies.clear();
+        notAnswered.clear();
+        stopNotAnswered = -1;
+        SetUp();
+        silent = {0xBF}; // the command's first send is lost
+        auto stopsLost = std::make_shared<int>(0);
+        mem->controller.Rule = [this, r, stopsLost](const Bytes& request, int) {
+            sentAt.push_back({request, mem->clock.NowMs()});
+            if (request[0] == 0x96)
+                return ++*stopsLost <= r.stopLost ? MemoryController::LoseRequest : MemoryController::Answer;
+            return silent.count(request[0]) ? MemoryController::LoseRequest : MemoryController::Answer;
+        };
+        const int64_t t0 = mem->clock.NowMs();
+        link->SendCmd(0xBF);
+        mem->Run(50);
+        if (!r.commandSilent)
+            silent.clear();
+        const uint8_t stop[] = {0x96, 0x0F};
+        ASSERT_TRUE(link->SendEmergency(stop, 2));
+        EXPECT_EQ(link->AckWaitCode, 0xBF); // not displaced
+        mem->Run(3000);
+
+        std::vector<int64_t> stops;
+        for (int i = 0; i < std::min(r.stopLost + 1, 5); ++i)
+            stops.push_back(50 + 100 * i);
+        EXPECT_EQ(Times(0x96, t0), stops);
+        EXPECT_EQ(mem->controller.Executions(0x96), r.stopLost < 5 ? 1 : 0);
+        EXPECT_EQ(stopNotAnswered, r.stopLost < 5 ? -1 : t0 + 50 + 500);
+        // The command is not resent while the STOP waits, and goes on a full period after it.
+        const std::vector<int64_t> command = Times(0xBF, t0);
+        const int64_t stopEnd = r.stopLost < 5 ? 50 + 100 * r.stopLost + 30 : 50 + 500;
+        ASSERT_GE(command.size(), 2u);
+        EXPECT_EQ(command[0], 0);
+        EXPECT_EQ(command[1], stopEnd + 100);
+        if (r.commandSilent) {
+            EXPECT_EQ(command.size(), 5u); // the resends it had left, no more
+            ASSERT_EQ(notAnswered.size(), 1u);
+            EXPECT_EQ(notAnswered[0].first, 0xBF);
+        } else {
+            EXPECT_EQ(command.size(), 2u);
+            EXPECT_EQ(mem->controller.Executions(0xBF), 1);
+            EXPECT_TRUE(notAnswered.empty());
+        }
+        EXPECT_FALSE(link->Waiting());
+        EXPECT_FALSE(link->EmergencyWaiting());
+        EXPECT_TRUE(link->TimerReadData.isActive());
+    }
+}
+
+TEST_F(LinkWaits, ADisplacedWaitIsResentAfterTheOneThatDisplacedItAndAnsweredOnlyOnce)
+{
+    // Three commands sent at once, the first two lost once: each is answered, once.
+    auto lost = std::make_shared<std::set<uint8_t>>();
+    mem->controller.Rule = [this, lost](const Bytes& request, int) {
+        sentAt.push_back({request, mem->clock.NowMs()});
+        if (request[0] != 0x96 && request[0] != 0x0A && lost->insert(request[0]).second && request[0] != 0x99)
+            return MemoryController::LoseRequest;
+        return MemoryController::Answer;
+    };
+    link->SendCmdByte(0x94, 1);
+    link->SendCmdByte(0x95, 1);
+    link->SendCmdByte(0x99, 1);
+    EXPECT_EQ(link->HeldWaits.size(), 2u);
+    mem->Run(2000);
+    for (uint8_t code : {0x94, 0x95, 0x99})
+        EXPECT_EQ(mem->controller.Executions(code), 1) << int(code);
+    EXPECT_TRUE(notAnswered.empty());
+    EXPECT_FALSE(link->Waiting());
+    EXPECT_TRUE(link->HeldWaits.empty());
+    EXPECT_TRUE(link->TimerReadData.isActive());
+}
+
+TEST_F(LinkWaits, TooManyDisplacedWaitsReportTheOldest)
+{
+    silent = {0x94};
+    for (size_t i = 0; i < TLinkCore::kMaxHeldWaits + 2; ++i)
+        link->SendCmdByte(0x94, uint8_t(i));
+    EXPECT_EQ(link->HeldWaits.size(), TLinkCore::kMaxHeldWaits);
+    ASSERT_EQ(notAnswered.size(), 1u);
+    EXPECT_EQ(link->HeldWaits.front().argument, 1);
+}
+
+TEST_F(LinkWaits, TheStopEndsTheWaitsOfWhatWouldMoveTheDrivesAgain)
+{
+    silent = {0x9B, 0x94};
+    link->SendCmdByte(0x94, 1);
+    uint8_t speed[63] = {0x9B, 0x01};
+    link->SendDataAck(speed, 63);
+    const uint8_t stop[] = {0x96, 0x0F};
+    ASSERT_TRUE(link->SendEmergency(stop, 2));
+    link->DropWaits(StopSupersedes);
+    EXPECT_EQ(link->AckWaitCode, 0x94); // the enable goes on
+    mem->Run(2000);
+    EXPECT_EQ(mem->controller.Sent(0x9B), 1); // never again after the stop
+    EXPECT_EQ(mem->controller.Sent(0x94), 5);
+    EXPECT_EQ(mem->controller.Executions(0x96), 1);
+}
+
+TEST_F(LinkWaits, FramesThatResendThemselvesGetNoResendsFromTheLink)
+{
+    silent = {0xBC};
+    const uint8_t start[7] = {0xBC, 0x00, 0x02, 0x00};
+    link->SendDataPaced(start, 7);
+    EXPECT_FALSE(link->TimerReadData.isActive());
+    EXPECT_FALSE(link->Waiting());
+    mem->Run(2000);
+    EXPECT_EQ(mem->controller.Sent(0xBC), 1);
+    EXPECT_TRUE(notAnswered.empty());
+    EXPECT_TRUE(link->TimerReadData.isActive()); // polling comes back on its own
+}

@@ -1,0 +1,294 @@
+#pragma once
+// The COM link in memory: TLinkCore over a fake port and a virtual clock, with a controller
+// behind it (the controller model answering after a delay, requests and replies lost by
+// rule). The link's timers, and any other timer watched, fire on the virtual time that the
+// test moves on; nothing sleeps, and the real timers are kept from firing meanwhile.
+#include "studio/link/linkcore.h"
+#include "studio/link/serialframe.h"
+#include "tests/fixtures/sim_device.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+class VirtualClock : public ILinkClock {
+public:
+    int64_t NowMs() const override { return now_; }
+    void TimerStarted(QTimer& timer) override { due_[&timer] = now_ + std::max(1, timer.interval()); }
+
+    // A timer whose expiries this clock runs: its handler, as its timeout signal would. Its
+    // own signal is blocked until Release, so that only the virtual time fires it.
+    void Watch(QTimer& timer, std::function<void()> handler)
+    {
+        timer.blockSignals(true);
+        watched_.push_back({&timer, std::move(handler)});
+    }
+    void Release()
+    {
+        for (const Watched& w : watched_) {
+            w.timer->stop();
+            w.timer->blockSignals(false);
+        }
+        watched_.clear();
+        due_.clear();
+    }
+    void Step() { ++now_; }
+    // Runs every watched timer that is due now. A timer switched on from outside (without
+    // TimerStarted) counts from when it is first seen running.
+    void FireDue()
+    {
+        for (size_t i = 0; i < watched_.size(); ++i) {
+            QTimer& t = *watched_[i].timer;
+            if (!t.isActive()) {
+                due_.erase(&t);
+                continue;
+            }
+            const auto it = due_.find(&t);
+            if (it == due_.end()) {
+                due_[&t] = now_ + std::max(1, t.interval());
+                continue;
+            }
+            if (it->second > now_)
+                continue;
+            if (t.isSingleShot()) {
+                t.stop();
+                due_.erase(it);
+            } else {
+                it->second = now_ + std::max(1, t.interval());
+            }
+            watched_[i].handler();
+        }
+    }
+
+private:
+    struct Watched {
+        QTimer* timer;
+        std::function<void()> handler;
+    };
+    int64_t now_ = 1000000;
+    std::map<QTimer*, int64_t> due_;
+    std::vector<Watched> watched_;
+};
+
+// A COM port that keeps what is written; writes take no time.
+class FakeLinkPort : public ILinkPort {
+public:
+    explicit FakeLinkPort(const ILinkClock& clock) : clock_(clock) {}
+    bool Open(const QString&, int) override { return open_ = true; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    void SetRxSize(int size) override { RxSize = size; }
+    void Send(const uint8_t* frame, int length) override
+    {
+        if (!open_ || length <= 0)
+            return;
+        lastWrite_ = clock_.NowMs();
+        Frames.emplace_back(frame, frame + length);
+        if (OnFrame)
+            OnFrame(Frames.back());
+    }
+    bool SendPriority(const uint8_t* frame, int length) override
+    {
+        if (!open_)
+            return false;
+        Send(frame, length);
+        return true;
+    }
+    bool WriteInProgress() const override { return false; }
+    int InputWaiting() const override { return 0; }
+    int64_t LastWriteDoneMs() const override { return lastWrite_; }
+    void DeliverPending() override {}
+    int64_t BlockTimeMs() const override { return 0; }
+
+    std::vector<std::vector<uint8_t>> Frames;
+    std::function<void(const std::vector<uint8_t>& frame)> OnFrame;
+    int RxSize = 67;
+
+private:
+    const ILinkClock& clock_;
+    bool open_ = false;
+    int64_t lastWrite_ = 0;
+};
+
+// The controller at the far end of the fake port.
+class MemoryController {
+public:
+    using Bytes = std::vector<uint8_t>;
+    enum Fate { Answer, LoseRequest, LoseReply };
+
+    MemoryController(VirtualClock& clock, FakeLinkPort& port) : clock_(clock)
+    {
+        Device.SetClock([this] { return double(clock_.NowMs()) / 1000.0; });
+        port.OnFrame = [this](const Bytes& frame) { Take(frame); };
+    }
+
+    // Every reply leaves this long after its request came (replies keep their order).
+    int DelayMs = 30;
+    // Every n-th request (counting all of them from 1) is lost; 0: none.
+    int LoseEvery = 0;
+    // Further losses, by the request and its number (from 1).
+    std::function<Fate(const Bytes& request, int number)> Rule;
+    // Replies are made but held back until ReleaseHeld: a controller that stalls.
+    bool Hold = false;
+    // Each reply is sent twice.
+    bool Twice = false;
+
+    SimDevice Device;
+    std::vector<Bytes> Requests; // every request that came, lost or not
+    std::vector<Bytes> Executed; // the requests the controller took
+
+    int Executions(uint8_t code) const
+    {
+        return int(std::count_if(Executed.begin(), Executed.end(), [code](const Bytes& r) { return r[0] == code; }));
+    }
+    int Executions(uint8_t code, uint8_t argument) const
+    {
+        return int(std::count_if(Executed.begin(), Executed.end(),
+                                 [&](const Bytes& r) { return r[0] == code && r.size() > 1 && r[1] == argument; }));
+    }
+    int Sent(uint8_t code) const
+    {
+        return int(std::count_if(Requests.begin(), Requests.end(), [code](const Bytes& r) { return r[0] == code; }));
+    }
+
+    void ReleaseHeld()
+    {
+        for (Bytes& frame : held_)
+            Queue(std::move(frame));
+        held_.clear();
+    }
+    // Replies that are due, in order, to the link.
+    void Deliver(TLinkCore& link)
+    {
+        while (!out_.empty() && out_.front().due <= clock_.NowMs()) {
+            const Bytes frame = std::move(out_.front().frame);
+            out_.pop_front();
+            link.Receive(reinterpret_cast<const char*>(frame.data()), int(frame.size()));
+        }
+    }
+    bool Idle() const { return out_.empty() && held_.empty(); }
+
+private:
+    void Take(const Bytes& frame)
+    {
+        if (!CheckSerialFrame(frame.data(), frame.size()))
+            return;
+        const Bytes request(frame.begin() + 2, frame.begin() + 2 + frame[1]);
+        Requests.push_back(request);
+        const int number = int(Requests.size());
+        Fate fate = LoseEvery > 0 && number % LoseEvery == 0 ? LoseRequest : Answer;
+        if (fate == Answer && Rule)
+            fate = Rule(request, number);
+        if (fate == LoseRequest)
+            return;
+        Executed.push_back(request);
+        const std::optional<Bytes> reply = Device.Respond(request);
+        if (!reply || fate == LoseReply)
+            return;
+        uint8_t out[260];
+        const int n = BuildSerialFrame(reply->data(), int(reply->size()), out, int(sizeof out));
+        for (int copy = 0; copy < (Twice ? 2 : 1); ++copy) {
+            if (Hold)
+                held_.emplace_back(out, out + n);
+            else
+                Queue(Bytes(out, out + n));
+        }
+    }
+    void Queue(Bytes frame)
+    {
+        int64_t due = clock_.NowMs() + DelayMs;
+        if (!out_.empty())
+            due = std::max(due, out_.back().due);
+        out_.push_back({due, std::move(frame)});
+    }
+
+    struct Out {
+        int64_t due;
+        Bytes frame;
+    };
+    VirtualClock& clock_;
+    std::deque<Out> out_;
+    std::vector<Bytes> held_;
+};
+
+// The link over the fake port and the virtual clock, online, with the controller behind it.
+struct MemoryLink {
+    VirtualClock clock;
+    FakeLinkPort port{clock};
+    MemoryController controller{clock, port};
+    TLinkCore* link = nullptr;
+
+    void Attach(TLinkCore& l)
+    {
+        link = &l;
+        for (QTimer* t : {&l.TimerCom, &l.TimeCheckConnection, &l.TimerReadData, &l.TimerTimeout, &l.TimerPollResume,
+                          &l.TimerEmergency})
+            t->stop();
+        l.SetClock(&clock);
+        l.SetPort(&port);
+        port.Open(QString(), 57600);
+        l.RxStream.Clear();
+        l.ComType = 1;
+        l.Online = true;
+        l.LinkState = TLinkCore::kLinkConnected;
+        l.LastShownLinkState = TLinkCore::kLinkConnected;
+        l.LastOpenFlag = 1;
+        l.SearchState = TLinkCore::kSearchIdle;
+        l.AckWait = TLinkCore::kAckNone;
+        l.AckAnswered = false;
+        l.HeldWaits.clear();
+        l.EmergencyAck = TLinkCore::kAckNone;
+        clock.Watch(l.TimerTimeout, [&l] { l.TimerTimeoutTimer(); });
+        clock.Watch(l.TimerEmergency, [&l] { l.TimerEmergencyTimer(); });
+        clock.Watch(l.TimerPollResume, [&l] { l.TimerPollResumeTimer(); });
+        clock.Watch(l.TimerReadData, [&l] { l.TimerReadDataTimer(); });
+        clock.Watch(l.TimeCheckConnection, [&l] { l.TimeCheckConnectionTimer(); });
+        l.TimeCheckConnection.start();
+        l.TimerReadData.start();
+    }
+    void Detach()
+    {
+        if (!link)
+            return;
+        clock.Release();
+        TLinkCore& l = *link;
+        l.SetPort(nullptr);
+        l.SetClock(nullptr);
+        l.Online = false;
+        l.ComType = 0;
+        l.LinkState = TLinkCore::kLinkPortClosed;
+        l.LastShownLinkState = 0;
+        l.LastOpenFlag = 0;
+        l.AckWait = TLinkCore::kAckNone;
+        l.HeldWaits.clear();
+        l.EmergencyAck = TLinkCore::kAckNone;
+        l.RxStream.Clear();
+        link = nullptr;
+    }
+    // One virtual millisecond: the replies due arrive, then the timers due fire.
+    void Tick()
+    {
+        clock.Step();
+        controller.Deliver(*link);
+        clock.FireDue();
+    }
+    void Run(int ms)
+    {
+        for (int i = 0; i < ms; ++i)
+            Tick();
+    }
+    // Runs until the condition holds, at most maxMs virtual milliseconds.
+    template <class Condition>
+    bool RunUntil(Condition done, int maxMs)
+    {
+        for (int i = 0; i < maxMs; ++i) {
+            if (done())
+                return true;
+            Tick();
+        }
+        return done();
+    }
+};
