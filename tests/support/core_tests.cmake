@@ -25,9 +25,10 @@ function(tq_add_core_test name)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE tq_testmain_core ${T_LIBS})
   tq_check_needed_gui_free(${name})
+  add_dependencies(asan_tests ${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    TIMEOUT 300)
+    TIMEOUT 300 LABELS asan)
   set_property(GLOBAL APPEND PROPERTY TQ_CORE_TESTS ${name})
 endfunction()
