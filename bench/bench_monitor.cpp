@@ -130,8 +130,7 @@ public:
                     rc = write(path[1], p.data(), p.size()) == ssize_t(p.size()) ? 0 : 1;
                     close(path[1]);
                     char c;
-                    while (read(hold[0], &c, 1) > 0) {
-                    }
+                    while (read(hold[0], &c, 1) > 0) {}
                 }
             }
             _exit(rc);

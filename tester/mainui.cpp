@@ -39,7 +39,8 @@ QString ChosenRegister(const QComboBox* chooser) { return chooser->currentText()
 void NameAfterChooser(QComboBox* chooser, const std::function<void(const QString&)>& name)
 {
     name(ChosenRegister(chooser));
-    QObject::connect(chooser, &QComboBox::currentTextChanged, chooser, [chooser, name] { name(ChosenRegister(chooser)); });
+    QObject::connect(chooser, &QComboBox::currentTextChanged, chooser,
+                     [chooser, name] { name(ChosenRegister(chooser)); });
 }
 
 // Rows of a register group: address, name, value, write and read columns, help buttons

@@ -37,9 +37,7 @@ public:
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            connect(e, &QLineEdit::textEdited, this, [this, e] {
-                emit const_cast<PosDelegate*>(this)->commitData(e);
-            });
+            connect(e, &QLineEdit::textEdited, this, [this, e] { emit const_cast<PosDelegate*>(this)->commitData(e); });
         }
         return w;
     }

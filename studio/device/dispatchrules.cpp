@@ -58,10 +58,8 @@ bool StopSupersedes(uint8_t code)
     case kCmdSpeedAbsolute:
     case kCmdSpeedRelative:
     case kCmdHoming:
-    case kCmdProgramStart:
-        return true;
-    default:
-        return false;
+    case kCmdProgramStart: return true;
+    default: return false;
     }
 }
 

@@ -71,7 +71,11 @@ public:
     // The chain stops without its end; gives what was running.
     Kind Stop();
     // The wait of the chain's request in flight (the link's generation of it).
-    void NoteWait(unsigned generation) { wait_ = generation; haveWait_ = true; }
+    void NoteWait(unsigned generation)
+    {
+        wait_ = generation;
+        haveWait_ = true;
+    }
     // The running chain's request in flight is the one of this wait.
     bool OwnsWait(unsigned generation) const { return running_ && haveWait_ && wait_ == generation; }
     // Counts the starts and stops: each chain has its own.

@@ -42,7 +42,10 @@ SteadyClock g_steadyClock;
 // The real COM port; its times are on the steady clock.
 class ComSerialPort : public ILinkPort {
 public:
-    explicit ComSerialPort(CComSerial* serial) : s_(serial) {}
+    explicit ComSerialPort(CComSerial* serial)
+        : s_(serial)
+    {
+    }
     bool Open(const QString& portName, int baud) override { return s_ && s_->Open(portName, baud) != 0; }
     void Close() override
     {
@@ -77,8 +80,12 @@ private:
 } // namespace
 
 TLinkCore::TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent)
-    : QObject(parent), serial_(serial), hid_(hid), serialPort_(std::make_unique<ComSerialPort>(serial)),
-      port_(serialPort_.get()), clock_(&g_steadyClock)
+    : QObject(parent)
+    , serial_(serial)
+    , hid_(hid)
+    , serialPort_(std::make_unique<ComSerialPort>(serial))
+    , port_(serialPort_.get())
+    , clock_(&g_steadyClock)
 {
     TimerCom.setInterval(20);
     TimeCheckConnection.setInterval(200);
@@ -478,9 +485,9 @@ bool TLinkCore::SendEmergency(const void* payload, int length)
 
 void TLinkCore::DropWaits(const std::function<bool(uint8_t code)>& superseded)
 {
-    HeldWaits.erase(std::remove_if(HeldWaits.begin(), HeldWaits.end(),
-                                   [&](const HeldWait& h) { return superseded(h.code); }),
-                    HeldWaits.end());
+    HeldWaits.erase(
+        std::remove_if(HeldWaits.begin(), HeldWaits.end(), [&](const HeldWait& h) { return superseded(h.code); }),
+        HeldWaits.end());
     if (AckWait == kAckWaiting && superseded(AckWaitCode)) {
         AckWait = kAckNone;
         AckAnswered = false;
@@ -547,9 +554,8 @@ std::vector<TLinkCore::PendingWait> TLinkCore::PendingWaits() const
         out.push_back({h.code, h.argument, h.generation, WaitKind::Held});
     if (AckWait == kAckWaiting && !AckAnswered)
         out.push_back({AckWaitCode, AckWaitArgument, AckWaitGeneration, WaitKind::Current});
-    std::stable_sort(out.begin(), out.end(), [](const PendingWait& a, const PendingWait& b) {
-        return a.generation < b.generation;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PendingWait& a, const PendingWait& b) { return a.generation < b.generation; });
     return out;
 }
 

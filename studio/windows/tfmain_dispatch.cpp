@@ -151,10 +151,7 @@ void TFMain::RequestNotAnswered(uint8_t code, unsigned generation)
     SetStatusError(text);
 }
 
-void TFMain::EmergencyNotAnswered()
-{
-    SetStatusError(siLang1.GetText(QStringLiteral("IDS_901")));
-}
+void TFMain::EmergencyNotAnswered() { SetStatusError(siLang1.GetText(QStringLiteral("IDS_901"))); }
 
 void TFMain::LinkLost()
 {

@@ -135,7 +135,8 @@ TEST_F(Jog, UnmappedKeysStopEveryDrive)
         Press(Qt::Key_PageUp);
         Press(Qt::Key_W);
         ASSERT_EQ(Polled(), V({500, 500, 500, 0}));
-        const Qt::KeyboardModifiers mods = key == Qt::Key_5 || key == Qt::Key_Clear ? Qt::KeypadModifier : Qt::NoModifier;
+        const Qt::KeyboardModifiers mods =
+            key == Qt::Key_5 || key == Qt::Key_Clear ? Qt::KeypadModifier : Qt::NoModifier;
         Press(key, mods);
         EXPECT_EQ(Polled(), V({0, 0, 0, 0}));
         EXPECT_TRUE(FJog->isVisible()); // Escape and Return do not close the window

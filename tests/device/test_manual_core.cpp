@@ -460,9 +460,7 @@ public:
             while (keys.NextTickMs() >= 0 && keys.NextTickMs() <= s.at)
                 ApplyJogCommand(keys.Tick(keys.NextTickMs()), positions, speed);
             switch (s.kind) {
-            case Kind::Press:
-                ApplyJogCommand(keys.Press(s.key, s.mods, s.flagged), positions, speed);
-                break;
+            case Kind::Press: ApplyJogCommand(keys.Press(s.key, s.mods, s.flagged), positions, speed); break;
             case Kind::Release: keys.Release(s.key, s.at); break;
             case Kind::Lose: ApplyJogCommand(keys.Lose(), positions, speed); break;
             case Kind::Quiet: break;
@@ -494,108 +492,94 @@ TEST(JogKeyboard, RecordedSequences)
         const char* what;
         KeySequence keys;
     } cases[] = {
-        {"Left, then Up; only Up repeats, unmarked",
-         KeySequence()
-             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
-             .Repeats(250, 380, Qt::Key_Left, {-500, 0, 0, 0})
-             .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
-             .Repeats(900, 2000, Qt::Key_Up, {-500, 500, 0, 0})
-             .Release(2100, Qt::Key_Up, {-500, 500, 0, 0})
-             .Quiet(2100 + JogKeyboard::kRepeatGapMs - 1, {-500, 500, 0, 0})
-             .Quiet(2100 + JogKeyboard::kRepeatGapMs, stop)
-             .Release(2500, Qt::Key_Left, stop)
-             .Quiet(3000, stop)},
-        {"Left, then Up; repeats marked",
-         KeySequence()
-             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
-             .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
-             .Repeats(900, 2000, Qt::Key_Up, {-500, 500, 0, 0}, {}, true)
-             .Release(2100, Qt::Key_Up, {-500, 500, 0, 0})
-             .Quiet(2200, stop)},
-        {"W, then D",
-         KeySequence()
-             .Press(0, Qt::Key_W, {0, 0, 500, 0})
-             .Press(400, Qt::Key_D, {0, 0, 500, 500})
-             .Repeats(900, 2000, Qt::Key_D, {0, 0, 500, 500})
-             .Release(2100, Qt::Key_W, {0, 0, 500, 500})
-             .Quiet(2200, stop)},
-        {"Right, then W; repeats as presses alone",
-         KeySequence()
-             .Press(0, Qt::Key_Right, {500, 0, 0, 0})
-             .Press(400, Qt::Key_W, {500, 0, 500, 0})
-             .Press(900, Qt::Key_W, {500, 0, 500, 0})
-             .Press(933, Qt::Key_W, {500, 0, 500, 0})
-             .Release(1000, Qt::Key_W, {500, 0, 500, 0})
-             .Quiet(1100, stop)},
-        {"the first key released while the second repeats",
-         KeySequence()
-             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
-             .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
-             .Repeats(900, 1000, Qt::Key_Up, {-500, 500, 0, 0})
-             .Release(1010, Qt::Key_Left, {-500, 500, 0, 0})
-             .Release(1020, Qt::Key_Up, {-500, 500, 0, 0})
-             .Press(1023, Qt::Key_Up, stop)
-             .Repeats(1053, 1500, Qt::Key_Up, stop)
-             .Press(1600, Qt::Key_Left, {-500, 0, 0, 0})},
-        {"the first key released and the next pressed at once",
-         KeySequence()
-             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
-             .Release(500, Qt::Key_Left, {-500, 0, 0, 0})
-             .Press(520, Qt::Key_Up, {0, 500, 0, 0})
-             .Repeats(1020, 1500, Qt::Key_Up, {0, 500, 0, 0})
-             .Quiet(2000, {0, 500, 0, 0})},
-        {"Shift pressed while Right is held",
-         KeySequence()
-             .Press(0, Qt::Key_Right, {500, 0, 0, 0})
-             .Repeats(500, 700, Qt::Key_Right, {500, 0, 0, 0})
-             .Press(720, Qt::Key_Shift, stop, shift)
-             .Repeats(733, 1500, Qt::Key_Right, stop, shift)
-             .Repeats(1533, 1800, Qt::Key_Right, stop, shift, true)
-             .Press(1900, Qt::Key_Up, {0, 50, 0, 0}, shift)
-             .Repeats(2400, 2600, Qt::Key_Up, {0, 50, 0, 0}, shift)},
-        {"Shift released while Right is held",
-         KeySequence()
-             .Press(0, Qt::Key_Shift, stop, shift)
-             .Press(100, Qt::Key_Right, {50, 0, 0, 0}, shift)
-             .Repeats(600, 700, Qt::Key_Right, {50, 0, 0, 0}, shift)
-             .Release(720, Qt::Key_Shift, {50, 0, 0, 0})
-             .Release(733, Qt::Key_Right, {50, 0, 0, 0})
-             .Press(736, Qt::Key_Right, stop)
-             .Repeats(766, 1000, Qt::Key_Right, stop)
-             .Release(1100, Qt::Key_Right, stop)
-             .Press(1200, Qt::Key_Right, {500, 0, 0, 0})},
-        {"a key outside the map while two are held",
-         KeySequence()
-             .Press(0, Qt::Key_PageUp, {500, 500, 0, 0})
-             .Press(300, Qt::Key_W, {500, 500, 500, 0})
-             .Press(600, Qt::Key_Space, stop)
-             .Repeats(1100, 1500, Qt::Key_Space, stop)
-             .Release(1600, Qt::Key_Space, stop)
-             .Quiet(2000, stop)
-             .Press(2010, Qt::Key_W, stop, {}, true)
-             .Release(2050, Qt::Key_W, stop)
-             .Press(2200, Qt::Key_W, {0, 0, 500, 0})},
-        {"focus lost and back while Left is held",
-         KeySequence()
-             .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
-             .Repeats(500, 700, Qt::Key_Left, {-500, 0, 0, 0})
-             .Lose(710, stop)
-             .Repeats(900, 1200, Qt::Key_Left, stop)
-             .Release(1300, Qt::Key_Left, stop)
-             .Quiet(1400, stop)
-             .Press(1500, Qt::Key_Left, {-500, 0, 0, 0})},
-        {"focus lost between the release and the press of a repeat",
-         KeySequence()
-             .Press(0, Qt::Key_Up, {0, 500, 0, 0})
-             .Release(500, Qt::Key_Up, {0, 500, 0, 0})
-             .Lose(501, stop)
-             .Press(503, Qt::Key_Up, stop, {}, true)
-             .Repeats(533, 700, Qt::Key_Up, stop)},
+        {"Left, then Up; only Up repeats, unmarked", KeySequence()
+                                                         .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+                                                         .Repeats(250, 380, Qt::Key_Left, {-500, 0, 0, 0})
+                                                         .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
+                                                         .Repeats(900, 2000, Qt::Key_Up, {-500, 500, 0, 0})
+                                                         .Release(2100, Qt::Key_Up, {-500, 500, 0, 0})
+                                                         .Quiet(2100 + JogKeyboard::kRepeatGapMs - 1, {-500, 500, 0, 0})
+                                                         .Quiet(2100 + JogKeyboard::kRepeatGapMs, stop)
+                                                         .Release(2500, Qt::Key_Left, stop)
+                                                         .Quiet(3000, stop)},
+        {"Left, then Up; repeats marked", KeySequence()
+                                              .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+                                              .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
+                                              .Repeats(900, 2000, Qt::Key_Up, {-500, 500, 0, 0}, {}, true)
+                                              .Release(2100, Qt::Key_Up, {-500, 500, 0, 0})
+                                              .Quiet(2200, stop)},
+        {"W, then D", KeySequence()
+                          .Press(0, Qt::Key_W, {0, 0, 500, 0})
+                          .Press(400, Qt::Key_D, {0, 0, 500, 500})
+                          .Repeats(900, 2000, Qt::Key_D, {0, 0, 500, 500})
+                          .Release(2100, Qt::Key_W, {0, 0, 500, 500})
+                          .Quiet(2200, stop)},
+        {"Right, then W; repeats as presses alone", KeySequence()
+                                                        .Press(0, Qt::Key_Right, {500, 0, 0, 0})
+                                                        .Press(400, Qt::Key_W, {500, 0, 500, 0})
+                                                        .Press(900, Qt::Key_W, {500, 0, 500, 0})
+                                                        .Press(933, Qt::Key_W, {500, 0, 500, 0})
+                                                        .Release(1000, Qt::Key_W, {500, 0, 500, 0})
+                                                        .Quiet(1100, stop)},
+        {"the first key released while the second repeats", KeySequence()
+                                                                .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+                                                                .Press(400, Qt::Key_Up, {-500, 500, 0, 0})
+                                                                .Repeats(900, 1000, Qt::Key_Up, {-500, 500, 0, 0})
+                                                                .Release(1010, Qt::Key_Left, {-500, 500, 0, 0})
+                                                                .Release(1020, Qt::Key_Up, {-500, 500, 0, 0})
+                                                                .Press(1023, Qt::Key_Up, stop)
+                                                                .Repeats(1053, 1500, Qt::Key_Up, stop)
+                                                                .Press(1600, Qt::Key_Left, {-500, 0, 0, 0})},
+        {"the first key released and the next pressed at once", KeySequence()
+                                                                    .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+                                                                    .Release(500, Qt::Key_Left, {-500, 0, 0, 0})
+                                                                    .Press(520, Qt::Key_Up, {0, 500, 0, 0})
+                                                                    .Repeats(1020, 1500, Qt::Key_Up, {0, 500, 0, 0})
+                                                                    .Quiet(2000, {0, 500, 0, 0})},
+        {"Shift pressed while Right is held", KeySequence()
+                                                  .Press(0, Qt::Key_Right, {500, 0, 0, 0})
+                                                  .Repeats(500, 700, Qt::Key_Right, {500, 0, 0, 0})
+                                                  .Press(720, Qt::Key_Shift, stop, shift)
+                                                  .Repeats(733, 1500, Qt::Key_Right, stop, shift)
+                                                  .Repeats(1533, 1800, Qt::Key_Right, stop, shift, true)
+                                                  .Press(1900, Qt::Key_Up, {0, 50, 0, 0}, shift)
+                                                  .Repeats(2400, 2600, Qt::Key_Up, {0, 50, 0, 0}, shift)},
+        {"Shift released while Right is held", KeySequence()
+                                                   .Press(0, Qt::Key_Shift, stop, shift)
+                                                   .Press(100, Qt::Key_Right, {50, 0, 0, 0}, shift)
+                                                   .Repeats(600, 700, Qt::Key_Right, {50, 0, 0, 0}, shift)
+                                                   .Release(720, Qt::Key_Shift, {50, 0, 0, 0})
+                                                   .Release(733, Qt::Key_Right, {50, 0, 0, 0})
+                                                   .Press(736, Qt::Key_Right, stop)
+                                                   .Repeats(766, 1000, Qt::Key_Right, stop)
+                                                   .Release(1100, Qt::Key_Right, stop)
+                                                   .Press(1200, Qt::Key_Right, {500, 0, 0, 0})},
+        {"a key outside the map while two are held", KeySequence()
+                                                         .Press(0, Qt::Key_PageUp, {500, 500, 0, 0})
+                                                         .Press(300, Qt::Key_W, {500, 500, 500, 0})
+                                                         .Press(600, Qt::Key_Space, stop)
+                                                         .Repeats(1100, 1500, Qt::Key_Space, stop)
+                                                         .Release(1600, Qt::Key_Space, stop)
+                                                         .Quiet(2000, stop)
+                                                         .Press(2010, Qt::Key_W, stop, {}, true)
+                                                         .Release(2050, Qt::Key_W, stop)
+                                                         .Press(2200, Qt::Key_W, {0, 0, 500, 0})},
+        {"focus lost and back while Left is held", KeySequence()
+                                                       .Press(0, Qt::Key_Left, {-500, 0, 0, 0})
+                                                       .Repeats(500, 700, Qt::Key_Left, {-500, 0, 0, 0})
+                                                       .Lose(710, stop)
+                                                       .Repeats(900, 1200, Qt::Key_Left, stop)
+                                                       .Release(1300, Qt::Key_Left, stop)
+                                                       .Quiet(1400, stop)
+                                                       .Press(1500, Qt::Key_Left, {-500, 0, 0, 0})},
+        {"focus lost between the release and the press of a repeat", KeySequence()
+                                                                         .Press(0, Qt::Key_Up, {0, 500, 0, 0})
+                                                                         .Release(500, Qt::Key_Up, {0, 500, 0, 0})
+                                                                         .Lose(501, stop)
+                                                                         .Press(503, Qt::Key_Up, stop, {}, true)
+                                                                         .Repeats(533, 700, Qt::Key_Up, stop)},
         {"a key released while focus was away is pressed anew",
-         KeySequence()
-             .Press(0, Qt::Key_D, {0, 0, 0, 500})
-             .Lose(100, stop)
-             .Press(2000, Qt::Key_D, {0, 0, 0, 500})},
+         KeySequence().Press(0, Qt::Key_D, {0, 0, 0, 500}).Lose(100, stop).Press(2000, Qt::Key_D, {0, 0, 0, 500})},
         {"keypad 4 pressed with Shift under Num Lock, released as Key_4 after Shift",
          KeySequence()
              .PressScan(0, {Qt::Key_Shift, false, 50}, stop, shift)
@@ -606,14 +590,13 @@ TEST(JogKeyboard, RecordedSequences)
              .Quiet(600, stop)
              .PressScan(700, {Qt::Key_Shift, false, 50}, stop, shift)
              .PressScan(800, {Qt::Key_Left, true, 83}, {-50, 0, 0, 0}, shift | Qt::KeypadModifier)},
-        {"a short tap, and a press after the gap",
-         KeySequence()
-             .Press(0, Qt::Key_Down, {0, -500, 0, 0})
-             .Release(30, Qt::Key_Down, {0, -500, 0, 0})
-             .Quiet(30 + JogKeyboard::kRepeatGapMs, stop)
-             .Press(200, Qt::Key_Down, {0, -500, 0, 0})
-             .Release(210, Qt::Key_Down, {0, -500, 0, 0})
-             .Quiet(300, stop)},
+        {"a short tap, and a press after the gap", KeySequence()
+                                                       .Press(0, Qt::Key_Down, {0, -500, 0, 0})
+                                                       .Release(30, Qt::Key_Down, {0, -500, 0, 0})
+                                                       .Quiet(30 + JogKeyboard::kRepeatGapMs, stop)
+                                                       .Press(200, Qt::Key_Down, {0, -500, 0, 0})
+                                                       .Release(210, Qt::Key_Down, {0, -500, 0, 0})
+                                                       .Quiet(300, stop)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

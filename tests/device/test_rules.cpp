@@ -176,10 +176,10 @@ TEST(DispatchRules, AStoppedChainRunsNothingMore)
 {
     // Stopped (given up, reported, the link gone) at each of its steps: every late reply of
     // it, in any order and any number of times, is refused until the user starts it again.
-    const std::vector<std::vector<uint8_t>> read = {
-        {0x32, 0}, {0x32, 1}, {0x32, 2}, {0x32, 3}, {0x33}, {0x34}, {0x35}, {0x36}};
-    const std::vector<std::vector<uint8_t>> write = {
-        {0xB2, 1}, {0xB2, 2}, {0xB2, 3}, {0xB2, 4}, {0xB3}, {0xB4}, {0xB5}};
+    const std::vector<std::vector<uint8_t>> read = {{0x32, 0}, {0x32, 1}, {0x32, 2}, {0x32, 3},
+                                                    {0x33},    {0x34},    {0x35},    {0x36}};
+    const std::vector<std::vector<uint8_t>> write = {{0xB2, 1}, {0xB2, 2}, {0xB2, 3}, {0xB2, 4},
+                                                     {0xB3},    {0xB4},    {0xB5}};
     for (const auto* steps : {&read, &write}) {
         const SettingsChain::Kind kind = steps == &read ? SettingsChain::Read : SettingsChain::Write;
         for (size_t stopAt = 0; stopAt < steps->size(); ++stopAt) {
@@ -214,17 +214,12 @@ TEST(DispatchRules, AReplyAnswersTheOldestRequestOfItsKind)
         bool repeated;
         int answered;
     } rows[] = {
-        {"96", false, 0},
-        {"32 03", false, 3}, // the drive read names its request
-        {"32 02", false, 1},
-        {"32 07", false, 1}, // no such drive: the oldest read of a drive
-        {"32 00", true, -1}, // a step handled before answers no other drive's request
-        {"B2 02", false, 2}, // drive 1 written: the reply counts it as 2
-        {"B2 01", true, -1},
-        {"94", false, 4},    // two alike: the older first
-        {"94", true, 4},
-        {"95", false, -1},
-        {"0A", false, -1},   // poll replies answer no request
+        {"96", false, 0},    {"32 03", false, 3}, // the drive read names its request
+        {"32 02", false, 1}, {"32 07", false, 1}, // no such drive: the oldest read of a drive
+        {"32 00", true, -1},                      // a step handled before answers no other drive's request
+        {"B2 02", false, 2},                      // drive 1 written: the reply counts it as 2
+        {"B2 01", true, -1}, {"94", false, 4},    // two alike: the older first
+        {"94", true, 4},     {"95", false, -1},   {"0A", false, -1}, // poll replies answer no request
         {"0E", false, -1},
     };
     for (const auto& r : rows) {

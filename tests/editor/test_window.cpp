@@ -105,8 +105,7 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
              QApplication::clipboard()->setText(QStringLiteral("END"));
              w.actPasteExecute();
          }},
-        {"cut",
-         [](TFKdxProg&, TKdxEditView& v) { v.selectAll(); },
+        {"cut", [](TFKdxProg&, TKdxEditView& v) { v.selectAll(); },
          [](TFKdxProg& w, TKdxEditView&) { w.actCutExecute(); }},
         {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { w.actUndoExecute(); }},
         {"redo",
@@ -117,7 +116,8 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
          [](TFKdxProg& w, TKdxEditView&) { w.actRedoExecute(); }},
         {"a writing aid inserting a line", nothing,
          [](TFKdxProg& w, TKdxEditView&) { w.Document().InsertLine(1, QStringLiteral("DELAY 1")); }},
-        {"the position insert button", nothing, [](TFKdxProg&, TKdxEditView&) { FPosPanel->Btn_AddPosToEditorClick(); }},
+        {"the position insert button", nothing,
+         [](TFKdxProg&, TKdxEditView&) { FPosPanel->Btn_AddPosToEditorClick(); }},
         {"a line deleted", nothing, [](TFKdxProg& w, TKdxEditView&) { w.EditDocument().DeleteLine(0); }},
         {"replace",
          [](TFKdxProg&, TKdxEditView&) {
@@ -131,8 +131,7 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         {"a generator of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "BRAKE"); }},
         {"line cut of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "LineCUT"); }},
         {"line paste of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "LinePASTE"); }},
-        {"a generator of the popup while a program runs",
-         [](TFKdxProg&, TKdxEditView& v) { v.SetTextReadOnly(true); },
+        {"a generator of the popup while a program runs", [](TFKdxProg&, TKdxEditView& v) { v.SetTextReadOnly(true); },
          [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "STOP"); }},
     };
     for (const Change& c : changes) {
@@ -645,8 +644,7 @@ TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
             if (!b->text().isEmpty())
                 continue; // a button with a caption is named by it
             const QString name = AccessibleName(b);
-            const QString expected =
-                b == w.Btn_Save ? w.Lang().GetText(QStringLiteral("Zapisz1")) : b->toolTip();
+            const QString expected = b == w.Btn_Save ? w.Lang().GetText(QStringLiteral("Zapisz1")) : b->toolTip();
             EXPECT_FALSE(expected.isEmpty()) << b->objectName().toStdString();
             EXPECT_EQ(name, expected) << b->objectName().toStdString();
             names << name;

@@ -25,9 +25,8 @@ protected:
         sim.SetSilent(true);
         setenv("TQ527_COM8", sim.Path().c_str(), 1);
         port.SetCallback([this](Tserial_event* p, int code) {
-            const QByteArray block = code == Tserial_event::SERIAL_DATA_ARRIVAL
-                                         ? QByteArray(p->RxBuffer(), p->RxCount())
-                                         : QByteArray();
+            const QByteArray block =
+                code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount()) : QByteArray();
             if (!block.isEmpty())
                 taken.Pass(block);
             serial.SerialEvent(p, code);

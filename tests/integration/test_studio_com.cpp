@@ -311,9 +311,13 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
     // Each request resent; the late repeats of the replies come in, the last one's after all
     // the others.
     ASSERT_TRUE(WaitUntil([&] { return Count(0xB3) >= 2 && Count(0xB4) >= 2 && Count(0xB5) >= 2; }, 5000)) << Codes();
-    ASSERT_TRUE(WaitUntil([&] {
-        return std::count_if(replied.begin(), replied.end(), [](const Seen& r) { return (r.key >> 8) == 0xB5; }) >= 2;
-    }, 5000)) << Codes();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return std::count_if(replied.begin(), replied.end(), [](const Seen& r) { return (r.key >> 8) == 0xB5; })
+                   >= 2;
+        },
+        5000))
+        << Codes();
     // Never a whole second chain: each step was sent once.
     for (uint8_t code : {0xB3, 0xB4, 0xB5})
         EXPECT_EQ(Handed(code), 1u) << Codes();
@@ -344,7 +348,8 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     FMain->TimerStatusOff.stop();
     FMain->LoadSettingsExecute();
     ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
-    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x34. The settings read did not finish.");
+    EXPECT_EQ(FMain->Label_Status->text(),
+              "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();
@@ -396,8 +401,8 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
     WorkerGate taken, posted;
     // The port object's callback may change only while its port is closed.
     SerialPortObject().SetCallback([&](Tserial_event* p, int code) {
-        const QByteArray block = code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount())
-                                                                            : QByteArray();
+        const QByteArray block =
+            code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount()) : QByteArray();
         if (!block.isEmpty())
             taken.Pass(block);
         ComSerial->SerialEvent(p, code);

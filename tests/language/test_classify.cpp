@@ -26,35 +26,27 @@ TEST_P(Classify, GivesKindAndLabel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Classify, ::testing::Values(
-    ClassifyCase{"MAIN:", LineLabel, "MAIN"},
-    ClassifyCase{"MAIN :", LineLabel, "MAIN"},
-    ClassifyCase{"MAIN: SET X = 1", 0x8C, nullptr},
-    ClassifyCase{"5:", 0x93, "5"},
-    ClassifyCase{"END:", 0x94, "END"},
-    ClassifyCase{"OUT1:", LineLabel, "OUT1"},
-    ClassifyCase{"INT_IN3:", LineInterruptLabel, "INT_IN3"},
-    ClassifyCase{"INT_TICK:", LineInterruptLabel, "INT_TICK"},
-    // an "INT_" name outside the interrupt table is refused, as an incorrect label name
-    ClassifyCase{"INT_IN32:", 0x94, "INT_IN32"},
-    ClassifyCase{"INT_FOO:", 0x94, "INT_FOO"},
-    ClassifyCase{"#SPEED 100", LineNothing, nullptr},
-    ClassifyCase{"#OUT 1", 0x84, nullptr},
-    ClassifyCase{"#ON 5", 0x84, nullptr}, // already an alias
-    ClassifyCase{"#A.B 1", 0x8C, nullptr},
-    ClassifyCase{"SET X = 1 // note", LineCommand, nullptr},
-    ClassifyCase{"SET X = 1 /* note */", LineCommand, nullptr},
-    ClassifyCase{"Y = 2 */", LineNothing, nullptr},
-    ClassifyCase{"", LineNothing, nullptr},
-    ClassifyCase{" \t \t", LineNothing, nullptr},
-    ClassifyCase{"  // only a comment", LineNothing, nullptr},
-    ClassifyCase{"/* one-line comment */ SET X = 1", LineNothing, nullptr},
-    ClassifyCase{"/*/ SET X = 1 /* note", LineNothing, nullptr},
-    ClassifyCase{")", 0x8C, nullptr},
-    ClassifyCase{",", 0x8C, nullptr},
-    ClassifyCase{"set X = 1", 0x8C, nullptr},
-    ClassifyCase{"SET X = 1,5", 0xB2, nullptr},
-    ClassifyCase{"SET X = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 0xB3, nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Classify,
+    ::testing::Values(ClassifyCase{"MAIN:", LineLabel, "MAIN"}, ClassifyCase{"MAIN :", LineLabel, "MAIN"},
+                      ClassifyCase{"MAIN: SET X = 1", 0x8C, nullptr}, ClassifyCase{"5:", 0x93, "5"},
+                      ClassifyCase{"END:", 0x94, "END"}, ClassifyCase{"OUT1:", LineLabel, "OUT1"},
+                      ClassifyCase{"INT_IN3:", LineInterruptLabel, "INT_IN3"},
+                      ClassifyCase{"INT_TICK:", LineInterruptLabel, "INT_TICK"},
+                      // an "INT_" name outside the interrupt table is refused, as an incorrect label name
+                      ClassifyCase{"INT_IN32:", 0x94, "INT_IN32"}, ClassifyCase{"INT_FOO:", 0x94, "INT_FOO"},
+                      ClassifyCase{"#SPEED 100", LineNothing, nullptr}, ClassifyCase{"#OUT 1", 0x84, nullptr},
+                      ClassifyCase{"#ON 5", 0x84, nullptr}, // already an alias
+                      ClassifyCase{"#A.B 1", 0x8C, nullptr}, ClassifyCase{"SET X = 1 // note", LineCommand, nullptr},
+                      ClassifyCase{"SET X = 1 /* note */", LineCommand, nullptr},
+                      ClassifyCase{"Y = 2 */", LineNothing, nullptr}, ClassifyCase{"", LineNothing, nullptr},
+                      ClassifyCase{" \t \t", LineNothing, nullptr},
+                      ClassifyCase{"  // only a comment", LineNothing, nullptr},
+                      ClassifyCase{"/* one-line comment */ SET X = 1", LineNothing, nullptr},
+                      ClassifyCase{"/*/ SET X = 1 /* note", LineNothing, nullptr}, ClassifyCase{")", 0x8C, nullptr},
+                      ClassifyCase{",", 0x8C, nullptr}, ClassifyCase{"set X = 1", 0x8C, nullptr},
+                      ClassifyCase{"SET X = 1,5", 0xB2, nullptr},
+                      ClassifyCase{"SET X = AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 0xB3, nullptr}));
 
 TEST(Classify, CommandGivesOpcodeAndTokens)
 {

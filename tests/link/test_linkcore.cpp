@@ -562,9 +562,8 @@ TEST_F(LinkCoreTest, EmergencyStopHasAWaitOfItsOwnAndTheOneItInterruptedGoesOn)
     // Answered at last: the stop's reply ends its wait, then the command's goes on.
     ASSERT_TRUE(WaitUntil([&] { return sim.RequestCount() >= 3; }));
     sim.SetSilent(false);
-    ASSERT_TRUE(WaitUntil([this] {
-        return !link->EmergencyWaiting() && link->AckWait == 0 && link->TimerReadData.isActive();
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return !link->EmergencyWaiting() && link->AckWait == 0 && link->TimerReadData.isActive(); }));
     const auto requests = sim.Requests();
     EXPECT_GE(CountCode(requests, 0xBF), 2u); // resent after the stop
     EXPECT_GE(CountCode(requests, 0x96), 2u);
@@ -595,9 +594,8 @@ TEST_F(LinkCoreTest, EmergencyStopOverUsbLeavesAtOnce)
     EXPECT_EQ(Bytes(requests[1].begin(), requests[1].begin() + 2), (Bytes{0x96, 0x0F}));
     EXPECT_EQ(link->AckWaitCode, 0x94);
     EXPECT_TRUE(link->EmergencyWaiting());
-    ASSERT_TRUE(WaitUntil([this] {
-        return link->AckWait == 0 && !link->EmergencyWaiting() && link->TimerReadData.isActive();
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [this] { return link->AckWait == 0 && !link->EmergencyWaiting() && link->TimerReadData.isActive(); }));
     link->Disconnect();
     EXPECT_FALSE(link->SendEmergency(stop, 2));
 }

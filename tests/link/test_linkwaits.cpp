@@ -33,8 +33,9 @@ protected:
             const uint8_t poll[63] = {0x0A};
             link->SendData(poll, 63);
         });
-        QObject::connect(link.get(), &TLinkCore::RequestNotAnswered, link.get(),
-                         [this](uint8_t code) { notAnswered.push_back({code, mem->clock.NowMs()}); });
+        QObject::connect(link.get(), &TLinkCore::RequestNotAnswered, link.get(), [this](uint8_t code) {
+            notAnswered.push_back({code, mem->clock.NowMs()});
+        });
         QObject::connect(link.get(), &TLinkCore::EmergencyNotAnswered, link.get(),
                          [this] { stopNotAnswered = mem->clock.NowMs(); });
         link->TimerReadData.stop(); // no polls in the way, until a reply brings them back

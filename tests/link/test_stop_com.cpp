@@ -28,7 +28,7 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Studio
 bool Settled()
 {
     return !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting() && FormCom->Link.HeldWaits.empty()
-        && FormCom->TimerReadData.isActive() && SettingsChainState.Running() == SettingsChain::None;
+           && FormCom->TimerReadData.isActive() && SettingsChainState.Running() == SettingsChain::None;
 }
 } // namespace
 
@@ -80,10 +80,10 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         EXPECT_TRUE(WaitUntil([&] { return pressed && Settled() && (!boxes.boxes.isEmpty() || saidInRed()); }, 10000));
         const bool once = device->ReceivedCount(0x96) - stops == 1;
         const bool allWritten = device->ReceivedCount(0xB2) - written[0] >= 4
-            && device->ReceivedCount(0xB3) > written[1] && device->ReceivedCount(0xB4) > written[2]
-            && device->ReceivedCount(0xB5) > written[3];
-        const bool done = allWritten && boxes.boxes.size() == 1 && boxes.boxes[0].text == "Settings saved to device."
-            && !saidInRed();
+                                && device->ReceivedCount(0xB3) > written[1] && device->ReceivedCount(0xB4) > written[2]
+                                && device->ReceivedCount(0xB5) > written[3];
+        const bool done =
+            allWritten && boxes.boxes.size() == 1 && boxes.boxes[0].text == "Settings saved to device." && !saidInRed();
         const bool red = saidInRed() && boxes.boxes.isEmpty();
         EXPECT_TRUE(once) << device->ReceivedCount(0x96) - stops;
         EXPECT_TRUE(done || red);

@@ -76,7 +76,10 @@ private:
 // A COM port that keeps what is written; writes take no time.
 class FakeLinkPort : public ILinkPort {
 public:
-    explicit FakeLinkPort(const ILinkClock& clock) : clock_(clock) {}
+    explicit FakeLinkPort(const ILinkClock& clock)
+        : clock_(clock)
+    {
+    }
     bool Open(const QString&, int) override { return open_ = true; }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
@@ -119,7 +122,8 @@ public:
     using Bytes = std::vector<uint8_t>;
     enum Fate { Answer, LoseRequest, LoseReply };
 
-    MemoryController(VirtualClock& clock, FakeLinkPort& port) : clock_(clock)
+    MemoryController(VirtualClock& clock, FakeLinkPort& port)
+        : clock_(clock)
     {
         Device.SetClock([this] { return double(clock_.NowMs()) / 1000.0; });
         port.OnFrame = [this](const Bytes& frame) { Take(frame); };

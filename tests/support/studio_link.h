@@ -47,7 +47,8 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 class PollTrail {
 public:
     PollTrail()
-        : oldSend_(FormCom->SendObserver), oldReceive_(FormCom->ReceiveObserver)
+        : oldSend_(FormCom->SendObserver)
+        , oldReceive_(FormCom->ReceiveObserver)
     {
         FormCom->SendObserver = [this](const QByteArray& p, bool wait) {
             handed_ += IsPoll(p);

@@ -58,7 +58,10 @@ public:
 };
 
 // Line n of a stream: requests and answers in turn, each in its colour.
-QString LineText(int n) { return QStringLiteral("%1 %2").arg(n % 2 ? QStringLiteral("Rx:") : QStringLiteral("Tx:")).arg(n); }
+QString LineText(int n)
+{
+    return QStringLiteral("%1 %2").arg(n % 2 ? QStringLiteral("Rx:") : QStringLiteral("Tx:")).arg(n);
+}
 uint32_t LineColor(int n) { return n % 2 ? kRxLineColor : kTxLineColor; }
 
 // The first difference between two monitors' documents, line by line and run by run of
@@ -66,7 +69,8 @@ uint32_t LineColor(int n) { return n % 2 ? kRxLineColor : kTxLineColor; }
 std::string FirstDifference(const QTextDocument& shown, const QTextDocument& expected)
 {
     if (shown.blockCount() != expected.blockCount())
-        return "line count " + std::to_string(shown.blockCount()) + " instead of " + std::to_string(expected.blockCount());
+        return "line count " + std::to_string(shown.blockCount()) + " instead of "
+               + std::to_string(expected.blockCount());
     QTextBlock a = shown.firstBlock(), b = expected.firstBlock();
     for (int line = 0; a.isValid() && b.isValid(); ++line, a = a.next(), b = b.next()) {
         const std::string at = "line " + std::to_string(line) + " ";
@@ -76,7 +80,8 @@ std::string FirstDifference(const QTextDocument& shown, const QTextDocument& exp
             return at + "has another line format";
         QTextBlock::iterator ra = a.begin(), rb = b.begin();
         for (; !ra.atEnd() && !rb.atEnd(); ++ra, ++rb)
-            if (ra.fragment().text() != rb.fragment().text() || ra.fragment().charFormat() != rb.fragment().charFormat())
+            if (ra.fragment().text() != rb.fragment().text()
+                || ra.fragment().charFormat() != rb.fragment().charFormat())
                 return at + "has another colour in " + ra.fragment().text().toStdString();
         if (!ra.atEnd() || !rb.atEnd())
             return at + "is split into other runs";
@@ -116,7 +121,10 @@ protected:
         const QString t = View().toPlainText();
         return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
     }
-    void ClickClear() { QTest::mouseClick(main->findChild<QAbstractButton*>(QStringLiteral("ButtonClear")), Qt::LeftButton); }
+    void ClickClear()
+    {
+        QTest::mouseClick(main->findChild<QAbstractButton*>(QStringLiteral("ButtonClear")), Qt::LeftButton);
+    }
 };
 
 // The same against the simulated controller on a pseudo-terminal.
@@ -146,9 +154,9 @@ TEST_F(Monitor, BatchesShowWhatLinesOneByOneShowed)
     enum class Scroll { End, Top, Middle };
     struct Case {
         const char* what;
-        int before;   // lines already shown
+        int before;    // lines already shown
         Scroll scroll; // where the user left the view
-        int batch;    // lines that came since
+        int batch;     // lines that came since
     };
     const Case cases[] = {
         {"a few lines into an empty monitor", 0, Scroll::End, 7},
@@ -210,8 +218,10 @@ TEST_F(Monitor, LinesThatComeWhileTheWindowIsHiddenShowWhenItIsShown)
     ASSERT_TRUE(WaitUntil([&] { return !batch->isActive(); }));
     main->show();
     ASSERT_TRUE(WaitUntil([&] { return Lines().size() == 3; }));
-    EXPECT_EQ(Lines(), QStringList({QStringLiteral("Tx: 01  "), QStringLiteral("Rx: 02  "), QStringLiteral("Tx: 03  ")}));
-    EXPECT_EQ(View().document()->lastBlock().begin().fragment().charFormat().foreground().color(), ColorFromBGR(kTxLineColor));
+    EXPECT_EQ(Lines(),
+              QStringList({QStringLiteral("Tx: 01  "), QStringLiteral("Rx: 02  "), QStringLiteral("Tx: 03  ")}));
+    EXPECT_EQ(View().document()->lastBlock().begin().fragment().charFormat().foreground().color(),
+              ColorFromBGR(kTxLineColor));
     EXPECT_EQ(Bar().value(), Bar().maximum());
 }
 
@@ -227,7 +237,8 @@ TEST_F(Monitor, ClearTakesTheLinesNotShownYetToo)
     main->AppendMonitorLine(QStringLiteral("Rx: 03  "), kRxLineColor);
     ASSERT_TRUE(Shown());
     EXPECT_EQ(Lines(), QStringList({QStringLiteral("Rx: 03  ")}));
-    EXPECT_EQ(View().document()->firstBlock().begin().fragment().charFormat().foreground().color(), ColorFromBGR(kRxLineColor));
+    EXPECT_EQ(View().document()->firstBlock().begin().fragment().charFormat().foreground().color(),
+              ColorFromBGR(kRxLineColor));
     // The response fields are not the monitor's.
     EXPECT_EQ(main->EditRcvFunction->text(), QStringLiteral("0"));
 }
@@ -251,7 +262,9 @@ TEST_F(MonitorSession, TheCyclicReadLosesNoLine)
     int line = 0;
     for (QTextBlock b = View().document()->firstBlock(); b.isValid(); b = b.next(), ++line) {
         const bool tx = b.text().startsWith(QLatin1String("Tx: "));
-        EXPECT_EQ(b.begin().fragment().charFormat().foreground().color(), ColorFromBGR(tx ? kTxLineColor : kRxLineColor)) << line;
+        EXPECT_EQ(b.begin().fragment().charFormat().foreground().color(),
+                  ColorFromBGR(tx ? kTxLineColor : kRxLineColor))
+            << line;
         if (tx) {
             ASSERT_TRUE(b.next().isValid()) << line;
             EXPECT_TRUE(b.next().text().startsWith(QLatin1String("Rx: 01  03  04  "))) << line;

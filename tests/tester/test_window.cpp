@@ -664,9 +664,9 @@ TEST_F(Windows, ControlsAreNamedForAScreenReader)
 
     // A combo's name is its value here: its label goes with it as a relation.
     const std::pair<const char*, const char*> labelled[] = {
-        {"Cb_Val_DATA_TYPE", "DATA_TYPE"},   {"Cb_Val_PROG_BANK_SEL", "PROG_BANK_SEL"},
+        {"Cb_Val_DATA_TYPE", "DATA_TYPE"},       {"Cb_Val_PROG_BANK_SEL", "PROG_BANK_SEL"},
         {"Cb_Val_POS_BANK_SEL", "POS_BANK_SEL"}, {"Cb_Val_AXIS_CTRL_MODE", "AXIS_CTRL_MODE"},
-        {"Cb_UserRegTYPE", "Typ wartości"}, {"Cb_SlaveAddr", "Adres slave TQ5271:"},
+        {"Cb_UserRegTYPE", "Typ wartości"},      {"Cb_SlaveAddr", "Adres slave TQ5271:"},
     };
     for (const auto& [control, label] : labelled) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Find<QWidget>(control));

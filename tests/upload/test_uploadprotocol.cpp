@@ -297,9 +297,7 @@ TEST(UploadProtocol, ATransferThatIsOverRunsNothingOnLateReplies)
             for (int i = 0; i < 11; ++i)
                 upload.TimeoutExpired();
             break;
-        case Rejected:
-            upload.HandleReply(Reply(0xBC, kUploadRejected).data());
-            break;
+        case Rejected: upload.HandleReply(Reply(0xBC, kUploadRejected).data()); break;
         case Complete:
         case CompleteWithPositions:
             Converse(upload, view, device);
