@@ -210,6 +210,7 @@ void TFMain::BuildUi()
     Cb_SlaveAddr = combo("Cb_SlaveAddr", {});
     slaveCaption->setBuddy(Cb_SlaveAddr);
     Cb_SlaveAddr->setMinimumWidth(60);
+    connect(Cb_SlaveAddr, &QComboBox::currentTextChanged, this, [this] { SlaveAddressChanged(); });
     top->addWidget(Cb_SlaveAddr);
     top->addSpacing(24);
     CB_AutoRead = new QCheckBox(QStringLiteral("Odczyt cykliczny"), this);

@@ -191,7 +191,7 @@ void TFMain::ShowNoDevice()
 // ---------------------------------------------------------------------------------------
 // Requests
 
-uint8_t TFMain::SlaveAddress() const { return uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
+void TFMain::SlaveAddressChanged() { slaveAddress_ = uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
 
 // Without a choice (a read brought a value off the list) the data type counts as REAL.
 bool TFMain::DintSelected() const { return Cb_Val_DATA_TYPE->currentIndex() == 1; }
@@ -386,10 +386,15 @@ void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, i
     const uint16_t u16 = has16 ? ReadU16BE(data) : 0;
     const int32_t i32 = has32 ? ReadI32Words(data) : 0;
     const float f32 = has32 ? ReadF32Words(data) : 0.0f;
-    const QChar dp = UserDecimalPoint();
     auto show32 = [&](QLineEdit* e, bool dint) {
-        if (has32)
-            SetText(e, dint ? QString::number(i32) : FormatRealValue(f32, dp));
+        if (!has32)
+            return;
+        const uint32_t bits = uint32_t(i32);
+        Shown32& s = shown32_;
+        if (s.edit == e && s.bits == bits && s.dint == dint && s.locale == UserLocale() && e->text() == s.text)
+            return;
+        SetText(e, dint ? QString::number(i32) : FormatRealValue(f32, UserDecimalPoint()));
+        s = {e, bits, dint, UserLocale(), e->text()};
     };
 
     const unsigned address = unsigned(LastReadAddress);

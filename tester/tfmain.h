@@ -4,6 +4,7 @@
 #include "tester/modbus.h"
 #include "tester/testerview.h"
 
+#include <QLocale>
 #include <QMainWindow>
 #include <QString>
 #include <memory>
@@ -176,7 +177,9 @@ private:
     void BuildUi();
     // The two register groups side by side while they fit the width, else one above the other.
     void ArrangeRegisterGroups();
-    uint8_t SlaveAddress() const;
+    // The slave chosen in Cb_SlaveAddr, read from its text whenever the choice changes.
+    uint8_t SlaveAddress() const { return slaveAddress_; }
+    void SlaveAddressChanged();
     bool DintSelected() const;
     bool UserRegisterAddress(int& address);
     // The address holds a value of the chosen type.
@@ -186,6 +189,16 @@ private:
 
     QScrollArea* registerScroll_ = nullptr;
     QBoxLayout* registerGroups_ = nullptr;
+    uint8_t slaveAddress_ = 1;
+    // The 32-bit value last shown and the text it was shown as: a cyclic read of a value that
+    // stands still formats nothing, while a changed edit, form or locale shows it anew.
+    struct Shown32 {
+        QLineEdit* edit = nullptr;
+        uint32_t bits = 0;
+        bool dint = false;
+        QLocale locale;
+        QString text;
+    } shown32_;
 };
 
 extern TFMain* FMain;
