@@ -167,25 +167,29 @@ void TFMain::closeEvent(QCloseEvent* e)
 // ---------------------------------------------------------------------------------------
 // Link states
 
+void TFMain::ShowLink(LinkShown state, const QString& text, const QString& editText, uint32_t color)
+{
+    if (linkShown_ == state)
+        return;
+    linkShown_ = state;
+    Label_StatusBar->setText(text);
+    SetText(Edit_Status, editText);
+    SetWidgetColor(Edit_Status, color);
+}
+
 void TFMain::ShowConnected()
 {
-    Label_StatusBar->setText(QStringLiteral("Połączony"));
-    SetText(Edit_Status, QStringLiteral("Połaczony"));
-    SetWidgetColor(Edit_Status, uint32_t(clOk));
+    ShowLink(LinkShown::Connected, QStringLiteral("Połączony"), QStringLiteral("Połaczony"), uint32_t(clOk));
 }
 
 void TFMain::ShowDisconnected()
 {
-    Label_StatusBar->setText(QStringLiteral("Rozłączony"));
-    SetText(Edit_Status, QStringLiteral("Rozłączony"));
-    SetWidgetColor(Edit_Status, uint32_t(clError));
+    ShowLink(LinkShown::Disconnected, QStringLiteral("Rozłączony"), QStringLiteral("Rozłączony"), uint32_t(clError));
 }
 
 void TFMain::ShowNoDevice()
 {
-    Label_StatusBar->setText(QStringLiteral("Brak urządzenia"));
-    SetText(Edit_Status, QStringLiteral("Brak urządzenia"));
-    SetWidgetColor(Edit_Status, uint32_t(clError));
+    ShowLink(LinkShown::NoDevice, QStringLiteral("Brak urządzenia"), QStringLiteral("Brak urządzenia"), uint32_t(clError));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -193,8 +197,6 @@ void TFMain::ShowNoDevice()
 
 void TFMain::SlaveAddressChanged() { slaveAddress_ = uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
 
-// Without a choice (a read brought a value off the list) the data type counts as REAL.
-bool TFMain::DintSelected() const { return Cb_Val_DATA_TYPE->currentIndex() == 1; }
 
 bool TFMain::UserRegisterFits(int address) const
 {
@@ -223,7 +225,7 @@ void TFMain::Btn_RegWrite_Click(QObject* Sender)
 {
     SwitchOff(*DisplayTimer);
     EditErrorCode->setText(QStringLiteral("---"));
-    SetWidgetColor(EditErrorCode, kClNoStatus);
+    SetStatusColor(kClNoStatus);
     const QString name = Sender ? Sender->objectName() : QString();
     const uint8_t slave = SlaveAddress();
 
@@ -373,8 +375,16 @@ void TFMain::ShowResponse(const ResponseFields& fields)
 {
     SetText(EditRcvFunction, fields.function);
     SetText(EditErrorCode, fields.status);
-    SetWidgetColor(EditErrorCode, fields.statusColor);
+    SetStatusColor(fields.statusColor);
     SetText(EditRcvData, fields.data);
+}
+
+void TFMain::SetStatusColor(uint32_t color)
+{
+    if (color == statusColor_)
+        return;
+    statusColor_ = color;
+    SetWidgetColor(EditErrorCode, color);
 }
 
 void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, int size)
