@@ -23,7 +23,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept;
 struct FtDevice {
     int fd = -1;
     FtEvent* event = nullptr;
-    // Set by the reading thread, read by the writing one.
+    // Set by FtSetTimeouts, on either thread; read by FtRead and FtWrite.
     std::atomic<uint32_t> readGapMs{2};
     std::atomic<uint32_t> writeMs{1000};
 };
@@ -323,16 +323,14 @@ FtStatus FtSetEventNotification(FtHandle h, uint32_t mask, FtEvent* event)
     return FT_OK;
 }
 
-FtStatus FtGetStatus(FtHandle h, uint32_t& rxBytes, uint32_t& txBytes, uint32_t& events)
+FtStatus FtGetQueueStatus(FtHandle h, uint32_t& rxBytes)
 {
-    rxBytes = txBytes = events = 0;
+    rxBytes = 0;
     if (!h)
         return FT_INVALID_HANDLE;
-    int rx = 0, tx = 0;
+    int rx = 0;
     if (ioctl(h->fd, FIONREAD, &rx) != 0)
         return FT_IO_ERROR;
-    if (ioctl(h->fd, TIOCOUTQ, &tx) != 0)
-        tx = 0;
     if (rx <= 0) {
         // Nothing waits: a hung-up tty (cable pulled) reports it here, once and for all.
         short rev = 0;
@@ -340,6 +338,18 @@ FtStatus FtGetStatus(FtHandle h, uint32_t& rxBytes, uint32_t& txBytes, uint32_t&
             return FT_IO_ERROR;
     }
     rxBytes = uint32_t(std::max(rx, 0));
+    return FT_OK;
+}
+
+FtStatus FtGetStatus(FtHandle h, uint32_t& rxBytes, uint32_t& txBytes, uint32_t& events)
+{
+    txBytes = events = 0;
+    const FtStatus s = FtGetQueueStatus(h, rxBytes);
+    if (s != FT_OK)
+        return s;
+    int tx = 0;
+    if (ioctl(h->fd, TIOCOUTQ, &tx) != 0)
+        tx = 0;
     txBytes = uint32_t(std::max(tx, 0));
     if (rxBytes > 0)
         events |= FT_EVENT_RXCHAR;

@@ -79,6 +79,9 @@ FtStatus FtSetEventNotification(FtHandle handle, uint32_t mask, FtEvent* event);
 // rxBytes waiting to be read, txBytes waiting to be sent, events bit FT_EVENT_RXCHAR while
 // characters wait. FT_IO_ERROR when the device has gone away.
 FtStatus FtGetStatus(FtHandle handle, uint32_t& rxBytes, uint32_t& txBytes, uint32_t& events);
+// The receive side of FtGetStatus alone, one system call fewer: rxBytes waiting to be read,
+// FT_IO_ERROR when the device has gone away.
+FtStatus FtGetQueueStatus(FtHandle handle, uint32_t& rxBytes);
 // readMs: the longest pause between two bytes of one read. writeMs: how long a write may
 // wait for room in the queue (0: the default bound of one second).
 FtStatus FtSetTimeouts(FtHandle handle, uint32_t readMs, uint32_t writeMs);

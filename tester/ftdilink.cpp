@@ -52,6 +52,9 @@ void CFtdi::Open(const QString& description, int baud)
         Status = FtSetFlowControl(h, FT_FLOW_NONE, 0, 0);
     if (Status == FT_OK)
         Status = FtPurge(h, FT_PURGE_RX | FT_PURGE_TX);
+    // Set once for the life of the handle, before the reader can see it; its outcome decides nothing.
+    if (Status == FT_OK)
+        FtSetTimeouts(h, kReadGapMs, 0);
     if (Status != FT_OK) {
         if (h)
             FtClose(h);
@@ -151,8 +154,9 @@ void CFtdi::Execute()
         std::lock_guard<std::mutex> lk(handleMutex_);
         if (!Handle || lost_)
             continue;
-        uint32_t rx = 0, tx = 0, events = 0;
-        if (FtGetStatus(Handle, rx, tx, events) != FT_OK) {
+        // One status query and one read a wake-up: the time-outs were set at the open.
+        uint32_t rx = 0;
+        if (FtGetQueueStatus(Handle, rx) != FT_OK) {
             // The cable is gone: stop watching it (a hung-up tty stays readable for ever)
             // and let the UI thread close it.
             lost_ = true;
@@ -161,8 +165,7 @@ void CFtdi::Execute()
             QMetaObject::invokeMethod(this, [this, generation] { LinkLost(generation); }, Qt::QueuedConnection);
             continue;
         }
-        FtSetTimeouts(Handle, kReadGapMs, 0);
-        if (!(events & FT_EVENT_RXCHAR))
+        if (rx == 0)
             continue;
         uint32_t got = 0;
         if (FtRead(Handle, ReadBuffer, kReadSize, got) != FT_OK || got == 0)

@@ -59,7 +59,7 @@ private:
     TesterView& view_;
     std::function<void(const uint8_t*, int)> receiver_;
     std::atomic<bool> terminate_{false};
-    // The reader uses Handle (status, read) only while it holds this; Close takes it.
+    // The reader uses Handle (queue status, read) only while it holds this; Close takes it.
     std::mutex handleMutex_;
     bool lost_ = false;       // the device hung up; guarded by handleMutex_
     quint64 generation_ = 0;  // counts opens and closes; guarded by handleMutex_

@@ -211,6 +211,7 @@ void TFMain::BuildUi()
     Cb_SlaveAddr = combo("Cb_SlaveAddr", {});
     slaveCaption->setBuddy(Cb_SlaveAddr);
     Cb_SlaveAddr->setMinimumWidth(60);
+    connect(Cb_SlaveAddr, &QComboBox::currentTextChanged, this, [this] { SlaveAddressChanged(); });
     top->addWidget(Cb_SlaveAddr);
     top->addSpacing(24);
     CB_AutoRead = new QCheckBox(QStringLiteral("Odczyt cykliczny"), this);
@@ -235,6 +236,8 @@ void TFMain::BuildUi()
     Cb_Val_POS_BANK_SEL = combo("Cb_Val_POS_BANK_SEL", banks);
     Cb_Val_PROGRAM_CTRL = combo("Cb_Val_PROGRAM_CTRL", {QStringLiteral("STOP"), QStringLiteral("START"), QStringLiteral("PAUSE")});
     Cb_Val_AXIS_CTRL_MODE = combo("Cb_Val_AXIS_CTRL_MODE", {QStringLiteral("DIRECT"), QStringLiteral("TRIGGER"), QString()});
+    // Without a choice (a read brought a value off the list) the data type counts as REAL.
+    connect(Cb_Val_DATA_TYPE, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { dintSelected_ = i == 1; });
     for (const WordRow& r : kWordRows) {
         QComboBox* c = this->*r.combo;
         if (r.address == 1000)
@@ -398,7 +401,7 @@ void TFMain::BuildUi()
         e->setReadOnly(true);
     SetWidgetColor(EditRcvFunction, kClSkyBlue);
     SetWidgetColor(EditRcvData, kClSkyBlue);
-    SetWidgetColor(EditErrorCode, kCl3DLight);
+    SetStatusColor(kCl3DLight);
     EditRcvFunction->setMaximumWidth(70);
     captioned(fields, {QStringLiteral("Funkcja"), QStringLiteral("Status odpowiedzi"), QStringLiteral("Dane [hex]")},
               {EditRcvFunction, EditErrorCode, EditRcvData});

@@ -167,34 +167,36 @@ void TFMain::closeEvent(QCloseEvent* e)
 // ---------------------------------------------------------------------------------------
 // Link states
 
+void TFMain::ShowLink(LinkShown state, const QString& text, const QString& editText, uint32_t color)
+{
+    if (linkShown_ == state)
+        return;
+    linkShown_ = state;
+    Label_StatusBar->setText(text);
+    SetText(Edit_Status, editText);
+    SetWidgetColor(Edit_Status, color);
+}
+
 void TFMain::ShowConnected()
 {
-    Label_StatusBar->setText(QStringLiteral("Połączony"));
-    SetText(Edit_Status, QStringLiteral("Połaczony"));
-    SetWidgetColor(Edit_Status, uint32_t(clOk));
+    ShowLink(LinkShown::Connected, QStringLiteral("Połączony"), QStringLiteral("Połaczony"), uint32_t(clOk));
 }
 
 void TFMain::ShowDisconnected()
 {
-    Label_StatusBar->setText(QStringLiteral("Rozłączony"));
-    SetText(Edit_Status, QStringLiteral("Rozłączony"));
-    SetWidgetColor(Edit_Status, uint32_t(clError));
+    ShowLink(LinkShown::Disconnected, QStringLiteral("Rozłączony"), QStringLiteral("Rozłączony"), uint32_t(clError));
 }
 
 void TFMain::ShowNoDevice()
 {
-    Label_StatusBar->setText(QStringLiteral("Brak urządzenia"));
-    SetText(Edit_Status, QStringLiteral("Brak urządzenia"));
-    SetWidgetColor(Edit_Status, uint32_t(clError));
+    ShowLink(LinkShown::NoDevice, QStringLiteral("Brak urządzenia"), QStringLiteral("Brak urządzenia"), uint32_t(clError));
 }
 
 // ---------------------------------------------------------------------------------------
 // Requests
 
-uint8_t TFMain::SlaveAddress() const { return uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
+void TFMain::SlaveAddressChanged() { slaveAddress_ = uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
 
-// Without a choice (a read brought a value off the list) the data type counts as REAL.
-bool TFMain::DintSelected() const { return Cb_Val_DATA_TYPE->currentIndex() == 1; }
 
 bool TFMain::UserRegisterFits(int address) const
 {
@@ -223,7 +225,7 @@ void TFMain::Btn_RegWrite_Click(QObject* Sender)
 {
     SwitchOff(*DisplayTimer);
     EditErrorCode->setText(QStringLiteral("---"));
-    SetWidgetColor(EditErrorCode, kClNoStatus);
+    SetStatusColor(kClNoStatus);
     const QString name = Sender ? Sender->objectName() : QString();
     const uint8_t slave = SlaveAddress();
 
@@ -373,8 +375,16 @@ void TFMain::ShowResponse(const ResponseFields& fields)
 {
     SetText(EditRcvFunction, fields.function);
     SetText(EditErrorCode, fields.status);
-    SetWidgetColor(EditErrorCode, fields.statusColor);
+    SetStatusColor(fields.statusColor);
     SetText(EditRcvData, fields.data);
+}
+
+void TFMain::SetStatusColor(uint32_t color)
+{
+    if (color == statusColor_)
+        return;
+    statusColor_ = color;
+    SetWidgetColor(EditErrorCode, color);
 }
 
 void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, int size)
@@ -386,10 +396,15 @@ void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, i
     const uint16_t u16 = has16 ? ReadU16BE(data) : 0;
     const int32_t i32 = has32 ? ReadI32Words(data) : 0;
     const float f32 = has32 ? ReadF32Words(data) : 0.0f;
-    const QChar dp = UserDecimalPoint();
     auto show32 = [&](QLineEdit* e, bool dint) {
-        if (has32)
-            SetText(e, dint ? QString::number(i32) : FormatRealValue(f32, dp));
+        if (!has32)
+            return;
+        const uint32_t bits = uint32_t(i32);
+        Shown32& s = shown32_;
+        if (s.edit == e && s.bits == bits && s.dint == dint && s.locale == UserLocale() && e->text() == s.text)
+            return;
+        SetText(e, dint ? QString::number(i32) : FormatRealValue(f32, UserDecimalPoint()));
+        s = {e, bits, dint, UserLocale(), e->text()};
     };
 
     const unsigned address = unsigned(LastReadAddress);

@@ -4,6 +4,7 @@
 #include "tester/modbus.h"
 #include "tester/testerview.h"
 
+#include <QLocale>
 #include <QMainWindow>
 #include <QString>
 #include <memory>
@@ -176,16 +177,39 @@ private:
     void BuildUi();
     // The two register groups side by side while they fit the width, else one above the other.
     void ArrangeRegisterGroups();
-    uint8_t SlaveAddress() const;
-    bool DintSelected() const;
+    // The slave chosen in Cb_SlaveAddr, read from its text whenever the choice changes.
+    uint8_t SlaveAddress() const { return slaveAddress_; }
+    void SlaveAddressChanged();
+    // Cb_Val_DATA_TYPE at "DINT (impulsy)", kept as the choice changes.
+    bool DintSelected() const { return dintSelected_; }
     bool UserRegisterAddress(int& address);
     // The address holds a value of the chosen type.
     bool UserRegisterFits(int address) const;
     void ShowHelp(const QString& button);
     QPushButton* Button(const QString& name) const;
 
+    // The link state in the status bar and Edit_Status; every request shows "connected" again,
+    // which then touches no control.
+    enum class LinkShown { None, Connected, Disconnected, NoDevice };
+    void ShowLink(LinkShown state, const QString& text, const QString& editText, uint32_t color);
+    // The colour of EditErrorCode, set only when it changes.
+    void SetStatusColor(uint32_t color);
+
     QScrollArea* registerScroll_ = nullptr;
     QBoxLayout* registerGroups_ = nullptr;
+    LinkShown linkShown_ = LinkShown::None;
+    uint32_t statusColor_ = 0;
+    uint8_t slaveAddress_ = 1;
+    bool dintSelected_ = false;
+    // The 32-bit value last shown and the text it was shown as: a cyclic read of a value that
+    // stands still formats nothing, while a changed edit, form or locale shows it anew.
+    struct Shown32 {
+        QLineEdit* edit = nullptr;
+        uint32_t bits = 0;
+        bool dint = false;
+        QLocale locale;
+        QString text;
+    } shown32_;
 };
 
 extern TFMain* FMain;

@@ -105,6 +105,7 @@ TEST(FtdiList, InvalidHandleIsRefused)
     EXPECT_EQ(FtClose(nullptr), FT_INVALID_HANDLE);
     EXPECT_EQ(FtSetBaudRate(nullptr, 9600), FT_INVALID_HANDLE);
     EXPECT_EQ(FtGetStatus(nullptr, a, b, c), FT_INVALID_HANDLE);
+    EXPECT_EQ(FtGetQueueStatus(nullptr, a), FT_INVALID_HANDLE);
     EXPECT_EQ(FtRead(nullptr, buf, 4, a), FT_INVALID_HANDLE);
     EXPECT_EQ(FtWrite(nullptr, buf, 4, a), FT_INVALID_HANDLE);
     EXPECT_EQ(FtPurge(nullptr, 3), FT_INVALID_HANDLE);
@@ -137,6 +138,9 @@ TEST_F(FtdiLayer, RawBytesBothWaysWithEvent)
     ASSERT_EQ(FtGetStatus(h, rx, tx, events), FT_OK);
     EXPECT_EQ(rx, uint32_t(answer.size()));
     EXPECT_EQ(events & FT_EVENT_RXCHAR, FT_EVENT_RXCHAR);
+    uint32_t queued = 0;
+    ASSERT_EQ(FtGetQueueStatus(h, queued), FT_OK);
+    EXPECT_EQ(queued, uint32_t(answer.size()));
     ASSERT_EQ(FtSetTimeouts(h, 2, 0), FT_OK);
     uint8_t buf[260] = {};
     uint32_t got = 0;
@@ -155,6 +159,13 @@ TEST_F(FtdiLayer, RawBytesBothWaysWithEvent)
     EXPECT_EQ(got, 64u);
     ASSERT_EQ(FtGetStatus(h, rx, tx, events), FT_OK);
     EXPECT_EQ(rx, 6u);
+    ASSERT_EQ(FtRead(h, buf, 64, got), FT_OK);
+    EXPECT_EQ(got, 6u);
+    ASSERT_EQ(FtGetStatus(h, rx, tx, events), FT_OK);
+    EXPECT_EQ(rx, 0u);
+    EXPECT_EQ(events, 0u);
+    ASSERT_EQ(FtGetQueueStatus(h, queued), FT_OK);
+    EXPECT_EQ(queued, 0u);
 
     // Set wakes a waiter once.
     FtSetEventNotification(h, 0, nullptr);
@@ -171,6 +182,7 @@ TEST_F(FtdiLayer, PulledCableIsReportedAndStopsWaking)
     ASSERT_TRUE(event.Wait(2000));
     uint32_t rx = 0, tx = 0, events = 0;
     EXPECT_EQ(FtGetStatus(h, rx, tx, events), FT_IO_ERROR);
+    EXPECT_EQ(FtGetQueueStatus(h, rx), FT_IO_ERROR);
     // Once the dead device is off the event, waiting no longer returns at once.
     FtSetEventNotification(h, 0, nullptr);
     EXPECT_FALSE(event.Wait(0));

@@ -403,6 +403,16 @@ TEST_F(Windows, RegisterValueDisplay)
     show(1086, realOne, 4, 6);
     show(1086, realOne, 4, 0x83);
     EXPECT_EQ(main->Edit_Val_MX_PABS->text(), QStringLiteral("1.000"));
+    // The same value again is shown anew in another locale, and over what was typed meanwhile.
+    SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    show(1090, realOne, 4);
+    EXPECT_EQ(main->Edit_Val_MX_PABS->text(), QStringLiteral("1,000"));
+    QTest::keyClicks(main->Edit_Val_MX_PABS, QStringLiteral("5"));
+    show(1090, realOne, 4);
+    EXPECT_EQ(main->Edit_Val_MX_PABS->text(), QStringLiteral("1,000"));
+    SetUserLocale(QLocale::c());
+    show(1090, realOne, 4);
+    EXPECT_EQ(main->Edit_Val_MX_PABS->text(), QStringLiteral("1.000"));
     show(1100, realOne, 4);
     EXPECT_EQ(main->Edit_Val_ENCX_Imp->text(), QStringLiteral("1065353216"));
     show(1114, realOne, 4);
@@ -847,6 +857,25 @@ TEST_F(Session, CyclicReadFollowsTheMovingAxis)
     main->Edit_Val_MX_Acc->setText(QStringLiteral("1"));
     Click("Btn_W_MX_ACC");
     EXPECT_FALSE(main->DisplayTimer->isActive());
+}
+
+TEST_F(Session, CyclicReadGoesToTheSlaveChosenMeanwhile)
+{
+    main->Modbus->AnswerTimeoutMs = 50; // slave 2 does not answer
+    main->CB_AutoRead->setChecked(true);
+    ASSERT_TRUE(ClickAndWait("Btn_R_MX_POS_ACT"));
+    const Bytes toFirst{1, 3, 0x03, 0xFC, 0, 2}, toSecond{2, 3, 0x03, 0xFC, 0, 2};
+    // Each choice holds from the next request on. The slave keeps every frame that came (a
+    // bad check drops one), in the order written.
+    for (const auto& [key, request] : {std::pair{Qt::Key_Down, toSecond}, std::pair{Qt::Key_Up, toFirst}}) {
+        QTest::keyClick(main->Cb_SlaveAddr, key);
+        const size_t written = size_t(main->Ftdi->TxCount);
+        ASSERT_TRUE(WaitUntil([&] { return slave.RequestCount() >= written + 3; }));
+        const auto requests = slave.Requests();
+        for (size_t i = written; i < requests.size(); ++i)
+            EXPECT_EQ(Bytes(requests[i].begin(), requests[i].begin() + 6), request) << i;
+    }
+    EXPECT_TRUE(ClickAndWait("Btn_R_MX_POS_ACT"));
 }
 
 TEST_F(Session, CyclicReadWaitsForTheAnswer)
