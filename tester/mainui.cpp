@@ -237,7 +237,8 @@ void TFMain::BuildUi()
     Cb_Val_PROGRAM_CTRL = combo("Cb_Val_PROGRAM_CTRL", {QStringLiteral("STOP"), QStringLiteral("START"), QStringLiteral("PAUSE")});
     Cb_Val_AXIS_CTRL_MODE = combo("Cb_Val_AXIS_CTRL_MODE", {QStringLiteral("DIRECT"), QStringLiteral("TRIGGER"), QString()});
     // Without a choice (a read brought a value off the list) the data type counts as REAL.
-    connect(Cb_Val_DATA_TYPE, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) { dintSelected_ = i == 1; });
+    connect(Cb_Val_DATA_TYPE, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int i) { dintSelected_ = i == 1; });
     for (const WordRow& r : kWordRows) {
         QComboBox* c = this->*r.combo;
         if (r.address == 1000)

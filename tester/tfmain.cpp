@@ -189,14 +189,14 @@ void TFMain::ShowDisconnected()
 
 void TFMain::ShowNoDevice()
 {
-    ShowLink(LinkShown::NoDevice, QStringLiteral("Brak urządzenia"), QStringLiteral("Brak urządzenia"), uint32_t(clError));
+    ShowLink(LinkShown::NoDevice, QStringLiteral("Brak urządzenia"), QStringLiteral("Brak urządzenia"),
+             uint32_t(clError));
 }
 
 // ---------------------------------------------------------------------------------------
 // Requests
 
 void TFMain::SlaveAddressChanged() { slaveAddress_ = uint8_t(StrToIntDef(Cb_SlaveAddr->currentText(), 1)); }
-
 
 bool TFMain::UserRegisterFits(int address) const
 {
