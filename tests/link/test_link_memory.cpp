@@ -89,6 +89,16 @@ protected:
             NoteStatus();
         }
     }
+    // Runs the virtual time until `done` (at most maxMs), keeping every status text shown.
+    bool RunNoting(const std::function<bool()>& done, int maxMs)
+    {
+        return mem->RunUntil(
+            [&] {
+                NoteStatus();
+                return done();
+            },
+            maxMs);
+    }
     void NoteStatus()
     {
         const QString text = FMain->Label_Status->text();
@@ -166,12 +176,7 @@ TEST_F(LinkMemory, StopDuringEachChainStepWithTheStepsRequestOrReplyLost)
                     ASSERT_TRUE(RunUntilSent(steps[step], 1, 3000));
                     Run(stopAfterMs);
                     Stop();
-                    ASSERT_TRUE(mem->RunUntil(
-                        [&] {
-                            NoteStatus();
-                            return Settled();
-                        },
-                        5000));
+                    ASSERT_TRUE(RunNoting([&] { return Settled(); }, 5000));
                     Run(300);
 
                     EXPECT_EQ(CountExecuted({0x96, 0x0F}), 1);
@@ -202,12 +207,7 @@ TEST_F(LinkMemory, ACommandDuringAChainStepDoesNotDropTheStepsWait)
             ASSERT_TRUE(RunUntilSent(step, 1, 3000));
             Run(5);
             QTest::mouseClick(FMain->Btn_EnableON, Qt::LeftButton);
-            ASSERT_TRUE(mem->RunUntil(
-                [&] {
-                    NoteStatus();
-                    return Settled() && !boxes.empty();
-                },
-                5000));
+            ASSERT_TRUE(RunNoting([&] { return Settled() && !boxes.empty(); }, 5000));
             EXPECT_EQ(CountExecuted({0x94, 0x01}), 1);
             EXPECT_TRUE(Shown(QStringLiteral("Output EN activated"), false));
             for (const Bytes& s : write ? kWriteSteps : kReadSteps)
@@ -232,12 +232,7 @@ TEST_F(LinkMemory, StopLostUpToFourTimesIsResentAndFiveTimesIsSaidInRed)
             ASSERT_TRUE(RunUntilSent({0xB3}, 1, 3000));
         }
         Stop();
-        ASSERT_TRUE(mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return Settled();
-            },
-            5000));
+        ASSERT_TRUE(RunNoting([&] { return Settled(); }, 5000));
         Run(300);
 
         EXPECT_EQ(CountSent({0x96, 0x0F}), std::min(r.lost + 1, 5));
@@ -286,12 +281,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
             return Fate::Answer;
         };
         (r.write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
-        ASSERT_TRUE(mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return Shown(r.notFinished, true);
-            },
-            3000));
+        ASSERT_TRUE(RunNoting([&] { return Shown(r.notFinished, true); }, 3000));
         const QString red = statuses.back().first;
         EXPECT_TRUE(red.contains(QStringLiteral(". ") + r.notFinished)) << red.toStdString();
         EXPECT_EQ(CountSent(r.stalledAt), 5);
@@ -309,12 +299,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
         // Only the user starts it again, and then it runs to its end.
         Controller().Twice = false;
         (r.write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
-        ASSERT_TRUE(mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return !boxes.empty();
-            },
-            5000));
+        ASSERT_TRUE(RunNoting([&] { return !boxes.empty(); }, 5000));
         EXPECT_EQ(Boxes(r.write ? "Settings saved to device." : "Settings read from device."), 1);
     }
 }
@@ -328,12 +313,7 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
         (write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
         ASSERT_TRUE(RunUntilSent(write ? Bytes{0xB3} : Bytes{0x33}, 1, 3000));
         Stop();
-        ASSERT_TRUE(mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return Settled() && !boxes.empty();
-            },
-            5000));
+        ASSERT_TRUE(RunNoting([&] { return Settled() && !boxes.empty(); }, 5000));
         Run(500);
         for (const Bytes& s : write ? kWriteSteps : kReadSteps)
             EXPECT_EQ(CountSent(s), 1) << int(s[0]);
@@ -400,12 +380,7 @@ TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
         FMain->SaveSettings->trigger();
         Run(30 + run * 250 / (runs - 1));
         Stop();
-        mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return Settled() && (!boxes.empty() || Shown(kWriteNotFinished, true));
-            },
-            10000);
+        RunNoting([&] { return Settled() && (!boxes.empty() || Shown(kWriteNotFinished, true)); }, 10000);
         Run(500);
         const bool once = CountExecuted({0x96, 0x0F}) == 1;
         bool allWritten = true;
