@@ -7,7 +7,7 @@
 #include "editor/searchdialog.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
-#include "language/ui/tfpospanel.h"
+#include "editor/tfpospanel.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"

@@ -12,7 +12,7 @@
 #include "editor/uploadprotocol.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
-#include "language/ui/tfpospanel.h"
+#include "editor/tfpospanel.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"

@@ -6,7 +6,7 @@
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfaxisconfig.h"
 #include "editor/tfkdxprog.h"
-#include "language/ui/tfpospanel.h"
+#include "editor/tfpospanel.h"
 #include "editor/tformupload.h"
 #include "editor/tformsym.h"
 #include "studio/windows/tfjog.h"

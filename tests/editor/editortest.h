@@ -2,7 +2,7 @@
 // Shared by the editor window tests: message boxes and file dialogs answered from queues,
 // and the editor brought back to an empty, unchanged text.
 #include "editor/tfkdxprog.h"
-#include "language/ui/tfpospanel.h"
+#include "editor/tfpospanel.h"
 #include "platform/msgbox.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "language/ui/tfpospanel.h"
+#include "editor/tfpospanel.h"
 
 #include "common/numtext.h"
 #include "common/userlocale.h"
