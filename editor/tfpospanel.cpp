@@ -31,7 +31,11 @@ constexpr int kColumns = IPositionTable::kColumns;
 // typed; the red error frame and the outline of the selected row are drawn over the cells.
 class PosDelegate : public QStyledItemDelegate {
 public:
-    explicit PosDelegate(TFPosPanel* panel) : QStyledItemDelegate(panel), panel_(panel) {}
+    explicit PosDelegate(TFPosPanel* panel)
+        : QStyledItemDelegate(panel)
+        , panel_(panel)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -190,9 +194,9 @@ TFPosPanel::~TFPosPanel()
 
 void TFPosPanel::FormCreate()
 {
-    const QString headers[kColumns] = {QStringLiteral("Nr"), Lang().GetText(QStringLiteral("IDS_1")),
-                                       QStringLiteral("M1/X"), QStringLiteral("M2/Y"), QStringLiteral("M3/Vel/R"),
-                                       QStringLiteral("M4/A")};
+    const QString headers[kColumns] = {QStringLiteral("Nr"),       Lang().GetText(QStringLiteral("IDS_1")),
+                                       QStringLiteral("M1/X"),     QStringLiteral("M2/Y"),
+                                       QStringLiteral("M3/Vel/R"), QStringLiteral("M4/A")};
     const int widths[kColumns] = {25, 75, 55, 55, 55, 55};
     for (int c = 0; c < kColumns; ++c) {
         StringGrid_Pos->SetCell(c, 0, headers[c]);
@@ -366,8 +370,8 @@ bool TFPosPanel::SaveToCsv(const QString& path)
     QString error;
     if (::SaveToCsv(path, *table_, CsvFormatFor(path), &error))
         return true;
-    AppMessageBox(path + QStringLiteral("\n") + error, Lang().GetText(QStringLiteral("IDS_24")),
-                  MB_OK | MB_ICONERROR, this);
+    AppMessageBox(path + QStringLiteral("\n") + error, Lang().GetText(QStringLiteral("IDS_24")), MB_OK | MB_ICONERROR,
+                  this);
     return false;
 }
 
@@ -379,7 +383,7 @@ bool TFPosPanel::LoadFromCsv(const QString& path)
         StringGrid_Pos->viewport()->update();
         return true;
     }
-    AppMessageBox(path + QStringLiteral("\n") + error, Lang().GetText(QStringLiteral("IDS_24")),
-                  MB_OK | MB_ICONERROR, this);
+    AppMessageBox(path + QStringLiteral("\n") + error, Lang().GetText(QStringLiteral("IDS_24")), MB_OK | MB_ICONERROR,
+                  this);
     return false;
 }

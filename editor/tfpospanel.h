@@ -15,7 +15,11 @@ class TStringGrid;
 // of the table (cells are Windows-1250 text on this side).
 class CPosGridTable : public IPositionTable {
 public:
-    CPosGridTable(TStringGrid* grid, TFPosPanel* panel) : grid_(grid), panel_(panel) {}
+    CPosGridTable(TStringGrid* grid, TFPosPanel* panel)
+        : grid_(grid)
+        , panel_(panel)
+    {
+    }
     int RowCount() const override;
     std::string Cell(int col, int row) const override;
     void SetRowCount(int rows) override;
