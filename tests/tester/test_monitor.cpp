@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "tests/fixtures/modbus_slave.h"
+#include "tests/tester/slave_session.h"
 #include "tests/support/testutil.h"
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
@@ -128,24 +129,7 @@ protected:
 };
 
 // The same against the simulated controller on a pseudo-terminal.
-class MonitorSession : public Monitor {
-protected:
-    ModbusSlave slave;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(slave.Start());
-        setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
-        Monitor::SetUp();
-        main->ConnectClick();
-        ASSERT_TRUE(main->Ftdi->Connected);
-    }
-    void TearDown() override
-    {
-        Monitor::TearDown();
-        unsetenv("TQ527_FTDI_DEVICE");
-    }
-};
+using MonitorSession = SlaveSession<Monitor>;
 } // namespace
 
 TEST_F(Monitor, BatchesShowWhatLinesOneByOneShowed)

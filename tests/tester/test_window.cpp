@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/timers.h"
 #include "tests/fixtures/modbus_slave.h"
+#include "tests/tester/slave_session.h"
 #include "tests/support/testutil.h"
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
@@ -120,23 +121,8 @@ protected:
 };
 
 // The same against the simulated controller on a pseudo-terminal.
-class Session : public Windows {
+class Session : public SlaveSession<Windows> {
 protected:
-    ModbusSlave slave;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(slave.Start());
-        setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
-        Windows::SetUp();
-        main->ConnectClick();
-        ASSERT_TRUE(main->Ftdi->Connected);
-    }
-    void TearDown() override
-    {
-        Windows::TearDown();
-        unsetenv("TQ527_FTDI_DEVICE");
-    }
     // Clicks and waits for the status the response brings.
     bool ClickAndWait(const char* button, const QString& status = QStringLiteral("OK"))
     {
