@@ -114,8 +114,8 @@ void TFKdxProg::Btn_Prog_StartClick()
                       MB_OK | MB_ICONINFORMATION, this);
         return;
     }
-    SendRequest(ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()),
-                                BankNumber(ComboBox_PosBank->currentIndex())));
+    SendRequest(
+        ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex())));
 }
 
 void TFKdxProg::Btn_Prog_StopClick() { SendRequest(ReqProgramStop()); }
@@ -171,8 +171,8 @@ void TFKdxProg::MainTimerOnline()
     }
 
     const int pc = DevStatus.ProgramCounter();
-    const int line = ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count,
-                                   LMDEditDocument1->LineCount());
+    const int line =
+        ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, LMDEditDocument1->LineCount());
     if (line >= 0) {
         LMDEditView1->ClearExecMarks();
         LMDEditView1->AddExecMark(line);
@@ -280,8 +280,8 @@ void TFKdxProg::ShowWatchValues()
         if (GridUserDebug->Cell(0, r).isEmpty())
             continue;
         const QString value = IsNeutral(WatchList[r - 1])
-            ? QString()
-            : WatchValueText(WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
+                                  ? QString()
+                                  : WatchValueText(WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
         if (GridUserDebug->Cell(1, r) != value)
             GridUserDebug->SetCell(1, r, value);
     }
