@@ -1,5 +1,6 @@
 #include "studio/windows/startup.h"
 
+#include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfinfo.h"
@@ -94,6 +95,7 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
+    ConnectEditorWindows();
 }
 
 void DestroyStudioWindows()

@@ -1,7 +1,7 @@
 #include "studio/windows/replydispatch.h"
 
 #include "common/numtext.h"
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/programeditor.h"
 #include "editor/online/tformupload.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
@@ -173,7 +173,7 @@ void TFMain::PollStep()
         return;
     }
     const bool userRegsShown = PageControl1->currentWidget() == Page_UserRegs;
-    const bool editorShown = FKdxProg->isVisible();
+    const bool editorShown = programEditor_ && programEditor_->IsShown();
     switch (PollState) {
     case 0:
         SendRequest(ReqStatusPoll(FJog->JogSpeed));
