@@ -1,9 +1,9 @@
 // The program editor with the largest program (10000 lines, 1000 records): loading it into
 // the text view, highlighting all of it, and compiling it with the console report, each
 // against a plain read of the same file measured in the same run (counter "ratio").
-#include "editor/kdxview.h"
-#include "editor/programfile.h"
-#include "editor/tfkdxprog.h"
+#include "editor/windows/kdxview.h"
+#include "editor/core/programfile.h"
+#include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/msgbox.h"

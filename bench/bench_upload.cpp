@@ -3,7 +3,7 @@
 // takes on the wire. The figure is the ratio to the wire time of the upload's own frames
 // (both start frames and every record frame with the reply that asked for it, no polls):
 // what the studio adds on top of the line.
-#include "editor/tformupload.h"
+#include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"

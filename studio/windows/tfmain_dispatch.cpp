@@ -1,8 +1,8 @@
 #include "studio/windows/replydispatch.h"
 
 #include "common/numtext.h"
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
