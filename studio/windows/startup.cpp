@@ -13,7 +13,7 @@
 #include "editor/tfkdxhelp.h"
 #include "studio/windows/tfvisualisation.h"
 #include "editor/tfgetval.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "editor/tthelp_brake.h"
 #include "editor/tthelp_circ.h"
 #include "editor/tthelp_delay.h"
