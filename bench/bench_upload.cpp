@@ -7,7 +7,7 @@
 #include "language/compiler.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
