@@ -21,7 +21,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 
 #include <QAction>
 #include <QComboBox>

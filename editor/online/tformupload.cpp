@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "editor/windows/tfkdxhelp.h"
 #include "studio/windows/tfvisualisation.h"
 #include "editor/windows/tfgetval.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "editor/wizards/tthelp_brake.h"
 #include "editor/wizards/tthelp_circ.h"
 #include "editor/wizards/tthelp_delay.h"

@@ -10,7 +10,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/params.h"
 #include "studio/device/userregs.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 
 #include <QAction>

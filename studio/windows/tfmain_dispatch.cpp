@@ -14,7 +14,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/programcheck.h"
 #include "studio/device/watch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfjog.h"
 #include "studio/windows/tfmain.h"
 

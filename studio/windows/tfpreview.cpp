@@ -5,7 +5,7 @@
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 
 #include <QFrame>

@@ -8,7 +8,7 @@
 #include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
 #include "studio/windows/replydispatch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/device/bytes.h"

@@ -7,7 +7,7 @@
 #include "language/compiler.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "platform/serial.h"
 #include "platform/stringgrid.h"

@@ -11,7 +11,7 @@
 #include "platform/serial.h"
 #include "studio/link/ccomserial.h"
 #include "studio/link/serialframe.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"

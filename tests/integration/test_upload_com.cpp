@@ -6,7 +6,7 @@
 #include "language/positionrows.h"
 #include "platform/serial.h"
 #include "studio/link/ccomserial.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"

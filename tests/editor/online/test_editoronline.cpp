@@ -11,7 +11,7 @@
 #include "platform/stringgrid.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"

@@ -4,7 +4,7 @@
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "platform/radiogroup.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"

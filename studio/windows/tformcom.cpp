@@ -1,4 +1,4 @@
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 
 #include "common/numtext.h"
 #include "platform/application.h"
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
 
 TFormCom* FormCom = nullptr;
 CComSerial* ComSerial = nullptr;
@@ -239,18 +238,14 @@ void TFormCom::ShowComInfo(unsigned state)
         Label_HardwareInfo->setText(none);
         FMain->ShowDisconnected();
         break;
-    case kLinkPortOpen:
-        ControlsDisable();
-        break;
+    case kLinkPortOpen: ControlsDisable(); break;
     case kLinkConnected:
         ControlsDisable();
         Label_FirmwareInfo->setText(FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')));
         Label_HardwareInfo->setText(FormatFixed(DevInfo.HardwareVersion, 2, QLatin1Char('.')));
         FMain->ShowConnected();
         break;
-    default:
-        ControlsEnable();
-        break;
+    default: ControlsEnable(); break;
     }
 }
 

@@ -77,8 +77,10 @@ public:
     TLinkCore Link{nullptr, nullptr};
 
     enum : int {
-        kLinkPortClosed = TLinkCore::kLinkPortClosed, kLinkPortOpen = TLinkCore::kLinkPortOpen,
-        kLinkDisconnected = TLinkCore::kLinkDisconnected, kLinkConnected = TLinkCore::kLinkConnected,
+        kLinkPortClosed = TLinkCore::kLinkPortClosed,
+        kLinkPortOpen = TLinkCore::kLinkPortOpen,
+        kLinkDisconnected = TLinkCore::kLinkDisconnected,
+        kLinkConnected = TLinkCore::kLinkConnected,
         kLinkNotFound = TLinkCore::kLinkNotFound,
     };
 
