@@ -5,6 +5,7 @@
 #include "language/kdxfile.h"
 #include "language/messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,9 +30,9 @@ constexpr uint32_t kConsoleSuccessBg = 0x00FFA5;
 
 int Error(int code) { return code | kErrorBit; }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string TrimControl(const std::string& s)
+std::string_view TrimControl(std::string_view s)
 {
     size_t b = 0;
     size_t e = s.size();
@@ -253,41 +254,69 @@ bool CKdlCompiler::FindPositionName(const std::string& name, int* index) const
 
 // ---------------------------------------------------------------- lines
 
-int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string* labelName, TokenList* tokens)
+CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews& views)
 {
-    tokens->clear();
-    std::string line = TrimControl(text);
+    LineForm f;
+    std::string_view line = TrimControl(text);
     if (line.empty() || StartsWith(line, "//"))
-        return LineNothing;
+        return f;
     const size_t comment = line.find("//");
-    if (comment != std::string::npos)
+    if (comment != std::string_view::npos)
         line = TrimControl(line.substr(0, comment));
     if (StartsWith(line, "/*")) {
         // Closed on its own line, whatever else opens before the close: a one-line comment.
         if (IsOneLineComment(line)) {
-            BlockCommentMode = false;
-            return LineNothing;
+            f.Shape = LineForm::OneLineComment;
+            return f;
         }
-        BlockCommentMode = true;
+        f.OpensBlock = true;
     }
     const size_t open = line.find("/*", 1);
-    if (open != std::string::npos) {
-        const bool closed = line.find("*/", open + 2) != std::string::npos;
+    if (open != std::string_view::npos) {
+        f.LeavesOpen = line.find("*/", open + 2) == std::string_view::npos;
         line = TrimControl(line.substr(0, open));
-        if (!closed)
-            BlockCommentPending = true;
     }
+    f.Shape = LineForm::Text;
+    f.Closes = line.find("*/") != std::string_view::npos;
+    views.tokens.clear();
+    if (!f.Closes)
+        f.TokenError = TokenizeLine(line, views);
+    f.TokenCount = uint32_t(views.tokens.size());
+    return f;
+}
+
+int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string* labelName, TokenList* tokens)
+{
+    const LineForm f = ShapeLine(text, views_);
+    formTokens_.assign(views_.tokens.begin(), views_.tokens.end());
+    return ClassifyForm(f, formTokens_.data(), opcode, labelName, tokens);
+}
+
+int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens, int* opcode, std::string* labelName,
+                               TokenList* tokens)
+{
+    tokens->clear();
+    if (f.Shape == LineForm::Blank)
+        return LineNothing;
+    if (f.Shape == LineForm::OneLineComment) {
+        BlockCommentMode = false;
+        return LineNothing;
+    }
+    if (f.OpensBlock)
+        BlockCommentMode = true;
+    if (f.LeavesOpen)
+        BlockCommentPending = true;
 
     auto classify = [&]() -> int {
-        if (line.find("*/") != std::string::npos) {
+        if (f.Closes) {
             BlockCommentMode = false;
             return LineNothing;
         }
         if (BlockCommentMode)
             return LineNothing;
-        const int e = TokenizeLine(line, tokens);
-        if (e != 0)
-            return Error(e);
+        tokens->assign(lineTokens, lineTokens + f.TokenCount);
+        if (f.TokenError != 0)
+            return Error(f.TokenError);
 
         if (tokens->size() == 2 && (*tokens)[0][0] == '#') {
             const std::string name = (*tokens)[0].substr(1);
@@ -374,8 +403,21 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     std::string labelName;
     TokenList tokens;
     const int lines = document.LineCount();
+    lineForms_.resize(size_t(std::max(lines, 0)));
+    size_t poolUsed = 0;
+    std::string text;
     for (int line = 0; line < lines; ++line) {
-        const int res = ClassifyLine(document.Line(line), &opcode, &labelName, &tokens);
+        text = document.Line(line);
+        LineForm& f = lineForms_[size_t(line)];
+        f = ShapeLine(text, views_);
+        // The tokens are kept for the second pass; the pool's strings keep their memory.
+        f.FirstToken = uint32_t(poolUsed);
+        if (tokenPool_.size() < poolUsed + f.TokenCount)
+            tokenPool_.resize(poolUsed + f.TokenCount);
+        for (uint32_t k = 0; k < f.TokenCount; ++k)
+            tokenPool_[poolUsed + k].assign(views_.tokens[k]);
+        poolUsed += f.TokenCount;
+        const int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         if (res == LineLabel || res == LineInterruptLabel) {
             // A label beyond the table's 128 is refused by the second pass.
             if (labels < kMaxLabels) {
@@ -674,9 +716,11 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
     int opcode = 0;
     std::string labelName;
     TokenList tokens;
-    const int lines = document.LineCount();
+    // The text the label scan has just shaped.
+    const int lines = std::min(document.LineCount(), int(lineForms_.size()));
     for (int line = 0; line < lines; ++line) {
-        int res = ClassifyLine(document.Line(line), &opcode, &labelName, &tokens);
+        const LineForm& f = lineForms_[size_t(line)];
+        int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         CompiledInstruction rec{};
         bool emitRecord = false;
         if (res == LineLabel || res == LineInterruptLabel) {

@@ -174,6 +174,22 @@ public:
     int ResolveBlocks(int* errorRecord);
 
 private:
+    // A source line as it looks before any state of the compile: a blank or comment line,
+    // a comment closed on its own line, or text with its block-comment marks and tokens.
+    struct LineForm {
+        enum Kind : uint8_t { Blank, OneLineComment, Text };
+        Kind Shape = Blank;
+        bool OpensBlock = false; // begins with "/*"
+        bool LeavesOpen = false; // a later "/*" without its "*/"
+        bool Closes = false;     // holds "*/" after the cuts
+        int TokenError = 0;
+        uint32_t FirstToken = 0; // in tokenPool_
+        uint32_t TokenCount = 0;
+    };
+    static LineForm ShapeLine(std::string_view text, TokenViews& views);
+    int ClassifyForm(const LineForm& form, const std::string* lineTokens, int* opcode, std::string* labelName,
+                     TokenList* tokens);
+
     bool FindPositionName(const std::string& name, int* index) const;
     // Encodes one operand and writes its type at p[0] and its value at p[1..4].
     int EncodeTypedOperand(const std::string& text, uint8_t* p);
@@ -192,6 +208,11 @@ private:
     bool compileFailed_ = false;
     std::array<BlockItem, kMaxRecords> blockList_{};
     int blockCount_ = 0;
+    // Both passes read the lines as the label scan shaped them.
+    std::vector<LineForm> lineForms_;
+    std::vector<std::string> tokenPool_;
+    TokenViews views_;
+    TokenList formTokens_;
 
     friend std::optional<uint16_t> CompileChecksum(const IProgramSource&, const IPositionTable*);
 };
