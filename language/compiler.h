@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Limits of the compiled program and of the compiler's tables.
@@ -196,12 +198,21 @@ private:
     int TrialSet(const TokenList& args);
     int EncodeLines(const IProgramSource& document, ICompileConsole* console);
 
-    // The position names, read once per compile or scan: the table does not change
-    // meanwhile, and a name is looked up for every new variable and "@" operand.
-    class PositionNames;
+    // The position names are read once per compile or scan, and every table is looked up
+    // through an index meanwhile (indexed_): names are looked up for nearly every operand.
+    class CompileIndexes;
+    const std::string& AliasValue(const std::string& name) const;
+    void AddAlias(const std::string& name, const std::string& value);
+    void IndexLabel(int i);
+    // A label of that name in the table other than entry k.
+    bool IsOtherLabel(const std::string& name, int k) const;
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
-    bool positionNamesRead_ = false;
+    bool indexed_ = false;
+    std::unordered_map<std::string, int> positionIndex_;
+    std::unordered_map<std::string, int> aliasIndex_;
+    std::unordered_map<std::string, int> variableIndex_;
+    std::unordered_map<std::string, std::pair<int, int>> labelIndex_; // first and second entry
     // Where a bad row is reported; null in a checksum-only compile, which reports nothing
     // and leaves the row-check flag alone.
     IPositionTable* reporter_ = nullptr;
