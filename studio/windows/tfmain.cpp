@@ -1,6 +1,6 @@
 #include "studio/windows/tfmain.h"
 
-#include "editor/tfkdxprog.h"
+#include "editor/windows/tfkdxprog.h"
 #include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"

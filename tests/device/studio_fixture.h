@@ -1,8 +1,8 @@
 #pragma once
 // The studio's windows, created once for a test program, and a fixture that watches what
 // leaves through the connection object and what the dispatcher does.
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"
 #include "studio/device/dispatchrules.h"

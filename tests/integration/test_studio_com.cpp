@@ -6,7 +6,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/dispatchrules.h"
-#include "editor/tfkdxprog.h"
+#include "editor/windows/tfkdxprog.h"
 #include "platform/colors.h"
 #include "platform/serial.h"
 #include "studio/link/ccomserial.h"
