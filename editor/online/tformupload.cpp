@@ -31,7 +31,8 @@ QString KdxConfigPath() { return ProgramFolder() + QStringLiteral("/kdx_config.i
 } // namespace
 
 TFormUpload::TFormUpload(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TFormUpload"), parent), Upload(*this)
+    : TForm<QDialog>(QStringLiteral("TFormUpload"), parent)
+    , Upload(*this)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -200,10 +201,7 @@ QTextCharFormat ColorFormat(uint32_t bgr)
     return f;
 }
 
-void ScrollToEnd(QTextEdit* edit)
-{
-    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
-}
+void ScrollToEnd(QTextEdit* edit) { edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum()); }
 } // namespace
 
 void TFormUpload::AppendLine(const QString& text)
@@ -254,9 +252,9 @@ void TFormUpload::BringToFront()
 
 void TFormUpload::SetTimer(UploadTimer timer, bool on)
 {
-    QTimer& t = timer == UploadTimer::Timeout ? TimerTimeout
-              : timer == UploadTimer::StartPosUpload ? TimerStartPosUpload
-                                                     : TimerAutoClose;
+    QTimer& t = timer == UploadTimer::Timeout          ? TimerTimeout
+                : timer == UploadTimer::StartPosUpload ? TimerStartPosUpload
+                                                       : TimerAutoClose;
     if (on) {
         const bool started = !t.isActive();
         SwitchOn(t);

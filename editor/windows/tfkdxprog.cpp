@@ -111,7 +111,9 @@ QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 class ConsoleSplitter : public QFrame {
 public:
     ConsoleSplitter(QWidget* parent, std::function<int()> height, std::function<void(int)> setHeight)
-        : QFrame(parent), height_(std::move(height)), setHeight_(std::move(setHeight))
+        : QFrame(parent)
+        , height_(std::move(height))
+        , setHeight_(std::move(setHeight))
     {
         setFixedHeight(5);
         setCursor(Qt::SizeVerCursor);
@@ -186,10 +188,33 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     // Popup menus; their items act in the online part.
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName(QStringLiteral("PopupMenuHelp"));
-    const char* const helpItems[] = {"LineBreakpointSet", "LineBreakpointReset", nullptr, "LineCUT", "LineCOPY",
-                                     "LinePASTE", nullptr, "ENABLE", "RAMP", "SETVEL", "SETPOS", "MOVEPTP",
-                                     "MOVELIN", "CIRC", "HOME", "BRAKE", "STOP", "WAITPOS", "ZEROPOS", nullptr,
-                                     "DELAY", "SETOUT", "SETREG", "IFIN", "IFVAR", "LABEL", "JUMP"};
+    const char* const helpItems[] = {"LineBreakpointSet",
+                                     "LineBreakpointReset",
+                                     nullptr,
+                                     "LineCUT",
+                                     "LineCOPY",
+                                     "LinePASTE",
+                                     nullptr,
+                                     "ENABLE",
+                                     "RAMP",
+                                     "SETVEL",
+                                     "SETPOS",
+                                     "MOVEPTP",
+                                     "MOVELIN",
+                                     "CIRC",
+                                     "HOME",
+                                     "BRAKE",
+                                     "STOP",
+                                     "WAITPOS",
+                                     "ZEROPOS",
+                                     nullptr,
+                                     "DELAY",
+                                     "SETOUT",
+                                     "SETREG",
+                                     "IFIN",
+                                     "IFVAR",
+                                     "LABEL",
+                                     "JUMP"};
     for (const char* name : helpItems) {
         if (!name) {
             PopupMenuHelp->addSeparator();
@@ -271,26 +296,33 @@ void TFKdxProg::BuildMenu()
     ProgramOpen = menu("ProgramOpen");
     Nowyprogram1 = item(ProgramOpen, "Nowyprogram1", [this] { Nowyprogram1Click(); });
     Otwrz1 = item(ProgramOpen, "Otwrz1", [this] { Otwrz1Click(); });
-    Zapisz1 = item(ProgramOpen, "Zapisz1", [this] { actSaveProgramExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    Zapisz1 = item(
+        ProgramOpen, "Zapisz1", [this] { actSaveProgramExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     Zapiszjako2 = item(ProgramOpen, "Zapiszjako2", [this] { actSaveProgramAsExecute(); });
     ProgramOpen->addSeparator();
-    Kompiluj2 = item(ProgramOpen, "Kompiluj2", [this] { Btn_CompileClick(); }, QKeySequence(Qt::Key_F7));
-    Wylijdosterownika1 =
-        item(ProgramOpen, "Wylijdosterownika1", [this] { actProgSendExecute(); }, QKeySequence(Qt::Key_F8));
+    Kompiluj2 = item(
+        ProgramOpen, "Kompiluj2", [this] { Btn_CompileClick(); }, QKeySequence(Qt::Key_F7));
+    Wylijdosterownika1 = item(
+        ProgramOpen, "Wylijdosterownika1", [this] { actProgSendExecute(); }, QKeySequence(Qt::Key_F8));
     ProgramOpen->addSeparator();
     Wczytajtablicpozycji1 = item(ProgramOpen, "Wczytajtablicpozycji1", [this] { actLoadPosTableExecute(); });
     Zapisztablicpozycji1 = item(ProgramOpen, "Zapisztablicpozycji1", [this] { actSavePosTableExecute(); });
 
     Edycja2 = menu("Edycja2");
-    Kopiuj1 = item(Edycja2, "Kopiuj1", [this] { actCopyExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
-    Wytnij1 = item(Edycja2, "Wytnij1", [this] { actCutExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
-    Wklej1 = item(Edycja2, "Wklej1", [this] { actPasteExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Kopiuj1 = item(
+        Edycja2, "Kopiuj1", [this] { actCopyExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    Wytnij1 = item(
+        Edycja2, "Wytnij1", [this] { actCutExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+    Wklej1 = item(
+        Edycja2, "Wklej1", [this] { actPasteExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
     Edycja2->addSeparator();
     Cofnij1 = item(Edycja2, "Cofnij1", [this] { actUndoExecute(); });
     Powtrz1 = item(Edycja2, "Powtrz1", [this] { actRedoExecute(); });
-    Szukaj1 = item(Edycja2, "Szukaj1", [this] { actSearchExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    Szukaj1 = item(
+        Edycja2, "Szukaj1", [this] { actSearchExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     Zamie1 = item(Edycja2, "Zamie1", [this] { actReplaceExecute(); });
-    Szukajnastpne1 = item(Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
+    Szukajnastpne1 = item(
+        Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
 
     estowanieprogramu1 = menu("estowanieprogramu1");
     MainMenu_Start = item(estowanieprogramu1, "MainMenu_Start", [this] { MainMenu_StartClick(); });
@@ -652,9 +684,8 @@ bool TFKdxProg::AskSaveChanges(bool withCancel)
 {
     if (!ProgramModified)
         return true;
-    const int answer =
-        AppMessageBox(Lang().GetText(QStringLiteral("IDS_12")), Lang().GetText(QStringLiteral("IDS_13")),
-                      (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONINFORMATION, this);
+    const int answer = AppMessageBox(Lang().GetText(QStringLiteral("IDS_12")), Lang().GetText(QStringLiteral("IDS_13")),
+                                     (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONINFORMATION, this);
     if (answer == IDYES)
         return actSaveProgramAsExecute();
     return answer == IDNO;
@@ -761,7 +792,8 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
     // "Name|*.ext" as the file dialog writes it: "Name (*.ext)".
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     const QString qtFilter =
-        bar < 0 ? filter : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
+        bar < 0 ? filter
+                : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
     const QString dir = QFileInfo(ProgramPath.trimmed()).absolutePath();
     const bool save = kind == SaveDialog1 || kind == SaveDialogPos;
     QString name = save ? QFileDialog::getSaveFileName(this, title, dir, qtFilter)
@@ -774,8 +806,8 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
 
 void TFKdxProg::FileError(const QString& path, const QString& reason)
 {
-    AppMessageBox(path + QStringLiteral("\n") + reason, Lang().GetText(QStringLiteral("IDS_13")),
-                  MB_OK | MB_ICONERROR, this);
+    AppMessageBox(path + QStringLiteral("\n") + reason, Lang().GetText(QStringLiteral("IDS_13")), MB_OK | MB_ICONERROR,
+                  this);
 }
 
 void TFKdxProg::LoadProgram(const QString& path)
@@ -809,7 +841,7 @@ void TFKdxProg::LoadProgram(const QString& path)
     if (QFileInfo(cfg).isFile() && !SameFile(cfg, path)) {
         if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
                           MB_OKCANCEL | MB_ICONINFORMATION, this)
-            == IDOK
+                == IDOK
             && FMain)
             FMain->LoadSettingsFile(cfg);
     } else {
@@ -861,8 +893,8 @@ void TFKdxProg::Nowyprogram1Click()
 {
     if (!AskSaveChanges(false))
         return;
-    const QStringList lines = NewProgramLines(UtcToday(), Lang().GetText(QStringLiteral("IDS_61")),
-                                              Lang().GetText(QStringLiteral("IDS_62")));
+    const QStringList lines =
+        NewProgramLines(UtcToday(), Lang().GetText(QStringLiteral("IDS_61")), Lang().GetText(QStringLiteral("IDS_62")));
     LMDEditView1->SetLines(lines);
     ProgramFormat = ProgramFileFormat{};
     // The new text belongs to no file yet: Save asks for a name instead of writing it over
@@ -930,7 +962,8 @@ void TFKdxProg::Btn_CompileClick()
     const CompileResult result = CompileProgram(*LMDEditDocument1, true, options);
     // A saved program named *.kdx gets no compiled file: it would replace the program text.
     if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
-        AppendLine(QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
+        AppendLine(
+            QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
     if (!RichEdit_Console->isVisibleTo(Panel_Console))
         Btn_ConsoleHideClick();
     BuildWatchList();
@@ -990,7 +1023,8 @@ CTextSearch::PromptFn ReplacePrompt(TFKdxProg* w)
 {
     return [w] {
         const bool en = w->Lang().ActiveLanguage() == 2;
-        return AppMessageBox(en ? QStringLiteral("Replace this occurrence?") : QStringLiteral("Zamienić to wystąpienie?"),
+        return AppMessageBox(en ? QStringLiteral("Replace this occurrence?")
+                                : QStringLiteral("Zamienić to wystąpienie?"),
                              w->Lang().GetText(QStringLiteral("IDS_54")), MB_YESNOCANCEL | MB_ICONQUESTION, w);
     };
 }
@@ -1026,8 +1060,9 @@ void TFKdxProg::actReplaceExecute()
         return;
     }
     if (SearchOptions.ReplaceAll && SearchOptions.Replacements > 0)
-        AppMessageBox(Lang().GetText(QStringLiteral("IDS_55")).replace(QLatin1String("%d"),
-                                                                      QString::number(SearchOptions.Replacements)),
+        AppMessageBox(Lang()
+                          .GetText(QStringLiteral("IDS_55"))
+                          .replace(QLatin1String("%d"), QString::number(SearchOptions.Replacements)),
                       QApplication::applicationName(), MB_OK | MB_ICONINFORMATION, this);
 }
 

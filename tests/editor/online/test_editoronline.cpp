@@ -89,8 +89,8 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
         int prog, pos;
         const char* hex;
     };
-    for (const Case& c : {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"},
-                          Case{-1, -1, "be00000000"}}) {
+    for (const Case& c :
+         {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"}, Case{-1, -1, "be00000000"}}) {
         FKdxProg->ComboBox_ProgBank->setCurrentIndex(c.prog);
         FKdxProg->ComboBox_PosBank->setCurrentIndex(c.pos);
         const auto sent = SentWhile([] { FKdxProg->Btn_Prog_StartClick(); });
@@ -367,8 +367,8 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
         const char* hex; // empty: nothing sent
         int line;
     };
-    for (const Case& c : {Case{3, "c601000000", 3}, Case{2, "c601000000", 3}, Case{0, "c600000000", 1},
-                          Case{4, "c602000000", 5}}) {
+    for (const Case& c :
+         {Case{3, "c601000000", 3}, Case{2, "c601000000", 3}, Case{0, "c600000000", 1}, Case{4, "c602000000", 5}}) {
         FKdxProg->LMDEditView1->setCursorPosition(c.caret, 0);
         const auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
         ASSERT_EQ(sent.size(), 1u) << c.caret;

@@ -342,10 +342,10 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     // The compiled file beside the source is the one kdlc writes.
     const QString kdlcOut = dir.filePath(QStringLiteral("kdlc.kdx"));
     QProcess kdlc;
-    kdlc.start(QStringLiteral(KDLC_PATH), {prg, QStringLiteral("--positions"),
-                                           dir.filePath(QStringLiteral("every_instruction.csv")),
-                                           QStringLiteral("--out"), kdlcOut, QStringLiteral("--console"),
-                                           dir.filePath(QStringLiteral("kdlc.txt"))});
+    kdlc.start(QStringLiteral(KDLC_PATH),
+               {prg, QStringLiteral("--positions"), dir.filePath(QStringLiteral("every_instruction.csv")),
+                QStringLiteral("--out"), kdlcOut, QStringLiteral("--console"),
+                dir.filePath(QStringLiteral("kdlc.txt"))});
     ASSERT_TRUE(kdlc.waitForFinished(30000));
     ASSERT_EQ(kdlc.exitCode(), 0);
     const QByteArray kdx = ReadBytes(dir.filePath(QStringLiteral("every_instruction.kdx")));
