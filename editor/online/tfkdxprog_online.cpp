@@ -12,7 +12,8 @@
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
-#include "editor/windows/tfpospanel.h"
+#include "editor/windows/editorhost.h"
+#include "editor/windows/positionpanel.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
@@ -20,8 +21,6 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "studio/core/studiocore.h"
-#include "studio/windows/startup.h"
-#include "studio/windows/tfmain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -67,11 +66,31 @@ bool IsNeutral(const WatchEntry& e) { return e.Kind == WatchEntry::kUserVariable
 
 // ---------------------------------------------------------------- window openers
 
-void TFKdxProg::Btn_PosPanelClick() { ShowWindow(StudioWindow("FPosPanel")); }
-void TFKdxProg::Btn_PreviewPanelClick() { ShowWindow(StudioWindow("FPreview")); }
-void TFKdxProg::Btn_VisualisationClick() { ShowWindow(StudioWindow("FVisualisation")); }
-void TFKdxProg::Action_ManualControllExecute() { ShowWindow(StudioWindow("FJog")); }
-void TFKdxProg::Pomoc1Click() { ShowWindow(StudioWindow("FKdxHelp")); }
+void TFKdxProg::Btn_PosPanelClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FPosPanel");
+}
+void TFKdxProg::Btn_PreviewPanelClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FPreview");
+}
+void TFKdxProg::Btn_VisualisationClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FVisualisation");
+}
+void TFKdxProg::Action_ManualControllExecute()
+{
+    if (host_)
+        host_->ShowStudioWindow("FJog");
+}
+void TFKdxProg::Pomoc1Click()
+{
+    if (host_)
+        host_->ShowStudioWindow("FKdxHelp");
+}
 
 bool TFKdxProg::eventFilter(QObject* watched, QEvent* event)
 {
@@ -108,7 +127,7 @@ int TFKdxProg::LineInstr(int line) const
 
 void TFKdxProg::Btn_Prog_StartClick()
 {
-    if (FMain->ProgramStartMode() == 2) {
+    if (host_ && host_->ProgramStartMode() == 2) {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_57")), Lang().GetText(QStringLiteral("IDS_58")),
                       MB_OK | MB_ICONINFORMATION, this);
         return;
@@ -221,7 +240,8 @@ void TFKdxProg::Dbg_AddClick()
 
 void TFKdxProg::Dbg_DelClick()
 {
-    FPosPanel->DeleteGridRow(GridUserDebug, GridUserDebug->currentRow() + 1, false);
+    if (positionPanel_)
+        positionPanel_->DeleteGridRow(GridUserDebug, GridUserDebug->currentRow() + 1, false);
     BuildWatchList();
 }
 

@@ -1,6 +1,6 @@
 #include "editor/online/tformupload.h"
 
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/programeditor.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
@@ -173,14 +173,14 @@ int TFormUpload::ProgramBankIndex() const
 {
     if (ProgramBankSource)
         return ProgramBankSource();
-    return FKdxProg ? FKdxProg->ComboBox_ProgBank->currentIndex() : -1;
+    return editor_ ? editor_->ProgramBankIndex() : -1;
 }
 
 int TFormUpload::PositionBankIndex() const
 {
     if (PositionBankSource)
         return PositionBankSource();
-    return FKdxProg ? FKdxProg->ComboBox_PosBank->currentIndex() : -1;
+    return editor_ ? editor_->PositionBankIndex() : -1;
 }
 
 QString TFormUpload::Text(const char* key) const { return siLang1.GetText(QLatin1String(key)); }

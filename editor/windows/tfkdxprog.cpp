@@ -7,7 +7,8 @@
 #include "editor/windows/searchdialog.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
-#include "editor/windows/tfpospanel.h"
+#include "editor/windows/editorhost.h"
+#include "editor/windows/positionpanel.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
@@ -15,8 +16,6 @@
 #include "platform/stringgrid.h"
 #include "platform/timers.h"
 #include "studio/device/programcheck.h"
-#include "studio/windows/startup.h"
-#include "studio/windows/tfmain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -671,8 +670,9 @@ void TFKdxProg::FormShow()
     if (!shownOnce_) {
         shownOnce_ = true;
         SwitchOn(MainTimer);
-        if (const QWidget* main = StudioWindow("FMain"); main && !(windowState() & Qt::WindowMaximized))
-            move(main->frameGeometry().center() - rect().center());
+        if (const QRect main = host_ ? host_->MainWindowFrame() : QRect();
+            !main.isEmpty() && !(windowState() & Qt::WindowMaximized))
+            move(main.center() - rect().center());
     }
     GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
     GridUserDebug->SetColWidth(0, 150);
@@ -708,6 +708,10 @@ void TFKdxProg::reject() { close(); }
 void TFKdxProg::FormClose() { WriteConfig(); }
 
 bool TFKdxProg::CanClose() { return AskSaveChanges(true); }
+
+int TFKdxProg::ProgramBankIndex() const { return ComboBox_ProgBank->currentIndex(); }
+
+int TFKdxProg::PositionBankIndex() const { return ComboBox_PosBank->currentIndex(); }
 
 void TFKdxProg::WriteConfig()
 {
@@ -831,8 +835,8 @@ void TFKdxProg::LoadProgram(const QString& path)
     // A program saved under a .csv or .cfg name is not its own companion.
     const QString csv = CompanionPath(path, QStringLiteral("csv"));
     if (QFileInfo(csv).isFile() && !SameFile(csv, path)) {
-        if (FPosPanel)
-            FPosPanel->LoadFromCsv(csv);
+        if (positionPanel_)
+            positionPanel_->LoadFromCsv(csv);
     } else {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_69")), Lang().GetText(QStringLiteral("IDS_70")),
                       MB_OK | MB_ICONWARNING, this);
@@ -842,8 +846,8 @@ void TFKdxProg::LoadProgram(const QString& path)
         if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
                           MB_OKCANCEL | MB_ICONINFORMATION, this)
                 == IDOK
-            && FMain)
-            FMain->LoadSettingsFile(cfg);
+            && host_)
+            host_->LoadSettingsFile(cfg);
     } else {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_75")), Lang().GetText(QStringLiteral("IDS_76")),
                       MB_OK | MB_ICONWARNING, this);
@@ -874,13 +878,13 @@ bool TFKdxProg::SaveProgram(const QString& path)
     QString skipped;
     if (SameFile(csv, path))
         skipped = QStringLiteral("Position table not saved: its file name is the program's own.");
-    else if (FPosPanel)
-        ok = FPosPanel->SaveToCsv(csv);
+    else if (positionPanel_)
+        ok = positionPanel_->SaveToCsv(csv);
     ShowStatus(Lang().GetText(QStringLiteral("IDS_65")) + path, ButtonFace(), -1);
     if (SameFile(cfg, path))
         skipped = QStringLiteral("Configuration not saved: its file name is the program's own.");
     // The main window reports a configuration file it cannot write.
-    else if (FMain && !FMain->SaveSettingsFile(cfg))
+    else if (host_ && !host_->SaveSettingsFile(cfg))
         ok = false;
     if (!skipped.isEmpty()) {
         ShowStatus(skipped, ButtonFace(), -1);
@@ -934,15 +938,15 @@ bool TFKdxProg::actSaveProgramAsExecute()
 void TFKdxProg::actSavePosTableExecute()
 {
     const QString name = FileDialog(SaveDialogPos);
-    if (!name.isEmpty() && FPosPanel)
-        FPosPanel->SaveToCsv(name);
+    if (!name.isEmpty() && positionPanel_)
+        positionPanel_->SaveToCsv(name);
 }
 
 void TFKdxProg::actLoadPosTableExecute()
 {
     const QString name = FileDialog(OpenDialogPos);
-    if (!name.isEmpty() && FPosPanel)
-        FPosPanel->LoadFromCsv(name);
+    if (!name.isEmpty() && positionPanel_)
+        positionPanel_->LoadFromCsv(name);
 }
 
 // ---------------------------------------------------------------- compile
@@ -973,7 +977,8 @@ void TFKdxProg::Btn_CompileClick()
 void TFKdxProg::Bt_UploadProgramClick()
 {
     Btn_CompileClick();
-    ShowModalWindow(StudioWindow("FormUpload"));
+    if (host_)
+        host_->ShowModalStudioWindow("FormUpload");
 }
 
 // ---------------------------------------------------------------- the compiler's console
@@ -1086,7 +1091,11 @@ void TFKdxProg::ShowTextNotFound()
 // shows the compile.
 void TFKdxProg::ColorEdit1Click() {}
 void TFKdxProg::SyntaxEdit1Click() {}
-void TFKdxProg::Kompilacja1Click() { ShowWindow(StudioWindow("FormSym")); }
+void TFKdxProg::Kompilacja1Click()
+{
+    if (host_)
+        host_->ShowStudioWindow("FormSym");
+}
 
 // ---------------------------------------------------------------- panels and status line
 

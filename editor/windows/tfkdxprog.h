@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/core/editordocument.h"
 #include "editor/windows/kdxview.h"
+#include "editor/windows/programeditor.h"
 #include "editor/core/programfile.h"
 #include "editor/windows/textsearch.h"
 #include "language/interfaces.h"
@@ -27,6 +28,8 @@ class QTabWidget;
 class QTextEdit;
 class QWidget;
 class TStringGrid;
+class IEditorHost;
+class IPositionPanel;
 
 // Editor state, one copy for the process.
 extern QString ProgramPath;
@@ -41,7 +44,7 @@ extern std::string LineClipboard;
 // The program editor: the program text, its files, the compile, the console and, online,
 // the control of the program in the controller. It is the compiler's program source and
 // console.
-class TFKdxProg : public TForm<QDialog>, public ICompileConsole {
+class TFKdxProg : public TForm<QDialog>, public ICompileConsole, public IProgramEditor, public IPositionTableEditor {
     Q_OBJECT
 public:
     explicit TFKdxProg(QWidget* parent = nullptr);
@@ -51,10 +54,14 @@ public:
     void FormShow() override;
     void FormClose() override;
 
+    // The studio around the editor and its position table, handed over once they exist.
+    void SetHost(IEditorHost* host) { host_ = host; }
+    void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
+
     // The document the compiler, the writing aids and the position table work on.
     IEditorDocument& Document();
     IProgramSource& Source();
-    CEditDocument& EditDocument() { return *LMDEditDocument1; }
+    CEditDocument& EditDocument() override { return *LMDEditDocument1; }
 
     // --- program files ---
     void LoadProgram(const QString& path);
@@ -66,13 +73,16 @@ public:
     // Save and Save As: true when the program was written.
     bool actSaveProgramExecute();
     bool actSaveProgramAsExecute();
-    void actSavePosTableExecute();
-    void actLoadPosTableExecute();
+    void actSavePosTableExecute() override;
+    void actLoadPosTableExecute() override;
     // The question before unsaved text would go (IDS_12); true when the caller may go on.
     // withCancel adds a Cancel button (ending the studio).
     bool AskSaveChanges(bool withCancel);
     // Ending the studio: false keeps it open.
-    bool CanClose();
+    bool CanClose() override;
+    bool IsShown() const override { return isVisible(); }
+    int ProgramBankIndex() const override;
+    int PositionBankIndex() const override;
 
     // --- compile and editing ---
     void Btn_CompileClick();
@@ -309,6 +319,8 @@ private:
     QSize restoredSize_; // as stored
     QSize fittedSize_;   // as shown on this screen
     std::unique_ptr<CTextSearch> search_;
+    IEditorHost* host_ = nullptr;
+    IPositionPanel* positionPanel_ = nullptr;
 };
 
 extern TFKdxProg* FKdxProg;

@@ -1,6 +1,7 @@
 #include "studio/windows/startup.h"
 
 #include "studio/core/studiocore.h"
+#include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfinfo.h"
@@ -141,6 +142,7 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
+    ConnectEditorWindows();
     if (Studio)
         AttachStudioCore(Studio);
 }

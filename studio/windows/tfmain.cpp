@@ -1,6 +1,6 @@
 #include "studio/windows/tfmain.h"
 
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/programeditor.h"
 #include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
@@ -273,7 +273,7 @@ void TFMain::FormClose()
 void TFMain::closeEvent(QCloseEvent* e)
 {
     // Unsaved program text is not given up without a question.
-    if (FKdxProg && !FKdxProg->CanClose()) {
+    if (programEditor_ && !programEditor_->CanClose()) {
         e->ignore();
         return;
     }

@@ -33,6 +33,7 @@ class QStyleOptionViewItem;
 class QGroupBox;
 struct sDeviceParam;
 struct KdxLoad;
+class IProgramEditor;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow> {
@@ -47,6 +48,8 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose() override;
+    // The program editor, handed over once it exists.
+    void SetProgramEditor(IProgramEditor* editor) { programEditor_ = editor; }
 
     void siLangCombo1Change();
     void ShowConnected();
@@ -358,6 +361,7 @@ private:
     void BuildPageProgram();
     void BuildPageUserRegs();
     bool shown_ = false;
+    IProgramEditor* programEditor_ = nullptr;
 };
 
 extern TFMain* FMain;

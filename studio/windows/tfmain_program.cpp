@@ -4,7 +4,7 @@
 
 #include "platform/radiogroup.h"
 
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/programeditor.h"
 #include "editor/online/tformupload.h"
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
@@ -157,8 +157,9 @@ int TFMain::ProgramStartMode() const
 void TFMain::Btn_Prog_StartClick()
 {
     if (ProgramStartMode() == 2) {
-        AppMessageBox(FKdxProg->siLang1.GetText(QStringLiteral("IDS_57")),
-                      FKdxProg->siLang1.GetText(QStringLiteral("IDS_58")), MB_OK | MB_ICONINFORMATION, this);
+        AppMessageBox(programEditor_ ? programEditor_->EditorText("IDS_57") : QString(),
+                      programEditor_ ? programEditor_->EditorText("IDS_58") : QString(), MB_OK | MB_ICONINFORMATION,
+                      this);
         return;
     }
     Studio->Send(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
