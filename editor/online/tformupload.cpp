@@ -7,7 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
-#include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,21 +147,21 @@ void TFormUpload::TimerDisplayTimer()
 
 // ---------------------------------------------------------------- the protocol's view
 
-bool TFormUpload::Online() const { return FormCom && FormCom->Online; }
+bool TFormUpload::Online() const { return Studio && Studio->Online(); }
 
-float TFormUpload::FirmwareVersion() const { return DevInfo.FirmwareVersion; }
+float TFormUpload::FirmwareVersion() const { return Studio->Device.DevInfo.FirmwareVersion; }
 
 void TFormUpload::SendDataAck(const uint8_t* frame, int length)
 {
     // The upload resends its frames itself: the link adds no resends of its own.
-    if (FormCom)
-        FormCom->SendDataPaced(frame, length);
+    if (Studio)
+        Studio->Link.SendDataPaced(frame, length);
 }
 
 void TFormUpload::SetRxSize(int size)
 {
-    if (FormCom)
-        FormCom->Serial_SetRxSize(size);
+    if (Studio)
+        Studio->Link.Serial_SetRxSize(size);
 }
 
 bool TFormUpload::SendProgramChecked() const { return Cb_SendProgram->isChecked(); }
@@ -259,8 +259,8 @@ void TFormUpload::SetTimer(UploadTimer timer, bool on)
         const bool started = !t.isActive();
         SwitchOn(t);
         // The studio's timers follow the link's clock (a test's virtual one).
-        if (started && FormCom)
-            FormCom->Link.Clock().TimerStarted(t);
+        if (started && Studio)
+            Studio->Link.Clock().TimerStarted(t);
     } else {
         SwitchOff(t);
     }

@@ -7,7 +7,7 @@
 #include "platform/colors.h"
 #include "platform/inifile.h"
 #include "platform/timers.h"
-#include "studio/device/devinfo.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/params.h"
 #include "studio/device/userregs.h"
 #include "studio/windows/tformcom.h"
@@ -303,9 +303,9 @@ void TFMain::siLangCombo1Change()
 
 QString TFMain::ConnectedText() const
 {
-    return siLang1.GetText(QStringLiteral("IDS_168")) + DevInfo.Name + QStringLiteral(" ver.: ")
-           + FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (") + DevInfo.Description
-           + QStringLiteral(")");
+    return siLang1.GetText(QStringLiteral("IDS_168")) + Studio->Device.DevInfo.Name + QStringLiteral(" ver.: ")
+           + FormatFixed(Studio->Device.DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (")
+           + Studio->Device.DevInfo.Description + QStringLiteral(")");
 }
 
 void TFMain::ShowConnected()

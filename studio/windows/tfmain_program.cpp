@@ -11,7 +11,7 @@
 #include "platform/msgbox.h"
 #include "studio/device/commands.h"
 #include "studio/device/programfile.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -162,10 +162,10 @@ void TFMain::Btn_Prog_StartClick()
                       this);
         return;
     }
-    SendRequest(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
-                                BankNumber(ComboBox_RunPosBank->currentIndex())));
+    Studio->Send(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
+                                 BankNumber(ComboBox_RunPosBank->currentIndex())));
 }
 
-void TFMain::Btn_Prog_PauseClick() { SendRequest(ReqProgramPause()); }
+void TFMain::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
 
-void TFMain::Btn_Prog_StopClick() { SendRequest(ReqProgramStop()); }
+void TFMain::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
