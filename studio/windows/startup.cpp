@@ -1,40 +1,43 @@
 #include "studio/windows/startup.h"
 
+#include "studio/core/studiocore.h"
+#include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfinfo.h"
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfaxisconfig.h"
-#include "editor/tfkdxprog.h"
-#include "editor/tfpospanel.h"
-#include "editor/tformupload.h"
-#include "editor/tformsym.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/tfpospanel.h"
+#include "editor/online/tformupload.h"
+#include "editor/windows/tformsym.h"
 #include "studio/windows/tfjog.h"
-#include "editor/tfkdxhelp.h"
+#include "editor/windows/tfkdxhelp.h"
 #include "studio/windows/tfvisualisation.h"
-#include "editor/tfgetval.h"
-#include "studio/link/tformcom.h"
-#include "editor/tthelp_brake.h"
-#include "editor/tthelp_circ.h"
-#include "editor/tthelp_delay.h"
-#include "editor/tthelp_en.h"
-#include "editor/tthelp_home.h"
-#include "editor/tthelp_ifin.h"
-#include "editor/tthelp_ifvar.h"
-#include "editor/tthelp_jump.h"
-#include "editor/tthelp_label.h"
-#include "editor/tthelp_movelin.h"
-#include "editor/tthelp_moveptp.h"
-#include "editor/tthelp_ramp.h"
-#include "editor/tthelp_setreg.h"
-#include "editor/tthelp_setout.h"
-#include "editor/tthelp_setpos.h"
-#include "editor/tthelp_setvel.h"
-#include "editor/tthelp_stop.h"
-#include "editor/tthelp_waitpos.h"
-#include "editor/tthelp_zeropos.h"
-#include "editor/tthelp_selectregister.h"
+#include "editor/windows/tfgetval.h"
+#include "studio/windows/tformcom.h"
+#include "editor/wizards/tthelp_brake.h"
+#include "editor/wizards/tthelp_circ.h"
+#include "editor/wizards/tthelp_delay.h"
+#include "editor/wizards/tthelp_en.h"
+#include "editor/wizards/tthelp_home.h"
+#include "editor/wizards/tthelp_ifin.h"
+#include "editor/wizards/tthelp_ifvar.h"
+#include "editor/wizards/tthelp_jump.h"
+#include "editor/wizards/tthelp_label.h"
+#include "editor/wizards/tthelp_movelin.h"
+#include "editor/wizards/tthelp_moveptp.h"
+#include "editor/wizards/tthelp_ramp.h"
+#include "editor/wizards/tthelp_setreg.h"
+#include "editor/wizards/tthelp_setout.h"
+#include "editor/wizards/tthelp_setpos.h"
+#include "editor/wizards/tthelp_setvel.h"
+#include "editor/wizards/tthelp_stop.h"
+#include "editor/wizards/tthelp_waitpos.h"
+#include "editor/wizards/tthelp_zeropos.h"
+#include "editor/wizards/tthelp_selectregister.h"
 #include "studio/windows/tfdevsignals.h"
+#include "studio/device/programcheck.h"
 
 #include <QDialog>
 #include <QHash>
@@ -55,7 +58,52 @@ void Create(T*& instance, const char* name)
     instance->Create(QLatin1String(name));
 }
 
+// What the core's poll asks of the windows.
+class WindowViews : public IStudioViews {
+public:
+    void JogSpeeds(int16_t out[4]) const override
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = FJog ? FJog->JogSpeed[i] : 0;
+    }
+    bool UserRegsShown() const override { return FMain && FMain->UserRegsShown(); }
+    bool EditorShown() const override { return FKdxProg && FKdxProg->isVisible(); }
+    void UserRegPollAddresses(uint16_t out[kUserRegCount]) override
+    {
+        if (FMain)
+            FMain->UserRegPollAddresses(out);
+    }
+};
+
+WindowViews g_windowViews;
+
 } // namespace
+
+void AttachStudioCore(StudioCore* core)
+{
+    Studio = core;
+    if (!core)
+        return;
+    core->SetViews(&g_windowViews);
+    core->SilentCompile = [] { return CompileEditorTextSilently(); };
+    if (FormCom)
+        FormCom->SetLink(&core->Link);
+    if (FMain) {
+        FMain->AttachCore(core);
+        // The dialog has drawn the state; the main window's panel follows.
+        QObject::connect(&core->Link, &TLinkCore::LinkStateShown, FMain, [core](int state) {
+            if (state == TLinkCore::kLinkConnected) {
+                if (FormCom)
+                    FormCom->ShowVersions(core->Device.DevInfo.FirmwareVersion, core->Device.DevInfo.HardwareVersion);
+                FMain->ShowConnected();
+            } else if (state == TLinkCore::kLinkPortClosed || state == TLinkCore::kLinkDisconnected) {
+                FMain->ShowDisconnected();
+            }
+        });
+    }
+    if (FormUpload)
+        QObject::connect(core, &StudioCore::UploadReply, FormUpload, &TFormUpload::HandleReply);
+}
 
 void CreateStudioWindows()
 {
@@ -94,6 +142,9 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
+    ConnectEditorWindows();
+    if (Studio)
+        AttachStudioCore(Studio);
 }
 
 void DestroyStudioWindows()

@@ -33,22 +33,22 @@ class ParamGrid : public StudioTest {};
 
 TEST_F(Poll, RotationFollowsTheShownPages)
 {
-    FormCom->TimerReadData.start();
+    Studio->Link.TimerReadData.start();
     EXPECT_EQ(Rotation(5), "0A 0B 0A 0B 0A");
-    FMain->PollState = 0;
+    Studio->PollState = 0;
     FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
     EXPECT_EQ(Rotation(6), "0A 0B 0E 0A 0B 0E");
-    FMain->PollState = 0;
+    Studio->PollState = 0;
     FKdxProg->show();
     EXPECT_EQ(Rotation(5), "0A 0B 0E 0F 0A");
-    FMain->PollState = 0;
+    Studio->PollState = 0;
     FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
     EXPECT_EQ(Rotation(5), "0A 0B 0F 0A 0B");
     EXPECT_TRUE(Polling());
 
-    FMain->PollState = 7;
+    Studio->PollState = 7;
     EXPECT_EQ(Rotation(1), "");
-    EXPECT_EQ(FMain->PollState, 0);
+    EXPECT_EQ(Studio->PollState, 0);
 }
 
 TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
@@ -60,8 +60,8 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     FMain->Edit_AddrUserReg[0]->setText("abc");
     FMain->Edit_AddrUserReg[1]->setText("10");
     FMain->Edit_AddrUserReg[14]->setText("-1");
-    WatchList[0] = {WatchEntry::kUserVariable, 5};
-    WatchList[11] = {0x12, 0x0102};
+    Studio->Device.WatchList[0] = {WatchEntry::kUserVariable, 5};
+    Studio->Device.WatchList[11] = {0x12, 0x0102};
     Rotation(4);
     ASSERT_EQ(sent.size(), 4u);
     for (int i : {0, 1})
@@ -85,7 +85,7 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[0]), QApplication::palette().color(QPalette::Button));
 
     std::fill(FJog->JogSpeed, FJog->JogSpeed + 4, int16_t(0));
-    WatchList[0] = WatchList[11] = {};
+    Studio->Device.WatchList[0] = Studio->Device.WatchList[11] = {};
     for (int i = 0; i < kUserRegCount; ++i)
         FMain->Edit_AddrUserReg[i]->setText(QString::number(2 * i));
 }

@@ -28,7 +28,7 @@ void SetPositions(float m1, float m2)
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(m1, block + 5);
     WriteF32LE(m2, block + 9 + 5);
-    AxisStatus.Assign(block);
+    Studio->Device.AxisStatus.Assign(block);
 }
 
 QString ConfigPath() { return QDir(StudioWindowsEnv::Folder()).filePath(QStringLiteral("config.ini")); }

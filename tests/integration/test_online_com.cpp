@@ -1,13 +1,13 @@
 // The program editor online against the simulated controller through the real COM-port
 // transport: upload, start, the executing line following the program counter, pause, step,
 // a breakpoint that stops the program, watch values, stop.
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
-#include "editor/programonline.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
+#include "editor/online/programonline.h"
 #include "language/compiler.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "platform/serial.h"
 #include "platform/stringgrid.h"
@@ -125,8 +125,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
     FKdxProg->Dbg_AddClick();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
-    EXPECT_EQ(WatchList[0].Kind, 0xFD);
-    EXPECT_EQ(WatchList[0].Index, 0);
+    EXPECT_EQ(Studio->Device.WatchList[0].Kind, 0xFD);
+    EXPECT_EQ(Studio->Device.WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
@@ -159,8 +159,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program PAUSE"; }, 5000));
     EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
-    ASSERT_TRUE(WaitUntil([] { return DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
-    const int pc = DevStatus.ProgramCounter();
+    ASSERT_TRUE(WaitUntil([] { return Studio->Device.DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
+    const int pc = Studio->Device.DevStatus.ProgramCounter();
     if (pc + 1 < 6) {
         PortIdle();
         FKdxProg->ProgStepFowardClick();
@@ -178,7 +178,9 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
     PortIdle();
     FKdxProg->Btn_Prog_StartClick(); // from the start again
-    ASSERT_TRUE(WaitUntil([] { return DevStatus.ProgramState() == 2 && DevStatus.ProgramCounter() == 3; }, 8000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Studio->Device.DevStatus.ProgramState() == 2 && Studio->Device.DevStatus.ProgramCounter() == 3; },
+        8000));
     ASSERT_TRUE(WaitUntil([] { return ExecMarks() == QList<int>{7}; }, 3000));
 
     // Clearing it sends 65535.

@@ -2,7 +2,7 @@
 // with the controller model behind it answering after a delay and losing requests or replies
 // by rule. The user's controls start everything (the top-bar STOP, "Send to device", "Read
 // from device", the upload window's "Send"); the virtual time runs the link's timers.
-#include "editor/tformupload.h"
+#include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "studio/device/devinfo.h"
 #include "tests/device/studio_fixture.h"
@@ -46,7 +46,7 @@ protected:
     void Fresh()
     {
         Detach();
-        ResetState();
+        Renew();
         FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
         Attach();
         FMain->LoadSettings->trigger();
@@ -67,7 +67,7 @@ protected:
     void Attach()
     {
         mem = std::make_unique<MemoryLink>();
-        mem->Attach(FormCom->Link);
+        mem->Attach(Studio->Link);
         mem->clock.Watch(FormUpload->TimerTimeout, [] { FormUpload->TimerTimeoutTimer(); });
         mem->clock.Watch(FormUpload->TimerStartPosUpload, [] { FormUpload->TimerStartPosUploadTimer(); });
         statuses.clear();
@@ -139,8 +139,8 @@ protected:
     // Nothing waits any more and polling runs again.
     bool Settled() const
     {
-        return !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting() && FormCom->Link.HeldWaits.empty()
-               && FormCom->TimerReadData.isActive();
+        return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
+               && Studio->Link.TimerReadData.isActive();
     }
     void Stop() { QTest::mouseClick(FMain->Btn_EmergencySTOP, Qt::LeftButton); }
 
@@ -248,7 +248,7 @@ TEST_F(LinkMemory, StopLostUpToFourTimesIsResentAndFiveTimesIsSaidInRed)
 
 TEST_F(LinkMemory, StopWithoutALinkIsSaidInRedAtOnce)
 {
-    FormCom->Online = false;
+    Studio->Link.Online = false;
     Stop();
     NoteStatus();
     EXPECT_TRUE(FMain->Label_Status->text().contains(QStringLiteral("The STOP did not reach the controller")));
@@ -295,7 +295,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
         EXPECT_FALSE(Shown(QStringLiteral("Settings read from device"), false));
         EXPECT_FALSE(Shown(QStringLiteral("Settings saved to device"), false));
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
+        EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
         // Only the user starts it again, and then it runs to its end.
         Controller().Twice = false;
         (r.write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
@@ -325,7 +325,7 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
 
 TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
 {
-    DevInfo.FirmwareVersion = 1.22f;
+    Studio->Device.DevInfo.FirmwareVersion = 1.22f;
     ProgramCompiled = 1;
     ProgramImage.Count = 2;
     FormUpload->show();
@@ -350,7 +350,7 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
         const uint8_t done[] = {0xBC, 0xFF, 0xFF};
         uint8_t frame[16];
         const int n = BuildSerialFrame(done, 3, frame, int(sizeof frame));
-        FormCom->Link.Receive(reinterpret_cast<const char*>(frame), n);
+        Studio->Link.Receive(reinterpret_cast<const char*>(frame), n);
     }
     Run(2000);
     const std::vector<Bytes>& requests = Controller().Requests;

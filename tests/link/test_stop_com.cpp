@@ -3,7 +3,7 @@
 // each time, and the write either ends with every block written or says in red that it did not.
 #include "platform/msgbox.h"
 #include "studio/device/dispatchrules.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
@@ -27,8 +27,9 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Studio
 
 bool Settled()
 {
-    return !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting() && FormCom->Link.HeldWaits.empty()
-           && FormCom->TimerReadData.isActive() && SettingsChainState.Running() == SettingsChain::None;
+    return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
+           && Studio->Link.TimerReadData.isActive()
+           && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
 }
 } // namespace
 

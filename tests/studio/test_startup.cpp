@@ -1,7 +1,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "studio/device/devinfo.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
@@ -113,10 +113,10 @@ TEST(StartUp, ShowConnectedAndStatusLine)
 
 TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
 {
-    const sDevInfo saved = DevInfo;
-    DevInfo.Name = QStringLiteral("TQ5271");
-    DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
-    DevInfo.FirmwareVersion = 1.22f;
+    const sDevInfo saved = Studio->Device.DevInfo;
+    Studio->Device.DevInfo.Name = QStringLiteral("TQ5271");
+    Studio->Device.DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
+    Studio->Device.DevInfo.FirmwareVersion = 1.22f;
     const QSize window = FMain->size();
     FMain->ShowConnected();
     QLabel* panel = FMain->ConnectionStatus;
@@ -131,7 +131,7 @@ TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
     FMain->ShowDisconnected();
     FMain->grab();
     EXPECT_EQ(panel->toolTip(), "No connection");
-    DevInfo = saved;
+    Studio->Device.DevInfo = saved;
 }
 
 TEST(Config, FirstStartGivesDefaults)
@@ -149,7 +149,7 @@ TEST(Config, FirstStartGivesDefaults)
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_TRUE(FormCom->comUSBHID->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
-    EXPECT_EQ(FormCom->ComType, 0);
+    EXPECT_EQ(Studio->Link.ComType, 0);
 }
 
 TEST(Config, ValuesWrittenAtCloseComeBack)
@@ -175,7 +175,7 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
     EXPECT_EQ(FMain->Cb_Type_UserReg[3]->currentIndex(), 3);
     EXPECT_TRUE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
-    EXPECT_EQ(FormCom->ComType, 1);
+    EXPECT_EQ(Studio->Link.ComType, 1);
 
     QFile f(ConfigPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
