@@ -94,6 +94,12 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
+
+    // What each window may see of the others.
+    FSettings->SetDecimalPointSetting(FMain);
+    FPreview->SetDecimalPointSetting(FMain);
+    FInfo->SetCentreOn(FMain);
+    FAxisConfig->SetMainWindow(FMain, FMain);
 }
 
 void DestroyStudioWindows()

@@ -239,7 +239,8 @@ void TFMain::FormCreate()
     ConfigPath = QDir(ProgramFolder()).filePath(QStringLiteral("config.ini"));
 
     const TIniFile ini(ConfigPath);
-    DecimalPoint = NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
+    decimalPoint_ =
+        NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
     InitParamGrid(ParamGrid);
 

@@ -3,6 +3,7 @@
 #include "studio/device/drivestatus.h"
 
 #include "studio/device/settings.h"
+#include "studio/windows/windowlinks.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -34,7 +35,7 @@ struct sDeviceParam;
 struct KdxLoad;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
-class TFMain : public TForm<QMainWindow> {
+class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
     Q_OBJECT
 public:
     explicit TFMain(QWidget* parent = nullptr);
@@ -251,8 +252,10 @@ public:
     // The 28 windows switched to the second language, in switch order.
     static QList<QWidget*> LanguageSwitchedWindows();
 
-    int DecimalPoint = 2;
-    int CurrentAxis = 0;
+    // The decimals of displayed values (config.ini [Settings] DecimalPoint).
+    int DecimalPoint() const override { return decimalPoint_; }
+    void SetDecimalPoint(int decimals) override { decimalPoint_ = decimals; }
+    int CurrentAxis() const override { return currentAxis_; }
     int ProgramCrc = 0;
     QStringList ParamOptionList;
     QString ConfigPath;
@@ -356,6 +359,8 @@ private:
     void BuildPageProgram();
     void BuildPageUserRegs();
     bool shown_ = false;
+    int decimalPoint_ = 2;
+    int currentAxis_ = 0;
 };
 
 extern TFMain* FMain;

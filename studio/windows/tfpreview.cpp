@@ -4,9 +4,9 @@
 #include "common/userlocale.h"
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
+#include "studio/device/userregs.h"
 #include "studio/link/sendrequest.h"
 #include "studio/link/tformcom.h"
-#include "studio/windows/tfmain.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -284,7 +284,7 @@ void TFPreview::TimDisplayTimer()
     for (const LampState& l : PreviewLamps(DevStatus, FormCom && FormCom->Online))
         if (TShape* s = lamps_.value(l.name))
             SetLed(s, l.on, l.off, l.lit);
-    const int decimals = FMain ? FMain->DecimalPoint : 2;
+    const int decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
     for (const ReadOut& r : PreviewReadOuts(DevStatus, AxisStatus, decimals, UserDecimalPoint()))
         if (QLabel* l = readOuts_.value(r.name))
             l->setText(r.text);

@@ -148,7 +148,7 @@ TEST_P(ConfigPage, TreeShowsTheChosenChannel)
     ChooseNode(3);
     EXPECT_EQ(FMain->ParamGrid->RowCount(), 13);
     EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Driver M3");
-    EXPECT_EQ(FMain->CurrentAxis, 2);
+    EXPECT_EQ(FMain->CurrentAxis(), 2);
     EXPECT_EQ(FMain->ShownParamGroup, kGroupAxis);
     EXPECT_EQ(FMain->ShownParams, AxisParams[2]);
     EXPECT_FALSE(FMain->Btn_AxisConfig->isHidden());
@@ -167,7 +167,7 @@ TEST_P(ConfigPage, TreeShowsTheChosenChannel)
     EXPECT_EQ(FMain->ParamGrid->RowCount(), 3);
     EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Input: IN7");
     EXPECT_EQ(FMain->ComboBox_CopyTo->count(), 20);
-    EXPECT_EQ(FMain->CurrentAxis, 2); // the drive last chosen
+    EXPECT_EQ(FMain->CurrentAxis(), 2); // the drive last chosen
 
     ChooseNode(26);
     EXPECT_EQ(FMain->ComboBox_CopyTo->count(), 0);
@@ -546,7 +546,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     EXPECT_EQ(c->PulsesPerRevolution, 10000);
 
     // OK refuses that GEAR: above its range, the field red, the dialog open, nothing stored.
-    FMain->CurrentAxis = 2;
+    ChooseNode(3);
     const QStringList before = Values(2);
     c->show();
     c->Btn_OKClick();

@@ -30,7 +30,7 @@ protected:
         FMain->Cb_SetPosABS->setChecked(false);
         DevStatus = sDevStatus();
         AxisStatus = sAxisStatus();
-        FMain->DecimalPoint = 2;
+        FMain->SetDecimalPoint(2);
     }
     void TearDown() override
     {
@@ -358,7 +358,7 @@ TEST_F(ManualPage, SpeedsPositionsAndEncodersFollowTheRecords)
     EXPECT_EQ(FMain->Edit_Xenc1->text(), "1.50");
     EXPECT_EQ(FMain->Edit_Xenc4->text(), "-INF");
 
-    FMain->DecimalPoint = 0;
+    FMain->SetDecimalPoint(0);
     SetAxis(3, 2, 12.7f, 0.0f);
     FMain->DisplayDataTimer();
     EXPECT_EQ(FMain->Disp_M4speed->text(), "13");
@@ -366,7 +366,7 @@ TEST_F(ManualPage, SpeedsPositionsAndEncodersFollowTheRecords)
     // The user's decimal separator.
     const QLocale old = UserLocale();
     SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    FMain->DecimalPoint = 2;
+    FMain->SetDecimalPoint(2);
     FMain->DisplayDataTimer();
     SetUserLocale(old);
     EXPECT_EQ(FMain->Disp_M2speed->text(), "-1234,56");

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        savedDecimals_ = FMain->DecimalPoint;
+        savedDecimals_ = FMain->DecimalPoint();
         savedLocale_ = UserLocale();
         for (int i = 0; i < kUserRegCount; ++i) {
             FMain->Edit_AddrUserReg[i]->setText(QString::number(2 * i));
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        FMain->DecimalPoint = savedDecimals_;
+        FMain->SetDecimalPoint(savedDecimals_);
         SetUserLocale(savedLocale_);
         for (int i = 0; i < kUserRegCount; ++i) {
             FMain->Edit_AddrUserReg[i]->setText(QString::number(2 * i));
@@ -68,7 +68,7 @@ QString Padded(const char* head)
 
 TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
 {
-    FMain->DecimalPoint = 2;
+    FMain->SetDecimalPoint(2);
     FMain->Cb_Type_UserReg[0]->setCurrentIndex(kRegInt);
     FMain->Cb_Type_UserReg[1]->setCurrentIndex(kRegWord);
     FMain->Cb_Type_UserReg[2]->setCurrentIndex(kRegDint);
@@ -98,7 +98,7 @@ TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
 
     // The decimals setting and the locale's separator.
     SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    FMain->DecimalPoint = 4;
+    FMain->SetDecimalPoint(4);
     ReplySlots({"FF FE 00 00", "FF FE 00 00", "00 00 00 01", "00 00 3F C0"});
     EXPECT_EQ(Shown(4), "1,5000");
     EXPECT_EQ(Status(), "...");  // a poll reply writes no status text

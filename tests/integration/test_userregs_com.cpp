@@ -70,7 +70,7 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
         {"Posuw", "40", kRegReal, "1,5", "1.50"},
         {"Poza", "600", kRegWord, "5", ""},  // outside the area: nothing written, no value shown
     };
-    FMain->DecimalPoint = 2;
+    FMain->SetDecimalPoint(2);
     FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
     size_t writes = 0;
     for (int i = 0; i < 5; ++i) {

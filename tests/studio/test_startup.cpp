@@ -138,7 +138,7 @@ TEST(Config, FirstStartGivesDefaults)
 {
     QFile::remove(ConfigPath());
     Restart();
-    EXPECT_EQ(FMain->DecimalPoint, 2);
+    EXPECT_EQ(FMain->DecimalPoint(), 2);
     for (int i = 0; i < TFMain::kUserRegRows; ++i) {
         EXPECT_EQ(FMain->Edit[i]->text(), QStringLiteral("Rejestr ") + QChar('A' + i));
         EXPECT_EQ(FMain->Edit_AddrUserReg[i]->text(), QString::number(2 * i));
@@ -190,7 +190,7 @@ TEST(Config, DamagedFileGivesDefaults)
     WriteConfig(QByteArray("\xFF\xFE garbage\n[Settings]\nDecimalPoint=zwei\n[UserRegister]\nEdit2_type=9\n"
                            "Edit3_type=x\nEdit4_name\n[Communication]\nSerialEnable=yes\nSerialComName=500\n", 120));
     Restart();
-    EXPECT_EQ(FMain->DecimalPoint, 2);
+    EXPECT_EQ(FMain->DecimalPoint(), 2);
     EXPECT_EQ(FMain->Cb_Type_UserReg[1]->currentIndex(), -1); // outside the list: no type
     EXPECT_EQ(FMain->Cb_Type_UserReg[2]->currentIndex(), 0);
     EXPECT_EQ(FMain->Edit[3]->text(), "Rejestr D");
