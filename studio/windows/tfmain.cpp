@@ -91,6 +91,7 @@ TFMain::TFMain(QWidget* parent)
     v->addWidget(BuildBottomBar());
     setCentralWidget(central);
 
+    TimerStatusOff.setParent(this); // found by its name like the controls
     TimerStatusOff.setObjectName(QStringLiteral("TimerStatusOff"));
     TimerStatusOff.setInterval(3000);
     connect(&TimerStatusOff, &QTimer::timeout, this, &TFMain::TimerStatusOffTimer);

@@ -13,6 +13,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/device/bytes.h"
 #include "tests/support/studio_env.h"
+#include "tests/support/controls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,11 +63,11 @@ protected:
         SettingsChainState.Start(SettingsChain::None);
         FormCom->ComType = 0;
         FormCom->Online = false;
-        FMain->TimerStatusOff.stop();
-        FMain->Label_Status->setText(QStringLiteral("..."));
+        Control<QTimer>(FMain, "TimerStatusOff")->stop();
+        Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
         FMain->SettingsReadPending = false;
         FMain->PollState = 0;
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
         SetSilentCompiler(nullptr);
         StopUploadTimers();
@@ -89,7 +90,7 @@ protected:
         FormCom->TimerReadData.stop();
         FormCom->TimerPollResume.stop();
         FormCom->AckWait = 0;
-        FMain->TimerStatusOff.stop();
+        Control<QTimer>(FMain, "TimerStatusOff")->stop();
         FKdxProg->hide();
         SetSilentCompiler(nullptr);
         StopUploadTimers();
@@ -103,7 +104,7 @@ protected:
     void Reply(const char* hex) { Reply(Hex(hex)); }
     bool Polling() const { return FormCom->TimerReadData.isActive(); }
     bool AckEnded() const { return log.contains(QStringLiteral("ack")); }
-    QString Status() const { return FMain->Label_Status->text(); }
+    QString Status() const { return Control<QLabel>(FMain, "Label_Status")->text(); }
 
     std::vector<Sent> sent;
     QStringList log;

@@ -10,6 +10,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/testutil.h"
+#include "tests/support/controls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -41,7 +42,7 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
     ASSERT_TRUE(sim.Start());
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Settled() && device->ReceivedCount(0x36) >= 1; }, 5000));
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     sim.SetReplyDelay(30);
     sim.SetLoseEvery(3);
 
@@ -49,8 +50,9 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
     std::vector<std::pair<QString, bool>> statuses;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QString text = FMain->Label_Status->text();
-        const bool red = FMain->Label_Status->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        const QString text = Control<QLabel>(FMain, "Label_Status")->text();
+        const bool red =
+            Control<QLabel>(FMain, "Label_Status")->palette().color(QPalette::WindowText) == QColor(Qt::red);
         if (statuses.empty() || statuses.back() != std::make_pair(text, red))
             statuses.emplace_back(text, red);
     });
@@ -71,10 +73,10 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         const int stops = device->ReceivedCount(0x96);
         const int written[] = {device->ReceivedCount(0xB2), device->ReceivedCount(0xB3), device->ReceivedCount(0xB4),
                                device->ReceivedCount(0xB5)};
-        FMain->SaveSettings->trigger();
+        Control<QAction>(FMain, "SaveSettings")->trigger();
         bool pressed = false;
         QTimer::singleShot(30 + run * 250 / (runs - 1), [&] {
-            QTest::mouseClick(FMain->Btn_EmergencySTOP, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton);
             pressed = true;
         });
         EXPECT_TRUE(WaitUntil([&] { return pressed && Settled() && (!boxes.boxes.isEmpty() || saidInRed()); }, 10000));
