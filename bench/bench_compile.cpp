@@ -1,12 +1,17 @@
 // A compile of the largest program (1000 records, 10000 lines, 128 labels, 128 variables,
-// 227 positions) against a plain pass that reads every byte of the same text. Both are
-// measured in the same run; the counter "ratio" of BM_Compile is the figure to watch, and
-// a compile must stay well below one 40 ms frame of the editor.
+// 227 positions) against a plain read of the same program's file (its lines ending CR LF,
+// as the editor saves them): opened and read whole into memory, nothing decoded. Both are measured
+// in the same run; the counter "ratio" of BM_Compile is the figure to watch, against the
+// goal of 20 ("ratio_to_goal" at most 1). A compile must also stay well below one 40 ms
+// frame of the editor.
 #include "language/compiler.h"
 #include "language/positionrows.h"
 
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,29 +68,52 @@ const LargestProgram& Program()
     return p;
 }
 
-size_t ReadEveryByte(const IProgramSource& text)
+// The program's file, written once into the temporary folder.
+const std::string& ProgramFile()
 {
-    size_t sum = 0;
-    for (int i = 0; i < text.LineCount(); ++i)
-        for (unsigned char c : text.Line(i))
-            sum += c;
-    return sum;
+    static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string p = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_compile_largest.prg";
+        if (FILE* f = std::fopen(p.c_str(), "wb")) {
+            for (const std::string& line : Program().text.Lines) {
+                std::fwrite(line.data(), 1, line.size(), f);
+                std::fwrite("\r\n", 1, 2, f);
+            }
+            std::fclose(f);
+        }
+        return p;
+    }();
+    return path;
 }
 
-double BaselineNs(const IProgramSource& text)
+// A plain read: open, read the whole file into memory, close.
+size_t ReadFile(const std::string& path)
 {
-    constexpr int kRounds = 50;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return size_t(f.readAll().size());
+}
+
+double BaselineNs(const std::string& path)
+{
+    constexpr int kRounds = 200;
+    ReadFile(path); // in the page cache, as a program just saved
     const auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < kRounds; ++r)
-        benchmark::DoNotOptimize(ReadEveryByte(text));
+        benchmark::DoNotOptimize(ReadFile(path));
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
 }
 
-void BM_ReadEveryByteBaseline(benchmark::State& state)
+void BM_ReadFileBaseline(benchmark::State& state)
 {
-    const LargestProgram& p = Program();
+    const std::string& path = ProgramFile();
+    size_t bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadEveryByte(p.text));
+        benchmark::DoNotOptimize(bytes = ReadFile(path));
+    if (bytes == 0)
+        state.SkipWithError("the program file could not be written or read");
+    state.counters["bytes"] = double(bytes);
 }
 
 void BM_Compile(benchmark::State& state)
@@ -103,7 +131,7 @@ void BM_Compile(benchmark::State& state)
         state.SkipWithError("the largest program does not compile to full tables");
         return;
     }
-    const double baseline = BaselineNs(p.text);
+    const double baseline = BaselineNs(ProgramFile());
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(compiler->CompileProgram(p.text, true, options));
@@ -112,10 +140,11 @@ void BM_Compile(benchmark::State& state)
     state.counters["baseline_us"] = baseline / 1000.0;
     state.counters["compile_us"] = compileNs / 1000.0;
     state.counters["ratio"] = compileNs / baseline;
+    state.counters["ratio_to_goal"] = compileNs / baseline / 20.0;
 }
 
 } // namespace
 
-BENCHMARK(BM_ReadEveryByteBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFileBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

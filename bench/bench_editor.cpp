@@ -1,15 +1,19 @@
-// The program editor with the largest program (10000 lines, 1000 records): loading it into
-// the text view, highlighting all of it, and compiling it with the console report, each
-// against a plain read of the same file measured in the same run (counter "ratio").
-#include "editor/kdxview.h"
-#include "editor/programfile.h"
-#include "editor/tfkdxprog.h"
+// The program editor with the largest program (10000 lines, 1000 records): opening it in the
+// editor's window as the user sees it (read, decoded, laid into the view and painted),
+// loading it into a bare text view, highlighting all of it, compiling it with the console
+// report, and one keystroke typed into the shown window (the key, the text's change and the
+// repaint), each against a plain read of the same file measured in the same run (counter
+// "ratio"; the keystroke also in microseconds). Each figure is the median of 5 repetitions.
+#include "editor/windows/kdxview.h"
+#include "editor/core/programfile.h"
+#include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -138,6 +142,72 @@ void BM_HighlightAll(benchmark::State& state)
     });
 }
 
+// The editor's window, shown and painted once, as the user has it open.
+TFKdxProg& ShownEditor()
+{
+    static TFKdxProg* editor = [] {
+        auto* e = new TFKdxProg;
+        e->resize(1000, 700);
+        e->show();
+        QApplication::processEvents();
+        return e;
+    }();
+    return *editor;
+}
+
+TKdxEditView* EditorView(TFKdxProg& editor) { return editor.findChild<TKdxEditView*>(); }
+
+void BM_OpenInShownWindow(benchmark::State& state)
+{
+    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    TFKdxProg& editor = ShownEditor();
+    Measure(state, [&] {
+        editor.LoadProgram(Fix().path);
+        editor.repaint();
+    });
+    if (!EditorView(editor) || EditorView(editor)->lines() != kMaxSourceLines)
+        state.SkipWithError("the program did not open whole");
+}
+
+// One key typed at the end of a line in the middle of the program, then taken back with
+// Backspace: two keystrokes per round, each with the repaint it causes.
+void BM_KeystrokeInShownWindow(benchmark::State& state)
+{
+    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    TFKdxProg& editor = ShownEditor();
+    editor.LoadProgram(Fix().path);
+    TKdxEditView* view = EditorView(editor);
+    if (!view || view->lines() != kMaxSourceLines) {
+        state.SkipWithError("the program did not open whole");
+        return;
+    }
+    view->setFocus();
+    const int line = kMaxSourceLines / 2;
+    view->setCursorPosition(line, view->text(line).size());
+    view->ensureLineVisible(line);
+    editor.repaint();
+    auto type = [&](int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &release);
+        editor.repaint();
+    };
+    const double baseline = BaselineNs();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        type(Qt::Key_A, QStringLiteral("a"));
+        type(Qt::Key_Backspace, QString());
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
+                      / double(state.iterations()) / 2;
+    state.counters["keystroke_us"] = ns / 1000.0;
+    state.counters["baseline_us"] = baseline / 1000.0;
+    state.counters["ratio"] = ns / baseline;
+    if (view->text(line).endsWith(QLatin1Char('a')))
+        state.SkipWithError("Backspace did not take the typed key back");
+}
+
 void BM_CompileWithConsole(benchmark::State& state)
 {
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
@@ -156,10 +226,15 @@ void BM_CompileWithConsole(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlainReadBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadIntoView)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HighlightAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompileWithConsole)->Unit(benchmark::kMillisecond);
+// Medians of 5 repetitions: one round of opening the largest program is long enough that a
+// single run's few iterations would move with the machine's load.
+#define TQ_MEDIAN_OF_5 Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_PlainReadBaseline)->Unit(benchmark::kMicrosecond)->TQ_MEDIAN_OF_5;
+BENCHMARK(BM_OpenInShownWindow)->Unit(benchmark::kMillisecond)->TQ_MEDIAN_OF_5;
+BENCHMARK(BM_LoadIntoView)->Unit(benchmark::kMillisecond)->TQ_MEDIAN_OF_5;
+BENCHMARK(BM_HighlightAll)->Unit(benchmark::kMillisecond)->TQ_MEDIAN_OF_5;
+BENCHMARK(BM_CompileWithConsole)->Unit(benchmark::kMillisecond)->TQ_MEDIAN_OF_5;
+BENCHMARK(BM_KeystrokeInShownWindow)->Unit(benchmark::kMicrosecond)->TQ_MEDIAN_OF_5;
 
 int main(int argc, char** argv)
 {

@@ -3,11 +3,11 @@
 // takes on the wire. The figure is the ratio to the wire time of the upload's own frames
 // (both start frames and every record frame with the reply that asked for it, no polls):
 // what the studio adds on top of the line.
-#include "editor/tformupload.h"
+#include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
@@ -114,6 +114,7 @@ void BM_FullUploadAt115200(benchmark::State& state)
     FillImages();
 
     double seconds = 0;
+    int uploads = 0;
     for (auto _ : state) {
         FormUpload->ShowModal();
         FormUpload->Cb_SendProgram->setChecked(true);
@@ -123,8 +124,10 @@ void BM_FullUploadAt115200(benchmark::State& state)
         FormUpload->Btn_Upload->click();
         const bool done = WaitUntil(
             [] { return FormUpload->RichEdit_Info->toPlainText().endsWith("====== Programming finished ======"); }, 60000);
-        seconds = double(t.nsecsElapsed()) * 1e-9;
-        state.SetIterationTime(seconds);
+        const double one = double(t.nsecsElapsed()) * 1e-9;
+        state.SetIterationTime(one);
+        seconds += one;
+        ++uploads;
         if (!done) {
             state.SkipWithError("upload did not finish");
             break;
@@ -137,6 +140,7 @@ void BM_FullUploadAt115200(benchmark::State& state)
             || device->PositionBanks[0].records.size() != size_t(kMaxPositions) * kPositionRecordSize)
             state.SkipWithError("the banks do not hold the images");
     }
+    seconds = uploads ? seconds / uploads : 0;
     state.counters["wire_s"] = UploadWireSeconds();
     state.counters["upload_s"] = seconds;
     state.counters["ratio_to_wire_time"] = seconds / UploadWireSeconds();
@@ -147,7 +151,13 @@ void BM_FullUploadAt115200(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_FullUploadAt115200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+// The median of 5 runs of 3 uploads each: one upload's time moves with the machine's load.
+BENCHMARK(BM_FullUploadAt115200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 EConvertError::EConvertError(const QString& text)
     : std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString())
@@ -16,6 +17,32 @@ EConvertError::EConvertError(const QString& text)
 
 namespace {
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// strtod and printf follow LC_NUMERIC, which a Qt application takes from the user's
+// environment: under a comma locale "5.5" would read as 5 and 5.5 print as "5,5". The
+// conversions below run in the C locale on this thread, whatever the process has set.
+class CNumericScope {
+public:
+    CNumericScope()
+        : previous_(CLocale() ? uselocale(CLocale()) : nullptr)
+    {
+    }
+    ~CNumericScope()
+    {
+        if (previous_)
+            uselocale(previous_);
+    }
+    CNumericScope(const CNumericScope&) = delete;
+    CNumericScope& operator=(const CNumericScope&) = delete;
+
+private:
+    static locale_t CLocale()
+    {
+        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        return c;
+    }
+    locale_t previous_;
+};
 } // namespace
 
 bool IsNumericChar(QChar c)
@@ -113,6 +140,12 @@ bool SplitPrefixAndNumber(const QString& text, QString& prefix, float& value)
     }
 }
 
+double StrToDoubleC(const char* text)
+{
+    const CNumericScope cLocale;
+    return std::strtod(text, nullptr);
+}
+
 bool TryStrToFloat(const QString& text, QChar decimalSep, double& value)
 {
     const QString t = text.trimmed();
@@ -151,7 +184,7 @@ bool TryStrToFloat(const QString& text, QChar decimalSep, double& value)
     }
     if (i != n)
         return false;
-    const double v = std::strtod(c.constData(), nullptr);
+    const double v = StrToDoubleC(c.constData());
     if (!std::isfinite(v))
         return false;
     value = v;
@@ -211,6 +244,7 @@ QString FormatGeneral(double value, int precision, QChar decimalSep, int expDigi
         precision = 1;
     if (precision > 17)
         precision = 17;
+    const CNumericScope cLocale;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
     // buf: [-]d.ddddde[+-]xx
@@ -255,6 +289,7 @@ QString FormatFixed(double value, int decimals, QChar decimalSep)
         decimals = 0;
     if (decimals > 18)
         decimals = 18;
+    const CNumericScope cLocale;
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     QString s = QString::fromLatin1(buf);
@@ -278,6 +313,7 @@ QString FormatFixedPrecision(double value, int precision, int digits, QChar deci
     digits = std::clamp(digits, 0, 18);
     if (value == 0)
         return FormatFixed(0, digits, decimalSep);
+    const CNumericScope cLocale;
     char buf[400];
     // The exponent after rounding to `precision` digits decides (9.9999996 becomes 10.000000).
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);

@@ -25,6 +25,8 @@ bool SplitPrefixAndNumber(const QString& text, QString& prefix, float& value);
 // decimal separator (only the one given), optional exponent. No inf, nan or hex.
 bool TryStrToFloat(const QString& text, QChar decimalSep, double& value);
 double StrToFloat(const QString& text, QChar decimalSep); // throws EConvertError
+// strtod with '.' as the decimal point, whatever locale the process runs under.
+double StrToDoubleC(const char* text);
 // Optional blanks around, optional sign, decimal digits.
 bool TryStrToInt(const QString& text, int& value);
 int StrToIntDef(const QString& text, int def);

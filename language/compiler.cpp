@@ -45,17 +45,81 @@ std::string TrimControl(const std::string& s)
 // The number-text helpers work on QString; the 8-bit text maps one byte to one character.
 QString Chars(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-bool IsNumber(const std::string& s) { return IsNumericText(Chars(s)); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// IsNumericText on the 8-bit text: an optional sign, digits and at most one '.' or ','.
+bool IsNumber(const std::string& s)
+{
+    if (s.empty())
+        return false;
+    size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    bool sep = false;
+    for (; i < s.size(); ++i) {
+        if (IsAsciiDigit(s[i]))
+            continue;
+        if ((s[i] == '.' || s[i] == ',') && !sep) {
+            sep = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
 
 // 1 or 2 as TextToFloatLocale gives them, 0 for a refused character, kConversionFailed
 // when the characters pass but the text is no number.
 int ToFloat(const std::string& s, float& value)
 {
+    // Nearly every number in a program is digits with at most one decimal point: read
+    // without the round trip through QString. The value is the one the long way gives.
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const size_t intStart = i;
+    while (i < s.size() && IsAsciiDigit(s[i]))
+        ++i;
+    bool dot = false;
+    if (i > intStart && i < s.size() && s[i] == '.') {
+        dot = true;
+        const size_t fracStart = ++i;
+        while (i < s.size() && IsAsciiDigit(s[i]))
+            ++i;
+        if (i == fracStart)
+            i = 0; // "5." takes the long way
+    }
+    if (i == s.size() && i > intStart && s.size() < 64) {
+        const double v = StrToDoubleC(s.c_str());
+        if (std::isfinite(v)) {
+            value = static_cast<float>(v);
+            return dot ? 2 : 1;
+        }
+    }
     try {
         return TextToFloatLocale(Chars(s), value);
     } catch (const EConvertError&) {
         return kConversionFailed;
     }
+}
+
+// SplitPrefixAndNumber on the 8-bit text: the characters before the first digit, and
+// whether the rest is a whole number (its value in index).
+bool SplitPrefixAndIndex(const std::string& text, std::string& prefix, float& index)
+{
+    if (text.empty() || IsAsciiDigit(text[0]))
+        return false;
+    size_t first = 0;
+    while (first < text.size() && !IsAsciiDigit(text[first]))
+        ++first;
+    index = 0;
+    prefix.assign(text, 0, first);
+    if (first == text.size())
+        return false;
+    for (size_t i = first; i < text.size(); ++i)
+        if (!IsAsciiDigit(text[i]))
+            return false;
+    float v = 0;
+    if (ToFloat(text.substr(first), v) != 1)
+        return false;
+    index = v;
+    return true;
 }
 
 // An integer truncated toward zero and kept to its low 16 bits.
@@ -374,10 +438,9 @@ int CKdlCompiler::EncodeOperand(const std::string& source, bool isTarget, Operan
         return 0;
     }
 
-    QString prefixChars;
+    std::string prefix;
     float index = 0;
-    const bool split = SplitPrefixAndNumber(Chars(text), prefixChars, index);
-    const QByteArray prefix = prefixChars.toLatin1();
+    const bool split = SplitPrefixAndIndex(text, prefix, index);
     for (const RegisterEntry& reg : RegisterTable) {
         if (prefix != reg.Name || (reg.Indexed == 1) != split)
             continue;

@@ -3,11 +3,15 @@
 #include "platform/msgbox.h"
 
 #include <QDir>
+#include <clocale>
 #include <exception>
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // QApplication has taken LC_NUMERIC from the environment; number text is converted by
+    // our own code with the user's separator, and the C library keeps the C locale's point.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void TApplication::ShowException(const char* what)

@@ -3,15 +3,11 @@
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
 
-#include <clocale>
 #include <exception>
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
-    // Number text is converted by our own code with the user's separator; the C library
-    // keeps the C locale's.
-    std::setlocale(LC_NUMERIC, "C");
     TApplication::SetProgramName(QStringLiteral("TQ5271 ModbusTester"));
     QApplication::setQuitOnLastWindowClosed(false);
     int result = 0;

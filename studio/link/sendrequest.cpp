@@ -1,6 +1,6 @@
 #include "common/byteorder.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 
 void SendRequest(const Request& r)
 {

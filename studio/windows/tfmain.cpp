@@ -1,6 +1,6 @@
 #include "studio/windows/tfmain.h"
 
-#include "editor/tfkdxprog.h"
+#include "editor/windows/tfkdxprog.h"
 #include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
@@ -10,7 +10,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/params.h"
 #include "studio/device/userregs.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 #include "studio/device/paramview.h"
 #include "studio/device/settings.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/paramkeys.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfaxisconfig.h"

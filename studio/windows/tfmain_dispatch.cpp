@@ -1,8 +1,8 @@
 #include "studio/windows/replydispatch.h"
 
 #include "common/numtext.h"
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
@@ -14,7 +14,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/programcheck.h"
 #include "studio/device/watch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfjog.h"
 #include "studio/windows/tfmain.h"
 

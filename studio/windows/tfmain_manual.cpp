@@ -7,7 +7,7 @@
 #include "studio/device/dispatchrules.h"
 #include "studio/device/manualcommands.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>

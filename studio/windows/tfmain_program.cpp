@@ -4,9 +4,9 @@
 
 #include "platform/radiogroup.h"
 
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
-#include "editor/uploadprotocol.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
+#include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
 #include "studio/device/commands.h"

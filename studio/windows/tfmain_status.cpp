@@ -6,7 +6,7 @@
 #include "studio/device/drivestatus.h"
 #include "studio/device/manualcommands.h"
 #include "studio/device/params.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>

@@ -6,7 +6,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/userregs.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -2,6 +2,9 @@
 #include "common/numtext.h"
 #include "common/userlocale.h"
 
+#include <QDir>
+#include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,4 +157,46 @@ TEST(NumberKeyFilter, KeepsEveryCharacterOfANumber)
         EXPECT_EQ(NumberKeyFilter(QLatin1Char(c)), QLatin1Char(c)) << int(c);
     for (char c : QByteArray("ax /"))
         EXPECT_TRUE(NumberKeyFilter(QLatin1Char(c)).isNull()) << c;
+}
+
+// The C library reads and writes numbers after LC_NUMERIC, which a Qt application takes
+// from the user's environment. Under a comma locale the conversions must still read "5.5"
+// as 5.5 and write a point where the caller asks for one.
+TEST(NumberFormats, TheProcessLocaleDoesNotChangeNumbers)
+{
+    const QByteArray dir = QDir::tempPath().toLocal8Bit() + "/tq_numtext_locale";
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    const QByteArray name = "pl_PL.UTF-8";
+    if (std::system(("localedef -i pl_PL -f UTF-8 '" + dir + "/" + name + "' >/dev/null 2>&1").constData()) != 0)
+        GTEST_SKIP() << "localedef cannot build a comma locale here";
+    const QByteArray oldLocpath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", dir);
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* set = std::setlocale(LC_NUMERIC, name.constData());
+    if (oldLocpath.isEmpty())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldLocpath);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+
+    double point = 0;
+    double comma = 0;
+    const bool read = TryStrToFloat(QStringLiteral("5.5"), QLatin1Char('.'), point)
+                      && TryStrToFloat(QStringLiteral("-0,25"), QLatin1Char(','), comma);
+    float f = 0;
+    const int kind = TextToFloatLocale(QStringLiteral("2.75"), f);
+    const QString fixed = FormatFixed(5.5, 2, QLatin1Char('.'));
+    const QString general = FormatGeneral(0.125, 15, QLatin1Char('.'));
+    const QString precise = FormatFixedPrecision(1.5, 7, 3, QLatin1Char('.'));
+    std::setlocale(LC_NUMERIC, previous.c_str());
+
+    EXPECT_TRUE(read);
+    EXPECT_DOUBLE_EQ(point, 5.5);
+    EXPECT_DOUBLE_EQ(comma, -0.25);
+    EXPECT_EQ(kind, 2);
+    EXPECT_FLOAT_EQ(f, 2.75f);
+    EXPECT_EQ(fixed, QStringLiteral("5.50"));
+    EXPECT_EQ(general, QStringLiteral("0.125"));
+    EXPECT_EQ(precise, QStringLiteral("1.500"));
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The studio's windows, created once for a test program, and a fixture that watches what
 // leaves through the connection object and what the dispatcher does.
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
 #include "platform/application.h"
 #include "platform/msgbox.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
 #include "studio/windows/replydispatch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/device/bytes.h"

@@ -1,6 +1,6 @@
 // The help archive is outside input: any bytes decode without a crash, and every part that
 // the archive holds is found again by its own address.
-#include "editor/mhtarchive.h"
+#include "editor/core/mhtarchive.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Program sources are outside input: any bytes must load, save and load again to the same
 // lines, and every line must highlight into runs that cover it exactly.
-#include "editor/kdxhighlight.h"
-#include "editor/programfile.h"
+#include "editor/core/kdxhighlight.h"
+#include "editor/core/programfile.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the same bytes as requests to the simulated controller.
 #include "platform/application.h"
 #include "platform/msgbox.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_device.h"

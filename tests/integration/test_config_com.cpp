@@ -9,7 +9,7 @@
 #include "studio/device/commands.h"
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfaxisconfig.h"
 #include "studio/windows/tfmain.h"

@@ -4,7 +4,7 @@
 #include "platform/shape.h"
 #include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfjog.h"
 #include "studio/windows/tfmain.h"

@@ -1,13 +1,13 @@
 // The program editor online against the simulated controller through the real COM-port
 // transport: upload, start, the executing line following the program counter, pause, step,
 // a breakpoint that stops the program, watch values, stop.
-#include "editor/tfkdxprog.h"
-#include "editor/tformupload.h"
-#include "editor/programonline.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/online/tformupload.h"
+#include "editor/online/programonline.h"
 #include "language/compiler.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "platform/serial.h"
 #include "platform/stringgrid.h"

@@ -1,12 +1,12 @@
 // The upload window against the simulated controller through the real COM-port transport:
 // a compiled program and its positions land in the controller's banks byte for byte, and
 // every failure path ends with the controls back and the receive block at 67 bytes.
-#include "editor/tformupload.h"
+#include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/serial.h"
 #include "studio/link/ccomserial.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"

@@ -3,7 +3,7 @@
 #include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
 #include "studio/link/sendrequest.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfvisualisation.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"

@@ -2,7 +2,7 @@
 // with the controller model behind it answering after a delay and losing requests or replies
 // by rule. The user's controls start everything (the top-bar STOP, "Send to device", "Read
 // from device", the upload window's "Send"); the virtual time runs the link's timers.
-#include "editor/tformupload.h"
+#include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "studio/device/devinfo.h"
 #include "tests/device/studio_fixture.h"

@@ -3,7 +3,7 @@
 // each time, and the write either ends with every block written or says in red that it did not.
 #include "platform/msgbox.h"
 #include "studio/device/dispatchrules.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"

@@ -12,7 +12,7 @@
 #include "studio/link/ccomhid.h"
 #include "studio/link/ccomserial.h"
 #include "studio/link/serialframe.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"

@@ -1,7 +1,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "studio/device/devinfo.h"
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"

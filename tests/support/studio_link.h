@@ -1,7 +1,7 @@
 #pragma once
 // For tests with the studio's windows: connecting the studio to the simulated controller over
 // a COM port as a user does, and watching what the link sends.
-#include "studio/link/tformcom.h"
+#include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/testutil.h"
 

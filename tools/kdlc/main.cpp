@@ -8,7 +8,7 @@
 // program.kdx).
 // Exit: 0 clean compile, 1 compile errors, 2 unusable arguments or unreadable/unwritable files.
 #include "common/win1250.h"
-#include "editor/programfile.h"
+#include "editor/core/programfile.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "language/messages.h"

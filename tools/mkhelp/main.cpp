@@ -9,7 +9,7 @@
 #include <gmime/gmime.h>
 
 #include "common/win1250.h"
-#include "editor/reftextdata.h"
+#include "editor/core/reftextdata.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
 #include "language/positions.h"

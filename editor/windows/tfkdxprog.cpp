@@ -1,0 +1,1129 @@
+#include "editor/windows/tfkdxprog.h"
+
+#include "common/win1250.h"
+#include "editor/core/kdxconfig.h"
+#include "editor/windows/kdxlexer.h"
+#include "editor/windows/reftexts.h"
+#include "editor/windows/searchdialog.h"
+#include "language/compiler.h"
+#include "language/kdxfile.h"
+#include "editor/windows/tfpospanel.h"
+#include "platform/application.h"
+#include "platform/colors.h"
+#include "platform/inifile.h"
+#include "platform/msgbox.h"
+#include "platform/stringgrid.h"
+#include "platform/timers.h"
+#include "studio/device/programcheck.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+TFKdxProg* FKdxProg = nullptr;
+
+QString ProgramPath;
+bool ProgramModified = false;
+QString EditorIniPath;
+QString StatusText;
+int32_t StatusTicks = 0;
+bool CommandPanelCollapsed = false;
+int32_t ConsoleSavedHeight = 0;
+std::string LineClipboard;
+
+namespace {
+const char* const kVersion = "1.25";
+constexpr int kPanelOpen = 300;
+constexpr int kPanelClosed = 20;
+constexpr int kConsoleMin = 40;
+constexpr int kConsoleMax = 250;
+
+// A picture button is announced by its hint, in the language the hint is shown in (the
+// group box around it would otherwise name every button of the group).
+class HintAsAccessibleName : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTipChange)
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                w->setAccessibleName(w->toolTip());
+        return false;
+    }
+};
+
+QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
+{
+    auto* b = new QPushButton(parent);
+    b->installEventFilter(new HintAsAccessibleName(b));
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(36, 36);
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QGroupBox* Group(QWidget* parent, const char* name)
+{
+    auto* g = new QGroupBox(parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+
+// The 5-pixel bar above the console: dragging it sizes the console panel.
+class ConsoleSplitter : public QFrame {
+public:
+    ConsoleSplitter(QWidget* parent, std::function<int()> height, std::function<void(int)> setHeight)
+        : QFrame(parent), height_(std::move(height)), setHeight_(std::move(setHeight))
+    {
+        setFixedHeight(5);
+        setCursor(Qt::SizeVerCursor);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        startY_ = e->globalPosition().toPoint().y();
+        startHeight_ = height_();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (e->buttons() & Qt::LeftButton)
+            setHeight_(startHeight_ + startY_ - e->globalPosition().toPoint().y());
+    }
+
+private:
+    std::function<int()> height_;
+    std::function<void(int)> setHeight_;
+    int startY_ = 0;
+    int startHeight_ = 0;
+};
+} // namespace
+
+TFKdxProg::FileDialogHook& TFKdxProg::DialogHook()
+{
+    static FileDialogHook hook;
+    return hook;
+}
+
+TFKdxProg::TFKdxProg(QWidget* parent)
+    : TForm<QDialog>(QStringLiteral("TFKdxProg"), parent)
+{
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    BuildMenu();
+    root->setMenuBar(MainMenu1);
+    root->addWidget(BuildTopBar());
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    middle->addWidget(BuildCommandPanel());
+    Btn_PanelCommandsHide = new QPushButton(this);
+    Btn_PanelCommandsHide->setObjectName(QStringLiteral("Btn_PanelCommandsHide"));
+    Btn_PanelCommandsHide->setFixedWidth(25);
+    Btn_PanelCommandsHide->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    middle->addWidget(Btn_PanelCommandsHide);
+    connect(Btn_PanelCommandsHide, &QPushButton::clicked, this, &TFKdxProg::Btn_PanelCommandsHideClick);
+    LMDEditView1 = new TKdxEditView(this);
+    LMDEditView1->setObjectName(QStringLiteral("LMDEditView1"));
+    LMDEditView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    LMDEditDocument1 = new CEditDocument(LMDEditView1);
+    middle->addWidget(LMDEditView1, 1);
+    root->addLayout(middle, 1);
+
+    Splitter_Console = new ConsoleSplitter(
+        this, [this] { return ConsoleHeight(); }, [this](int h) { SetConsoleHeight(h); });
+    Splitter_Console->setObjectName(QStringLiteral("Splitter_Console"));
+    root->addWidget(Splitter_Console);
+    root->addWidget(BuildConsole());
+    root->addWidget(BuildStatusBar());
+
+    // Popup menus; their items act in the online part.
+    PopupMenuHelp = new QMenu(this);
+    PopupMenuHelp->setObjectName(QStringLiteral("PopupMenuHelp"));
+    const char* const helpItems[] = {"LineBreakpointSet", "LineBreakpointReset", nullptr, "LineCUT", "LineCOPY",
+                                     "LinePASTE", nullptr, "ENABLE", "RAMP", "SETVEL", "SETPOS", "MOVEPTP",
+                                     "MOVELIN", "CIRC", "HOME", "BRAKE", "STOP", "WAITPOS", "ZEROPOS", nullptr,
+                                     "DELAY", "SETOUT", "SETREG", "IFIN", "IFVAR", "LABEL", "JUMP"};
+    for (const char* name : helpItems) {
+        if (!name) {
+            PopupMenuHelp->addSeparator();
+            continue;
+        }
+        QAction* a = PopupMenuHelp->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, a] { MenuHelpClick(a); });
+    }
+    connect(LMDEditView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenuHelp->popup(LMDEditView1->mapToGlobal(p)); });
+    PopupMenu_Debug = new QMenu(this);
+    PopupMenu_Debug->setObjectName(QStringLiteral("PopupMenu_Debug"));
+    Dbg_Del = PopupMenu_Debug->addAction(QString());
+    Dbg_Del->setObjectName(QStringLiteral("Dbg_Del"));
+    Dbg_DelAll = PopupMenu_Debug->addAction(QString());
+    Dbg_DelAll->setObjectName(QStringLiteral("Dbg_DelAll"));
+    connect(Dbg_Del, &QAction::triggered, this, &TFKdxProg::Dbg_DelClick);
+    connect(Dbg_DelAll, &QAction::triggered, this, &TFKdxProg::Dbg_DelAllClick);
+    PopupMenu_DebugAdd = new QMenu(this);
+    PopupMenu_DebugAdd->setObjectName(QStringLiteral("PopupMenu_DebugAdd"));
+    MenuItem1 = PopupMenu_DebugAdd->addAction(QString());
+    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
+    connect(MenuItem1, &QAction::triggered, this, &TFKdxProg::Dbg_AddClick);
+    GridUserDebug->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridUserDebug->viewport()->installEventFilter(this);
+    connect(GridUserDebug, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu_Debug->popup(GridUserDebug->viewport()->mapToGlobal(p)); });
+    for (QListWidget* l : {ListBox_Regs, ListBox_Var}) {
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(l, &QWidget::customContextMenuRequested, this,
+                [this, l](const QPoint& p) { PopupMenu_DebugAdd->popup(l->viewport()->mapToGlobal(p)); });
+        l->viewport()->installEventFilter(this);
+    }
+
+    connect(LMDEditView1, &QsciScintilla::textChanged, this, &TFKdxProg::DocumentChanged);
+    connect(LMDEditView1, &TKdxEditView::KeyDown, this, &TFKdxProg::LMDEditView1KeyDown);
+    connect(LMDEditView1, &TKdxEditView::Clicked, this, &TFKdxProg::LMDEditView1Click);
+
+    MainTimer.setObjectName(QStringLiteral("MainTimer"));
+    MainTimer.setInterval(40);
+    connect(&MainTimer, &QTimer::timeout, this, &TFKdxProg::MainTimerTimer);
+    SliderTimer.setObjectName(QStringLiteral("SliderTimer"));
+    SliderTimer.setInterval(10);
+    connect(&SliderTimer, &QTimer::timeout, this, &TFKdxProg::SliderTimerTimer);
+
+    search_ = std::make_unique<CTextSearch>(LMDEditView1);
+    setMinimumSize(870, 600);
+    resize(1065, 864);
+}
+
+TFKdxProg::~TFKdxProg()
+{
+    SetSilentCompiler(nullptr);
+    delete LMDEditDocument1;
+}
+
+void TFKdxProg::BuildMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QLatin1String(name));
+        MainMenu1->addMenu(m);
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, auto handler, const QKeySequence& key = QKeySequence()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        m->addAction(a);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    ProgramOpen = menu("ProgramOpen");
+    Nowyprogram1 = item(ProgramOpen, "Nowyprogram1", [this] { Nowyprogram1Click(); });
+    Otwrz1 = item(ProgramOpen, "Otwrz1", [this] { Otwrz1Click(); });
+    Zapisz1 = item(ProgramOpen, "Zapisz1", [this] { actSaveProgramExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    Zapiszjako2 = item(ProgramOpen, "Zapiszjako2", [this] { actSaveProgramAsExecute(); });
+    ProgramOpen->addSeparator();
+    Kompiluj2 = item(ProgramOpen, "Kompiluj2", [this] { Btn_CompileClick(); }, QKeySequence(Qt::Key_F7));
+    Wylijdosterownika1 =
+        item(ProgramOpen, "Wylijdosterownika1", [this] { actProgSendExecute(); }, QKeySequence(Qt::Key_F8));
+    ProgramOpen->addSeparator();
+    Wczytajtablicpozycji1 = item(ProgramOpen, "Wczytajtablicpozycji1", [this] { actLoadPosTableExecute(); });
+    Zapisztablicpozycji1 = item(ProgramOpen, "Zapisztablicpozycji1", [this] { actSavePosTableExecute(); });
+
+    Edycja2 = menu("Edycja2");
+    Kopiuj1 = item(Edycja2, "Kopiuj1", [this] { actCopyExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    Wytnij1 = item(Edycja2, "Wytnij1", [this] { actCutExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+    Wklej1 = item(Edycja2, "Wklej1", [this] { actPasteExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Edycja2->addSeparator();
+    Cofnij1 = item(Edycja2, "Cofnij1", [this] { actUndoExecute(); });
+    Powtrz1 = item(Edycja2, "Powtrz1", [this] { actRedoExecute(); });
+    Szukaj1 = item(Edycja2, "Szukaj1", [this] { actSearchExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    Zamie1 = item(Edycja2, "Zamie1", [this] { actReplaceExecute(); });
+    Szukajnastpne1 = item(Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
+
+    estowanieprogramu1 = menu("estowanieprogramu1");
+    MainMenu_Start = item(estowanieprogramu1, "MainMenu_Start", [this] { MainMenu_StartClick(); });
+    MainMenu_Stop = item(estowanieprogramu1, "MainMenu_Stop", [this] { MainMenu_StopClick(); });
+    MainMenu_Pause = item(estowanieprogramu1, "MainMenu_Pause", [this] { MainMenu_PauseClick(); });
+    MainMenu_Back = item(estowanieprogramu1, "MainMenu_Back", [this] { MainMenu_BackClick(); });
+    MainMenu_FF = item(estowanieprogramu1, "MainMenu_FF", [this] { MainMenu_FFClick(); });
+
+    Dofatki1 = menu("Dofatki1");
+    Action_PositionTable = item(Dofatki1, "Action_PositionTable", [this] { Action_PositionTableExecute(); });
+    Action_PanelDiag = item(Dofatki1, "Action_PanelDiag", [this] { Action_PanelDiagExecute(); });
+    Action_PanelXY = item(Dofatki1, "Action_PanelXY", [this] { Action_PanelXYExecute(); });
+    Action_ManualControll = item(Dofatki1, "Action_ManualControll", [this] { Action_ManualControllExecute(); });
+
+    Zapiszjako1 = menu("Zapiszjako1");
+    Pomoc1 = item(Zapiszjako1, "Pomoc1", [this] { Pomoc1Click(); });
+
+    // Out of the user's reach: the menu is not shown and has no shortcuts.
+    Debug1 = menu("Debug1");
+    Debug1->menuAction()->setVisible(false);
+    ColorEdit1 = item(Debug1, "ColorEdit1", [this] { ColorEdit1Click(); });
+    SyntaxEdit1 = item(Debug1, "SyntaxEdit1", [this] { SyntaxEdit1Click(); });
+    Kompilacja1 = item(Debug1, "Kompilacja1", [this] { Kompilacja1Click(); });
+}
+
+QWidget* TFKdxProg::BuildTopBar()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(81);
+    auto* h = new QHBoxLayout(Panel1);
+    h->setContentsMargins(4, 2, 4, 2);
+
+    GroupBox19 = Group(Panel1, "GroupBox19");
+    auto* g19 = new QHBoxLayout(GroupBox19);
+    Btn_ProgramOpen = Button(GroupBox19, "Btn_ProgramOpen", QStyle::SP_DialogOpenButton);
+    Btn_Save = Button(GroupBox19, "Btn_Save", QStyle::SP_DialogSaveButton);
+    Btn_ProgramSaveAs = Button(GroupBox19, "Btn_ProgramSaveAs", QStyle::SP_DriveFDIcon);
+    Btn_Compile = Button(GroupBox19, "Btn_Compile", QStyle::SP_BrowserReload);
+    Bt_UploadProgram = Button(GroupBox19, "Bt_UploadProgram", QStyle::SP_ArrowUp);
+    for (QPushButton* b : {Btn_ProgramOpen, Btn_Save, Btn_ProgramSaveAs, Btn_Compile, Bt_UploadProgram})
+        g19->addWidget(b);
+    // The save button has no hint: it is announced as the menu's Save.
+    connect(Zapisz1, &QAction::changed, Btn_Save,
+            [this] { Btn_Save->setAccessibleName(Zapisz1->text().remove(QLatin1Char('&'))); });
+    connect(Btn_ProgramOpen, &QPushButton::clicked, this, [this] { Btn_ProgramOpenClick(); });
+    connect(Btn_Save, &QPushButton::clicked, this, [this] { actSaveProgramExecute(); });
+    connect(Btn_ProgramSaveAs, &QPushButton::clicked, this, [this] { actSaveProgramAsExecute(); });
+    connect(Btn_Compile, &QPushButton::clicked, this, [this] { Btn_CompileClick(); });
+    connect(Bt_UploadProgram, &QPushButton::clicked, this, [this] { Bt_UploadProgramClick(); });
+    h->addWidget(GroupBox19);
+
+    GroupBox2 = Group(Panel1, "GroupBox2");
+    auto* g2 = new QGridLayout(GroupBox2);
+    Label1 = Label(GroupBox2, "Label1");
+    Label4 = Label(GroupBox2, "Label4");
+    ComboBox_ProgBank = new QComboBox(GroupBox2);
+    ComboBox_ProgBank->setObjectName(QStringLiteral("ComboBox_ProgBank"));
+    ComboBox_PosBank = new QComboBox(GroupBox2);
+    ComboBox_PosBank->setObjectName(QStringLiteral("ComboBox_PosBank"));
+    g2->addWidget(Label1, 0, 0);
+    g2->addWidget(ComboBox_ProgBank, 0, 1);
+    g2->addWidget(Label4, 1, 0);
+    g2->addWidget(ComboBox_PosBank, 1, 1);
+    h->addWidget(GroupBox2);
+
+    GroupBox10 = Group(Panel1, "GroupBox10");
+    auto* g10 = new QHBoxLayout(GroupBox10);
+    Btn_Prog_Start = Button(GroupBox10, "Btn_Prog_Start", QStyle::SP_MediaPlay);
+    Btn_Prog_Stop = Button(GroupBox10, "Btn_Prog_Stop", QStyle::SP_MediaStop);
+    Btn_Prog_Pause = Button(GroupBox10, "Btn_Prog_Pause", QStyle::SP_MediaPause);
+    ProgStepBack = Button(GroupBox10, "ProgStepBack", QStyle::SP_MediaSeekBackward);
+    ProgStepFoward = Button(GroupBox10, "ProgStepFoward", QStyle::SP_MediaSeekForward);
+    ProgStepBack->setEnabled(false);
+    ProgStepFoward->setEnabled(false);
+    for (QPushButton* b : {Btn_Prog_Start, Btn_Prog_Stop, Btn_Prog_Pause, ProgStepBack, ProgStepFoward})
+        g10->addWidget(b);
+    connect(Btn_Prog_Start, &QPushButton::clicked, this, &TFKdxProg::Btn_Prog_StartClick);
+    connect(Btn_Prog_Stop, &QPushButton::clicked, this, &TFKdxProg::Btn_Prog_StopClick);
+    connect(Btn_Prog_Pause, &QPushButton::clicked, this, &TFKdxProg::Btn_Prog_PauseClick);
+    connect(ProgStepBack, &QPushButton::clicked, this, &TFKdxProg::ProgStepBackClick);
+    connect(ProgStepFoward, &QPushButton::clicked, this, &TFKdxProg::ProgStepFowardClick);
+    auto* state = new QGridLayout;
+    Disp_ProgramStatus = Label(GroupBox10, "Disp_ProgramStatus");
+    Disp_ProgramStatus->setAlignment(Qt::AlignCenter);
+    Disp_ProgramStatus->setFrameShape(QFrame::Panel);
+    Disp_ProgramStatus->setFrameShadow(QFrame::Sunken);
+    Disp_ProgramStatus->setMinimumWidth(150);
+    Disp_ProgramStatus->setAutoFillBackground(true);
+    Label2 = Label(GroupBox10, "Label2");
+    Edit_ProgCnt = new QLineEdit(GroupBox10);
+    Edit_ProgCnt->setObjectName(QStringLiteral("Edit_ProgCnt"));
+    Edit_ProgCnt->setReadOnly(true);
+    Edit_ProgCnt->setFixedWidth(60);
+    EditDebugVal = new QLineEdit(GroupBox10);
+    EditDebugVal->setObjectName(QStringLiteral("EditDebugVal"));
+    EditDebugVal->setReadOnly(true);
+    EditDebugVal->setVisible(false);
+    state->addWidget(Disp_ProgramStatus, 0, 0, 1, 2);
+    state->addWidget(Label2, 1, 0);
+    state->addWidget(Edit_ProgCnt, 1, 1);
+    g10->addLayout(state);
+    h->addWidget(GroupBox10);
+
+    GroupBox1 = Group(Panel1, "GroupBox1");
+    auto* g1 = new QHBoxLayout(GroupBox1);
+    Btn_PosPanel = Button(GroupBox1, "Btn_PosPanel", QStyle::SP_FileDialogDetailedView);
+    g1->addWidget(Btn_PosPanel);
+    connect(Btn_PosPanel, &QPushButton::clicked, this, &TFKdxProg::Btn_PosPanelClick);
+    h->addWidget(GroupBox1);
+
+    GroupBox3 = Group(Panel1, "GroupBox3");
+    auto* g3 = new QHBoxLayout(GroupBox3);
+    Btn_PreviewPanel = new QPushButton(GroupBox3);
+    Btn_PreviewPanel->setObjectName(QStringLiteral("Btn_PreviewPanel"));
+    Btn_Visualisation = new QPushButton(GroupBox3);
+    Btn_Visualisation->setObjectName(QStringLiteral("Btn_Visualisation"));
+    for (QPushButton* b : {Btn_PreviewPanel, Btn_Visualisation}) {
+        b->setFixedSize(36, 36);
+        g3->addWidget(b);
+    }
+    connect(Btn_PreviewPanel, &QPushButton::clicked, this, &TFKdxProg::Btn_PreviewPanelClick);
+    connect(Btn_Visualisation, &QPushButton::clicked, this, &TFKdxProg::Btn_VisualisationClick);
+    h->addWidget(GroupBox3);
+    h->addStretch(1);
+    return Panel1;
+}
+
+QWidget* TFKdxProg::BuildCommandPanel()
+{
+    Panel_Commands = new QWidget(this);
+    Panel_Commands->setObjectName(QStringLiteral("Panel_Commands"));
+    Panel_Commands->setFixedWidth(kPanelOpen);
+    auto* v = new QVBoxLayout(Panel_Commands);
+    v->setContentsMargins(2, 2, 0, 2);
+    Panel4 = Label(Panel_Commands, "Panel4");
+    Panel4->setAlignment(Qt::AlignCenter);
+    Panel4->setAutoFillBackground(true);
+    {
+        QPalette p = Panel4->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Highlight));
+        p.setColor(QPalette::WindowText, Qt::white);
+        Panel4->setPalette(p);
+        QFont f = Panel4->font();
+        f.setBold(true);
+        f.setPixelSize(15);
+        Panel4->setFont(f);
+    }
+    v->addWidget(Panel4);
+
+    PageControl_Help = new QTabWidget(Panel_Commands);
+    PageControl_Help->setObjectName(QStringLiteral("PageControl_Help"));
+    auto page = [this](const char* name, const char* label, const char* list, QLabel*& l, QListWidget*& lw) {
+        auto* w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        auto* pv = new QVBoxLayout(w);
+        l = Label(w, label);
+        lw = new QListWidget(w);
+        lw->setObjectName(QLatin1String(list));
+        pv->addWidget(l);
+        pv->addWidget(lw, 1);
+        PageControl_Help->addTab(w, QString());
+        return w;
+    };
+    TabSheet_CMD = page("TabSheet_CMD", "Label5", "ListBox_Cmd", Label5, ListBox_Cmd);
+    TabSheet_Regs = page("TabSheet_Regs", "Label6", "ListBox_Regs", Label6, ListBox_Regs);
+    TabSheet_Var = page("TabSheet_Var", "Label8", "ListBox_Var", Label8, ListBox_Var);
+    TabSheet_Labels = page("TabSheet_Labels", "Label7", "ListBox_Labels", Label7, ListBox_Labels);
+    connect(PageControl_Help, &QTabWidget::currentChanged, this, [this] { PageControl_HelpChange(); });
+    // The reference text follows the current item, however it became current (mouse, keys,
+    // a screen reader); a click on the current item shows it again.
+    connect(ListBox_Cmd, &QListWidget::itemClicked, this, [this] { ListBox_CmdClick(); });
+    connect(ListBox_Regs, &QListWidget::itemClicked, this, [this] { ListBox_RegsClick(); });
+    connect(ListBox_Cmd, &QListWidget::currentRowChanged, this, [this] { ListBox_CmdClick(); });
+    connect(ListBox_Regs, &QListWidget::currentRowChanged, this, [this] { ListBox_RegsClick(); });
+    connect(ListBox_Labels, &QListWidget::itemClicked, this, [this] { ListBox_LabelsClick(); });
+    v->addWidget(PageControl_Help, 3);
+
+    Memo_CmdInfo = new QTextEdit(Panel_Commands);
+    Memo_CmdInfo->setObjectName(QStringLiteral("Memo_CmdInfo"));
+    Memo_CmdInfo->setReadOnly(true);
+    Memo_CmdInfo->setFont(QFont(QStringLiteral("Arial")));
+    v->addWidget(Memo_CmdInfo, 2);
+
+    GroupBox_DebugVal = Group(Panel_Commands, "GroupBox_DebugVal");
+    auto* dv = new QVBoxLayout(GroupBox_DebugVal);
+    auto* dh = new QHBoxLayout;
+    Label9 = Label(GroupBox_DebugVal, "Label9");
+    UpDown_DebugDecp = new QSpinBox(GroupBox_DebugVal);
+    UpDown_DebugDecp->setObjectName(QStringLiteral("UpDown_DebugDecp"));
+    UpDown_DebugDecp->setRange(0, 4);
+    UpDown_DebugDecp->setValue(3);
+    dh->addWidget(Label9, 1);
+    dh->addWidget(UpDown_DebugDecp);
+    dv->addLayout(dh);
+    GridUserDebug = new TStringGrid(GroupBox_DebugVal);
+    GridUserDebug->setObjectName(QStringLiteral("GridUserDebug"));
+    GridUserDebug->SetColCount(2);
+    GridUserDebug->SetRowCount(2);
+    GridUserDebug->verticalHeader()->setDefaultSectionSize(18);
+    GridUserDebug->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dv->addWidget(GridUserDebug, 1);
+    GroupBox_DebugVal->setVisible(false);
+    v->addWidget(GroupBox_DebugVal, 2);
+    return Panel_Commands;
+}
+
+QWidget* TFKdxProg::BuildConsole()
+{
+    Panel_Console = new QWidget(this);
+    Panel_Console->setObjectName(QStringLiteral("Panel_Console"));
+    auto* v = new QVBoxLayout(Panel_Console);
+    v->setContentsMargins(4, 0, 4, 0);
+    v->setSpacing(2);
+    auto* h = new QHBoxLayout;
+    Label3 = Label(Panel_Console, "Label3");
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Btn_ConsoleHide = new QPushButton(Panel_Console);
+    Btn_ConsoleHide->setObjectName(QStringLiteral("Btn_ConsoleHide"));
+    CheckBox_ConsoleAutoClear = new QCheckBox(Panel_Console);
+    CheckBox_ConsoleAutoClear->setObjectName(QStringLiteral("CheckBox_ConsoleAutoClear"));
+    CheckBox_ConsoleAutoHide = new QCheckBox(Panel_Console);
+    CheckBox_ConsoleAutoHide->setObjectName(QStringLiteral("CheckBox_ConsoleAutoHide"));
+    // Both behaviours are always on; the boxes are not shown.
+    for (QCheckBox* c : {CheckBox_ConsoleAutoClear, CheckBox_ConsoleAutoHide}) {
+        c->setChecked(true);
+        c->setVisible(false);
+    }
+    h->addWidget(Label3);
+    h->addStretch(1);
+    h->addWidget(CheckBox_ConsoleAutoClear);
+    h->addWidget(CheckBox_ConsoleAutoHide);
+    h->addWidget(Btn_ConsoleHide);
+    v->addLayout(h);
+    connect(Btn_ConsoleHide, &QPushButton::clicked, this, &TFKdxProg::Btn_ConsoleHideClick);
+    RichEdit_Console = new QTextEdit(Panel_Console);
+    RichEdit_Console->setObjectName(QStringLiteral("RichEdit_Console"));
+    RichEdit_Console->setReadOnly(true);
+    RichEdit_Console->setLineWrapMode(QTextEdit::NoWrap);
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(13);
+    RichEdit_Console->setFont(mono);
+    v->addWidget(RichEdit_Console, 1);
+    SetConsoleHeight(150);
+    return Panel_Console;
+}
+
+QWidget* TFKdxProg::BuildStatusBar()
+{
+    auto* bar = new QWidget(this);
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(2, 1, 2, 1);
+    Edit_StatusBarText = new QLineEdit(bar);
+    Edit_StatusBarText->setObjectName(QStringLiteral("Edit_StatusBarText"));
+    Edit_StatusBarText->setFrame(false);
+    Edit_StatusBarText->setReadOnly(true);
+    Edit_StatusBarText->setText(QStringLiteral("..."));
+    Edit_StatusBarCom = new QLineEdit(bar);
+    Edit_StatusBarCom->setObjectName(QStringLiteral("Edit_StatusBarCom"));
+    Edit_StatusBarCom->setReadOnly(true);
+    Edit_StatusBarCom->setFixedWidth(90);
+    Edit_StatusBarCom->setAlignment(Qt::AlignCenter);
+    QFont bold = Edit_StatusBarCom->font();
+    bold.setBold(true);
+    Edit_StatusBarCom->setFont(bold);
+    Edit_StatusBarCom->setText(QStringLiteral("Offline"));
+    Label_Fps = Label(bar, "Label_Fps");
+    Label_Fps->setText(QStringLiteral("0"));
+    h->addWidget(Edit_StatusBarText, 1);
+    h->addWidget(Edit_StatusBarCom);
+    h->addWidget(Label_Fps);
+    return bar;
+}
+
+// ---------------------------------------------------------------- life of the window
+
+void TFKdxProg::FormCreate()
+{
+    programCaption_.clear();
+    SetCaption(QString());
+    LMDEditView1->setVisible(true);
+
+    EditorIniPath = QDir(ProgramFolder()).filePath(KdxConfigFileName());
+    const TIniFile ini(EditorIniPath);
+    const KdxEditorConfig cfg = ReadKdxEditorConfig(ini);
+    // The first-start size (and one stored on a larger screen) is kept inside the screen;
+    // the stored size goes back unchanged unless the user resizes the window.
+    restoredSize_ = QSize(cfg.WindowWidth, cfg.WindowHeight);
+    fittedSize_ = restoredSize_;
+    if (const QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen())
+        fittedSize_ = fittedSize_.boundedTo(sc->availableGeometry().size() - QSize(0, 40));
+    resize(fittedSize_);
+    // A window saved minimised opens normal.
+    if (cfg.WindowMaximize == 2)
+        setWindowState(Qt::WindowMaximized);
+    else
+        setWindowState(Qt::WindowNoState);
+    SetConsoleHeight(cfg.ConsoleHeight);
+    ProgramPath = cfg.LastProgramPath;
+
+    SetPanelWidth(kPanelOpen);
+    CommandPanelCollapsed = false;
+    Btn_PanelCommandsHide->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+
+    CreateAliasLists();
+
+    ComboBox_ProgBank->clear();
+    for (int i = 1; i <= 6; ++i)
+        ComboBox_ProgBank->addItem(QString::number(i));
+    ComboBox_PosBank->clear();
+    for (int i = 1; i <= 8; ++i)
+        ComboBox_PosBank->addItem(QString::number(i));
+    ComboBox_ProgBank->setCurrentIndex(0);
+    ComboBox_PosBank->setCurrentIndex(0);
+
+    SwitchOn(SliderTimer);
+    ShowStatus(QStringLiteral("..."), ButtonFace(), 0);
+
+    // The program the controller reports as started is checked against this text.
+    SetSilentCompiler([this] {
+        SilentCompileResult r;
+        // An empty editor holds no program to compare with.
+        r.haveProgram = !LMDEditView1->text().trimmed().isEmpty();
+        if (!r.haveProgram)
+            return r;
+        const std::optional<uint16_t> crc = CompileChecksum(*LMDEditDocument1);
+        r.clean = crc.has_value();
+        r.crc = crc.value_or(0);
+        return r;
+    });
+}
+
+void TFKdxProg::FormShow()
+{
+    // Unsaved text stays; only an unchanged text is read again from its file.
+    if (!ProgramModified) {
+        if (!ProgramPath.isEmpty())
+            LoadProgram(ProgramPath);
+        ProgramModified = false;
+    }
+    FillCommandLists(ListBox_Cmd, ListBox_Regs);
+    ListBox_Var->clear();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        SwitchOn(MainTimer);
+        if (const QWidget* main = StudioWindow("FMain"); main && !(windowState() & Qt::WindowMaximized))
+            move(main->frameGeometry().center() - rect().center());
+    }
+    GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
+    GridUserDebug->SetColWidth(0, 150);
+    GridUserDebug->SetCell(1, 0, Lang().GetText(QStringLiteral("IDS_15")));
+    GridUserDebug->SetColWidth(1, 90);
+}
+
+bool TFKdxProg::AskSaveChanges(bool withCancel)
+{
+    if (!ProgramModified)
+        return true;
+    const int answer =
+        AppMessageBox(Lang().GetText(QStringLiteral("IDS_12")), Lang().GetText(QStringLiteral("IDS_13")),
+                      (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONINFORMATION, this);
+    if (answer == IDYES)
+        return actSaveProgramAsExecute();
+    return answer == IDNO;
+}
+
+void TFKdxProg::closeEvent(QCloseEvent* e)
+{
+    // A save that was asked for and did not happen keeps the window open.
+    if (!AskSaveChanges(false)) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+// Escape closes the window the same way, with the question and the settings file.
+void TFKdxProg::reject() { close(); }
+
+void TFKdxProg::FormClose() { WriteConfig(); }
+
+bool TFKdxProg::CanClose() { return AskSaveChanges(true); }
+
+void TFKdxProg::WriteConfig()
+{
+    TIniFile ini(EditorIniPath);
+    KdxEditorConfig cfg;
+    const QSize client = (windowState() & Qt::WindowMaximized) ? size() : normalGeometry().size();
+    cfg.WindowWidth = client.isValid() && !client.isEmpty() ? client.width() : width();
+    cfg.WindowHeight = client.isValid() && !client.isEmpty() ? client.height() : height();
+    if (windowState() & Qt::WindowMaximized) {
+        cfg.WindowWidth = width();
+        cfg.WindowHeight = height();
+    } else if (QSize(cfg.WindowWidth, cfg.WindowHeight) == fittedSize_.expandedTo(minimumSize())) {
+        cfg.WindowWidth = restoredSize_.width();
+        cfg.WindowHeight = restoredSize_.height();
+    }
+    cfg.WindowMaximize = (windowState() & Qt::WindowMinimized) ? 1 : (windowState() & Qt::WindowMaximized) ? 2 : 0;
+    cfg.ConsoleHeight = ConsoleHeight();
+    cfg.LastProgramPath = ProgramPath;
+    WriteKdxEditorConfig(ini, cfg);
+    ini.UpdateFile(); // a settings file that cannot be written costs only the window's settings
+}
+
+void TFKdxProg::changeEvent(QEvent* e)
+{
+    TForm<QDialog>::changeEvent(e);
+    // The language switch puts the design caption back; the window keeps its own.
+    if (e->type() == QEvent::WindowTitleChange && windowTitle() != Caption())
+        setWindowTitle(Caption());
+}
+
+QString TFKdxProg::Caption() const
+{
+    if (!programCaption_.isEmpty())
+        return programCaption_;
+    return siLang1.GetText(QStringLiteral("IDS_0")) + QLatin1String(kVersion);
+}
+
+void TFKdxProg::SetCaption(const QString& caption)
+{
+    programCaption_ = caption;
+    setWindowTitle(Caption());
+}
+
+// ---------------------------------------------------------------- document changes
+
+void TFKdxProg::DocumentChanged()
+{
+    if (loading_)
+        return;
+    ProgramModified = true;
+    ProgramCompiled = 0;
+}
+
+IEditorDocument& TFKdxProg::Document() { return *LMDEditDocument1; }
+IProgramSource& TFKdxProg::Source() { return *LMDEditDocument1; }
+
+// ---------------------------------------------------------------- program files
+
+QString TFKdxProg::FileDialog(FileDialogKind kind)
+{
+    QString title, filter;
+    switch (kind) {
+    case OpenDialog1:
+        title = Lang().GetText(QStringLiteral("OpenDialog1.Title"));
+        filter = Lang().GetText(QStringLiteral("OpenDialog1.Filter"));
+        break;
+    case SaveDialog1:
+        title = Lang().GetText(QStringLiteral("SaveDialog1.Title"));
+        filter = Lang().GetText(QStringLiteral("SaveDialog1.Filter"));
+        break;
+    case SaveDialogPos:
+        title = Lang().GetText(QStringLiteral("SaveDialogPos.Title"));
+        filter = Lang().GetText(QStringLiteral("SaveDialogPos.Filter"));
+        break;
+    case OpenDialogPos:
+        title = Lang().GetText(QStringLiteral("OpenDialogPos.Title"));
+        filter = Lang().GetText(QStringLiteral("OpenDialogPos.Filter"));
+        break;
+    }
+    if (DialogHook())
+        return DialogHook()(kind, title, filter);
+    // "Name|*.ext" as the file dialog writes it: "Name (*.ext)".
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    const QString qtFilter =
+        bar < 0 ? filter : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
+    const QString dir = QFileInfo(ProgramPath.trimmed()).absolutePath();
+    const bool save = kind == SaveDialog1 || kind == SaveDialogPos;
+    QString name = save ? QFileDialog::getSaveFileName(this, title, dir, qtFilter)
+                        : QFileDialog::getOpenFileName(this, title, dir, qtFilter);
+    const QString ext = save ? (kind == SaveDialog1 ? QStringLiteral(".prg") : QStringLiteral(".csv")) : QString();
+    if (save && !name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += ext;
+    return name;
+}
+
+void TFKdxProg::FileError(const QString& path, const QString& reason)
+{
+    AppMessageBox(path + QStringLiteral("\n") + reason, Lang().GetText(QStringLiteral("IDS_13")),
+                  MB_OK | MB_ICONERROR, this);
+}
+
+void TFKdxProg::LoadProgram(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QStringList lines;
+    ProgramFileFormat format;
+    QString error;
+    if (!ReadProgramFile(path, &lines, &format, &error)) {
+        FileError(path, error);
+        return;
+    }
+    loading_ = true;
+    LMDEditView1->SetLines(lines);
+    loading_ = false;
+    ProgramFormat = format;
+    ProgramPath = path;
+    ProgramModified = false;
+
+    // A program saved under a .csv or .cfg name is not its own companion.
+    const QString csv = CompanionPath(path, QStringLiteral("csv"));
+    if (QFileInfo(csv).isFile() && !SameFile(csv, path)) {
+        if (FPosPanel)
+            FPosPanel->LoadFromCsv(csv);
+    } else {
+        AppMessageBox(Lang().GetText(QStringLiteral("IDS_69")), Lang().GetText(QStringLiteral("IDS_70")),
+                      MB_OK | MB_ICONWARNING, this);
+    }
+    const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
+    if (QFileInfo(cfg).isFile() && !SameFile(cfg, path)) {
+        if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
+                          MB_OKCANCEL | MB_ICONINFORMATION, this)
+            == IDOK
+            && FMain)
+            FMain->LoadSettingsFile(cfg);
+    } else {
+        AppMessageBox(Lang().GetText(QStringLiteral("IDS_75")), Lang().GetText(QStringLiteral("IDS_76")),
+                      MB_OK | MB_ICONWARNING, this);
+    }
+    ShowStatus(Lang().GetText(QStringLiteral("IDS_77")) + path, ButtonFace(), -1);
+    SetCaption(QStringLiteral("KDXProg") + QStringLiteral("  Program: ") + ProgramCaptionName(path));
+}
+
+bool TFKdxProg::SaveProgram(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QString error;
+    ProgramFileFormat format = ProgramFormat;
+    if (!WriteProgramFile(path, LMDEditView1->Lines(), &format, &error)) {
+        FileError(path, error);
+        return false;
+    }
+    ProgramFormat = format;
+    ProgramPath = path;
+    SetCaption(QStringLiteral("KDXProg") + QStringLiteral("  Program: ") + ProgramCaptionName(path));
+    ShowStatus(Lang().GetText(QStringLiteral("IDS_63")) + path, ButtonFace(), -1);
+    ProgramModified = false;
+    bool ok = true;
+    // A companion named like the program itself would overwrite the text just written.
+    const QString csv = CompanionPath(path, QStringLiteral("csv"));
+    const QString cfg = CompanionPath(path, QStringLiteral("cfg"));
+    QString skipped;
+    if (SameFile(csv, path))
+        skipped = QStringLiteral("Position table not saved: its file name is the program's own.");
+    else if (FPosPanel)
+        ok = FPosPanel->SaveToCsv(csv);
+    ShowStatus(Lang().GetText(QStringLiteral("IDS_65")) + path, ButtonFace(), -1);
+    if (SameFile(cfg, path))
+        skipped = QStringLiteral("Configuration not saved: its file name is the program's own.");
+    // The main window reports a configuration file it cannot write.
+    else if (FMain && !FMain->SaveSettingsFile(cfg))
+        ok = false;
+    if (!skipped.isEmpty()) {
+        ShowStatus(skipped, ButtonFace(), -1);
+        AppendLine(skipped);
+    }
+    return ok;
+}
+
+void TFKdxProg::Nowyprogram1Click()
+{
+    if (!AskSaveChanges(false))
+        return;
+    const QStringList lines = NewProgramLines(UtcToday(), Lang().GetText(QStringLiteral("IDS_61")),
+                                              Lang().GetText(QStringLiteral("IDS_62")));
+    LMDEditView1->SetLines(lines);
+    ProgramFormat = ProgramFileFormat{};
+    // The new text belongs to no file yet: Save asks for a name instead of writing it over
+    // the previous program and its companions.
+    ProgramPath.clear();
+    SetCaption(QString());
+    ProgramModified = false;
+}
+
+void TFKdxProg::Btn_ProgramOpenClick()
+{
+    if (!AskSaveChanges(false))
+        return;
+    const QString name = FileDialog(OpenDialog1);
+    if (!name.isEmpty())
+        LoadProgram(name);
+}
+
+bool TFKdxProg::actSaveProgramExecute()
+{
+    if (!ProgramPath.isEmpty() && QFileInfo(ProgramPath).isFile())
+        return SaveProgram(ProgramPath);
+    const QString name = FileDialog(SaveDialog1);
+    if (name.isEmpty())
+        return false;
+    return SaveProgram(name);
+}
+
+bool TFKdxProg::actSaveProgramAsExecute()
+{
+    const QString name = FileDialog(SaveDialog1);
+    if (name.isEmpty())
+        return false;
+    return SaveProgram(name);
+}
+
+void TFKdxProg::actSavePosTableExecute()
+{
+    const QString name = FileDialog(SaveDialogPos);
+    if (!name.isEmpty() && FPosPanel)
+        FPosPanel->SaveToCsv(name);
+}
+
+void TFKdxProg::actLoadPosTableExecute()
+{
+    const QString name = FileDialog(OpenDialogPos);
+    if (!name.isEmpty() && FPosPanel)
+        FPosPanel->LoadFromCsv(name);
+}
+
+// ---------------------------------------------------------------- compile
+
+void TFKdxProg::Btn_CompileClick()
+{
+    RichEdit_Console->clear();
+    AppendLine(QString(52, QLatin1Char('-')));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    AppendLine(Lang().GetText(QStringLiteral("IDS_52")) + locale.toString(now.date(), QLocale::ShortFormat)
+               + QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat));
+    CompileOptions options;
+    options.Console = this;
+    options.BreakpointLine = BreakpointLine;
+    options.KdxPath = CompiledFilePath(ProgramPath);
+    const CompileResult result = CompileProgram(*LMDEditDocument1, true, options);
+    // A saved program named *.kdx gets no compiled file: it would replace the program text.
+    if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
+        AppendLine(QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
+    if (!RichEdit_Console->isVisibleTo(Panel_Console))
+        Btn_ConsoleHideClick();
+    BuildWatchList();
+    PageControl_HelpChange();
+}
+
+void TFKdxProg::Bt_UploadProgramClick()
+{
+    Btn_CompileClick();
+    ShowModalWindow(StudioWindow("FormUpload"));
+}
+
+// ---------------------------------------------------------------- the compiler's console
+
+void TFKdxProg::AppendLine(const QString& text) { RichEdit_Console->append(text); }
+
+void TFKdxProg::ColorLastLine(uint32_t bgr)
+{
+    QTextCursor c(RichEdit_Console->document()->lastBlock());
+    QTextBlockFormat f = c.blockFormat();
+    f.setBackground(ColorFromBGR(bgr));
+    c.setBlockFormat(f);
+}
+
+void TFKdxProg::ClearMarks() { LMDEditView1->ClearBreakMarks(); }
+void TFKdxProg::SetMarkStyle(MarkStyle style) { LMDEditView1->SetBreakMarkStyle(style); }
+void TFKdxProg::AddMark(int line) { LMDEditView1->AddBreakMark(line); }
+QString TFKdxProg::EditorText(const char* key) const { return siLang1.GetText(QLatin1String(key)); }
+
+// ---------------------------------------------------------------- clicks and keys
+
+void TFKdxProg::LMDEditView1Click()
+{
+    LMDEditView1->ClearBreakMarksOnLine(LMDEditDocument1->CaretLine());
+    if (RichEdit_Console->isVisibleTo(Panel_Console))
+        Btn_ConsoleHideClick();
+}
+
+void TFKdxProg::LMDEditView1KeyDown(QKeyEvent*)
+{
+    if (LMDEditView1->isReadOnly())
+        return;
+    ProgramModified = true;
+    ProgramCompiled = 0;
+}
+
+void TFKdxProg::actUndoExecute() { LMDEditView1->undo(); }
+void TFKdxProg::actRedoExecute() { LMDEditView1->redo(); }
+void TFKdxProg::actCopyExecute() { LMDEditView1->copy(); }
+void TFKdxProg::actPasteExecute() { LMDEditView1->paste(); }
+void TFKdxProg::actCutExecute() { LMDEditView1->cut(); }
+
+// ---------------------------------------------------------------- find and replace
+
+namespace {
+CTextSearch::PromptFn ReplacePrompt(TFKdxProg* w)
+{
+    return [w] {
+        const bool en = w->Lang().ActiveLanguage() == 2;
+        return AppMessageBox(en ? QStringLiteral("Replace this occurrence?") : QStringLiteral("Zamienić to wystąpienie?"),
+                             w->Lang().GetText(QStringLiteral("IDS_54")), MB_YESNOCANCEL | MB_ICONQUESTION, w);
+    };
+}
+} // namespace
+
+void TFKdxProg::actSearchExecute()
+{
+    SearchOptions.ResetForFind();
+    TSearchDialog::Request r;
+    r.title = Lang().GetText(QStringLiteral("IDS_53"));
+    r.language = Lang().ActiveLanguage();
+    r.options = &SearchOptions;
+    if (TSearchDialog::Run(r, this) != TSearchDialog::FindAction)
+        return;
+    if (!search_->Find(r.text, SearchOptions))
+        ShowTextNotFound();
+}
+
+void TFKdxProg::actReplaceExecute()
+{
+    SearchOptions.InSelection = LMDEditView1->hasSelectedText() ? 1 : 0;
+    TSearchDialog::Request r;
+    r.replace = true;
+    r.title = Lang().GetText(QStringLiteral("IDS_54"));
+    r.language = Lang().ActiveLanguage();
+    r.options = &SearchOptions;
+    const TSearchDialog::Action action = TSearchDialog::Run(r, this);
+    if (action != TSearchDialog::ReplaceAction && action != TSearchDialog::ReplaceAllAction)
+        return;
+    const bool all = action == TSearchDialog::ReplaceAllAction;
+    if (!search_->Replace(r.text, r.with, SearchOptions, all, ReplacePrompt(this))) {
+        ShowTextNotFound();
+        return;
+    }
+    if (SearchOptions.ReplaceAll && SearchOptions.Replacements > 0)
+        AppMessageBox(Lang().GetText(QStringLiteral("IDS_55")).replace(QLatin1String("%d"),
+                                                                      QString::number(SearchOptions.Replacements)),
+                      QApplication::applicationName(), MB_OK | MB_ICONINFORMATION, this);
+}
+
+void TFKdxProg::actSearchNextExecute()
+{
+    if (!search_->HasLast()) {
+        QApplication::beep();
+        return;
+    }
+    if (!search_->Repeat(SearchOptions, ReplacePrompt(this)))
+        ShowTextNotFound();
+}
+
+void TFKdxProg::ShowTextNotFound()
+{
+    AppMessageBox(Lang().GetText(QStringLiteral("IDS_56")).replace(QLatin1String("%s"), search_->LastText()),
+                  QApplication::applicationName(), MB_OK | MB_ICONINFORMATION, this);
+}
+
+// The scheme editors of the former text component have no counterpart; the debug window
+// shows the compile.
+void TFKdxProg::ColorEdit1Click() {}
+void TFKdxProg::SyntaxEdit1Click() {}
+void TFKdxProg::Kompilacja1Click() { ShowWindow(StudioWindow("FormSym")); }
+
+// ---------------------------------------------------------------- panels and status line
+
+void TFKdxProg::SetPanelWidth(int width)
+{
+    panelWidth_ = width;
+    Panel_Commands->setFixedWidth(width);
+}
+
+void TFKdxProg::Btn_PanelCommandsHideClick()
+{
+    CommandPanelCollapsed = !CommandPanelCollapsed;
+    SwitchOn(SliderTimer);
+}
+
+void TFKdxProg::SliderTimerTimer()
+{
+    if (CommandPanelCollapsed && panelWidth_ > kPanelClosed) {
+        SetPanelWidth(panelWidth_ - 20);
+        Btn_PanelCommandsHide->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    } else if (!CommandPanelCollapsed && panelWidth_ < kPanelOpen) {
+        SetPanelWidth(panelWidth_ + 20);
+        Btn_PanelCommandsHide->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    }
+    if (panelWidth_ == kPanelOpen || panelWidth_ == kPanelClosed)
+        SwitchOff(SliderTimer);
+}
+
+int TFKdxProg::ConsoleHeight() const { return Panel_Console->minimumHeight(); }
+
+void TFKdxProg::SetConsoleHeight(int height)
+{
+    Panel_Console->setFixedHeight(qBound(kConsoleMin, height, kConsoleMax));
+}
+
+void TFKdxProg::Btn_ConsoleHideClick()
+{
+    if (!consoleToggled_) {
+        consoleToggled_ = true;
+        ConsoleSavedHeight = ConsoleHeight();
+    }
+    if (RichEdit_Console->isVisibleTo(Panel_Console)) {
+        ConsoleSavedHeight = ConsoleHeight();
+        SetConsoleHeight(50);
+        RichEdit_Console->setVisible(false);
+        Btn_ConsoleHide->setText(Lang().GetText(QStringLiteral("IDS_31")));
+        Splitter_Console->setEnabled(false);
+    } else {
+        RichEdit_Console->setVisible(true);
+        SetConsoleHeight(qMax(ConsoleSavedHeight, 160));
+        Btn_ConsoleHide->setText(Lang().GetText(QStringLiteral("IDS_30")));
+        Splitter_Console->setEnabled(true);
+    }
+}
+
+void TFKdxProg::ShowStatus(const QString& text, const QColor& color, int32_t ticks)
+{
+    SetWidgetColor(Edit_StatusBarText, color);
+    StatusText = text;
+    StatusTicks = ticks;
+    Edit_StatusBarText->setText(ticks != 0 ? text : QStringLiteral("..."));
+}
+
+void TFKdxProg::MainTimerTimer()
+{
+    if (StatusTicks != 0) {
+        if (StatusTicks > 0)
+            --StatusTicks;
+        Edit_StatusBarText->setText(StatusText);
+    } else {
+        SetWidgetColor(Edit_StatusBarText, ButtonFace());
+        Edit_StatusBarText->setText(QStringLiteral("..."));
+    }
+    MainTimerOnline();
+}

@@ -1,0 +1,314 @@
+#pragma once
+#include "editor/core/editordocument.h"
+#include "editor/windows/kdxview.h"
+#include "editor/core/programfile.h"
+#include "editor/windows/textsearch.h"
+#include "language/interfaces.h"
+#include "platform/formbase.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTextEdit;
+class QWidget;
+class TStringGrid;
+
+// Editor state, one copy for the process.
+extern QString ProgramPath;
+extern bool ProgramModified;
+extern QString EditorIniPath;
+extern QString StatusText;
+extern int32_t StatusTicks;
+extern bool CommandPanelCollapsed;
+extern int32_t ConsoleSavedHeight;
+extern std::string LineClipboard;
+
+// The program editor: the program text, its files, the compile, the console and, online,
+// the control of the program in the controller. It is the compiler's program source and
+// console.
+class TFKdxProg : public TForm<QDialog>, public ICompileConsole {
+    Q_OBJECT
+public:
+    explicit TFKdxProg(QWidget* parent = nullptr);
+    ~TFKdxProg() override;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+
+    // The document the compiler, the writing aids and the position table work on.
+    IEditorDocument& Document();
+    IProgramSource& Source();
+    CEditDocument& EditDocument() { return *LMDEditDocument1; }
+
+    // --- program files ---
+    void LoadProgram(const QString& path);
+    // False when the program or a companion could not be written (a box said why).
+    bool SaveProgram(const QString& path);
+    void Nowyprogram1Click();
+    void Btn_ProgramOpenClick();
+    void Otwrz1Click() { Btn_ProgramOpenClick(); }
+    // Save and Save As: true when the program was written.
+    bool actSaveProgramExecute();
+    bool actSaveProgramAsExecute();
+    void actSavePosTableExecute();
+    void actLoadPosTableExecute();
+    // The question before unsaved text would go (IDS_12); true when the caller may go on.
+    // withCancel adds a Cancel button (ending the studio).
+    bool AskSaveChanges(bool withCancel);
+    // Ending the studio: false keeps it open.
+    bool CanClose();
+
+    // --- compile and editing ---
+    void Btn_CompileClick();
+    void Bt_UploadProgramClick();
+    void actProgSendExecute() { Bt_UploadProgramClick(); }
+    void LMDEditView1Click();
+    void LMDEditView1KeyDown(QKeyEvent* e);
+    void actUndoExecute();
+    void actRedoExecute();
+    void actCopyExecute();
+    void actPasteExecute();
+    void actCutExecute();
+    void actSearchExecute();
+    void actReplaceExecute();
+    void actSearchNextExecute();
+    void ShowTextNotFound();
+    void ColorEdit1Click();
+    void SyntaxEdit1Click();
+    void Kompilacja1Click();
+
+    // --- window ---
+    void Btn_PanelCommandsHideClick();
+    void SliderTimerTimer();
+    void Btn_ConsoleHideClick();
+    void ShowStatus(const QString& text, const QColor& color, int32_t ticks);
+    void MainTimerTimer();
+    QString Caption() const;
+
+    // --- the compiler's console (RichEdit_Console and the marks) ---
+    void AppendLine(const QString& text) override;
+    void ColorLastLine(uint32_t bgr) override;
+    void ClearMarks() override;
+    void SetMarkStyle(MarkStyle style) override;
+    void AddMark(int line) override;
+    QString EditorText(const char* key) const override;
+
+    // ===================================================================== online
+    // Online control, debugging, watch list, popup menu and help pages
+    // (tfkdxprog_online.cpp).
+    void Btn_Prog_StartClick();
+    void Btn_Prog_StopClick();
+    void Btn_Prog_PauseClick();
+    void ProgStepFowardClick();
+    void ProgStepBackClick();
+    void MainMenu_StartClick() { Btn_Prog_StartClick(); }
+    void MainMenu_StopClick() { Btn_Prog_StopClick(); }
+    void MainMenu_PauseClick() { Btn_Prog_PauseClick(); }
+    void MainMenu_FFClick() { ProgStepFowardClick(); }
+    void MainMenu_BackClick() { ProgStepBackClick(); }
+    void SetDebugState(uint8_t state);
+    // The online part of the 40 ms tick (after the status line).
+    void MainTimerOnline();
+    void Dbg_AddClick();
+    void Dbg_DelClick();
+    void Dbg_DelAllClick();
+    void ListBox_RegsMouseDown(QMouseEvent* e);
+    void ListBox_VarMouseDown(QMouseEvent* e);
+    void BuildWatchList();
+    void ShowWatchValues();
+    void MenuHelpClick(QAction* item);
+    void Btn_PosPanelClick();
+    void Action_PositionTableExecute() { Btn_PosPanelClick(); }
+    void Btn_PreviewPanelClick();
+    void Action_PanelDiagExecute() { Btn_PreviewPanelClick(); }
+    void Btn_VisualisationClick();
+    void Action_PanelXYExecute() { Btn_VisualisationClick(); }
+    void Action_ManualControllExecute();
+    void Pomoc1Click();
+    void PageControl_HelpChange();
+    void ListBox_CmdClick();
+    void ListBox_RegsClick();
+    void ListBox_LabelsClick();
+    // Bounded reads of the compiler's line maps: -1 when the index or the line lies
+    // outside the table or the text.
+    int InstrLine(int instruction) const;
+    int LineInstr(int line) const;
+    // Source line of the one breakpoint; -1 none.
+    int BreakpointLine = 0;
+    // The list the watch popup was opened on.
+    QListWidget* DebugAddList = nullptr;
+    // The right button on the watch grid selects the row under the pointer.
+    void GridUserDebugMouseDown(QMouseEvent* e);
+    int32_t LastShownPc = 0xFFFF;
+    int32_t ShownDebugState = 0;
+    // ================================================================= end online
+
+    // Controls.
+    QMenuBar* MainMenu1;
+    QMenu* ProgramOpen;
+    QAction* Nowyprogram1;
+    QAction* Otwrz1;
+    QAction* Zapisz1;
+    QAction* Zapiszjako2;
+    QAction* Kompiluj2;
+    QAction* Wylijdosterownika1;
+    QAction* Wczytajtablicpozycji1;
+    QAction* Zapisztablicpozycji1;
+    QMenu* Edycja2;
+    QAction* Kopiuj1;
+    QAction* Wytnij1;
+    QAction* Wklej1;
+    QAction* Cofnij1;
+    QAction* Powtrz1;
+    QAction* Szukaj1;
+    QAction* Zamie1;
+    QAction* Szukajnastpne1;
+    QMenu* estowanieprogramu1;
+    QAction* MainMenu_Start;
+    QAction* MainMenu_Stop;
+    QAction* MainMenu_Pause;
+    QAction* MainMenu_Back;
+    QAction* MainMenu_FF;
+    QMenu* Dofatki1;
+    QAction* Action_PositionTable;
+    QAction* Action_PanelDiag;
+    QAction* Action_PanelXY;
+    QAction* Action_ManualControll;
+    QMenu* Zapiszjako1;
+    QAction* Pomoc1;
+    QMenu* Debug1;
+    QAction* ColorEdit1;
+    QAction* SyntaxEdit1;
+    QAction* Kompilacja1;
+
+    QWidget* Panel1;
+    QGroupBox* GroupBox19;
+    QPushButton* Btn_ProgramOpen;
+    QPushButton* Btn_Save;
+    QPushButton* Btn_ProgramSaveAs;
+    QPushButton* Btn_Compile;
+    QPushButton* Bt_UploadProgram;
+    QGroupBox* GroupBox2;
+    QLabel* Label1;
+    QLabel* Label4;
+    QComboBox* ComboBox_ProgBank;
+    QComboBox* ComboBox_PosBank;
+    QGroupBox* GroupBox10;
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Stop;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* ProgStepBack;
+    QPushButton* ProgStepFoward;
+    QLabel* Disp_ProgramStatus;
+    QLabel* Label2;
+    QLineEdit* Edit_ProgCnt;
+    QLineEdit* EditDebugVal;
+    QGroupBox* GroupBox1;
+    QPushButton* Btn_PosPanel;
+    QGroupBox* GroupBox3;
+    QPushButton* Btn_PreviewPanel;
+    QPushButton* Btn_Visualisation;
+
+    QWidget* Panel_Commands;
+    QLabel* Panel4;
+    QTabWidget* PageControl_Help;
+    QWidget* TabSheet_CMD;
+    QWidget* TabSheet_Regs;
+    QWidget* TabSheet_Var;
+    QWidget* TabSheet_Labels;
+    QLabel* Label5;
+    QListWidget* ListBox_Cmd;
+    QLabel* Label6;
+    QListWidget* ListBox_Regs;
+    QLabel* Label8;
+    QListWidget* ListBox_Var;
+    QLabel* Label7;
+    QListWidget* ListBox_Labels;
+    QTextEdit* Memo_CmdInfo;
+    QGroupBox* GroupBox_DebugVal;
+    QLabel* Label9;
+    TStringGrid* GridUserDebug;
+    QSpinBox* UpDown_DebugDecp;
+    QPushButton* Btn_PanelCommandsHide;
+
+    TKdxEditView* LMDEditView1;
+    CEditDocument* LMDEditDocument1;
+    QWidget* Splitter_Console; // the 5-pixel bar that sizes the console
+    QWidget* Panel_Console;
+    QLabel* Label3;
+    QTextEdit* RichEdit_Console;
+    QPushButton* Btn_ConsoleHide;
+    QCheckBox* CheckBox_ConsoleAutoClear;
+    QCheckBox* CheckBox_ConsoleAutoHide;
+    QLineEdit* Edit_StatusBarText;
+    QLineEdit* Edit_StatusBarCom;
+    QLabel* Label_Fps;
+
+    QMenu* PopupMenuHelp;
+    QMenu* PopupMenu_Debug;
+    QAction* Dbg_Del;
+    QAction* Dbg_DelAll;
+    QMenu* PopupMenu_DebugAdd;
+    QAction* MenuItem1;
+
+    QTimer MainTimer;
+    QTimer SliderTimer;
+
+    // The file dialogs (tests answer them through the hook instead).
+    enum FileDialogKind { OpenDialog1, SaveDialog1, SaveDialogPos, OpenDialogPos };
+    using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& title, const QString& filter)>;
+    static FileDialogHook& DialogHook();
+
+    // How the current program was read, so that Save writes it back the same way.
+    ProgramFileFormat ProgramFormat;
+    CTextSearch& Search() { return *search_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    void changeEvent(QEvent* e) override;
+    // The right button on the register and variable lists (online part).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu();
+    QWidget* BuildTopBar();
+    QWidget* BuildCommandPanel();
+    QWidget* BuildConsole();
+    QWidget* BuildStatusBar();
+    QString FileDialog(FileDialogKind kind);
+    void SetCaption(const QString& caption);
+    void DocumentChanged();
+    void SetPanelWidth(int width);
+    void SetConsoleHeight(int height);
+    int ConsoleHeight() const;
+    void WriteConfig();
+    void FileError(const QString& path, const QString& reason);
+
+    QString programCaption_;
+    bool loading_ = false;
+    bool consoleToggled_ = false;
+    bool shownOnce_ = false;
+    int panelWidth_ = 300;
+    QSize restoredSize_; // as stored
+    QSize fittedSize_;   // as shown on this screen
+    std::unique_ptr<CTextSearch> search_;
+};
+
+extern TFKdxProg* FKdxProg;

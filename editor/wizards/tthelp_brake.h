@@ -1,0 +1,10 @@
+#pragma once
+#include "editor/wizards/wizardform.h"
+
+class TTHelp_BRAKE : public TWizardForm {
+    Q_OBJECT
+public:
+    explicit TTHelp_BRAKE(QWidget* parent = nullptr);
+};
+
+extern TTHelp_BRAKE* THelp_BRAKE;

@@ -1,0 +1,19 @@
+#include "editor/wizards/tthelp_delay.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+TTHelp_Delay* THelp_Delay = nullptr;
+
+TTHelp_Delay::TTHelp_Delay(QWidget* parent)
+    : TWizardForm(QStringLiteral("TTHelp_Delay"), parent)
+{
+    Build({
+        {Edit, "Edit_strArg1", "1"},
+        {Label, "Label1", {}, {}, NextTo},
+        {Label, "Label2"},
+    });
+    Edit_strArg1 = Get<QLineEdit>("Edit_strArg1");
+    Label1 = Get<QLabel>("Label1");
+    Label2 = Get<QLabel>("Label2");
+}

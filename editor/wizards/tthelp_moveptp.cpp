@@ -1,0 +1,31 @@
+#include "editor/wizards/tthelp_moveptp.h"
+
+#include "editor/core/wizardsources.h"
+#include "language/compiler.h"
+
+#include <QListWidget>
+
+TTHelp_MOVEPTP* THelp_MOVEPTP = nullptr;
+
+void FillPositionList(QListWidget* list)
+{
+    list->clear();
+    // The compiler's position table is the position table window's grid.
+    list->addItems(PositionNameList(KdlCompiler.PositionTable()));
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+TTHelp_MOVEPTP::TTHelp_MOVEPTP(QWidget* parent)
+    : TWizardForm(QStringLiteral("TTHelp_MOVEPTP"), parent)
+{
+    Build({
+        {List, "ListBoxPos"},
+    });
+    ListBoxPos = Get<QListWidget>("ListBoxPos");
+    connect(ListBoxPos, &QListWidget::itemDoubleClicked, this, &TTHelp_MOVEPTP::ListBoxPosDblClick);
+}
+
+void TTHelp_MOVEPTP::FormShow() { FillPositionList(ListBoxPos); }
+
+void TTHelp_MOVEPTP::ListBoxPosDblClick() { Btn_OKClick(); }

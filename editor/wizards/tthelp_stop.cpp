@@ -1,0 +1,11 @@
+#include "editor/wizards/tthelp_stop.h"
+
+TTHelp_STOP* THelp_STOP = nullptr;
+
+TTHelp_STOP::TTHelp_STOP(QWidget* parent)
+    : TWizardForm(QStringLiteral("TTHelp_STOP"), parent)
+{
+    Build({
+        {Drive, {}},
+    });
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "editor/wizards/wizardform.h"
+
+class TTHelp_STOP : public TWizardForm {
+    Q_OBJECT
+public:
+    explicit TTHelp_STOP(QWidget* parent = nullptr);
+};
+
+extern TTHelp_STOP* THelp_STOP;

@@ -1,0 +1,11 @@
+#include "editor/wizards/tthelp_zeropos.h"
+
+TTHelp_ZEROPOS* THelp_ZEROPOS = nullptr;
+
+TTHelp_ZEROPOS::TTHelp_ZEROPOS(QWidget* parent)
+    : TWizardForm(QStringLiteral("TTHelp_ZEROPOS"), parent)
+{
+    Build({
+        {Drive, {}},
+    });
+}

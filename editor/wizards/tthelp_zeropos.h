@@ -1,0 +1,10 @@
+#pragma once
+#include "editor/wizards/wizardform.h"
+
+class TTHelp_ZEROPOS : public TWizardForm {
+    Q_OBJECT
+public:
+    explicit TTHelp_ZEROPOS(QWidget* parent = nullptr);
+};
+
+extern TTHelp_ZEROPOS* THelp_ZEROPOS;

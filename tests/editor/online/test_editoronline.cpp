@@ -1,0 +1,440 @@
+// The program editor's online side on its window, without a controller: the tick's panel
+// and controls, the commands it sends, the watch list, the popup menu and the help pages.
+#include "editor/wizards/modal.h"
+#include "editor/online/programonline.h"
+#include "editor/windows/tfgetval.h"
+#include "editor/windows/tfkdxprog.h"
+#include "language/compiler.h"
+#include "language/keywords.h"
+#include "platform/colors.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "studio/device/devstatus.h"
+#include "studio/device/watch.h"
+#include "studio/windows/tformcom.h"
+#include "studio/windows/tfmain.h"
+#include "tests/support/studio_env.h"
+#include "tests/support/testutil.h"
+#include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
+
+// A status block with the program state, error code and program counter.
+void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug = 0)
+{
+    uint8_t block[62] = {};
+    block[57] = state;
+    block[58] = error;
+    block[59] = uint8_t(pc);
+    block[60] = uint8_t(pc >> 8);
+    block[61] = debug;
+    DevStatus.Assign(block);
+}
+
+QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
+
+int RegisterCode(const char* name) { return RegisterTable[FindRegister(name)].Code; }
+
+void Compile(const QStringList& lines)
+{
+    FKdxProg->LMDEditView1->SetLines(lines);
+    FKdxProg->Btn_CompileClick();
+}
+
+QStringList Lines()
+{
+    QStringList l;
+    for (int i = 0; i < FKdxProg->EditDocument().LineCount(); ++i)
+        l << FKdxProg->EditDocument().LineText(i);
+    return l;
+}
+
+struct Connected {
+    Connected()
+    {
+        FormCom->LinkState = 3;
+        FormCom->Online = true;
+    }
+    ~Connected()
+    {
+        FormCom->LinkState = 0;
+        FormCom->Online = false;
+        SetStatus(0);
+        FKdxProg->MainTimerOnline();
+    }
+};
+} // namespace
+
+TEST(EditorOnline, StartStopPauseStepPayloads)
+{
+    MessageBoxRecorder boxes;
+    struct Case {
+        int prog, pos;
+        const char* hex;
+    };
+    for (const Case& c : {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"},
+                          Case{-1, -1, "be00000000"}}) {
+        FKdxProg->ComboBox_ProgBank->setCurrentIndex(c.prog);
+        FKdxProg->ComboBox_PosBank->setCurrentIndex(c.pos);
+        const auto sent = SentWhile([] { FKdxProg->Btn_Prog_StartClick(); });
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].toHex(), c.hex);
+    }
+    FKdxProg->ComboBox_ProgBank->setCurrentIndex(0);
+    FKdxProg->ComboBox_PosBank->setCurrentIndex(0);
+    struct Simple {
+        std::function<void()> click;
+        const char* hex;
+        bool wait;
+    };
+    for (const Simple& s : {Simple{[] { FKdxProg->Btn_Prog_StopClick(); }, "bf", true},
+                            Simple{[] { FKdxProg->Btn_Prog_PauseClick(); }, "c0", true},
+                            Simple{[] { FKdxProg->ProgStepFowardClick(); }, "c1", false},
+                            Simple{[] { FKdxProg->ProgStepBackClick(); }, "c2", false}}) {
+        std::vector<std::pair<QByteArray, bool>> sent;
+        FormCom->SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
+        s.click();
+        FormCom->SendObserver = nullptr;
+        ASSERT_EQ(sent.size(), 1u) << s.hex;
+        EXPECT_EQ(sent[0].first.toHex(), s.hex);
+        EXPECT_EQ(sent[0].second, s.wait) << s.hex;
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
+{
+    // Connected to a stopped program: Start and its menu item are enabled.
+    Connected online;
+    SetStatus(0);
+    FKdxProg->MainTimerOnline();
+    // The user chooses "start on input IN8" on the main window.
+    struct ModeBack {
+        ~ModeBack() { Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(0); }
+    } modeBack;
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(2)->click();
+    ASSERT_EQ(FMain->ProgramStartMode(), 2);
+
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"button", [] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); }},
+        {"menu", [] { FKdxProg->MainMenu_Start->trigger(); }},
+    };
+    for (const auto& [how, start] : starts) {
+        MessageBoxRecorder boxes;
+        ASSERT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled() && FKdxProg->MainMenu_Start->isEnabled()) << how;
+        const auto sent = SentWhile(start);
+        EXPECT_TRUE(sent.empty()) << how;
+        ASSERT_EQ(boxes.boxes.size(), 1) << how;
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith("The program runs only with the input IN8.")) << how;
+        EXPECT_EQ(boxes.boxes[0].caption, "Starting the program.") << how;
+        EXPECT_EQ(boxes.boxes[0].icon(), unsigned(MB_ICONINFORMATION)) << how;
+    }
+
+    // Back to starting from the application: the same button sends the start command.
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
+    MessageBoxRecorder boxes;
+    const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at(0), char(0xBE));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST(EditorOnline, TickPanelControlsAndExecutingLine)
+{
+    Compile({"// head", "SET X = 1", "", "SET X = 2", "END"}); // records on lines 1, 3, 4
+    ASSERT_EQ(ProgramImage.Count, 3);
+
+    // Offline.
+    FormCom->LinkState = 0;
+    FKdxProg->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
+    EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));
+    EXPECT_EQ(FKdxProg->Disp_ProgramStatus->text(), "No connection");
+    EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
+    EXPECT_EQ(FKdxProg->ShownDebugState, 4);
+
+    Connected online;
+    struct Case {
+        uint8_t state, error;
+        uint16_t pc;
+        const char* panel;
+        uint32_t color;
+        bool start, stop, step, readOnly;
+        QList<int> marks;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "Program STOP", 0xD3D3D3, true, false, false, false, {}},
+        {1, 0, 1, "Program RUN", 0x32CD9A, false, true, false, true, {3}},
+        {1, 0, 2, "Program RUN", 0x32CD9A, false, true, false, true, {4}}, // the last line is followed
+        {2, 0, 0, "Program PAUSE", 0x00A5FF, true, true, true, true, {1}},
+        {2, 0, 3, "Program PAUSE", 0x00A5FF, true, true, true, true, {1}}, // pc beyond the records: mark stays
+        {3, 3, 2, "Program error: CommandELSE", 0x0000FF, true, false, false, false, {4}},
+        // The error is applied as stopped, on change only: the mark of the same pc stays.
+        {3, 252, 2, "Program error:CRC", 0x0000FF, true, false, false, false, {4}},
+        {0, 0, 2, "Program STOP", 0xD3D3D3, true, false, false, false, {4}},
+    };
+    for (const Case& c : cases) {
+        SetStatus(c.state, c.error, c.pc, 42);
+        FKdxProg->MainTimerOnline();
+        const std::string at = c.panel + std::string(" pc ") + std::to_string(c.pc);
+        EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Online");
+        EXPECT_EQ(FKdxProg->Disp_ProgramStatus->text(), c.panel) << at;
+        EXPECT_EQ(WidgetColor(FKdxProg->Disp_ProgramStatus), ColorFromBGR(c.color)) << at;
+        EXPECT_EQ(FKdxProg->Btn_Prog_Start->isEnabled(), c.start) << at;
+        EXPECT_EQ(FKdxProg->Btn_Prog_Stop->isEnabled(), c.stop) << at;
+        EXPECT_EQ(FKdxProg->ProgStepFoward->isEnabled(), c.step) << at;
+        EXPECT_EQ(FKdxProg->LMDEditView1->isReadOnly(), c.readOnly) << at;
+        EXPECT_EQ(FKdxProg->LMDEditView1->ExecMarkLines(), c.marks) << at;
+        EXPECT_EQ(FKdxProg->EditDebugVal->text(), "42");
+    }
+
+    // The mark comes back when the same instruction runs again after a stop.
+    SetStatus(1, 0, 2);
+    FKdxProg->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->LMDEditView1->ExecMarkLines(), QList<int>{4});
+    EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
+
+    // Applied on change only: a control set by hand stays until the state changes.
+    FKdxProg->Btn_Prog_Start->setEnabled(true);
+    FKdxProg->MainTimerOnline();
+    EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
+
+    // A counter whose line lies beyond the text (a shorter text than the last compile).
+    FKdxProg->LMDEditView1->setReadOnly(false);
+    FKdxProg->LMDEditView1->SetLines({"SET X = 1", "SET X = 2"});
+    SetStatus(1, 0, 2);
+    FKdxProg->LastShownPc = kNoPc;
+    FKdxProg->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
+}
+
+TEST(EditorOnline, WatchListAddDeleteAndValues)
+{
+    FKdxProg->show(); // the lists are filled when the editor is shown
+    Compile({"SET X = 1", "SET Speed = 2", "END"});
+    FKdxProg->Dbg_DelAllClick();
+    FKdxProg->BuildWatchList();
+
+    // A register with an index through the picker: AccM and 3 give AccM3.
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
+    const auto regs = FKdxProg->ListBox_Regs->findItems("AccM", Qt::MatchExactly);
+    ASSERT_EQ(regs.size(), 1);
+    FKdxProg->ListBox_Regs->setCurrentItem(regs[0]);
+    FKdxProg->DebugAddList = FKdxProg->ListBox_Regs;
+    int pickerShown = 0;
+    const ModalHook previous = SetModalHook([&](QDialog& d) {
+        ++pickerShown;
+        EXPECT_EQ(&d, static_cast<QDialog*>(FGetVal));
+        FGetVal->Cb_RegIndex->setCurrentIndex(2); // "3"
+        return int(QDialog::Accepted);
+    });
+    FKdxProg->Dbg_AddClick();
+    SetModalHook(previous);
+    EXPECT_EQ(pickerShown, 1);
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "AccM3");
+    EXPECT_EQ(WatchList[0].Kind, RegisterCode("AccM"));
+    EXPECT_EQ(WatchList[0].Index, 3);
+
+    // A register without index, a user variable, a name already there.
+    const auto outputs = FKdxProg->ListBox_Regs->findItems("OUTPUTS", Qt::MatchExactly);
+    ASSERT_EQ(outputs.size(), 1);
+    FKdxProg->ListBox_Regs->setCurrentItem(outputs[0]);
+    FKdxProg->Dbg_AddClick();
+    FKdxProg->Dbg_AddClick();
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
+    FKdxProg->PageControl_HelpChange();
+    FKdxProg->ListBox_Var->setCurrentRow(1); // Speed
+    FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
+    FKdxProg->Dbg_AddClick();
+    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
+    EXPECT_EQ(WatchList[1].Kind, RegisterCode("OUTPUTS"));
+    EXPECT_EQ(WatchList[1].Index, 0);
+    EXPECT_EQ(WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(WatchList[2].Index, 1);
+
+    // Values while the program runs, with 3 and with 0 decimals.
+    Connected online;
+    SetStatus(1);
+    WatchValues[0] = 1.0f;
+    WatchValues[1] = 0.5f;
+    WatchValues[2] = 2.6f;
+    FKdxProg->UpDown_DebugDecp->setValue(3);
+    FKdxProg->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 1), "1.000");
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 2), "0.500");
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "2.600");
+    FKdxProg->UpDown_DebugDecp->setValue(0);
+    FKdxProg->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "3");
+    FKdxProg->UpDown_DebugDecp->setValue(3);
+
+    // A variable the next compile no longer has: a neutral slot and an empty value.
+    Compile({"SET X = 1", "END"});
+    EXPECT_EQ(WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(WatchList[2].Index, kNeutralWatchIndex);
+    FKdxProg->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
+
+    // Thirteen names: the thirteenth replaces the twelfth.
+    FKdxProg->Dbg_DelAllClick();
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
+    FKdxProg->DebugAddList = FKdxProg->ListBox_Regs;
+    QStringList added;
+    for (int i = 0; i < FKdxProg->ListBox_Regs->count() && added.size() < 13; ++i) {
+        const QString n = FKdxProg->ListBox_Regs->item(i)->text();
+        if (RegisterTable[FindRegister(n.toStdString())].Indexed)
+            continue;
+        FKdxProg->ListBox_Regs->setCurrentRow(i);
+        FKdxProg->Dbg_AddClick();
+        added << n;
+    }
+    ASSERT_EQ(added.size(), 13);
+    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 13);
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 12), added[12]);
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 11), added[10]);
+
+    // A right click selects the row under the pointer, the first row too; delete removes it.
+    FKdxProg->show();
+    FKdxProg->GridUserDebug->setCurrentCell(5, 0);
+    const QRect first = FKdxProg->GridUserDebug->visualItemRect(FKdxProg->GridUserDebug->item(0, 0));
+    QTest::mousePress(FKdxProg->GridUserDebug->viewport(), Qt::RightButton, {}, first.center());
+    EXPECT_EQ(FKdxProg->GridUserDebug->currentRow(), 0);
+    FKdxProg->Dbg_DelClick();
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), added[1]);
+    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 12);
+
+    // Remove all leaves one empty row and keeps the slots.
+    const WatchEntry before = WatchList[3];
+    FKdxProg->Dbg_DelAllClick();
+    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
+    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "");
+    EXPECT_EQ(WatchList[3].Kind, before.Kind);
+    // The only row is never deleted.
+    FKdxProg->GridUserDebug->setCurrentCell(0, 0);
+    FKdxProg->Dbg_DelClick();
+    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
+    FKdxProg->hide();
+}
+
+TEST(EditorOnline, PopupLinesAndBreakpoint)
+{
+    MessageBoxRecorder boxes;
+    Compile({"L0", "L1", "L2", "L3", "L4", "L5"}); // no records: not a valid program, only lines
+    FKdxProg->LMDEditView1->SetLines({"L0", "L1", "L2", "L3", "L4", "L5"});
+    ProgramModified = false;
+    LineClipboard.clear();
+    // Paste before any cut inserts an empty line.
+    FKdxProg->LMDEditView1->setCursorPosition(1, 0);
+    PopupItem("LinePASTE")->trigger();
+    EXPECT_EQ(Lines(), (QStringList{"L0", "", "L1", "L2", "L3", "L4", "L5"}));
+    // Cut line 5, paste it in front of line 2; also while the text is read-only.
+    FKdxProg->LMDEditView1->setCursorPosition(5, 0);
+    PopupItem("LineCUT")->trigger();
+    FKdxProg->LMDEditView1->setReadOnly(true);
+    FKdxProg->LMDEditView1->setCursorPosition(2, 0);
+    PopupItem("LinePASTE")->trigger();
+    EXPECT_TRUE(FKdxProg->LMDEditView1->isReadOnly());
+    FKdxProg->LMDEditView1->setReadOnly(false);
+    EXPECT_EQ(Lines(), (QStringList{"L0", "", "L4", "L1", "L2", "L3", "L5"}));
+    FKdxProg->LMDEditView1->setCursorPosition(0, 0);
+    PopupItem("LineCOPY")->trigger();
+    EXPECT_EQ(LineClipboard, "L0");
+    EXPECT_TRUE(ProgramModified); // the cut and pasted lines are a change of the text
+
+    // Breakpoints follow the records of the last compile: lines 1, 3 and 5 make records.
+    Compile({"// c", "SET X = 1", "", "SET X = 2", "// d", "END", "// tail"});
+    ASSERT_EQ(ProgramImage.Count, 3);
+    FKdxProg->LMDEditView1->AddBreakMark(0); // a compile-error mark goes too
+    struct Case {
+        int caret;
+        const char* hex; // empty: nothing sent
+        int line;
+    };
+    for (const Case& c : {Case{3, "c601000000", 3}, Case{2, "c601000000", 3}, Case{0, "c600000000", 1},
+                          Case{4, "c602000000", 5}}) {
+        FKdxProg->LMDEditView1->setCursorPosition(c.caret, 0);
+        const auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
+        ASSERT_EQ(sent.size(), 1u) << c.caret;
+        EXPECT_EQ(sent[0].toHex(), c.hex) << c.caret;
+        EXPECT_EQ(FKdxProg->BreakpointLine, c.line);
+        EXPECT_EQ(FKdxProg->LMDEditView1->BreakMarkLines(), QList<int>{c.line}) << c.caret;
+    }
+    // No record at or after the line: nothing sent, the status line says so, all stays.
+    FKdxProg->LMDEditView1->setCursorPosition(6, 0);
+    auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(FKdxProg->BreakpointLine, 5);
+    EXPECT_FALSE(FKdxProg->Edit_StatusBarText->text().isEmpty());
+    EXPECT_NE(FKdxProg->Edit_StatusBarText->text(), "...");
+    // Clear.
+    sent = SentWhile([] { PopupItem("LineBreakpointReset")->trigger(); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].toHex(), "c6ffff0000");
+    EXPECT_EQ(FKdxProg->BreakpointLine, -1);
+    EXPECT_TRUE(FKdxProg->LMDEditView1->BreakMarkLines().isEmpty());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST(EditorOnline, HelpPagesAndLabels)
+{
+    SetStatus(0);
+    FKdxProg->show(); // the lists are filled when the editor is shown
+    Compile({"SET X = 1", "A:", "SET Y = 2", "B:", "END"});
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_CMD);
+    FKdxProg->PageControl_HelpChange();
+    EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
+    FKdxProg->ListBox_Cmd->setCurrentRow(0);
+    FKdxProg->ListBox_CmdClick();
+    EXPECT_FALSE(FKdxProg->Memo_CmdInfo->toPlainText().isEmpty());
+
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
+    FKdxProg->PageControl_HelpChange();
+    EXPECT_TRUE(FKdxProg->GroupBox_DebugVal->isVisibleTo(FKdxProg));
+    EXPECT_FALSE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
+    ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
+    EXPECT_EQ(FKdxProg->ListBox_Var->item(1)->text(), "Y");
+
+    // Registers: the reference text while stopped, the watch grid while running.
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
+    FKdxProg->PageControl_HelpChange();
+    EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
+    SetStatus(1);
+    FKdxProg->PageControl_HelpChange();
+    EXPECT_TRUE(FKdxProg->GroupBox_DebugVal->isVisibleTo(FKdxProg));
+    SetStatus(0);
+
+    // Labels of the current text, before a compile; navigation by the last compile's map.
+    FKdxProg->LMDEditView1->SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});
+    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Labels);
+    FKdxProg->PageControl_HelpChange();
+    ASSERT_EQ(FKdxProg->ListBox_Labels->count(), 3);
+    FKdxProg->ListBox_Labels->setCurrentRow(0);
+    FKdxProg->ListBox_LabelsClick();
+    int line = 0, col = 0;
+    FKdxProg->LMDEditView1->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 2);
+    // A label after the last record has no line in the map: the caret stays.
+    FKdxProg->ListBox_Labels->setCurrentRow(2);
+    FKdxProg->ListBox_LabelsClick();
+    FKdxProg->LMDEditView1->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 2);
+    FKdxProg->hide();
+}

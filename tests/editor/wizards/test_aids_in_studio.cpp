@@ -1,0 +1,89 @@
+// The writing aids inside the started studio: the generators write into the editor's own
+// document, the editor's lists carry the reference texts, the help window shows the archive
+// that the build puts beside the program.
+#include "editor/wizards/inserthelp.h"
+#include "editor/windows/kdxview.h"
+#include "editor/wizards/modal.h"
+#include "editor/windows/tfkdxhelp.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/wizards/tthelp_jump.h"
+#include "editor/wizards/tthelp_setout.h"
+#include "language/compiler.h"
+#include "tests/support/studio_env.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
+
+int ClickInsert(QDialog& d)
+{
+    QTest::mouseClick(d.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    return d.result();
+}
+} // namespace
+
+TEST(AidsInStudio, GeneratorWritesIntoTheEditorAtTheCaretAndMarksTheProgramModified)
+{
+    FKdxProg->show();
+    FKdxProg->LMDEditView1->SetLines({"START:", "DELAY 1", "JUMP START"});
+    ProgramModified = false;
+    FKdxProg->LMDEditView1->setCursorPosition(1, 0);
+    const ModalHook previous = SetModalHook([](QDialog& d) {
+        d.setResult(QDialog::Rejected);
+        d.show();
+        if (&d == THelp_SetOUT)
+            THelp_SetOUT->Cb_OutNR->setCurrentIndex(2);
+        if (&d == THelp_Jump) {
+            EXPECT_EQ(THelp_Jump->ListBoxLabels->count(), 1);
+            THelp_Jump->ListBoxLabels->setCurrentRow(0);
+        }
+        return ClickInsert(d);
+    });
+    InsertHelp help;
+    IEditorDocument& doc = FKdxProg->Document();
+    ASSERT_TRUE(help.Run("SETOUT", doc, doc.CaretLine()));
+    ASSERT_TRUE(help.Run("JUMP", doc, 3));
+    SetModalHook(previous);
+    EXPECT_EQ(FKdxProg->LMDEditView1->Lines(),
+              QStringList({"START:", "SET OUT3 = ON", "DELAY 1", "JUMP START", "JUMP START"}));
+    EXPECT_TRUE(ProgramModified);
+    FKdxProg->LMDEditView1->SetLines({});
+    ProgramModified = false;
+    FKdxProg->hide();
+}
+
+TEST(AidsInStudio, EditorListsShowTheReferenceTextsOnceEach)
+{
+    FKdxProg->show();
+    FKdxProg->hide();
+    FKdxProg->show();
+    EXPECT_EQ(FKdxProg->ListBox_Cmd->count(), 26);
+    EXPECT_EQ(FKdxProg->ListBox_Regs->count(), 36);
+    EXPECT_EQ(FKdxProg->ListBox_Cmd->item(0)->text(), " SET");
+    FKdxProg->hide();
+}
+
+TEST(AidsInStudio, HelpWindowShowsTheBuiltArchiveWithItsLinksAndPicture)
+{
+    QFile::remove(TFKdxHelp::ArchivePath()); // a copy of an earlier run is not overwritten
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HELP_ARCHIVE), TFKdxHelp::ArchivePath()));
+    FKdxHelp->show();
+    CArchiveBrowser* b = FKdxHelp->CppWebBrowser1;
+    EXPECT_TRUE(b->toPlainText().contains("KDL, the motion language of the TQ5271"));
+    EXPECT_FALSE(b->loadResource(QTextDocument::ImageResource, QUrl("cid:xy-plane@kdl-help")).value<QImage>().isNull());
+    b->setSource(b->source().resolved(QUrl("registers.html#StatM")));
+    EXPECT_TRUE(b->toPlainText().contains(QString::fromUtf8(" 10 (M_POS_LIMR) – achieved R end position")));
+    b->setSource(b->source().resolved(QUrl("index.html#top")));
+    b->setSource(b->source().resolved(QUrl("commands.html#DOCIRC")));
+    EXPECT_TRUE(b->toPlainText().contains("DOCIRC @POS0 - execution a circle defined in POS0 position of position table"));
+    FKdxHelp->hide();
+    FKdxHelp->show();
+    EXPECT_TRUE(b->toPlainText().startsWith("KDL, the motion language of the TQ5271"));
+    FKdxHelp->hide();
+}

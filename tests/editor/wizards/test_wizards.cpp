@@ -1,0 +1,270 @@
+#include "tests/editor/wizards/aids_env.h"
+
+#include "common/win1250.h"
+#include "editor/wizards/inserthelp.h"
+#include "editor/wizards/modal.h"
+#include "editor/windows/tfgetval.h"
+#include "editor/wizards/tthelp_circ.h"
+#include "editor/wizards/tthelp_delay.h"
+#include "editor/wizards/tthelp_en.h"
+#include "editor/wizards/tthelp_home.h"
+#include "editor/wizards/tthelp_ifin.h"
+#include "editor/wizards/tthelp_ifvar.h"
+#include "editor/wizards/tthelp_jump.h"
+#include "editor/wizards/tthelp_label.h"
+#include "editor/wizards/tthelp_movelin.h"
+#include "editor/wizards/tthelp_moveptp.h"
+#include "editor/wizards/tthelp_ramp.h"
+#include "editor/wizards/tthelp_setout.h"
+#include "editor/wizards/tthelp_setreg.h"
+#include "editor/wizards/tthelp_waitpos.h"
+#include "editor/core/wizardsources.h"
+#include "language/compiler.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(Wizards, NoButtonIsADefaultButtonAndEnterPressesNone)
+{
+    QList<QWidget*> all = AllWizards();
+    all << FGetVal;
+    ASSERT_EQ(all.size(), 21);
+    for (QWidget* w : all) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const auto buttons = w->findChildren<QPushButton*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QPushButton* b : buttons) {
+            EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        }
+        auto* d = static_cast<QDialog*>(w);
+        ModalDriver driver([](QDialog& dlg) {
+            QTest::keyClick(&dlg, Qt::Key_Return);
+            QTest::keyClick(&dlg, Qt::Key_Enter);
+            if (auto* edit = dlg.findChild<QLineEdit*>()) {
+                if (edit->isVisible()) {
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_Return);
+                }
+            }
+            EXPECT_TRUE(dlg.isVisible());
+            PressEsc(dlg);
+            EXPECT_FALSE(dlg.isVisible());
+        });
+        EXPECT_EQ(ShowModal(*d), QDialog::Rejected);
+    }
+}
+
+TEST(Wizards, FirstShowingStateAndTexts)
+{
+    TTHelp_EN en;
+    en.Create("en");
+    EXPECT_EQ(en.windowTitle(), QString::fromUtf8("Wyjście EN (ENABLE)"));
+    EXPECT_EQ(en.GroupBox1->title(), QString::fromUtf8("Wybierz napęd"));
+    EXPECT_TRUE(en.Rb_M1->isChecked());
+    EXPECT_FALSE(en.Cb_Enable->isChecked());
+    EXPECT_EQ(en.Btn_OK->text(), "Wstaw");
+    EXPECT_EQ(en.Btn_Cancel->text(), "Anuluj");
+    en.siLang1.SetActiveLanguage(2, &en);
+    EXPECT_EQ(en.windowTitle(), "Output EN (ENABLE)");
+    EXPECT_EQ(en.Btn_OK->text(), "Insert");
+    EXPECT_EQ(en.Cb_Enable->text(), "ON");
+
+    TTHelp_SetOUT out;
+    out.Create("out");
+    EXPECT_EQ(out.Cb_OutNR->count(), 8);
+    EXPECT_EQ(out.Cb_OutNR->currentText(), "OUT1");
+    EXPECT_TRUE(out.Rb_On->isChecked());
+    EXPECT_EQ(out.Rb_M1, nullptr); // no drive group
+
+    TTHelp_IFIN in;
+    in.Create("in");
+    EXPECT_EQ(in.Cb_InputNo->count(), 20);
+    EXPECT_EQ(in.Cb_InputNo->itemText(19), "IN20");
+
+    TTHelp_Label label;
+    label.Create("label");
+    EXPECT_TRUE(label.Edit_strArg1->text().isEmpty());
+    EXPECT_EQ(label.Cb_Return->text(), QString::fromUtf8("Dodaj jako funkcję (etykieta zakończona komendą RETURN)"));
+    label.siLang1.SetActiveLanguage(2, &label);
+    EXPECT_EQ(label.Cb_Return->text(), "Add as \"function\" (RETURN at the end)");
+
+    TTHelp_Delay delay;
+    delay.Create("delay");
+    EXPECT_EQ(delay.windowTitle(), "Czekaj X sek ");
+    EXPECT_EQ(delay.Edit_strArg1->text(), "1");
+
+    TTHelp_HOME home;
+    home.Create("home");
+    EXPECT_TRUE(home.Rb_HomeDIR->isChecked());
+    EXPECT_TRUE(home.Rb_M1->isChecked()); // the two groups are apart
+    home.Rb_M3->setChecked(true);
+    EXPECT_TRUE(home.Rb_HomeDIR->isChecked());
+    home.RadioButton2->setChecked(true);
+    EXPECT_TRUE(home.Rb_M3->isChecked());
+    EXPECT_FALSE(home.Rb_HomeDIR->isChecked());
+
+    TTHelp_IFVar ifvar;
+    ifvar.Create("ifvar");
+    EXPECT_EQ(ifvar.Arg1.Type->currentText(), QString::fromUtf8("Rejestr urządzenia"));
+    EXPECT_EQ(ifvar.Arg2.Type->currentText(), "Liczba");
+    EXPECT_EQ(ifvar.Arg1.Type->count(), 3);
+    EXPECT_TRUE(ifvar.Arg1.Registers->isVisibleTo(&ifvar));
+    EXPECT_FALSE(ifvar.Arg1.Value->isVisibleTo(&ifvar));
+    EXPECT_TRUE(ifvar.Arg2.Value->isVisibleTo(&ifvar));
+    EXPECT_FALSE(ifvar.Arg2.Registers->isVisibleTo(&ifvar));
+    EXPECT_EQ(ifvar.Arg2.Value->text(), "0");
+
+    TTHelp_SETReg setreg;
+    setreg.Create("setreg");
+    EXPECT_EQ(setreg.Arg1.Type->count(), 2);
+    EXPECT_EQ(setreg.Label1->text(), "=");
+
+    TTHelp_CIRC circ;
+    circ.Create("circ");
+    EXPECT_TRUE(circ.RadioButton_DoCirc->isChecked());
+    EXPECT_EQ(circ.CheckBox_ParamTable->text(), "Parametry z tablicy ");
+    EXPECT_EQ(circ.Image1->pixmap().size(), QSize(185, 173));
+    EXPECT_EQ(circ.BitBtn_A->text(), "var");
+    TTHelp_MOVELIN lin;
+    lin.Create("lin");
+    EXPECT_EQ(lin.Image1->pixmap().size(), QSize(185, 137));
+    EXPECT_FALSE(lin.ListBoxPos->isVisibleTo(&lin));
+    EXPECT_TRUE(lin.GroupBox_Manual->isVisibleTo(&lin));
+}
+
+TEST(Wizards, RampSwitchesItsFields)
+{
+    TTHelp_RAMP ramp;
+    ramp.Create("ramp");
+    EXPECT_TRUE(ramp.Edit_strVAcc->isEnabled());
+    EXPECT_FALSE(ramp.Edit_strXAcc->isEnabled());
+    ramp.Edit_strVAcc->setText("7");
+    ramp.Rb_PosRamp->setChecked(true);
+    EXPECT_FALSE(ramp.Edit_strVAcc->isEnabled());
+    EXPECT_TRUE(ramp.Edit_strXAcc->isEnabled());
+    EXPECT_TRUE(ramp.Edit_strXDec->isEnabled());
+    EXPECT_TRUE(ramp.Edit_strXVMax->isEnabled());
+    EXPECT_EQ(ramp.Edit_strVAcc->text(), "7");
+    ramp.Rb_VelRamp->setChecked(true);
+    EXPECT_TRUE(ramp.Edit_strVAcc->isEnabled());
+    EXPECT_FALSE(ramp.Edit_strXVMax->isEnabled());
+}
+
+TEST(Wizards, WaitPosAllDrivesLocksTheDriveButtons)
+{
+    TTHelp_WAITPOS w;
+    w.Create("w");
+    EXPECT_TRUE(w.Cb_All->isChecked());
+    EXPECT_EQ(w.GroupBox1->title(), "Czekaj na");
+    for (QRadioButton* rb : {w.Rb_M1, w.Rb_M2, w.Rb_M3, w.Rb_M4})
+        EXPECT_FALSE(rb->isEnabled());
+    QTest::mouseClick(w.Cb_All, Qt::LeftButton);
+    EXPECT_FALSE(w.Cb_All->isChecked());
+    for (QRadioButton* rb : {w.Rb_M1, w.Rb_M2, w.Rb_M3, w.Rb_M4})
+        EXPECT_TRUE(rb->isEnabled());
+    EXPECT_TRUE(w.Rb_M1->isChecked());
+}
+
+TEST(Wizards, JumpListsTheLabelsOfTheCurrentTextWithoutTouchingTheCompiler)
+{
+    KdlCompiler.LabelCount = 1;
+    KdlCompiler.LabelTable[0] = sLabel{"KEPT", 3};
+    CMemoryDocument doc({"START:", "SET OUT1 = 1", "INT_TICK:", "RETURN", "LOOP:", "JUMP START"});
+    THelp_Jump->SetDocument(&doc);
+    THelp_Jump->show();
+    THelp_Jump->hide();
+    THelp_Jump->SetDocument(nullptr);
+    QStringList listed;
+    for (int i = 0; i < THelp_Jump->ListBoxLabels->count(); ++i)
+        listed << THelp_Jump->ListBoxLabels->item(i)->text();
+    EXPECT_EQ(listed, QStringList({"START", "INT_TICK", "LOOP"}));
+    EXPECT_EQ(THelp_Jump->ListBoxLabels->selectedItems().size(), 0);
+    EXPECT_EQ(KdlCompiler.LabelCount, 1);
+    EXPECT_EQ(KdlCompiler.LabelTable[0].Name, "KEPT");
+    KdlCompiler.LabelCount = 0;
+}
+
+TEST(Wizards, LabelScanIsBoundedLikeTheCompiler)
+{
+    CMemoryDocument doc;
+    for (int i = 0; i < 200; ++i) {
+        doc.Lines << QStringLiteral("L%1:").arg(i);
+        doc.Lines << QStringLiteral("DELAY 1");
+    }
+    const QStringList names = ScanLabelNames(doc);
+    EXPECT_EQ(names.size(), kMaxLabels);
+    EXPECT_EQ(names.last(), "L127");
+}
+
+TEST(Wizards, DoubleClickConfirms)
+{
+    CPositionGrid grid({"P1", "", "P3"});
+    KdlCompiler.SetPositionTable(&grid);
+    InsertHelp help;
+    CMemoryDocument doc({"END"});
+    {
+        ModalDriver driver([](QDialog&) {
+            QListWidget* list = THelp_MOVEPTP->ListBoxPos;
+            EXPECT_EQ(list->count(), 3); // the empty name too
+            EXPECT_EQ(list->currentRow(), 0);
+            list->setCurrentRow(2); // the press of the double click
+            emit list->itemDoubleClicked(list->item(2));
+        });
+        help.InsertMovePtp(doc, 0);
+    }
+    {
+        ModalDriver driver([](QDialog&) {
+            QListWidget* list = THelp_Jump->ListBoxLabels;
+            ASSERT_EQ(list->count(), 1);
+            list->setCurrentRow(0);
+            emit list->itemDoubleClicked(list->item(0));
+        });
+        doc.Lines.prepend("TOP:");
+        help.InsertJump(doc, 1);
+    }
+    KdlCompiler.SetPositionTable(nullptr);
+    EXPECT_EQ(doc.Lines, QStringList({"TOP:", "JUMP TOP", "MOVEPTP @P3", "END"}));
+}
+
+TEST(Wizards, InterpolationModeFollowsTheCheckBoxAndKeepsTexts)
+{
+    CPositionGrid grid({"A", "B"});
+    KdlCompiler.SetPositionTable(&grid);
+    TTHelp_CIRC& c = *THelp_CIRC;
+    c.CheckBox_ParamTable->setChecked(false);
+    c.Edit_X->setText("3");
+    ModalDriver driver([&](QDialog& d) {
+        EXPECT_TRUE(c.GroupBox_Manual->isVisible());
+        EXPECT_FALSE(c.ListBoxPos->isVisible());
+        c.ListBoxPos->setCurrentRow(1);
+        c.CheckBox_ParamTable->click();
+        EXPECT_TRUE(c.ListBoxPos->isVisible());
+        EXPECT_FALSE(c.GroupBox_Manual->isVisible());
+        c.CheckBox_ParamTable->click();
+        EXPECT_EQ(c.Edit_X->text(), "3");
+        c.CheckBox_ParamTable->click();
+        PressEsc(d);
+    });
+    ShowModal(c);
+    // A new position appears at the next showing, and the first is selected again.
+    grid = CPositionGrid({"A", "B", "NEW"});
+    ModalDriver again([&](QDialog& d) {
+        EXPECT_EQ(c.ListBoxPos->count(), 3);
+        EXPECT_EQ(c.ListBoxPos->currentRow(), 0);
+        EXPECT_TRUE(c.CheckBox_ParamTable->isChecked());
+        EXPECT_TRUE(c.ListBoxPos->isVisible());
+        PressEsc(d);
+    });
+    ShowModal(c);
+    c.CheckBox_ParamTable->setChecked(false);
+    KdlCompiler.SetPositionTable(nullptr);
+}
