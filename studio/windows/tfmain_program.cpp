@@ -4,11 +4,11 @@
 
 #include "platform/radiogroup.h"
 
-#include "editor/windows/tfkdxprog.h"
 #include "editor/online/tformupload.h"
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
+#include "platform/texttable.h"
 #include "studio/device/commands.h"
 #include "studio/device/programfile.h"
 #include "studio/link/sendrequest.h"
@@ -157,8 +157,11 @@ int TFMain::ProgramStartMode() const
 void TFMain::Btn_Prog_StartClick()
 {
     if (ProgramStartMode() == 2) {
-        AppMessageBox(FKdxProg->siLang1.GetText(QStringLiteral("IDS_57")),
-                      FKdxProg->siLang1.GetText(QStringLiteral("IDS_58")), MB_OK | MB_ICONINFORMATION, this);
+        // The editor's own message, in the language all the windows are switched to.
+        const TTextTable& editor = TTextTable::ForClass(QStringLiteral("TFKdxProg"));
+        AppMessageBox(editor.Text(QStringLiteral("IDS_57"), siLang1.ActiveLanguage()),
+                      editor.Text(QStringLiteral("IDS_58"), siLang1.ActiveLanguage()), MB_OK | MB_ICONINFORMATION,
+                      this);
         return;
     }
     SendRequest(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
