@@ -2,7 +2,7 @@
 // received payload into its buffer: the ratio of the two is the figure to watch.
 #include "platform/application.h"
 #include "platform/msgbox.h"
-#include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -44,8 +44,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     SetProgramFolder(dir.path());
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
+    StudioCore studio;
+    studio.Start();
+    Studio = &studio;
     CreateStudioWindows();
-    FormCom->TimerReadData.start();  // polling on, as while the replies come
+    Studio->Link.TimerReadData.start(); // polling on, as while the replies come
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // Start-up of the studio: creating its 35 windows and showing the main window, against
 // creating and showing one empty main window. The ratio is the figure to watch.
 #include "platform/application.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -22,6 +23,9 @@ void BM_StudioStartUpToShownMainWindow(benchmark::State& state)
 {
     QTemporaryDir dir;
     SetProgramFolder(dir.path());
+    StudioCore studio;
+    studio.Start();
+    Studio = &studio;
     for (auto _ : state) {
         CreateStudioWindows();
         FMain->show();
@@ -30,6 +34,7 @@ void BM_StudioStartUpToShownMainWindow(benchmark::State& state)
         DestroyStudioWindows();
         state.ResumeTiming();
     }
+    Studio = nullptr;
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/msgbox.h"
 #include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
@@ -85,6 +86,9 @@ void BM_FullUploadAt115200(benchmark::State& state)
     QTemporaryDir dir;
     SetProgramFolder(dir.path());
     SetMessageBoxHook([](const MessageBoxRequest&) { return int(IDOK); });
+    StudioCore studio;
+    studio.Start();
+    Studio = &studio;
     CreateStudioWindows();
     FMain->show();
 
@@ -105,7 +109,7 @@ void BM_FullUploadAt115200(benchmark::State& state)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QString::number(kBaud));
     FMain->CommConnectClick();
-    if (!WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 10000)) {
+    if (!WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 10000)) {
         state.SkipWithError("not connected");
         return;
     }
@@ -148,6 +152,7 @@ void BM_FullUploadAt115200(benchmark::State& state)
     FMain->CommDisconnectClick();
     unsetenv("TQ527_COM1");
     DestroyStudioWindows();
+    Studio = nullptr;
 }
 } // namespace
 

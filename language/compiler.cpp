@@ -5,6 +5,7 @@
 #include "language/kdxfile.h"
 #include "language/messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,9 +30,9 @@ constexpr uint32_t kConsoleSuccessBg = 0x00FFA5;
 
 int Error(int code) { return code | kErrorBit; }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string TrimControl(const std::string& s)
+std::string_view TrimControl(std::string_view s)
 {
     size_t b = 0;
     size_t e = s.size();
@@ -157,29 +158,64 @@ void CKdlCompiler::CreateAliasLists()
 {
     AliasNames.clear();
     AliasValues.clear();
+    aliasIndex_.clear();
 }
 
 void CKdlCompiler::LoadPredefinedAliases()
 {
     CreateAliasLists();
-    for (const AliasEntry& e : NamedConstantTable) {
-        AliasNames.emplace_back(e.Name);
-        AliasValues.emplace_back(e.Value);
-    }
+    for (const AliasEntry& e : NamedConstantTable)
+        AddAlias(e.Name, e.Value);
 }
 
-std::string CKdlCompiler::ResolveAlias(const std::string& name) const
+void CKdlCompiler::AddAlias(const std::string& name, const std::string& value)
 {
+    AliasNames.push_back(name);
+    AliasValues.push_back(value);
+    if (indexed_)
+        aliasIndex_.emplace(name, int(AliasNames.size() - 1));
+}
+
+const std::string& CKdlCompiler::AliasValue(const std::string& name) const
+{
+    if (indexed_) {
+        const auto it = aliasIndex_.find(name);
+        return it == aliasIndex_.end() ? name : AliasValues[size_t(it->second)];
+    }
     for (size_t i = 0; i < AliasNames.size(); ++i)
         if (AliasNames[i] == name)
             return AliasValues[i];
     return name;
 }
 
+std::string CKdlCompiler::ResolveAlias(const std::string& name) const { return AliasValue(name); }
+
 void CKdlCompiler::ClearLabels()
 {
     for (sLabel& l : LabelTable)
         l = sLabel{};
+    labelIndex_.clear();
+}
+
+void CKdlCompiler::IndexLabel(int i)
+{
+    if (!indexed_)
+        return;
+    const auto [it, added] = labelIndex_.emplace(LabelTable[size_t(i)].Name, std::make_pair(i, -1));
+    if (!added && it->second.second < 0)
+        it->second.second = i;
+}
+
+bool CKdlCompiler::IsOtherLabel(const std::string& name, int k) const
+{
+    if (indexed_) {
+        const auto it = labelIndex_.find(name);
+        return it != labelIndex_.end() && (it->second.first != k || it->second.second >= 0);
+    }
+    for (int i = 0; i < LabelCount; ++i)
+        if (i != k && LabelTable[size_t(i)].Name == name)
+            return true;
+    return false;
 }
 
 void CKdlCompiler::ClearVariables()
@@ -187,10 +223,15 @@ void CKdlCompiler::ClearVariables()
     for (sVariable& v : VariableTable)
         v.Name.clear();
     VariableCount = 0;
+    variableIndex_.clear();
 }
 
 int CKdlCompiler::FindLabel(const std::string& name) const
 {
+    if (indexed_) {
+        const auto it = labelIndex_.find(name);
+        return it == labelIndex_.end() ? kNotFound : LabelTable[size_t(it->second.first)].Address;
+    }
     for (int i = 0; i < LabelCount; ++i)
         if (LabelTable[size_t(i)].Name == name)
             return LabelTable[size_t(i)].Address;
@@ -205,33 +246,56 @@ int CKdlCompiler::AddVariable(const std::string& name)
     if (VariableCount >= kMaxVariables)
         return kNotFound;
     VariableTable[size_t(VariableCount)].Name = name;
+    if (indexed_)
+        variableIndex_.emplace(name, VariableCount);
     return VariableCount++;
 }
 
 int CKdlCompiler::FindVariable(const std::string& name) const
 {
+    if (indexed_) {
+        const auto it = variableIndex_.find(name);
+        return it == variableIndex_.end() ? kNotFound : it->second;
+    }
     for (int i = 0; i < VariableCount; ++i)
         if (VariableTable[size_t(i)].Name == name)
             return i;
     return kNotFound;
 }
 
-class CKdlCompiler::PositionNames {
+// While a compile or a label scan runs, only the compiler changes its tables and the
+// position table stays as it is: the names are looked up through indexes (first entry of
+// a name wins, as in a search from the top).
+class CKdlCompiler::CompileIndexes {
 public:
-    explicit PositionNames(CKdlCompiler& c) : c_(c), outer_(c.positionNamesRead_)
+    explicit CompileIndexes(CKdlCompiler& c)
+        : c_(c)
+        , outer_(c.indexed_)
     {
         if (outer_)
             return;
         c.positionNames_.clear();
+        c.positionIndex_.clear();
         const int rows = c.positions_ ? PositionRowCount(*c.positions_) : 0;
-        for (int row = 1; row <= rows; ++row)
+        for (int row = 1; row <= rows; ++row) {
             c.positionNames_.push_back(c.positions_->Cell(1, row));
-        c.positionNamesRead_ = true;
+            c.positionIndex_.emplace(c.positionNames_.back(), row - 1);
+        }
+        c.aliasIndex_.clear();
+        for (size_t i = 0; i < c.AliasNames.size(); ++i)
+            c.aliasIndex_.emplace(c.AliasNames[i], int(i));
+        c.variableIndex_.clear();
+        for (int i = 0; i < c.VariableCount; ++i)
+            c.variableIndex_.emplace(c.VariableTable[size_t(i)].Name, i);
+        c.labelIndex_.clear();
+        c.indexed_ = true;
+        for (int i = 0; i < c.LabelCount; ++i)
+            c.IndexLabel(i);
     }
-    ~PositionNames()
+    ~CompileIndexes()
     {
         if (!outer_)
-            c_.positionNamesRead_ = false;
+            c_.indexed_ = false;
     }
 
 private:
@@ -241,60 +305,86 @@ private:
 
 bool CKdlCompiler::FindPositionName(const std::string& name, int* index) const
 {
-    if (!positionNamesRead_)
+    if (!indexed_)
         return positions_ && FindPosition(*positions_, name, index);
-    for (size_t i = 0; i < positionNames_.size(); ++i)
-        if (positionNames_[i] == name) {
-            *index = int(i);
-            return true;
-        }
-    return false;
+    const auto it = positionIndex_.find(name);
+    if (it == positionIndex_.end())
+        return false;
+    *index = it->second;
+    return true;
 }
 
 // ---------------------------------------------------------------- lines
 
-int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string* labelName, TokenList* tokens)
+CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews& views)
 {
-    tokens->clear();
-    std::string line = TrimControl(text);
+    LineForm f;
+    std::string_view line = TrimControl(text);
     if (line.empty() || StartsWith(line, "//"))
-        return LineNothing;
+        return f;
     const size_t comment = line.find("//");
-    if (comment != std::string::npos)
+    if (comment != std::string_view::npos)
         line = TrimControl(line.substr(0, comment));
     if (StartsWith(line, "/*")) {
         // Closed on its own line, whatever else opens before the close: a one-line comment.
         if (IsOneLineComment(line)) {
-            BlockCommentMode = false;
-            return LineNothing;
+            f.Shape = LineForm::OneLineComment;
+            return f;
         }
-        BlockCommentMode = true;
+        f.OpensBlock = true;
     }
     const size_t open = line.find("/*", 1);
-    if (open != std::string::npos) {
-        const bool closed = line.find("*/", open + 2) != std::string::npos;
+    if (open != std::string_view::npos) {
+        f.LeavesOpen = line.find("*/", open + 2) == std::string_view::npos;
         line = TrimControl(line.substr(0, open));
-        if (!closed)
-            BlockCommentPending = true;
     }
+    f.Shape = LineForm::Text;
+    f.Closes = line.find("*/") != std::string_view::npos;
+    views.tokens.clear();
+    if (!f.Closes)
+        f.TokenError = TokenizeLine(line, views);
+    f.TokenCount = uint32_t(views.tokens.size());
+    return f;
+}
+
+int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string* labelName, TokenList* tokens)
+{
+    const LineForm f = ShapeLine(text, views_);
+    formTokens_.assign(views_.tokens.begin(), views_.tokens.end());
+    return ClassifyForm(f, formTokens_.data(), opcode, labelName, tokens);
+}
+
+int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens, int* opcode, std::string* labelName,
+                               TokenList* tokens)
+{
+    tokens->clear();
+    if (f.Shape == LineForm::Blank)
+        return LineNothing;
+    if (f.Shape == LineForm::OneLineComment) {
+        BlockCommentMode = false;
+        return LineNothing;
+    }
+    if (f.OpensBlock)
+        BlockCommentMode = true;
+    if (f.LeavesOpen)
+        BlockCommentPending = true;
 
     auto classify = [&]() -> int {
-        if (line.find("*/") != std::string::npos) {
+        if (f.Closes) {
             BlockCommentMode = false;
             return LineNothing;
         }
         if (BlockCommentMode)
             return LineNothing;
-        const int e = TokenizeLine(line, tokens);
-        if (e != 0)
-            return Error(e);
+        tokens->assign(lineTokens, lineTokens + f.TokenCount);
+        if (f.TokenError != 0)
+            return Error(f.TokenError);
 
         if (tokens->size() == 2 && (*tokens)[0][0] == '#') {
             const std::string name = (*tokens)[0].substr(1);
-            if (ResolveAlias(name) != name || CheckReservedName(name) != 0 || FindLabel(name) != kNotFound)
+            if (AliasValue(name) != name || CheckReservedName(name) != 0 || FindLabel(name) != kNotFound)
                 return Error(4);
-            AliasNames.push_back(name);
-            AliasValues.push_back((*tokens)[1]);
+            AddAlias(name, (*tokens)[1]);
             return LineNothing;
         }
 
@@ -349,8 +439,11 @@ int CKdlCompiler::TrialSet(const TokenList& args)
     uint8_t scratch[kRecordSize] = {};
     const int r = EncodeSet(scratch, args);
     if (r != 0) {
-        for (int i = savedCount; i < VariableCount; ++i)
+        for (int i = savedCount; i < VariableCount; ++i) {
+            if (indexed_)
+                variableIndex_.erase(VariableTable[size_t(i)].Name);
             VariableTable[size_t(i)].Name.clear();
+        }
         VariableCount = savedCount;
         LastNewVariable = savedName;
     }
@@ -359,7 +452,7 @@ int CKdlCompiler::TrialSet(const TokenList& args)
 
 int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
 {
-    const PositionNames names(*this);
+    const CompileIndexes indexes(*this);
     BlockCommentMode = false;
     BlockCommentPending = false;
     LoadPredefinedAliases();
@@ -374,13 +467,27 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     std::string labelName;
     TokenList tokens;
     const int lines = document.LineCount();
+    lineForms_.resize(size_t(std::max(lines, 0)));
+    size_t poolUsed = 0;
+    std::string text;
     for (int line = 0; line < lines; ++line) {
-        const int res = ClassifyLine(document.Line(line), &opcode, &labelName, &tokens);
+        text = document.Line(line);
+        LineForm& f = lineForms_[size_t(line)];
+        f = ShapeLine(text, views_);
+        // The tokens are kept for the second pass; the pool's strings keep their memory.
+        f.FirstToken = uint32_t(poolUsed);
+        if (tokenPool_.size() < poolUsed + f.TokenCount)
+            tokenPool_.resize(poolUsed + f.TokenCount);
+        for (uint32_t k = 0; k < f.TokenCount; ++k)
+            tokenPool_[poolUsed + k].assign(views_.tokens[k]);
+        poolUsed += f.TokenCount;
+        const int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         if (res == LineLabel || res == LineInterruptLabel) {
             // A label beyond the table's 128 is refused by the second pass.
             if (labels < kMaxLabels) {
                 LabelTable[size_t(labels)] = sLabel{labelName, records};
                 LabelCount = labels + 1;
+                IndexLabel(labels);
             }
             ++labels;
             lastIsLabel = true;
@@ -406,7 +513,7 @@ int CKdlCompiler::EncodeOperand(const std::string& source, bool isTarget, Operan
 {
     *out = OperandRef{};
     *kind = -1;
-    const std::string text = ResolveAlias(source);
+    const std::string& text = AliasValue(source);
 
     if (IsNumber(text)) {
         if (isTarget)
@@ -441,7 +548,10 @@ int CKdlCompiler::EncodeOperand(const std::string& source, bool isTarget, Operan
     std::string prefix;
     float index = 0;
     const bool split = SplitPrefixAndIndex(text, prefix, index);
-    for (const RegisterEntry& reg : RegisterTable) {
+    // Rows above the first of that name cannot match.
+    const int firstRow = FindRegister(prefix);
+    for (int row = firstRow < 0 ? kRegisterCount : firstRow; row < kRegisterCount; ++row) {
+        const RegisterEntry& reg = RegisterTable[row];
         if (prefix != reg.Name || (reg.Indexed == 1) != split)
             continue;
         out->Type = reg.Code;
@@ -674,18 +784,17 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
     int opcode = 0;
     std::string labelName;
     TokenList tokens;
-    const int lines = document.LineCount();
+    // The text the label scan has just shaped.
+    const int lines = std::min(document.LineCount(), int(lineForms_.size()));
     for (int line = 0; line < lines; ++line) {
-        int res = ClassifyLine(document.Line(line), &opcode, &labelName, &tokens);
+        const LineForm& f = lineForms_[size_t(line)];
+        int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         CompiledInstruction rec{};
         bool emitRecord = false;
         if (res == LineLabel || res == LineInterruptLabel) {
             const bool interrupt = res == LineInterruptLabel;
-            for (int i = 0; i < LabelCount; ++i)
-                if (i != k && LabelTable[size_t(i)].Name == labelName) {
-                    res = Error(22);
-                    break;
-                }
+            if (IsOtherLabel(labelName, k))
+                res = Error(22);
             if (!(res & kErrorBit) && k >= kMaxLabels)
                 res = Error(18);
             // The entry record is made for every interrupt label, so that the records
@@ -838,7 +947,7 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
     if (!positionsOk)
         compileFailed_ = true;
 
-    const PositionNames names(*this);
+    const CompileIndexes indexes(*this);
     int lastLabelLine = 0;
     if (ScanLabels(document, &lastLabelLine) == 21) {
         ShowCompileError(console, 21, lastLabelLine);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Limits of the compiled program and of the compiler's tables.
@@ -174,24 +176,54 @@ public:
     int ResolveBlocks(int* errorRecord);
 
 private:
+    // A source line as it looks before any state of the compile: a blank or comment line,
+    // a comment closed on its own line, or text with its block-comment marks and tokens.
+    struct LineForm {
+        enum Kind : uint8_t { Blank, OneLineComment, Text };
+        Kind Shape = Blank;
+        bool OpensBlock = false; // begins with "/*"
+        bool LeavesOpen = false; // a later "/*" without its "*/"
+        bool Closes = false;     // holds "*/" after the cuts
+        int TokenError = 0;
+        uint32_t FirstToken = 0; // in tokenPool_
+        uint32_t TokenCount = 0;
+    };
+    static LineForm ShapeLine(std::string_view text, TokenViews& views);
+    int ClassifyForm(const LineForm& form, const std::string* lineTokens, int* opcode, std::string* labelName,
+                     TokenList* tokens);
+
     bool FindPositionName(const std::string& name, int* index) const;
     // Encodes one operand and writes its type at p[0] and its value at p[1..4].
     int EncodeTypedOperand(const std::string& text, uint8_t* p);
     int TrialSet(const TokenList& args);
     int EncodeLines(const IProgramSource& document, ICompileConsole* console);
 
-    // The position names, read once per compile or scan: the table does not change
-    // meanwhile, and a name is looked up for every new variable and "@" operand.
-    class PositionNames;
+    // The position names are read once per compile or scan, and every table is looked up
+    // through an index meanwhile (indexed_): names are looked up for nearly every operand.
+    class CompileIndexes;
+    const std::string& AliasValue(const std::string& name) const;
+    void AddAlias(const std::string& name, const std::string& value);
+    void IndexLabel(int i);
+    // A label of that name in the table other than entry k.
+    bool IsOtherLabel(const std::string& name, int k) const;
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
-    bool positionNamesRead_ = false;
+    bool indexed_ = false;
+    std::unordered_map<std::string, int> positionIndex_;
+    std::unordered_map<std::string, int> aliasIndex_;
+    std::unordered_map<std::string, int> variableIndex_;
+    std::unordered_map<std::string, std::pair<int, int>> labelIndex_; // first and second entry
     // Where a bad row is reported; null in a checksum-only compile, which reports nothing
     // and leaves the row-check flag alone.
     IPositionTable* reporter_ = nullptr;
     bool compileFailed_ = false;
     std::array<BlockItem, kMaxRecords> blockList_{};
     int blockCount_ = 0;
+    // Both passes read the lines as the label scan shaped them.
+    std::vector<LineForm> lineForms_;
+    std::vector<std::string> tokenPool_;
+    TokenViews views_;
+    TokenList formTokens_;
 
     friend std::optional<uint16_t> CompileChecksum(const IProgramSource&, const IPositionTable*);
 };

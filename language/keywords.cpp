@@ -1,5 +1,8 @@
 #include "language/keywords.h"
 
+#include <string_view>
+#include <unordered_map>
+
 const CommandEntry InstructionTable[kInstructionCount] = {
     {"SET", 1},       {"IF", 2},       {"ELSE", 4},       {"ENDIF", 3},        {"WAIT", 7},
     {"WHILE", 5},     {"ENDWHILE", 6}, {"DELAY", 8},      {"JUMP", 9},         {"RETURN", 10},
@@ -54,32 +57,40 @@ const AliasEntry NamedConstantTable[kNamedConstantCount] = {
 };
 
 namespace {
+// Each table's names with the first row of each: the same answer as comparing row by row
+// from row 0, without measuring every row's text on every lookup.
 template <typename Row, size_t N, typename Key>
-int FindRow(const Row (&table)[N], const std::string& text, Key key)
+std::unordered_map<std::string_view, int> FirstRows(const Row (&table)[N], Key key)
 {
-    for (size_t i = 0; i < N; ++i) {
-        const char* k = key(table[i]);
-        // The first character decides most comparisons without measuring the row's text.
-        if (k[0] == text.c_str()[0] && text == k)
-            return int(i);
-    }
-    return -1;
+    std::unordered_map<std::string_view, int> rows;
+    for (size_t i = 0; i < N; ++i)
+        rows.emplace(key(table[i]), int(i));
+    return rows;
+}
+
+int Lookup(const std::unordered_map<std::string_view, int>& rows, std::string_view text)
+{
+    const auto it = rows.find(text);
+    return it == rows.end() ? -1 : it->second;
 }
 } // namespace
 
 int FindInstruction(const std::string& keyword)
 {
-    return FindRow(InstructionTable, keyword, [](const CommandEntry& e) { return e.Name; });
+    static const auto rows = FirstRows(InstructionTable, [](const CommandEntry& e) { return e.Name; });
+    return Lookup(rows, keyword);
 }
 
 int FindRegister(const std::string& name)
 {
-    return FindRow(RegisterTable, name, [](const RegisterEntry& e) { return e.Name; });
+    static const auto rows = FirstRows(RegisterTable, [](const RegisterEntry& e) { return e.Name; });
+    return Lookup(rows, name);
 }
 
 int FindInterruptName(const std::string& name)
 {
-    return FindRow(InterruptNameTable, name, [](const char* e) { return e; });
+    static const auto rows = FirstRows(InterruptNameTable, [](const char* e) { return e; });
+    return Lookup(rows, name);
 }
 
 int FindOperator(const std::string& text)
@@ -87,22 +98,30 @@ int FindOperator(const std::string& text)
     // The two empty rows never match: a token is never empty.
     if (text.empty())
         return -1;
-    return FindRow(OperatorTable, text, [](const OperatorEntry& e) { return e.Text; });
+    static const auto rows = FirstRows(OperatorTable, [](const OperatorEntry& e) { return e.Text; });
+    return Lookup(rows, text);
 }
 
 int FindCompareOperator(const std::string& text)
 {
-    return FindRow(CompareOperatorTable, text, [](const OperatorEntry& e) { return e.Text; });
+    static const auto rows = FirstRows(CompareOperatorTable, [](const OperatorEntry& e) { return e.Text; });
+    return Lookup(rows, text);
 }
 
 int CheckReservedName(const std::string& name)
 {
     if (FindInstruction(name) >= 0 || FindRegister(name) >= 0)
         return 16;
-    for (const char* sep : SeparatorTable)
-        if (name.find(sep) != std::string::npos)
-            return 15;
-    return 0;
+    // Every separator begins with a character that is itself a separator ("/;" with "/"), so
+    // one pass over the characters finds the same names.
+    static const std::string singles = [] {
+        std::string chars;
+        for (const char* sep : SeparatorTable)
+            if (sep[0] != 0 && sep[1] == 0)
+                chars += sep[0];
+        return chars;
+    }();
+    return name.find_first_of(singles) != std::string::npos ? 15 : 0;
 }
 
 bool IsInterruptLabelName(const std::string& name) { return name.compare(0, 4, "INT_") == 0; }

@@ -7,10 +7,12 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-int TokenizeLine(const std::string& line, TokenList* tokens)
+int TokenizeLine(std::string_view line, TokenViews& views)
 {
-    TokenList queue;
-    TokenList stack;
+    std::vector<std::string_view>& queue = views.queue;
+    std::vector<std::string_view>& stack = views.stack;
+    queue.clear();
+    stack.clear();
     bool functionSeen = false;
     int error = 0;
     const size_t n = line.size();
@@ -18,7 +20,7 @@ int TokenizeLine(const std::string& line, TokenList* tokens)
     auto at = [&](size_t i) { return i < n ? int(static_cast<unsigned char>(line[i])) : -1; };
     auto popUntilParen = [&]() {
         while (!stack.empty() && stack.back() != "(") {
-            queue.push_back(std::move(stack.back()));
+            queue.push_back(stack.back());
             stack.pop_back();
         }
     };
@@ -74,32 +76,41 @@ int TokenizeLine(const std::string& line, TokenList* tokens)
         }
     }
     while (!stack.empty()) {
-        queue.push_back(std::move(stack.back()));
+        queue.push_back(stack.back());
         stack.pop_back();
     }
 
     // Items 4 and 5 swap places, so that the operator of "SET X = A + B" comes between
     // its operands.
-    tokens->clear();
+    std::vector<std::string_view>& tokens = views.tokens;
+    tokens.clear();
     const size_t q = queue.size();
     for (size_t k = 0; k < q && k < 4; ++k)
-        tokens->push_back(queue[k]);
+        tokens.push_back(queue[k]);
     if (q >= 6) {
-        tokens->push_back(queue[5]);
-        tokens->push_back(queue[4]);
+        tokens.push_back(queue[5]);
+        tokens.push_back(queue[4]);
     } else if (q == 5) {
-        tokens->push_back(queue[4]);
+        tokens.push_back(queue[4]);
     }
     for (size_t k = 6; k < q; ++k)
-        tokens->push_back(queue[k]);
+        tokens.push_back(queue[k]);
 
-    for (const std::string& t : queue)
+    for (std::string_view t : queue)
         if (t.size() > kMaxTokenLength)
             error = kTokenTooLong;
     return error;
 }
 
-bool IsOneLineComment(const std::string& line)
+int TokenizeLine(const std::string& line, TokenList* tokens)
+{
+    TokenViews views;
+    const int error = TokenizeLine(line, views);
+    tokens->assign(views.tokens.begin(), views.tokens.end());
+    return error;
+}
+
+bool IsOneLineComment(std::string_view line)
 {
     size_t b = 0;
     while (b < line.size() && static_cast<unsigned char>(line[b]) <= 32)
@@ -108,5 +119,5 @@ bool IsOneLineComment(const std::string& line)
         return false;
     const size_t cut = line.find("//", b);
     const size_t close = line.find("*/", b + 1);
-    return close != std::string::npos && (cut == std::string::npos || close + 2 <= cut);
+    return close != std::string_view::npos && (cut == std::string_view::npos || close + 2 <= cut);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One source line's tokens, 8-bit Windows-1250 text each.
@@ -16,8 +17,17 @@ constexpr size_t kMaxTokenLength = 40;
 // error; 0 on success, 50 or 51 otherwise.
 int TokenizeLine(const std::string& line, TokenList* tokens);
 
+// The same tokens as views into line (valid while line is), in buffers that keep their
+// memory from one call to the next.
+struct TokenViews {
+    std::vector<std::string_view> tokens;
+    std::vector<std::string_view> queue;
+    std::vector<std::string_view> stack;
+};
+int TokenizeLine(std::string_view line, TokenViews& views);
+
 // A line whose text before any "//" begins with "/*" (after blanks and control characters)
 // and holds a "*/" is a comment as a whole, whatever follows the "*/". The "*/" is looked
 // for from the star of the "/*", so "/*/ ..." always closes itself, also when a later "/*"
 // follows. The compiler, its label scan and the editor's highlighting share this rule.
-bool IsOneLineComment(const std::string& line);
+bool IsOneLineComment(std::string_view line);

@@ -16,12 +16,9 @@ ArgumentKind ArgumentKindOf(const QString& kindText)
 QString ArgumentKindCaption(ArgumentKind kind)
 {
     switch (kind) {
-    case ArgumentKind::Number:
-        return QStringLiteral("Wartość");
-    case ArgumentKind::Modbus:
-        return QStringLiteral("Numer rejestru (0-498)");
-    case ArgumentKind::Device:
-        break;
+    case ArgumentKind::Number: return QStringLiteral("Wartość");
+    case ArgumentKind::Modbus: return QStringLiteral("Numer rejestru (0-498)");
+    case ArgumentKind::Device: break;
     }
     return QStringLiteral("Nazwa rejestru");
 }
@@ -34,16 +31,14 @@ QString ArgumentText(ArgumentKind kind, const QString& value, const QString& mod
                      const QString& registerName, const QString& indexText)
 {
     switch (kind) {
-    case ArgumentKind::Number:
-        return value;
+    case ArgumentKind::Number: return value;
     case ArgumentKind::Modbus:
         if (modbusType == QStringLiteral("INT"))
             return QStringLiteral("$I") + value;
         if (modbusType == QStringLiteral("DINT"))
             return QStringLiteral("$D") + value;
         return QStringLiteral("$R") + value;
-    case ArgumentKind::Device:
-        break;
+    case ArgumentKind::Device: break;
     }
     if (IsIndexedRegisterRow(registerRow))
         return registerName + indexText;

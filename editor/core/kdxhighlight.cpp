@@ -17,16 +17,16 @@ QSet<QString> Words(std::initializer_list<const char*> list)
 
 const QSet<QString>& Keywords()
 {
-    static const QSet<QString> s = Words({"END", "PROGEND", "PROGRESET", "DELAY", "SET", "WAIT", "IF", "ELSE",
-                                          "ENDIF", "WHILE", "ENDWHILE", "RETURN", "WAITPOS", "JUMP"});
+    static const QSet<QString> s = Words({"END", "PROGEND", "PROGRESET", "DELAY", "SET", "WAIT", "IF", "ELSE", "ENDIF",
+                                          "WHILE", "ENDWHILE", "RETURN", "WAITPOS", "JUMP"});
     return s;
 }
 
 const QSet<QString>& MotionCommands()
 {
     static const QSet<QString> s =
-        Words({"MOVEPTP", "MOVETOCIRC", "MOVELIN", "MOVELIN_REL", "MOVETOWERLIN", "MOVETOWERLIN_REL", "DOCIRC",
-               "DOARC", "PABS", "PREL", "VABS", "VREL", "HOME", "BRAKE", "STOP"});
+        Words({"MOVEPTP", "MOVETOCIRC", "MOVELIN", "MOVELIN_REL", "MOVETOWERLIN", "MOVETOWERLIN_REL", "DOCIRC", "DOARC",
+               "PABS", "PREL", "VABS", "VREL", "HOME", "BRAKE", "STOP"});
     return s;
 }
 
@@ -39,17 +39,17 @@ const QSet<QString>& Functions()
 const QSet<QString>& ConstCharWords()
 {
     static const QSet<QString> s =
-        Words({"INPUTS", "OUTPUTS", "CFGINT_MODBUS", "CFGINT_TICK", "CircX", "CircY", "CircR", "CircA", "LinX",
-               "LinY", "LinVel", "LinAcc", "VisionNew", "VisionNo", "VisionX", "VisionY", "VisionA"});
+        Words({"INPUTS", "OUTPUTS", "CFGINT_MODBUS", "CFGINT_TICK", "CircX", "CircY", "CircR", "CircA", "LinX", "LinY",
+               "LinVel", "LinAcc", "VisionNew", "VisionNo", "VisionX", "VisionY", "VisionA"});
     return s;
 }
 
 const QSet<QString>& ConstCharOn()
 {
     static const QSet<QString> s =
-        Words({"XYO_LEFT", "XYO_RIGHT", "XYO_AUTO", "OPEN", "CLOSE", "ON", "HIGH", "M_DISABLE", "M_ENABLE",
-               "M_SPEED", "M_POS_SEARCH", "M_POS_OK", "M_POS_ERROR", "M_HOMING", "M_FAULT", "M_POS_CORRECTION",
-               "M_POS_LIML", "M_POS_LIMR", "RIS", "FALL", "RIS_FALL"});
+        Words({"XYO_LEFT",  "XYO_RIGHT",        "XYO_AUTO",   "OPEN",         "CLOSE",    "ON",          "HIGH",
+               "M_DISABLE", "M_ENABLE",         "M_SPEED",    "M_POS_SEARCH", "M_POS_OK", "M_POS_ERROR", "M_HOMING",
+               "M_FAULT",   "M_POS_CORRECTION", "M_POS_LIML", "M_POS_LIMR",   "RIS",      "FALL",        "RIS_FALL"});
     return s;
 }
 
@@ -84,8 +84,9 @@ bool PrefixDigits(const QString& w, std::initializer_list<const char*> prefixes,
 bool IsConstChar(const QString& w)
 {
     return ConstCharWords().contains(w) || PrefixDigits(w, {"IN", "OUT", "TIMA", "TIMB", "CFGINT_IN"}, 1, 2)
-           || PrefixDigits(w, {"AIN", "M", "VactM", "VmaxM", "AccM", "DecM", "PosM", "LimLM", "LimRM", "StatM",
-                               "STATM", "ENC", "XENC", "PTPM", "CircX"},
+           || PrefixDigits(w,
+                           {"AIN", "M", "VactM", "VmaxM", "AccM", "DecM", "PosM", "LimLM", "LimRM", "StatM", "STATM",
+                            "ENC", "XENC", "PTPM", "CircX"},
                            1, 1);
 }
 

@@ -22,7 +22,7 @@ enum KdxStyle {
 };
 
 struct KdxRun {
-    int start = 0;  // in characters of the line
+    int start = 0; // in characters of the line
     int length = 0;
     int style = KdxDefault;
 };

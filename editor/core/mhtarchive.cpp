@@ -17,7 +17,10 @@ void InitGMime()
 template <class T>
 struct Unref {
     T* p;
-    explicit Unref(T* object) : p(object) {}
+    explicit Unref(T* object)
+        : p(object)
+    {
+    }
     ~Unref()
     {
         if (p)
@@ -151,9 +154,9 @@ CMhtArchive::Status CMhtArchive::Parse(const QByteArray& bytes)
         return NoDocument;
 
     // Where each part answers: its location against the root's, or a name of our own.
-    const QUrl base = QUrl(parts_[root_].Location).isRelative() ? QUrl(QStringLiteral("mht:/"))
-                                                                  .resolved(QUrl(parts_[root_].Location))
-                                                            : QUrl(parts_[root_].Location);
+    const QUrl base = QUrl(parts_[root_].Location).isRelative()
+                          ? QUrl(QStringLiteral("mht:/")).resolved(QUrl(parts_[root_].Location))
+                          : QUrl(parts_[root_].Location);
     for (int i = 0; i < parts_.size(); ++i) {
         Part& p = parts_[i];
         if (p.Location.isEmpty())

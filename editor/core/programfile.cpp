@@ -86,10 +86,8 @@ QByteArray EncodeProgram(const QStringList& lines, ProgramFileFormat* format)
         const std::string b = QStringToWin1250(text);
         return QByteArray(b.data(), qsizetype(b.size()));
     }
-    case ProgramFileFormat::Utf8Bom:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case ProgramFileFormat::Utf8:
-        break;
+    case ProgramFileFormat::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case ProgramFileFormat::Utf8: break;
     }
     return text.toUtf8();
 }

@@ -594,7 +594,6 @@ const std::vector<RefEntry>& RegisterReference()
     return entries;
 }
 
-
 void AppendReferenceLines(const std::vector<RefEntry>& table, const QString& key, QStringList* lines)
 {
     for (const RefEntry& e : table)
@@ -617,6 +616,9 @@ QString TrimKey(const QString& key)
     return key.mid(first, last - first);
 }
 
-void GetCommandHelp(const QString& key, QStringList* lines) { AppendReferenceLines(CommandReference(), TrimKey(key), lines); }
+void GetCommandHelp(const QString& key, QStringList* lines)
+{
+    AppendReferenceLines(CommandReference(), TrimKey(key), lines);
+}
 
 void GetRegisterHelp(const QString& key, QStringList* lines) { AppendReferenceLines(RegisterReference(), key, lines); }

@@ -10,7 +10,10 @@ namespace {
 // The editor's lines as the compiler reads them: 8-bit Windows-1250 text.
 class CDocumentSource : public IProgramSource {
 public:
-    explicit CDocumentSource(const IEditorDocument& document) : document_(document) {}
+    explicit CDocumentSource(const IEditorDocument& document)
+        : document_(document)
+    {
+    }
     int LineCount() const override { return document_.LineCount(); }
     std::string Line(int i) const override { return QStringToWin1250(document_.LineText(i)); }
 

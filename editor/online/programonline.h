@@ -36,8 +36,7 @@ QString ProgramErrorText(uint8_t errorCode, const std::function<QString(const ch
 
 // The line to mark for program counter pc, or -1 when the mark stays as it is: pc below
 // the instruction limit, a program not stopped, a line inside the text, a new pc.
-int ExecutingLine(int pc, uint8_t state, int lastShownPc, const int32_t* instrToLine, int instrCount,
-                  int lineCount);
+int ExecutingLine(int pc, uint8_t state, int lastShownPc, const int32_t* instrToLine, int instrCount, int lineCount);
 
 // The watch slot of a grid row's name: a user variable, else a register with its index.
 // A name that resolves to nothing gives a neutral slot (a variable index that no program

@@ -12,17 +12,15 @@
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
-#include "editor/windows/tfpospanel.h"
+#include "editor/windows/editorhost.h"
+#include "editor/windows/positionpanel.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
 #include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "studio/link/sendrequest.h"
-#include "studio/windows/tformcom.h"
-#include "studio/windows/startup.h"
-#include "studio/windows/tfmain.h"
+#include "studio/core/studiocore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -68,11 +66,31 @@ bool IsNeutral(const WatchEntry& e) { return e.Kind == WatchEntry::kUserVariable
 
 // ---------------------------------------------------------------- window openers
 
-void TFKdxProg::Btn_PosPanelClick() { ShowWindow(StudioWindow("FPosPanel")); }
-void TFKdxProg::Btn_PreviewPanelClick() { ShowWindow(StudioWindow("FPreview")); }
-void TFKdxProg::Btn_VisualisationClick() { ShowWindow(StudioWindow("FVisualisation")); }
-void TFKdxProg::Action_ManualControllExecute() { ShowWindow(StudioWindow("FJog")); }
-void TFKdxProg::Pomoc1Click() { ShowWindow(StudioWindow("FKdxHelp")); }
+void TFKdxProg::Btn_PosPanelClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FPosPanel");
+}
+void TFKdxProg::Btn_PreviewPanelClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FPreview");
+}
+void TFKdxProg::Btn_VisualisationClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FVisualisation");
+}
+void TFKdxProg::Action_ManualControllExecute()
+{
+    if (host_)
+        host_->ShowStudioWindow("FJog");
+}
+void TFKdxProg::Pomoc1Click()
+{
+    if (host_)
+        host_->ShowStudioWindow("FKdxHelp");
+}
 
 bool TFKdxProg::eventFilter(QObject* watched, QEvent* event)
 {
@@ -109,19 +127,19 @@ int TFKdxProg::LineInstr(int line) const
 
 void TFKdxProg::Btn_Prog_StartClick()
 {
-    if (FMain->ProgramStartMode() == 2) {
+    if (host_ && host_->ProgramStartMode() == 2) {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_57")), Lang().GetText(QStringLiteral("IDS_58")),
                       MB_OK | MB_ICONINFORMATION, this);
         return;
     }
-    SendRequest(ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()),
-                                BankNumber(ComboBox_PosBank->currentIndex())));
+    Studio->Send(
+        ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex())));
 }
 
-void TFKdxProg::Btn_Prog_StopClick() { SendRequest(ReqProgramStop()); }
-void TFKdxProg::Btn_Prog_PauseClick() { SendRequest(ReqProgramPause()); }
-void TFKdxProg::ProgStepFowardClick() { SendRequest(ReqStepNext()); }
-void TFKdxProg::ProgStepBackClick() { SendRequest(ReqStepBack()); }
+void TFKdxProg::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
+void TFKdxProg::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
+void TFKdxProg::ProgStepFowardClick() { Studio->Send(ReqStepNext()); }
+void TFKdxProg::ProgStepBackClick() { Studio->Send(ReqStepBack()); }
 
 void TFKdxProg::SetDebugState(uint8_t state)
 {
@@ -150,7 +168,7 @@ void TFKdxProg::SetDebugState(uint8_t state)
 void TFKdxProg::MainTimerOnline()
 {
     auto text = [this](const char* key) { return Lang().GetText(QLatin1String(key)); };
-    const bool connected = FormCom && FormCom->LinkState == 3;
+    const bool connected = Studio && Studio->Connected();
     SetTextIfChanged(Edit_StatusBarCom, connected ? QStringLiteral("Online") : QStringLiteral("Offline"));
     SetColorIfChanged(Edit_StatusBarCom, connected ? uint32_t(clOk) : uint32_t(clError));
     if (!connected) {
@@ -159,10 +177,10 @@ void TFKdxProg::MainTimerOnline()
         SetColorIfChanged(Disp_ProgramStatus, clError);
         return;
     }
-    SetTextIfChanged(EditDebugVal, QString::number(DevStatus.DebugValue()));
-    const uint8_t state = DevStatus.ProgramState();
+    SetTextIfChanged(EditDebugVal, QString::number(Studio->Device.DevStatus.DebugValue()));
+    const uint8_t state = Studio->Device.DevStatus.ProgramState();
     ProgramPanel panel;
-    if (ProgramStatePanel(state, DevStatus.ProgramError(), text, &panel)) {
+    if (ProgramStatePanel(state, Studio->Device.DevStatus.ProgramError(), text, &panel)) {
         SetTextIfChanged(Disp_ProgramStatus, panel.Text);
         SetColorIfChanged(Disp_ProgramStatus, panel.Color);
         SetDebugState(uint8_t(panel.DebugState));
@@ -170,9 +188,9 @@ void TFKdxProg::MainTimerOnline()
             LastShownPc = kNoPc;
     }
 
-    const int pc = DevStatus.ProgramCounter();
-    const int line = ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count,
-                                   LMDEditDocument1->LineCount());
+    const int pc = Studio->Device.DevStatus.ProgramCounter();
+    const int line =
+        ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, LMDEditDocument1->LineCount());
     if (line >= 0) {
         LMDEditView1->ClearExecMarks();
         LMDEditView1->AddExecMark(line);
@@ -222,7 +240,8 @@ void TFKdxProg::Dbg_AddClick()
 
 void TFKdxProg::Dbg_DelClick()
 {
-    FPosPanel->DeleteGridRow(GridUserDebug, GridUserDebug->currentRow() + 1, false);
+    if (positionPanel_)
+        positionPanel_->DeleteGridRow(GridUserDebug, GridUserDebug->currentRow() + 1, false);
     BuildWatchList();
 }
 
@@ -269,7 +288,7 @@ void TFKdxProg::BuildWatchList()
     const int rows = std::min(GridUserDebug->RowCount() - 1, kWatchEntries);
     auto find = [](const std::string& n) { return FindVariable(n); };
     for (int r = 1; r <= rows; ++r)
-        WatchList[r - 1] = WatchSlotForName(GridUserDebug->Cell(0, r), find);
+        Studio->Device.WatchList[r - 1] = WatchSlotForName(GridUserDebug->Cell(0, r), find);
 }
 
 void TFKdxProg::ShowWatchValues()
@@ -279,9 +298,10 @@ void TFKdxProg::ShowWatchValues()
     for (int r = 1; r <= rows; ++r) {
         if (GridUserDebug->Cell(0, r).isEmpty())
             continue;
-        const QString value = IsNeutral(WatchList[r - 1])
-            ? QString()
-            : WatchValueText(WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
+        const QString value =
+            IsNeutral(Studio->Device.WatchList[r - 1])
+                ? QString()
+                : WatchValueText(Studio->Device.WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
         if (GridUserDebug->Cell(1, r) != value)
             GridUserDebug->SetCell(1, r, value);
     }
@@ -304,11 +324,11 @@ void TFKdxProg::MenuHelpClick(QAction* item)
         LMDEditView1->SetBreakMarkStyle(ICompileConsole::MarkPause);
         LMDEditView1->AddBreakMark(target);
         BreakpointLine = target;
-        SendRequest(ReqBreakpoint(uint32_t(instruction)));
+        Studio->Send(ReqBreakpoint(uint32_t(instruction)));
         return;
     }
     if (name == QLatin1String("LineBreakpointReset")) {
-        SendRequest(ReqClearBreakpoint());
+        Studio->Send(ReqClearBreakpoint());
         BreakpointLine = -1;
         LMDEditView1->ClearBreakMarks();
         return;
@@ -348,7 +368,7 @@ void TFKdxProg::PageControl_HelpChange()
         for (int i = 0; i < VariableCount && i < kMaxVariables; ++i)
             ListBox_Var->addItem(Win1250ToQString(VariableTable[size_t(i)].Name));
     } else if (page == TabSheet_Regs) {
-        watch = DevStatus.ProgramState() != 0;
+        watch = Studio->Device.DevStatus.ProgramState() != 0;
     } else if (page == TabSheet_Labels) {
         int lastLabelLine = 0;
         ScanLabels(*LMDEditDocument1, &lastLabelLine);

@@ -1,13 +1,13 @@
 #include "editor/online/tformupload.h"
 
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/programeditor.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
 #include "studio/device/devinfo.h"
-#include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,8 @@ QString KdxConfigPath() { return ProgramFolder() + QStringLiteral("/kdx_config.i
 } // namespace
 
 TFormUpload::TFormUpload(QWidget* parent)
-    : TForm<QDialog>(QStringLiteral("TFormUpload"), parent), Upload(*this)
+    : TForm<QDialog>(QStringLiteral("TFormUpload"), parent)
+    , Upload(*this)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -146,21 +147,21 @@ void TFormUpload::TimerDisplayTimer()
 
 // ---------------------------------------------------------------- the protocol's view
 
-bool TFormUpload::Online() const { return FormCom && FormCom->Online; }
+bool TFormUpload::Online() const { return Studio && Studio->Online(); }
 
-float TFormUpload::FirmwareVersion() const { return DevInfo.FirmwareVersion; }
+float TFormUpload::FirmwareVersion() const { return Studio->Device.DevInfo.FirmwareVersion; }
 
 void TFormUpload::SendDataAck(const uint8_t* frame, int length)
 {
     // The upload resends its frames itself: the link adds no resends of its own.
-    if (FormCom)
-        FormCom->SendDataPaced(frame, length);
+    if (Studio)
+        Studio->Link.SendDataPaced(frame, length);
 }
 
 void TFormUpload::SetRxSize(int size)
 {
-    if (FormCom)
-        FormCom->Serial_SetRxSize(size);
+    if (Studio)
+        Studio->Link.Serial_SetRxSize(size);
 }
 
 bool TFormUpload::SendProgramChecked() const { return Cb_SendProgram->isChecked(); }
@@ -172,14 +173,14 @@ int TFormUpload::ProgramBankIndex() const
 {
     if (ProgramBankSource)
         return ProgramBankSource();
-    return FKdxProg ? FKdxProg->ComboBox_ProgBank->currentIndex() : -1;
+    return editor_ ? editor_->ProgramBankIndex() : -1;
 }
 
 int TFormUpload::PositionBankIndex() const
 {
     if (PositionBankSource)
         return PositionBankSource();
-    return FKdxProg ? FKdxProg->ComboBox_PosBank->currentIndex() : -1;
+    return editor_ ? editor_->PositionBankIndex() : -1;
 }
 
 QString TFormUpload::Text(const char* key) const { return siLang1.GetText(QLatin1String(key)); }
@@ -200,10 +201,7 @@ QTextCharFormat ColorFormat(uint32_t bgr)
     return f;
 }
 
-void ScrollToEnd(QTextEdit* edit)
-{
-    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
-}
+void ScrollToEnd(QTextEdit* edit) { edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum()); }
 } // namespace
 
 void TFormUpload::AppendLine(const QString& text)
@@ -254,15 +252,15 @@ void TFormUpload::BringToFront()
 
 void TFormUpload::SetTimer(UploadTimer timer, bool on)
 {
-    QTimer& t = timer == UploadTimer::Timeout ? TimerTimeout
-              : timer == UploadTimer::StartPosUpload ? TimerStartPosUpload
-                                                     : TimerAutoClose;
+    QTimer& t = timer == UploadTimer::Timeout          ? TimerTimeout
+                : timer == UploadTimer::StartPosUpload ? TimerStartPosUpload
+                                                       : TimerAutoClose;
     if (on) {
         const bool started = !t.isActive();
         SwitchOn(t);
         // The studio's timers follow the link's clock (a test's virtual one).
-        if (started && FormCom)
-            FormCom->Link.Clock().TimerStarted(t);
+        if (started && Studio)
+            Studio->Link.Clock().TimerStarted(t);
     } else {
         SwitchOff(t);
     }

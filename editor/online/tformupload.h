@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class IProgramEditor;
 class QCheckBox;
 class QGroupBox;
 class QProgressBar;
@@ -20,6 +21,9 @@ class TFormUpload : public TForm<QDialog>, private IUploadView {
     Q_OBJECT
 public:
     explicit TFormUpload(QWidget* parent = nullptr);
+
+    // The program editor whose banks are written, handed over once it exists.
+    void SetEditor(IProgramEditor* editor) { editor_ = editor; }
 
     void FormCreate() override;
     void FormShow() override;
@@ -93,6 +97,7 @@ private:
     QString progressText_;
     uint32_t progressColor_ = kUploadTextNormal;
     bool progressPending_ = false;
+    IProgramEditor* editor_ = nullptr;
 };
 
 extern TFormUpload* FormUpload;

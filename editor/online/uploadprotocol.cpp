@@ -26,7 +26,8 @@ const char* PositionImageProblem(const TPositionImage& image)
 }
 
 CUploadProtocol::CUploadProtocol(IUploadView& view, UploadSource source)
-    : view_(view), source_(source)
+    : view_(view)
+    , source_(source)
 {
 }
 

@@ -27,8 +27,8 @@ constexpr int kUploadGaugeMax = 100;
 // most 11 times).
 constexpr int kUploadMaxTimeouts = 10;
 constexpr int kProgramStartFrameSize = 7;
-constexpr int kProgramRecordFrameSize = 4 + kRecordSize;           // 20
-constexpr int kPositionRecordFrameSize = 4 + kPositionRecordSize;  // 22
+constexpr int kProgramRecordFrameSize = 4 + kRecordSize;          // 20
+constexpr int kPositionRecordFrameSize = 4 + kPositionRecordSize; // 22
 
 enum class UploadTimer { Timeout, StartPosUpload, AutoClose };
 
@@ -69,8 +69,8 @@ public:
 struct UploadSource {
     const TProgramImage* Program = nullptr;
     const TPositionImage* Positions = nullptr;
-    const uint8_t* Compiled = nullptr;     // ProgramCompiled
-    const TCompileStats* Stats = nullptr;  // its PositionCount
+    const uint8_t* Compiled = nullptr;    // ProgramCompiled
+    const TCompileStats* Stats = nullptr; // its PositionCount
     static UploadSource ProcessWide();
 };
 

@@ -5,7 +5,8 @@
 #include <Qsci/qsciscintilla.h>
 
 CKdxLexer::CKdxLexer(QObject* parent)
-    : QsciLexerCustom(parent), paper_(Qt::white)
+    : QsciLexerCustom(parent)
+    , paper_(Qt::white)
 {
     base_ = QFont(QStringLiteral("Courier New"));
     base_.setStyleHint(QFont::Monospace);
@@ -21,7 +22,7 @@ CKdxLexer::CKdxLexer(QObject* parent)
 QString CKdxLexer::description(int style) const
 {
     static const char* const names[KdxStyleCount] = {
-        "default",  "keyword",       "symbol",       "number",       "comment",  "motion_cmd", "function",
+        "default",   "keyword",      "symbol",        "number",       "comment",   "motion_cmd", "function",
         "constchar", "constchar_on", "constchar_off", "preprocessor", "modbusreg", "position",   "label"};
     if (style < 0 || style >= KdxStyleCount)
         return QString();
@@ -58,11 +59,8 @@ QFont CKdxLexer::defaultFont(int style) const
     case KdxConstCharOff:
     case KdxModbusReg:
     case KdxPosition:
-    case KdxLabel:
-        f.setBold(true);
-        break;
-    default:
-        break;
+    case KdxLabel: f.setBold(true); break;
+    default: break;
     }
     return f;
 }

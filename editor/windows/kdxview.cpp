@@ -52,7 +52,7 @@ QImage ExecGlyph()
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor(30, 150, 60));
     p.setPen(Qt::NoPen);
-    const QPointF arrow[] = {QPointF(1, 3.5), QPointF(6, 3.5), QPointF(6, 0.5), QPointF(11.5, 6),
+    const QPointF arrow[] = {QPointF(1, 3.5),  QPointF(6, 3.5), QPointF(6, 0.5), QPointF(11.5, 6),
                              QPointF(6, 11.5), QPointF(6, 8.5), QPointF(1, 8.5)};
     p.drawPolygon(arrow, 7);
     return img;
@@ -60,7 +60,8 @@ QImage ExecGlyph()
 } // namespace
 
 TKdxEditView::TKdxEditView(QWidget* parent)
-    : QsciScintilla(parent), lexer_(new CKdxLexer(this))
+    : QsciScintilla(parent)
+    , lexer_(new CKdxLexer(this))
 {
     setUtf8(true);
     setEolMode(EolUnix);
@@ -238,12 +239,12 @@ void CEditDocument::InsertLine(int index, const QString& text)
     const int count = LineCount();
     if (index < 0 || index > count)
         return;
-    const QByteArray utf8 = (count == 0           ? text
-                             : index == count     ? QStringLiteral("\n") + text
-                                                  : text + QStringLiteral("\n"))
+    const QByteArray utf8 = (count == 0       ? text
+                             : index == count ? QStringLiteral("\n") + text
+                                              : text + QStringLiteral("\n"))
                                 .toUtf8();
-    const long pos = index == count ? view_->length()
-                                    : view_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(index));
+    const long pos =
+        index == count ? view_->length() : view_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(index));
     view_->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(pos), utf8.constData());
 }
 
@@ -262,7 +263,8 @@ void CEditDocument::SetLineText(int index, const QString& text)
     const long to = view_->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, long(index));
     const QByteArray utf8 = text.toUtf8();
     view_->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    view_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    view_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
+                         utf8.constData());
 }
 
 void CEditDocument::DeleteLine(int index)

@@ -15,7 +15,7 @@ class CKdxLexer;
 class TKdxEditView : public QsciScintilla {
     Q_OBJECT
 public:
-    static constexpr uint32_t kReadOnlyBgColor = 0xF0F0F0;  // 0xBBGGRR
+    static constexpr uint32_t kReadOnlyBgColor = 0xF0F0F0; // 0xBBGGRR
     static constexpr uint32_t kDebugFrameLineBg = 0xC8DBDA;
 
     explicit TKdxEditView(QWidget* parent = nullptr);
@@ -67,7 +67,10 @@ QStringList SplitViewText(const QString& text);
 // change of the view's text, so the editor counts it as an edit.
 class CEditDocument : public IProgramSource, public IEditorDocument {
 public:
-    explicit CEditDocument(TKdxEditView* view) : view_(view) {}
+    explicit CEditDocument(TKdxEditView* view)
+        : view_(view)
+    {
+    }
 
     int LineCount() const override;
     std::string Line(int i) const override; // Windows-1250

@@ -42,7 +42,8 @@ TSearchDialog::Action TSearchDialog::Run(Request& request, QWidget* parent)
 }
 
 TSearchDialog::TSearchDialog(Request& r, QWidget* parent)
-    : QDialog(parent), request_(r)
+    : QDialog(parent)
+    , request_(r)
 {
     const int lang = r.language;
     TSearchOptions& o = *r.options;

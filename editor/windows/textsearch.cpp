@@ -95,12 +95,9 @@ bool CTextSearch::Replace(const QString& text, const QString& with, TSearchOptio
 bool CTextSearch::Repeat(TSearchOptions& options, const PromptFn& prompt)
 {
     switch (kind_) {
-    case None:
-        return false;
-    case LastFind:
-        return First(text_, options, true);
-    case LastReplace:
-        return RunReplace(options, true, prompt);
+    case None: return false;
+    case LastFind: return First(text_, options, true);
+    case LastReplace: return RunReplace(options, true, prompt);
     }
     return false;
 }

@@ -14,7 +14,7 @@ struct TSearchOptions {
         WholeWords = 8,
         PromptOnReplace = 16,
     };
-    QStringList SearchTexts;  // history, newest first
+    QStringList SearchTexts; // history, newest first
     QStringList ReplaceTexts;
     int InSelection = 0;
     int Options = PromptOnReplace;
@@ -38,7 +38,10 @@ public:
     // The answer to a replace prompt: IDYES replace, IDNO skip, IDCANCEL stop.
     using PromptFn = std::function<int()>;
 
-    explicit CTextSearch(QsciScintilla* view) : view_(view) {}
+    explicit CTextSearch(QsciScintilla* view)
+        : view_(view)
+    {
+    }
 
     // Selects the first match from the caret (or the text's start or end); false: none.
     bool Find(const QString& text, const TSearchOptions& options);

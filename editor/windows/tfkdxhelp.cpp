@@ -46,15 +46,9 @@ QString TFKdxHelp::ErrorPage(CMhtArchive::Status status, const QString& path)
     const QString file = QDir::toNativeSeparators(path).toHtmlEscaped();
     QString why;
     switch (status) {
-    case CMhtArchive::Missing:
-        why = QStringLiteral("The help file <b>%1</b> is missing.").arg(file);
-        break;
-    case CMhtArchive::Unreadable:
-        why = QStringLiteral("The help file <b>%1</b> cannot be read.").arg(file);
-        break;
-    default:
-        why = QStringLiteral("The help file <b>%1</b> holds no page that can be shown.").arg(file);
-        break;
+    case CMhtArchive::Missing: why = QStringLiteral("The help file <b>%1</b> is missing.").arg(file); break;
+    case CMhtArchive::Unreadable: why = QStringLiteral("The help file <b>%1</b> cannot be read.").arg(file); break;
+    default: why = QStringLiteral("The help file <b>%1</b> holds no page that can be shown.").arg(file); break;
     }
     return QStringLiteral("<html><body><h2>TQ5271 help</h2><p>%1</p></body></html>").arg(why);
 }

@@ -10,7 +10,10 @@
 class CArchiveBrowser : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit CArchiveBrowser(QWidget* parent = nullptr) : QTextBrowser(parent) {}
+    explicit CArchiveBrowser(QWidget* parent = nullptr)
+        : QTextBrowser(parent)
+    {
+    }
     CMhtArchive Archive;
     QVariant loadResource(int type, const QUrl& name) override;
 };

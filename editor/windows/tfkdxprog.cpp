@@ -7,7 +7,8 @@
 #include "editor/windows/searchdialog.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
-#include "editor/windows/tfpospanel.h"
+#include "editor/windows/editorhost.h"
+#include "editor/windows/positionpanel.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
@@ -15,8 +16,6 @@
 #include "platform/stringgrid.h"
 #include "platform/timers.h"
 #include "studio/device/programcheck.h"
-#include "studio/windows/startup.h"
-#include "studio/windows/tfmain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,7 +110,9 @@ QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
 class ConsoleSplitter : public QFrame {
 public:
     ConsoleSplitter(QWidget* parent, std::function<int()> height, std::function<void(int)> setHeight)
-        : QFrame(parent), height_(std::move(height)), setHeight_(std::move(setHeight))
+        : QFrame(parent)
+        , height_(std::move(height))
+        , setHeight_(std::move(setHeight))
     {
         setFixedHeight(5);
         setCursor(Qt::SizeVerCursor);
@@ -186,10 +187,33 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     // Popup menus; their items act in the online part.
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName(QStringLiteral("PopupMenuHelp"));
-    const char* const helpItems[] = {"LineBreakpointSet", "LineBreakpointReset", nullptr, "LineCUT", "LineCOPY",
-                                     "LinePASTE", nullptr, "ENABLE", "RAMP", "SETVEL", "SETPOS", "MOVEPTP",
-                                     "MOVELIN", "CIRC", "HOME", "BRAKE", "STOP", "WAITPOS", "ZEROPOS", nullptr,
-                                     "DELAY", "SETOUT", "SETREG", "IFIN", "IFVAR", "LABEL", "JUMP"};
+    const char* const helpItems[] = {"LineBreakpointSet",
+                                     "LineBreakpointReset",
+                                     nullptr,
+                                     "LineCUT",
+                                     "LineCOPY",
+                                     "LinePASTE",
+                                     nullptr,
+                                     "ENABLE",
+                                     "RAMP",
+                                     "SETVEL",
+                                     "SETPOS",
+                                     "MOVEPTP",
+                                     "MOVELIN",
+                                     "CIRC",
+                                     "HOME",
+                                     "BRAKE",
+                                     "STOP",
+                                     "WAITPOS",
+                                     "ZEROPOS",
+                                     nullptr,
+                                     "DELAY",
+                                     "SETOUT",
+                                     "SETREG",
+                                     "IFIN",
+                                     "IFVAR",
+                                     "LABEL",
+                                     "JUMP"};
     for (const char* name : helpItems) {
         if (!name) {
             PopupMenuHelp->addSeparator();
@@ -271,26 +295,33 @@ void TFKdxProg::BuildMenu()
     ProgramOpen = menu("ProgramOpen");
     Nowyprogram1 = item(ProgramOpen, "Nowyprogram1", [this] { Nowyprogram1Click(); });
     Otwrz1 = item(ProgramOpen, "Otwrz1", [this] { Otwrz1Click(); });
-    Zapisz1 = item(ProgramOpen, "Zapisz1", [this] { actSaveProgramExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    Zapisz1 = item(
+        ProgramOpen, "Zapisz1", [this] { actSaveProgramExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     Zapiszjako2 = item(ProgramOpen, "Zapiszjako2", [this] { actSaveProgramAsExecute(); });
     ProgramOpen->addSeparator();
-    Kompiluj2 = item(ProgramOpen, "Kompiluj2", [this] { Btn_CompileClick(); }, QKeySequence(Qt::Key_F7));
-    Wylijdosterownika1 =
-        item(ProgramOpen, "Wylijdosterownika1", [this] { actProgSendExecute(); }, QKeySequence(Qt::Key_F8));
+    Kompiluj2 = item(
+        ProgramOpen, "Kompiluj2", [this] { Btn_CompileClick(); }, QKeySequence(Qt::Key_F7));
+    Wylijdosterownika1 = item(
+        ProgramOpen, "Wylijdosterownika1", [this] { actProgSendExecute(); }, QKeySequence(Qt::Key_F8));
     ProgramOpen->addSeparator();
     Wczytajtablicpozycji1 = item(ProgramOpen, "Wczytajtablicpozycji1", [this] { actLoadPosTableExecute(); });
     Zapisztablicpozycji1 = item(ProgramOpen, "Zapisztablicpozycji1", [this] { actSavePosTableExecute(); });
 
     Edycja2 = menu("Edycja2");
-    Kopiuj1 = item(Edycja2, "Kopiuj1", [this] { actCopyExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
-    Wytnij1 = item(Edycja2, "Wytnij1", [this] { actCutExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
-    Wklej1 = item(Edycja2, "Wklej1", [this] { actPasteExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Kopiuj1 = item(
+        Edycja2, "Kopiuj1", [this] { actCopyExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    Wytnij1 = item(
+        Edycja2, "Wytnij1", [this] { actCutExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+    Wklej1 = item(
+        Edycja2, "Wklej1", [this] { actPasteExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
     Edycja2->addSeparator();
     Cofnij1 = item(Edycja2, "Cofnij1", [this] { actUndoExecute(); });
     Powtrz1 = item(Edycja2, "Powtrz1", [this] { actRedoExecute(); });
-    Szukaj1 = item(Edycja2, "Szukaj1", [this] { actSearchExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    Szukaj1 = item(
+        Edycja2, "Szukaj1", [this] { actSearchExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     Zamie1 = item(Edycja2, "Zamie1", [this] { actReplaceExecute(); });
-    Szukajnastpne1 = item(Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
+    Szukajnastpne1 = item(
+        Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
 
     estowanieprogramu1 = menu("estowanieprogramu1");
     MainMenu_Start = item(estowanieprogramu1, "MainMenu_Start", [this] { MainMenu_StartClick(); });
@@ -639,8 +670,9 @@ void TFKdxProg::FormShow()
     if (!shownOnce_) {
         shownOnce_ = true;
         SwitchOn(MainTimer);
-        if (const QWidget* main = StudioWindow("FMain"); main && !(windowState() & Qt::WindowMaximized))
-            move(main->frameGeometry().center() - rect().center());
+        if (const QRect main = host_ ? host_->MainWindowFrame() : QRect();
+            !main.isEmpty() && !(windowState() & Qt::WindowMaximized))
+            move(main.center() - rect().center());
     }
     GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
     GridUserDebug->SetColWidth(0, 150);
@@ -652,9 +684,8 @@ bool TFKdxProg::AskSaveChanges(bool withCancel)
 {
     if (!ProgramModified)
         return true;
-    const int answer =
-        AppMessageBox(Lang().GetText(QStringLiteral("IDS_12")), Lang().GetText(QStringLiteral("IDS_13")),
-                      (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONINFORMATION, this);
+    const int answer = AppMessageBox(Lang().GetText(QStringLiteral("IDS_12")), Lang().GetText(QStringLiteral("IDS_13")),
+                                     (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONINFORMATION, this);
     if (answer == IDYES)
         return actSaveProgramAsExecute();
     return answer == IDNO;
@@ -677,6 +708,10 @@ void TFKdxProg::reject() { close(); }
 void TFKdxProg::FormClose() { WriteConfig(); }
 
 bool TFKdxProg::CanClose() { return AskSaveChanges(true); }
+
+int TFKdxProg::ProgramBankIndex() const { return ComboBox_ProgBank->currentIndex(); }
+
+int TFKdxProg::PositionBankIndex() const { return ComboBox_PosBank->currentIndex(); }
 
 void TFKdxProg::WriteConfig()
 {
@@ -761,7 +796,8 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
     // "Name|*.ext" as the file dialog writes it: "Name (*.ext)".
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     const QString qtFilter =
-        bar < 0 ? filter : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
+        bar < 0 ? filter
+                : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
     const QString dir = QFileInfo(ProgramPath.trimmed()).absolutePath();
     const bool save = kind == SaveDialog1 || kind == SaveDialogPos;
     QString name = save ? QFileDialog::getSaveFileName(this, title, dir, qtFilter)
@@ -774,8 +810,8 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
 
 void TFKdxProg::FileError(const QString& path, const QString& reason)
 {
-    AppMessageBox(path + QStringLiteral("\n") + reason, Lang().GetText(QStringLiteral("IDS_13")),
-                  MB_OK | MB_ICONERROR, this);
+    AppMessageBox(path + QStringLiteral("\n") + reason, Lang().GetText(QStringLiteral("IDS_13")), MB_OK | MB_ICONERROR,
+                  this);
 }
 
 void TFKdxProg::LoadProgram(const QString& path)
@@ -799,8 +835,8 @@ void TFKdxProg::LoadProgram(const QString& path)
     // A program saved under a .csv or .cfg name is not its own companion.
     const QString csv = CompanionPath(path, QStringLiteral("csv"));
     if (QFileInfo(csv).isFile() && !SameFile(csv, path)) {
-        if (FPosPanel)
-            FPosPanel->LoadFromCsv(csv);
+        if (positionPanel_)
+            positionPanel_->LoadFromCsv(csv);
     } else {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_69")), Lang().GetText(QStringLiteral("IDS_70")),
                       MB_OK | MB_ICONWARNING, this);
@@ -809,9 +845,9 @@ void TFKdxProg::LoadProgram(const QString& path)
     if (QFileInfo(cfg).isFile() && !SameFile(cfg, path)) {
         if (AppMessageBox(Lang().GetText(QStringLiteral("IDS_72")), Lang().GetText(QStringLiteral("IDS_73")),
                           MB_OKCANCEL | MB_ICONINFORMATION, this)
-            == IDOK
-            && FMain)
-            FMain->LoadSettingsFile(cfg);
+                == IDOK
+            && host_)
+            host_->LoadSettingsFile(cfg);
     } else {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_75")), Lang().GetText(QStringLiteral("IDS_76")),
                       MB_OK | MB_ICONWARNING, this);
@@ -842,13 +878,13 @@ bool TFKdxProg::SaveProgram(const QString& path)
     QString skipped;
     if (SameFile(csv, path))
         skipped = QStringLiteral("Position table not saved: its file name is the program's own.");
-    else if (FPosPanel)
-        ok = FPosPanel->SaveToCsv(csv);
+    else if (positionPanel_)
+        ok = positionPanel_->SaveToCsv(csv);
     ShowStatus(Lang().GetText(QStringLiteral("IDS_65")) + path, ButtonFace(), -1);
     if (SameFile(cfg, path))
         skipped = QStringLiteral("Configuration not saved: its file name is the program's own.");
     // The main window reports a configuration file it cannot write.
-    else if (FMain && !FMain->SaveSettingsFile(cfg))
+    else if (host_ && !host_->SaveSettingsFile(cfg))
         ok = false;
     if (!skipped.isEmpty()) {
         ShowStatus(skipped, ButtonFace(), -1);
@@ -861,8 +897,8 @@ void TFKdxProg::Nowyprogram1Click()
 {
     if (!AskSaveChanges(false))
         return;
-    const QStringList lines = NewProgramLines(UtcToday(), Lang().GetText(QStringLiteral("IDS_61")),
-                                              Lang().GetText(QStringLiteral("IDS_62")));
+    const QStringList lines =
+        NewProgramLines(UtcToday(), Lang().GetText(QStringLiteral("IDS_61")), Lang().GetText(QStringLiteral("IDS_62")));
     LMDEditView1->SetLines(lines);
     ProgramFormat = ProgramFileFormat{};
     // The new text belongs to no file yet: Save asks for a name instead of writing it over
@@ -902,15 +938,15 @@ bool TFKdxProg::actSaveProgramAsExecute()
 void TFKdxProg::actSavePosTableExecute()
 {
     const QString name = FileDialog(SaveDialogPos);
-    if (!name.isEmpty() && FPosPanel)
-        FPosPanel->SaveToCsv(name);
+    if (!name.isEmpty() && positionPanel_)
+        positionPanel_->SaveToCsv(name);
 }
 
 void TFKdxProg::actLoadPosTableExecute()
 {
     const QString name = FileDialog(OpenDialogPos);
-    if (!name.isEmpty() && FPosPanel)
-        FPosPanel->LoadFromCsv(name);
+    if (!name.isEmpty() && positionPanel_)
+        positionPanel_->LoadFromCsv(name);
 }
 
 // ---------------------------------------------------------------- compile
@@ -930,7 +966,8 @@ void TFKdxProg::Btn_CompileClick()
     const CompileResult result = CompileProgram(*LMDEditDocument1, true, options);
     // A saved program named *.kdx gets no compiled file: it would replace the program text.
     if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
-        AppendLine(QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
+        AppendLine(
+            QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
     if (!RichEdit_Console->isVisibleTo(Panel_Console))
         Btn_ConsoleHideClick();
     BuildWatchList();
@@ -940,7 +977,8 @@ void TFKdxProg::Btn_CompileClick()
 void TFKdxProg::Bt_UploadProgramClick()
 {
     Btn_CompileClick();
-    ShowModalWindow(StudioWindow("FormUpload"));
+    if (host_)
+        host_->ShowModalStudioWindow("FormUpload");
 }
 
 // ---------------------------------------------------------------- the compiler's console
@@ -990,7 +1028,8 @@ CTextSearch::PromptFn ReplacePrompt(TFKdxProg* w)
 {
     return [w] {
         const bool en = w->Lang().ActiveLanguage() == 2;
-        return AppMessageBox(en ? QStringLiteral("Replace this occurrence?") : QStringLiteral("Zamienić to wystąpienie?"),
+        return AppMessageBox(en ? QStringLiteral("Replace this occurrence?")
+                                : QStringLiteral("Zamienić to wystąpienie?"),
                              w->Lang().GetText(QStringLiteral("IDS_54")), MB_YESNOCANCEL | MB_ICONQUESTION, w);
     };
 }
@@ -1026,8 +1065,9 @@ void TFKdxProg::actReplaceExecute()
         return;
     }
     if (SearchOptions.ReplaceAll && SearchOptions.Replacements > 0)
-        AppMessageBox(Lang().GetText(QStringLiteral("IDS_55")).replace(QLatin1String("%d"),
-                                                                      QString::number(SearchOptions.Replacements)),
+        AppMessageBox(Lang()
+                          .GetText(QStringLiteral("IDS_55"))
+                          .replace(QLatin1String("%d"), QString::number(SearchOptions.Replacements)),
                       QApplication::applicationName(), MB_OK | MB_ICONINFORMATION, this);
 }
 
@@ -1051,7 +1091,11 @@ void TFKdxProg::ShowTextNotFound()
 // shows the compile.
 void TFKdxProg::ColorEdit1Click() {}
 void TFKdxProg::SyntaxEdit1Click() {}
-void TFKdxProg::Kompilacja1Click() { ShowWindow(StudioWindow("FormSym")); }
+void TFKdxProg::Kompilacja1Click()
+{
+    if (host_)
+        host_->ShowStudioWindow("FormSym");
+}
 
 // ---------------------------------------------------------------- panels and status line
 

@@ -3,7 +3,8 @@
 #include "common/numtext.h"
 #include "common/userlocale.h"
 #include "common/win1250.h"
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/kdxview.h"
+#include "editor/windows/programeditor.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
@@ -173,13 +174,13 @@ TFPosPanel::TFPosPanel(QWidget* parent)
     connect(Btn_DeletePos, &QPushButton::clicked, this, &TFPosPanel::Btn_DeletePosClick);
     connect(Btn_ClearPosTable, &QPushButton::clicked, this, &TFPosPanel::Btn_ClearPosTableClick);
     connect(Btn_AddPosToEditor, &QPushButton::clicked, this, &TFPosPanel::Btn_AddPosToEditorClick);
-    connect(Btn_LoadPos, &QPushButton::clicked, this, [] {
-        if (FKdxProg)
-            FKdxProg->actLoadPosTableExecute();
+    connect(Btn_LoadPos, &QPushButton::clicked, this, [this] {
+        if (editor_)
+            editor_->actLoadPosTableExecute();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, [] {
-        if (FKdxProg)
-            FKdxProg->actSavePosTableExecute();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        if (editor_)
+            editor_->actSavePosTableExecute();
     });
 
     table_ = std::make_unique<CPosGridTable>(StringGrid_Pos, this);
@@ -305,10 +306,10 @@ void TFPosPanel::Btn_ClearPosTableClick() { ClearPositions(); }
 
 void TFPosPanel::Btn_AddPosToEditorClick()
 {
-    if (!FKdxProg)
+    if (!editor_)
         return;
     const QString name = StringGrid_Pos->Cell(1, StringGrid_Pos->currentRow() + 1);
-    CEditDocument& doc = FKdxProg->EditDocument();
+    CEditDocument& doc = editor_->EditDocument();
     const int line = doc.CaretLine();
     const QString text = QStringLiteral("MOVEPTP @") + name;
     if (doc.LineCount() == 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/windows/positionpanel.h"
 #include "language/positions.h"
 #include "platform/formbase.h"
 #include "platform/textfile.h"
@@ -8,6 +9,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class IPositionTableEditor;
 class TFPosPanel;
 class TStringGrid;
 
@@ -33,7 +35,7 @@ private:
 };
 
 // The position table of the program being edited: one row per named target point.
-class TFPosPanel : public TForm<QDialog> {
+class TFPosPanel : public TForm<QDialog>, public IPositionPanel {
     Q_OBJECT
 public:
     explicit TFPosPanel(QWidget* parent = nullptr);
@@ -41,10 +43,13 @@ public:
 
     void FormCreate() override;
 
+    // The program editor whose positions these are, handed over once it exists.
+    void SetEditor(IPositionTableEditor* editor) { editor_ = editor; }
+
     void AddPosition(const POS* templ);
     // Deletes one data row of a grid with one fixed row (the position grid, the editor's
     // watch grid); the boxes take their texts from this window's table.
-    void DeleteGridRow(TStringGrid* grid, int row, bool confirm);
+    void DeleteGridRow(TStringGrid* grid, int row, bool confirm) override;
     void ClearPositions();
     void ShowPositionError(int code, int row);
 
@@ -58,8 +63,8 @@ public:
     // The position file of the program; false (and a box with the path and the reason)
     // when the file cannot be read or written. A file written over keeps its encoding and
     // line ends; a new one is written as a new position file.
-    bool SaveToCsv(const QString& path);
-    bool LoadFromCsv(const QString& path);
+    bool SaveToCsv(const QString& path) override;
+    bool LoadFromCsv(const QString& path) override;
 
     IPositionTable& Table() { return *table_; }
 
@@ -87,6 +92,7 @@ protected:
 private:
     void Renumber();
     std::unique_ptr<CPosGridTable> table_;
+    IPositionTableEditor* editor_ = nullptr;
 };
 
 extern TFPosPanel* FPosPanel;

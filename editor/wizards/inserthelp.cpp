@@ -84,7 +84,8 @@ void InsertHelp::InsertSetOut(IEditorDocument& doc, int line)
 {
     if (!Confirmed(THelp_SetOUT))
         return;
-    Insert(doc, line, {"SET " + THelp_SetOUT->Cb_OutNR->currentText() + " = " + OnOff(THelp_SetOUT->Rb_On->isChecked())});
+    Insert(doc, line,
+           {"SET " + THelp_SetOUT->Cb_OutNR->currentText() + " = " + OnOff(THelp_SetOUT->Rb_On->isChecked())});
 }
 
 void InsertHelp::InsertSetVel(IEditorDocument& doc, int line)
@@ -213,8 +214,7 @@ void InsertHelp::InsertMoveLin(IEditorDocument& doc, int line)
     if (w.CheckBox_ParamTable->isChecked()) {
         if (!HasSelection(w.ListBoxPos))
             return; // no position to move to
-        Insert(doc, line,
-               {(relative ? "MOVELIN_REL @" : "MOVELIN @") + Selected(w.ListBoxPos), "WAITPOS"});
+        Insert(doc, line, {(relative ? "MOVELIN_REL @" : "MOVELIN @") + Selected(w.ListBoxPos), "WAITPOS"});
         return;
     }
     Insert(doc, line,

@@ -16,8 +16,10 @@ TTHelp_IFVar::TTHelp_IFVar(QWidget* parent)
     fields += {
         {Panel, "Panel_Condition", {}, {}, NextTo},
         {Label, "Label2"},
-        {List, "ListBox_Condition", {}, {QStringLiteral("= (równy)"), QStringLiteral("> (większy)"),
-                                         QStringLiteral("< (mniejszy)")}},
+        {List,
+         "ListBox_Condition",
+         {},
+         {QStringLiteral("= (równy)"), QStringLiteral("> (większy)"), QStringLiteral("< (mniejszy)")}},
         {End, {}},
     };
     fields += ArgumentPanelFields(2, QStringLiteral("GroupBox3"), kinds, kinds[0], NextTo);

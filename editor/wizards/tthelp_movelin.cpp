@@ -77,8 +77,8 @@ void TTHelp_MOVELIN::BitBtn_XClick(const QString& buttonName)
 {
     if (!THelp_SelectRegister || ShowModal(*THelp_SelectRegister) != QDialog::Accepted)
         return;
-    QLineEdit* field = buttonName == QLatin1String("BitBtn_X")   ? Edit_X
-                       : buttonName == QLatin1String("BitBtn_Y") ? Edit_Y
+    QLineEdit* field = buttonName == QLatin1String("BitBtn_X")     ? Edit_X
+                       : buttonName == QLatin1String("BitBtn_Y")   ? Edit_Y
                        : buttonName == QLatin1String("BitBtn_Vel") ? Edit_Vel
                                                                    : nullptr;
     if (field)

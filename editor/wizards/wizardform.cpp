@@ -41,8 +41,11 @@ QVector<TWizardForm::Field> TWizardForm::ArgumentPanelFields(int n, const QStrin
         {Label, QStringLiteral("Cb_%1Label").arg(a)},
         {Edit, QStringLiteral("Edit_%1_Val").arg(a), QStringLiteral("0")},
         {Label, QStringLiteral("Label_%1_Modbus").arg(a)},
-        {Combo, QStringLiteral("Cb_%1_ModbusType").arg(a), QStringLiteral("INT"),
-         {QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")}, NextTo},
+        {Combo,
+         QStringLiteral("Cb_%1_ModbusType").arg(a),
+         QStringLiteral("INT"),
+         {QStringLiteral("INT"), QStringLiteral("DINT"), QStringLiteral("REAL")},
+         NextTo},
         {List, QStringLiteral("ListBox_%1_Reg").arg(a)},
         {Label, QStringLiteral("Label_%1_RegXNo").arg(a)},
         {Combo, QStringLiteral("Cb_%1_RegXNo").arg(a), {}, Numbered(QString(), 1, 16)},
@@ -103,9 +106,7 @@ void TWizardForm::Build(const QVector<Field>& fields)
             w = l;
             break;
         }
-        case Edit:
-            w = new QLineEdit(f.value, this);
-            break;
+        case Edit: w = new QLineEdit(f.value, this); break;
         case Check: {
             auto* c = new QCheckBox(this);
             c->setChecked(f.flags & Checked);
@@ -158,9 +159,7 @@ void TWizardForm::Build(const QVector<Field>& fields)
                 open.removeLast();
             }
             continue;
-        case Widget:
-            w = f.widget;
-            break;
+        case Widget: w = f.widget; break;
         }
         if (!w)
             continue;

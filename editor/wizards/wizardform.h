@@ -37,18 +37,18 @@ public:
 
 protected:
     enum Kind {
-        Drive,     // the drive group GroupBox1 (Disabled: its four buttons disabled)
-        Label,     // value: a design text for labels outside the text table
-        Edit,      // value: the first text
-        Check,     // Checked
-        Radio,     // the wizard's second button group; Checked
-        Combo,     // items, value: the selected entry
-        List,      // items
-        Button,    // a "var" button
-        Group,     // a group box whose fields follow up to End
-        Panel,     // a frameless column whose fields follow up to End
+        Drive,  // the drive group GroupBox1 (Disabled: its four buttons disabled)
+        Label,  // value: a design text for labels outside the text table
+        Edit,   // value: the first text
+        Check,  // Checked
+        Radio,  // the wizard's second button group; Checked
+        Combo,  // items, value: the selected entry
+        List,   // items
+        Button, // a "var" button
+        Group,  // a group box whose fields follow up to End
+        Panel,  // a frameless column whose fields follow up to End
         End,
-        Widget,    // a control built by the wizard itself
+        Widget, // a control built by the wizard itself
     };
     enum Flag { Checked = 1, Disabled = 2, NextTo = 4, Hidden = 8, Bold = 16 };
     struct Field {

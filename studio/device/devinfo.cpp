@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-sDevInfo DevInfo;
-
 namespace {
 QString FieldText(const uint8_t* field, size_t width)
 {

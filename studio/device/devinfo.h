@@ -12,7 +12,5 @@ struct sDevInfo {
     float HardwareVersion = 0.0f;
 };
 
-extern sDevInfo DevInfo;
-
 // Reads reply 0x00; text fields end at their first NUL or at the field's width.
 sDevInfo ReadDevInfo(const uint8_t* payload);

@@ -4,9 +4,6 @@
 
 #include <cstring>
 
-sDevStatus DevStatus;
-sAxisStatus AxisStatus;
-
 void sDevStatus::Assign(const uint8_t* block) { std::memcpy(Bytes, block, kSize); }
 
 uint16_t sDevStatus::DriveOutputs() const { return ReadU16LE(Bytes + 3); }

@@ -51,6 +51,3 @@ struct sAxisStatus {
 private:
     static int Offset(int axis) { return (axis & 3) * kRecordSize; }
 };
-
-extern sDevStatus DevStatus;
-extern sAxisStatus AxisStatus;

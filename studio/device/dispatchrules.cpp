@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-SettingsChain SettingsChainState;
-
 const char* ReplyStatusKey(uint8_t code, uint8_t mask)
 {
     switch (code) {

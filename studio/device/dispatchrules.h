@@ -111,6 +111,3 @@ private:
     unsigned wait_ = 0;
     bool haveWait_ = false;
 };
-
-// The main unit's chains.
-extern SettingsChain SettingsChainState;

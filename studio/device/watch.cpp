@@ -2,13 +2,10 @@
 
 #include "common/byteorder.h"
 
-WatchEntry WatchList[kWatchEntries];
-float WatchValues[kWatchEntries];
-
-void WatchListBytes(uint8_t out[kWatchListSize])
+void WatchListBytes(const WatchEntry list[kWatchEntries], uint8_t out[kWatchListSize])
 {
     for (int i = 0; i < kWatchEntries; ++i) {
-        out[3 * i] = WatchList[i].Kind;
-        WriteU16LE(WatchList[i].Index, out + 3 * i + 1);
+        out[3 * i] = list[i].Kind;
+        WriteU16LE(list[i].Index, out + 3 * i + 1);
     }
 }

@@ -10,8 +10,5 @@ struct WatchEntry {
     uint16_t Index = 0;   // variable index, or the register's index
 };
 
-extern WatchEntry WatchList[kWatchEntries];
-extern float WatchValues[kWatchEntries];
-
 // The list as it travels in the watch poll: 3 bytes per entry, the index little-endian.
-void WatchListBytes(uint8_t out[kWatchListSize]);
+void WatchListBytes(const WatchEntry list[kWatchEntries], uint8_t out[kWatchListSize]);

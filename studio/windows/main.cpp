@@ -1,6 +1,7 @@
 // TQ527, the controller studio.
 #include "platform/application.h"
 #include "platform/msgbox.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -13,7 +14,11 @@ int main(int argc, char** argv)
     // Closing the main window ends the program even while other windows are open.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The studio's state lives before its windows and after them.
+    StudioCore studio;
     try {
+        studio.Start();
+        Studio = &studio;
         CreateStudioWindows();
         FMain->show();
         TApplication::exec();
@@ -23,5 +28,6 @@ int main(int argc, char** argv)
         TApplication::ShowException("");
     }
     DestroyStudioWindows();
+    Studio = nullptr;
     return 0;
 }

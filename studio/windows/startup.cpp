@@ -1,5 +1,7 @@
 #include "studio/windows/startup.h"
 
+#include "studio/core/studiocore.h"
+#include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfinfo.h"
@@ -35,6 +37,7 @@
 #include "editor/wizards/tthelp_zeropos.h"
 #include "editor/wizards/tthelp_selectregister.h"
 #include "studio/windows/tfdevsignals.h"
+#include "studio/device/programcheck.h"
 
 #include <QDialog>
 #include <QHash>
@@ -55,7 +58,52 @@ void Create(T*& instance, const char* name)
     instance->Create(QLatin1String(name));
 }
 
+// What the core's poll asks of the windows.
+class WindowViews : public IStudioViews {
+public:
+    void JogSpeeds(int16_t out[4]) const override
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = FJog ? FJog->JogSpeed[i] : 0;
+    }
+    bool UserRegsShown() const override { return FMain && FMain->UserRegsShown(); }
+    bool EditorShown() const override { return FKdxProg && FKdxProg->isVisible(); }
+    void UserRegPollAddresses(uint16_t out[kUserRegCount]) override
+    {
+        if (FMain)
+            FMain->UserRegPollAddresses(out);
+    }
+};
+
+WindowViews g_windowViews;
+
 } // namespace
+
+void AttachStudioCore(StudioCore* core)
+{
+    Studio = core;
+    if (!core)
+        return;
+    core->SetViews(&g_windowViews);
+    core->SilentCompile = [] { return CompileEditorTextSilently(); };
+    if (FormCom)
+        FormCom->SetLink(&core->Link);
+    if (FMain) {
+        FMain->AttachCore(core);
+        // The dialog has drawn the state; the main window's panel follows.
+        QObject::connect(&core->Link, &TLinkCore::LinkStateShown, FMain, [core](int state) {
+            if (state == TLinkCore::kLinkConnected) {
+                if (FormCom)
+                    FormCom->ShowVersions(core->Device.DevInfo.FirmwareVersion, core->Device.DevInfo.HardwareVersion);
+                FMain->ShowConnected();
+            } else if (state == TLinkCore::kLinkPortClosed || state == TLinkCore::kLinkDisconnected) {
+                FMain->ShowDisconnected();
+            }
+        });
+    }
+    if (FormUpload)
+        QObject::connect(core, &StudioCore::UploadReply, FormUpload, &TFormUpload::HandleReply);
+}
 
 void CreateStudioWindows()
 {
@@ -94,6 +142,9 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
+    ConnectEditorWindows();
+    if (Studio)
+        AttachStudioCore(Studio);
 
     // What each window may see of the others.
     FSettings->SetDecimalPointSetting(FMain);

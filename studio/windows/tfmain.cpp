@@ -1,13 +1,13 @@
 #include "studio/windows/tfmain.h"
 
-#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/programeditor.h"
 #include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
 #include "platform/timers.h"
-#include "studio/device/devinfo.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/params.h"
 #include "studio/device/userregs.h"
 #include "studio/windows/tformcom.h"
@@ -275,7 +275,7 @@ void TFMain::FormClose()
 void TFMain::closeEvent(QCloseEvent* e)
 {
     // Unsaved program text is not given up without a question.
-    if (FKdxProg && !FKdxProg->CanClose()) {
+    if (programEditor_ && !programEditor_->CanClose()) {
         e->ignore();
         return;
     }
@@ -305,9 +305,9 @@ void TFMain::siLangCombo1Change()
 
 QString TFMain::ConnectedText() const
 {
-    return siLang1.GetText(QStringLiteral("IDS_168")) + DevInfo.Name + QStringLiteral(" ver.: ")
-           + FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (") + DevInfo.Description
-           + QStringLiteral(")");
+    return siLang1.GetText(QStringLiteral("IDS_168")) + Studio->Device.DevInfo.Name + QStringLiteral(" ver.: ")
+           + FormatFixed(Studio->Device.DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (")
+           + Studio->Device.DevInfo.Description + QStringLiteral(")");
 }
 
 void TFMain::ShowConnected()

@@ -14,6 +14,7 @@
 #include <memory>
 
 struct Request;
+class StudioCore;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -33,6 +34,7 @@ class QStyleOptionViewItem;
 class QGroupBox;
 struct sDeviceParam;
 struct KdxLoad;
+class IProgramEditor;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
 class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
@@ -47,21 +49,22 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormClose() override;
+    // The program editor, handed over once it exists.
+    void SetProgramEditor(IProgramEditor* editor) { programEditor_ = editor; }
 
     void siLangCombo1Change();
     void ShowConnected();
-    // The connection panel's text for the controller in DevInfo.
+    // The connection panel's text for the controller the core knows.
     QString ConnectedText() const;
     void ShowDisconnected();
     void TimerStatusOffTimer();
-    // Reply dispatcher: one received payload, copied into a zero-filled 63-byte buffer.
+    // The window as a view of the studio core: it draws what the core's signals tell.
+    void AttachCore(StudioCore* core);
+    // The core's dispatcher and poll, by their old names.
     void HandleReply(const uint8_t* payload);
-    // One poll request of the rotation; the link's poll tick calls it.
     void PollStep();
-    uint8_t PollState = 0;
-    // A device-information reply came before the COM link was online: the settings read it
-    // starts goes out with the first poll once the link is online.
-    bool SettingsReadPending = false;
+    // The user-register page is the one shown.
+    bool UserRegsShown() const;
 
     // ---- User-register page (tfmain_userregs.cpp) ----
     void ShowUserRegValues(const uint8_t* values);
@@ -88,8 +91,6 @@ public:
     void SendInputSettings();
     void SendAnalogSettings();
     void SendCommSettings();
-    // A request of a settings chain, its wait noted by the chain.
-    void SendChainRequest(const Request& request);
     void SettingsReadReply(const uint8_t* payload);
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);
@@ -191,13 +192,18 @@ public:
     void SetStatus(const QString& text);
     // The same in red: something the user asked for did not happen.
     void SetStatusError(const QString& text);
-    // The link gave up waiting for the acknowledgement of a request: the status line names
-    // it, and a settings read or write that was under way is reported as not finished.
+    // The link gave up waiting for the acknowledgement of a request (the core's handler).
     void RequestNotAnswered(uint8_t code, unsigned generation);
+    // The status line names the request not answered and the settings chain it stopped.
+    void ShowRequestNotAnswered(uint8_t code, int chain);
     // The emergency stop was not acknowledged: said in red at once.
     void EmergencyNotAnswered();
-    // The link went (cable, port, "Disconnect"): a read or write under way did not finish.
+    // The link went (the core's handler); a read or write under way did not finish.
     void LinkLost();
+    void ShowChainNotFinished(int chain);
+    // A reply the core has handled, drawn; then its message boxes.
+    void ShowReply(const uint8_t* payload, bool repeated);
+    void ShowReplyBoxes(const uint8_t* payload, bool repeated);
     QString ChainNotFinishedText(int chain) const;
 
     void CommConnectClick();
@@ -210,7 +216,6 @@ public:
     int DecimalPoint() const override { return decimalPoint_; }
     void SetDecimalPoint(int decimals) override { decimalPoint_ = decimals; }
     int CurrentAxis() const override { return currentAxis_; }
-    int ProgramCrc = 0;
     // The configuration page: the table the grid shows and the row being edited.
     sDeviceParam* ShownParams = nullptr;
     int ShownParamCount = 0;
@@ -372,6 +377,7 @@ private:
     bool shown_ = false;
     int decimalPoint_ = 2;
     int currentAxis_ = 0;
+    IProgramEditor* programEditor_ = nullptr;
 };
 
 extern TFMain* FMain;

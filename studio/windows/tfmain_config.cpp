@@ -12,7 +12,7 @@
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
 #include "studio/device/settings.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/paramkeys.h"
 #include "studio/windows/startup.h"
@@ -492,7 +492,7 @@ void TFMain::SetProgStartSettings(const sProgStartSettings& s)
     ComboBox_RunPosBank->setCurrentIndex(ProgStartItem(s.PosBank, kPositionBanks));
 }
 
-void TFMain::Btn_SaveProgSettingsClick() { SendRequest(ReqWriteProgStartSettings(ProgStartSettings())); }
+void TFMain::Btn_SaveProgSettingsClick() { Studio->Send(ReqWriteProgStartSettings(ProgStartSettings())); }
 
 void TFMain::Btn_AxisConfigClick()
 {
@@ -556,25 +556,7 @@ void TFMain::ReadSettingsFromFileExecute()
         LoadSettingsFile(name);
 }
 
-// The read and write chains of the configuration: each reply stores its block and asks for
-// the next one, so only one request is outstanding at a time. SettingsChainState knows which
-// chain runs, how far it has come and the wait of its request, so that a chain given up or
-// stopped runs nothing more.
-
-void TFMain::SendChainRequest(const Request& request)
-{
-    // The chain knows its request's wait: when the link gives that one up, the chain is over.
-    const unsigned armed = FormCom->WaitSerial;
-    SendRequest(request);
-    if (FormCom->WaitSerial != armed)
-        SettingsChainState.NoteWait(FormCom->Link.AckWaitGeneration);
-}
-
-void TFMain::LoadSettingsExecute()
-{
-    SettingsChainState.Start(SettingsChain::Read);
-    SendChainRequest(ReqReadAxisSettings(0));
-}
+void TFMain::LoadSettingsExecute() { Studio->StartSettingsRead(); }
 
 void TFMain::SaveSettingsExecute()
 {
@@ -582,21 +564,19 @@ void TFMain::SaveSettingsExecute()
     // A text that is no number or a value that does not fit stops here, before anything is sent.
     ParamsToSettings();
     CheckCommRates();
-    SettingsChainState.Start(SettingsChain::Write);
-    SendChainRequest(ReqWriteAxisSettings(0, AxisSettings[0]));
+    Studio->StartSettingsWrite();
 }
 
-void TFMain::RestoreDefaultSettingsExecute() { SendRequest(ReqFactoryRestore()); }
+void TFMain::RestoreDefaultSettingsExecute() { Studio->Send(ReqFactoryRestore()); }
 
-void TFMain::SendAxisSettings(uint8_t drive) { SendRequest(ReqWriteAxisSettings(drive, AxisSettings[drive])); }
-void TFMain::SendInputSettings() { SendRequest(ReqWriteInputSettings(InputSettings)); }
-void TFMain::SendAnalogSettings() { SendRequest(ReqWriteAnalogSettings(AnalogSettings)); }
-void TFMain::SendCommSettings() { SendRequest(ReqWriteCommSettings(CommSettings)); }
+void TFMain::SendAxisSettings(uint8_t drive) { Studio->Send(ReqWriteAxisSettings(drive, AxisSettings[drive])); }
+void TFMain::SendInputSettings() { Studio->Send(ReqWriteInputSettings(InputSettings)); }
+void TFMain::SendAnalogSettings() { Studio->Send(ReqWriteAnalogSettings(AnalogSettings)); }
+void TFMain::SendCommSettings() { Studio->Send(ReqWriteCommSettings(CommSettings)); }
 
 void TFMain::SettingsReadReply(const uint8_t* p)
 {
-    // The step stores the block; what is left here is the page.
-    const SettingsChain::Step step = SettingsChainState.ReadStep(p);
+    // The core has stored the block and asked for the next; what is left here is the page.
     switch (p[0]) {
     case kCmdReadCommSettings:
         SettingsToParams();
@@ -616,15 +596,10 @@ void TFMain::SettingsReadReply(const uint8_t* p)
     default:
         break;
     }
-    if (step.hasNext)
-        SendChainRequest(step.next);
 }
 
 void TFMain::SettingsWriteReply(const uint8_t* p)
 {
-    const SettingsChain::Step step = SettingsChainState.WriteStep(p);
-    if (step.hasNext)
-        SendChainRequest(step.next);
     switch (p[0]) {
     case kCmdWriteCommSettings:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));
@@ -639,9 +614,8 @@ void TFMain::SettingsWriteReply(const uint8_t* p)
 
 void TFMain::FactoryRestoredReply(const uint8_t*)
 {
+    // The core reads the restored values back.
     SetStatus(siLang1.GetText(QStringLiteral("IDS_193")));
-    LoadSettingsExecute(); // the restored values are read back and shown
-    SettingsChainState.NoteRestore();
 }
 
 void TFMain::SettingsReplyBox(const uint8_t* p)

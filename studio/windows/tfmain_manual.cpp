@@ -6,8 +6,7 @@
 #include "studio/device/commands.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/device/manualcommands.h"
-#include "studio/link/sendrequest.h"
-#include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>
@@ -271,7 +270,7 @@ void TFMain::Btn_CommandCLICK(QObject* Sender)
         return;
     }
     if (const uint8_t code = DriveCommandCode(Sender ? Sender->objectName() : QString()))
-        SendRequest(ReqDriveCommand(code, mask));
+        Studio->Send(ReqDriveCommand(code, mask));
 }
 
 void TFMain::Btn_SetCLICK(QObject* Sender)
@@ -289,7 +288,7 @@ void TFMain::Btn_SetCLICK(QObject* Sender)
     float value = 0;
     if (!EditToFloat(edit, value, kSetValueLimit, -kSetValueLimit))
         return;
-    SendRequest(ReqMotion(code, mask, value));
+    Studio->Send(ReqMotion(code, mask, value));
 }
 
 void TFMain::Btn_SetRampParamClick()
@@ -305,7 +304,7 @@ void TFMain::Btn_SetRampParamClick()
     const bool okA = EditToFloat(Edit_currAcc, acc, kRampValueLimit, -kRampValueLimit);
     const bool okD = EditToFloat(Edit_currDec, dec, kRampValueLimit, -kRampValueLimit);
     if (okV && okA && okD)
-        SendRequest(ReqRamp(mask, vdest, acc, dec));
+        Studio->Send(ReqRamp(mask, vdest, acc, dec));
 }
 
 void TFMain::Btn_EmergencySTOPClick()
@@ -313,13 +312,13 @@ void TFMain::Btn_EmergencySTOPClick()
     // Never locked and blind to the selection: every drive stops. The link sends it even
     // while another frame or wait is under way; only without a link does it not leave.
     const Request stop = ReqEmergencyStop();
-    if (!FormCom->SendEmergency(stop.bytes, stop.length)) {
+    if (!Studio->Link.SendEmergency(stop.bytes, stop.length)) {
         SetStatus(QStringLiteral("<span style=\"color:#FF0000\">%1</span>")
                       .arg(siLang1.GetText(QStringLiteral("IDS_900")).toHtmlEscaped()));
         return;
     }
     // A move still waiting for its answer is not sent again after the stop.
-    FormCom->Link.DropWaits(StopSupersedes);
+    Studio->Link.DropWaits(StopSupersedes);
 }
 
 void TFMain::Cb_SetToM1234Click()

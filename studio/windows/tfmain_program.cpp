@@ -4,14 +4,14 @@
 
 #include "platform/radiogroup.h"
 
+#include "editor/windows/programeditor.h"
 #include "editor/online/tformupload.h"
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
-#include "platform/texttable.h"
 #include "studio/device/commands.h"
 #include "studio/device/programfile.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,17 +157,15 @@ int TFMain::ProgramStartMode() const
 void TFMain::Btn_Prog_StartClick()
 {
     if (ProgramStartMode() == 2) {
-        // The editor's own message, in the language all the windows are switched to.
-        const TTextTable& editor = TTextTable::ForClass(QStringLiteral("TFKdxProg"));
-        AppMessageBox(editor.Text(QStringLiteral("IDS_57"), siLang1.ActiveLanguage()),
-                      editor.Text(QStringLiteral("IDS_58"), siLang1.ActiveLanguage()), MB_OK | MB_ICONINFORMATION,
+        AppMessageBox(programEditor_ ? programEditor_->EditorText("IDS_57") : QString(),
+                      programEditor_ ? programEditor_->EditorText("IDS_58") : QString(), MB_OK | MB_ICONINFORMATION,
                       this);
         return;
     }
-    SendRequest(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
-                                BankNumber(ComboBox_RunPosBank->currentIndex())));
+    Studio->Send(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
+                                 BankNumber(ComboBox_RunPosBank->currentIndex())));
 }
 
-void TFMain::Btn_Prog_PauseClick() { SendRequest(ReqProgramPause()); }
+void TFMain::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
 
-void TFMain::Btn_Prog_StopClick() { SendRequest(ReqProgramStop()); }
+void TFMain::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }

@@ -6,7 +6,7 @@
 #include "studio/device/drivestatus.h"
 #include "studio/device/manualcommands.h"
 #include "studio/device/params.h"
-#include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>
@@ -71,7 +71,7 @@ void TFMain::ShowAxisStatus(QLineEdit* field, uint8_t code)
 
 void TFMain::DisplayDataTimer()
 {
-    if (FormCom->LinkState != 3) {
+    if (!Studio->Connected()) {
         Disp_ProgramStatus->setText(QStringLiteral("----"));
         SetWidgetColor(Disp_ProgramStatus, kLightGrey);
         return;
@@ -86,17 +86,17 @@ void TFMain::DisplayDataTimer()
         // A failure while writing the fields ends this refresh of them; the lock still runs.
         try {
             for (int axis = 0; axis < 4; ++axis) {
-                ShowAxisStatus(status[axis], AxisStatus.Status(axis));
-                speed[axis]->setText(SpeedText(AxisStatus.Speed(axis), decimalPoint_, sep));
-                pos[axis]->setText(PositionText(AxisStatus.Position(axis), decimalPoint_, sep));
+                ShowAxisStatus(status[axis], Studio->Device.AxisStatus.Status(axis));
+                speed[axis]->setText(SpeedText(Studio->Device.AxisStatus.Speed(axis), decimalPoint_, sep));
+                pos[axis]->setText(PositionText(Studio->Device.AxisStatus.Position(axis), decimalPoint_, sep));
             }
             for (int i = 0; i < 4; ++i)
-                xenc[i]->setText(EncoderPositionText(DevStatus.EncoderPosition(i), decimalPoint_, sep));
+                xenc[i]->setText(EncoderPositionText(Studio->Device.DevStatus.EncoderPosition(i), decimalPoint_, sep));
         } catch (const std::exception&) {
         }
-        ManualControlLock(ManualControlLocked(DevStatus.ProgramState()));
+        ManualControlLock(ManualControlLocked(Studio->Device.DevStatus.ProgramState()));
     } else if (page == Page_Program) {
-        const ProgramStateLook look = LookOfProgramState(DevStatus.ProgramState());
+        const ProgramStateLook look = LookOfProgramState(Studio->Device.DevStatus.ProgramState());
         if (look.known) {
             Disp_ProgramStatus->setText(siLang1.GetText(QLatin1String(look.key)));
             SetWidgetColor(Disp_ProgramStatus, look.color);

@@ -4,7 +4,7 @@
 #include "platform/colors.h"
 #include "platform/inifile.h"
 #include "studio/device/userregs.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 #include "platform/editfields.h"
 #include "studio/windows/tfmain.h"
 
@@ -161,6 +161,6 @@ bool TFMain::SetUserRegVal(int row)
         break;
     }
     SetWidgetColor(Edit_NewValUserReg[i], QApplication::palette().color(QPalette::Button));
-    SendRequest(w.request);
+    Studio->Send(w.request);
     return true;
 }

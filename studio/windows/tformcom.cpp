@@ -3,13 +3,7 @@
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
-#include "platform/hid.h"
 #include "platform/inifile.h"
-#include "platform/timers.h"
-#include "studio/device/devinfo.h"
-#include "studio/link/ccomhid.h"
-#include "studio/link/ccomserial.h"
-#include "studio/windows/tfmain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,8 +18,6 @@
 #include <QVBoxLayout>
 
 TFormCom* FormCom = nullptr;
-CComSerial* ComSerial = nullptr;
-CComHID* ComHID = nullptr;
 
 TFormCom::TFormCom(QWidget* parent)
     : TForm<QDialog>(QStringLiteral("TFormCom"), parent)
@@ -101,71 +93,37 @@ TFormCom::TFormCom(QWidget* parent)
     connect(Btn_Disconnect, &QPushButton::clicked, this, &TFormCom::Btn_DisconnectClick);
     connect(Btn_Close, &QPushButton::clicked, this, &TFormCom::Btn_CloseClick);
 
-    for (int i = 0; i < ComboBox_ComName->count(); ++i)
-        Link.PortNames << ComboBox_ComName->itemText(i);
-    for (int i = 0; i < ComboBox_Baudrate->count(); ++i)
-        Link.Bauds << ComboBox_Baudrate->itemText(i).toInt();
-    // The main window is created before this dialog and lives as long.
-    connect(&Link, &TLinkCore::ReplyReceived, this, [](const uint8_t* p) {
-        if (FMain)
-            FMain->HandleReply(p);
-    });
-    connect(&Link, &TLinkCore::PollDue, this, [] {
-        if (FMain)
-            FMain->PollStep();
-    });
-    connect(&Link, &TLinkCore::RequestNotAnswered, this, [](uint8_t code, unsigned generation) {
-        if (FMain)
-            FMain->RequestNotAnswered(code, generation);
-    });
-    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, [] {
-        if (FMain)
-            FMain->EmergencyNotAnswered();
-    });
-    connect(&Link, &TLinkCore::LinkLost, this, [] {
-        if (FMain)
-            FMain->LinkLost();
-    });
-    connect(&Link, &TLinkCore::LinkStateShown, this, [this](int state) { ShowComInfo(unsigned(state)); });
-    connect(&Link, &TLinkCore::SearchStarted, this, &TFormCom::SearchStarted);
-    connect(&Link, &TLinkCore::SearchChoice, this, &TFormCom::SearchChoice);
-    connect(&Link, &TLinkCore::SearchProgress, ProgressBar_ComSearch, &QProgressBar::setValue);
     resize(330, 300);
 }
 
-TFormCom::~TFormCom()
+TFormCom::~TFormCom() = default;
+
+void TFormCom::SetLink(TLinkCore* link)
 {
-    for (QTimer* t :
-         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
-        t->stop();
-    if (FormCom == this) {
-        Link.SetTransports(nullptr, nullptr);
-        delete ComHID;
-        ComHID = nullptr;
-        delete ComSerial; // closes the port
-        ComSerial = nullptr;
-    }
+    if (link_)
+        disconnect(link_, nullptr, this, nullptr);
+    link_ = link;
+    if (!link_)
+        return;
+    link_->PortNames.clear();
+    link_->Bauds.clear();
+    for (int i = 0; i < ComboBox_ComName->count(); ++i)
+        link_->PortNames << ComboBox_ComName->itemText(i);
+    for (int i = 0; i < ComboBox_Baudrate->count(); ++i)
+        link_->Bauds << ComboBox_Baudrate->itemText(i).toInt();
+    connect(link_, &TLinkCore::LinkStateShown, this, [this](int state) { ShowComInfo(unsigned(state)); });
+    connect(link_, &TLinkCore::SearchStarted, this, &TFormCom::SearchStarted);
+    connect(link_, &TLinkCore::SearchChoice, this, &TFormCom::SearchChoice);
+    connect(link_, &TLinkCore::SearchProgress, ProgressBar_ComSearch, &QProgressBar::setValue);
+    connect(link_, &QObject::destroyed, this, [this] { link_ = nullptr; });
+    ChangeComType();
 }
 
 void TFormCom::FormCreate()
 {
-    ComSerial = new CComSerial(57600);
-    ComSerial->SetRxSize(67);
-    ComSerial->OnReceive = ComRxCallback;
-    HidDeviceController = std::make_unique<THidDeviceController>(DefaultHidBackend());
-    ComHID = new CComHID(HidDeviceController.get());
-    ComHID->SetDeviceName(QStringLiteral("TQ5271"));
-    ComHID->OnReceive = ComRxCallback;
-    Link.SetTransports(ComSerial, ComHID);
-
-    SetTimerInterval(TimerCom, 20);
     ProgressBar_ComSearch->setMaximum(64);
-
     SetWidgetColor(Edit_ConnectStatus, uint32_t(clError));
     ReadSettings();
-
-    TimerCom.start();
-    TimeCheckConnection.start();
 }
 
 void TFormCom::ReadSettings()
@@ -183,15 +141,22 @@ void TFormCom::ChangeComType()
     const bool serial = comSerial->isChecked();
     ComboBox_ComName->setEnabled(serial);
     Btn_ComSearch->setEnabled(serial);
-    ComType = serial ? 1 : 0;
+    if (link_)
+        link_->ComType = serial ? 1 : 0;
 }
 
 void TFormCom::Connect()
 {
-    Link.Connect(comSerial->isChecked(), ComboBox_ComName->currentText(), ComboBox_Baudrate->currentText().toInt());
+    if (link_)
+        link_->Connect(comSerial->isChecked(), ComboBox_ComName->currentText(),
+                       ComboBox_Baudrate->currentText().toInt());
 }
 
-void TFormCom::Disconnect() { Link.Disconnect(); }
+void TFormCom::Disconnect()
+{
+    if (link_)
+        link_->Disconnect();
+}
 
 void TFormCom::ControlsDisable()
 {
@@ -208,7 +173,7 @@ void TFormCom::ControlsEnable()
 {
     comSerial->setEnabled(true);
     comUSBHID->setEnabled(true);
-    if (ComType == 1) {
+    if (link_ && link_->ComType == 1) {
         Btn_ComSearch->setEnabled(true);
         ComboBox_ComName->setEnabled(true);
         ComboBox_Baudrate->setEnabled(true);
@@ -231,36 +196,34 @@ void TFormCom::ShowComInfo(unsigned state)
     SetWidgetColor(Edit_ConnectStatus, kStates[state].color);
     const QString none = QStringLiteral("---");
     switch (state) {
-    case kLinkPortClosed:
-    case kLinkDisconnected:
+    case TLinkCore::kLinkPortClosed:
+    case TLinkCore::kLinkDisconnected:
         ControlsEnable();
         Label_FirmwareInfo->setText(none);
         Label_HardwareInfo->setText(none);
-        FMain->ShowDisconnected();
         break;
-    case kLinkPortOpen: ControlsDisable(); break;
-    case kLinkConnected:
-        ControlsDisable();
-        Label_FirmwareInfo->setText(FormatFixed(DevInfo.FirmwareVersion, 2, QLatin1Char('.')));
-        Label_HardwareInfo->setText(FormatFixed(DevInfo.HardwareVersion, 2, QLatin1Char('.')));
-        FMain->ShowConnected();
-        break;
+    case TLinkCore::kLinkPortOpen: ControlsDisable(); break;
+    case TLinkCore::kLinkConnected: ControlsDisable(); break;
     default: ControlsEnable(); break;
     }
 }
 
-void ComRxCallback(const char* data, int length)
+void TFormCom::ShowVersions(float firmware, float hardware)
 {
-    if (FormCom)
-        FormCom->Receive(data, length);
+    Label_FirmwareInfo->setText(FormatFixed(firmware, 2, QLatin1Char('.')));
+    Label_HardwareInfo->setText(FormatFixed(hardware, 2, QLatin1Char('.')));
 }
 
-void TFormCom::Btn_ComSearchClick() { Link.StartSearch(); }
+void TFormCom::Btn_ComSearchClick()
+{
+    if (link_)
+        link_->StartSearch();
+}
 
 void TFormCom::Btn_CloseClick()
 {
-    if (comUSBHID->isChecked())
-        ComType = 0;
+    if (comUSBHID->isChecked() && link_)
+        link_->ComType = 0;
     accept();
 }
 

@@ -4,9 +4,8 @@
 #include "common/userlocale.h"
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/userregs.h"
-#include "studio/link/sendrequest.h"
-#include "studio/windows/tformcom.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -281,14 +280,15 @@ QWidget* TFPreview::BuildAnalog()
 void TFPreview::TimDisplayTimer()
 {
     // Whatever the link does: without one the last values received stay (zero at first).
-    for (const LampState& l : PreviewLamps(DevStatus, FormCom && FormCom->Online))
+    for (const LampState& l : PreviewLamps(Studio->Device.DevStatus, Studio && Studio->Online()))
         if (TShape* s = lamps_.value(l.name))
             SetLed(s, l.on, l.off, l.lit);
     const int decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
-    for (const ReadOut& r : PreviewReadOuts(DevStatus, AxisStatus, decimals, UserDecimalPoint()))
+    for (const ReadOut& r :
+         PreviewReadOuts(Studio->Device.DevStatus, Studio->Device.AxisStatus, decimals, UserDecimalPoint()))
         if (QLabel* l = readOuts_.value(r.name))
             l->setText(r.text);
-    Progress_SystemLoad->setValue(CapProcessorLoad(DevStatus));
+    Progress_SystemLoad->setValue(CapProcessorLoad(Studio->Device.DevStatus));
 }
 
 void TFPreview::Btn_X_Click(QObject* Sender)
@@ -298,5 +298,5 @@ void TFPreview::Btn_X_Click(QObject* Sender)
         return;
     Request request;
     if (SimulationToggle(b->objectName(), b->isChecked(), Masks, request))
-        SendRequest(request);
+        Studio->Send(request);
 }

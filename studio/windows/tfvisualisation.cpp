@@ -1,7 +1,7 @@
 #include "studio/windows/tfvisualisation.h"
 
 #include "common/numtext.h"
-#include "studio/device/devstatus.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/userregs.h"
 #include "platform/editfields.h"
 
@@ -162,7 +162,8 @@ void TFVisualisation::Btn_ClearClick()
 
 void TFVisualisation::TimerDrawTimer()
 {
-    const XYPoint pt = XYPlot::Point(Settings(), AxisStatus.Position(0), AxisStatus.Position(1));
+    const XYPoint pt =
+        XYPlot::Point(Settings(), Studio->Device.AxisStatus.Position(0), Studio->Device.AxisStatus.Position(1));
     const XYPlot::Step step = Plot.Advance(pt);
     if (step.drawLine) {
         // Far points are clipped by the picture.

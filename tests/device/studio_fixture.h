@@ -7,8 +7,7 @@
 #include "platform/msgbox.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
-#include "studio/windows/replydispatch.h"
-#include "studio/windows/tformcom.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/device/bytes.h"
@@ -31,69 +30,46 @@ class StudioTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FormCom->SendObserver = [this](const QByteArray& p, bool wait) {
-            sent.push_back({p, wait});
-            log.push_back(QStringLiteral("send %1").arg(uint8_t(p[0]), 2, 16, QLatin1Char('0')));
-        };
-        DispatchObserver = [this](DispatchStep s) {
-            log.push_back(s == DispatchStep::UploadHandOff ? QStringLiteral("upload") : QStringLiteral("ack"));
-        };
+        Renew();
         previousHook_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             log.push_back(QStringLiteral("box"));
             return IDOK;
         });
-        ResetState();
     }
 
-    // Link, dispatcher and window state as after start-up, with nothing recorded yet.
-    void ResetState()
+    // A fresh studio core, nothing recorded yet, and the windows as a user leaves them: the
+    // manual page shown, the editor closed, the status line without a result.
+    void Renew()
     {
         sent.clear();
         log.clear();
         boxes.clear();
-        FormCom->TimerReadData.stop();
-        FormCom->AckWaitCode = 0;
-        FormCom->AckWait = 0;
-        FormCom->Link.AckAnswered = false;
-        FormCom->Link.HeldWaits.clear();
-        FormCom->Link.EmergencyAck = 0;
-        FormCom->TimerEmergency.stop();
-        FormCom->TimerPollResume.stop();
-        SettingsChainState.Start(SettingsChain::None);
-        FormCom->ComType = 0;
-        FormCom->Online = false;
-        Control<QTimer>(FMain, "TimerStatusOff")->stop();
-        Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
-        FMain->SettingsReadPending = false;
-        FMain->PollState = 0;
+        core = StudioWindowsEnv::RenewCore();
+        core->Link.SendObserver = [this](const QByteArray& p, bool wait) {
+            sent.push_back({p, wait});
+            log.push_back(QStringLiteral("send %1").arg(uint8_t(p[0]), 2, 16, QLatin1Char('0')));
+        };
+        core->DispatchObserver = [this](DispatchStep s) {
+            log.push_back(s == DispatchStep::UploadHandOff ? QStringLiteral("upload") : QStringLiteral("ack"));
+        };
+        // The editor's text is no program unless a test says otherwise.
+        core->SilentCompile = nullptr;
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
-        SetSilentCompiler(nullptr);
-        StopUploadTimers();
-    }
-
-    // An upload record that a reply asked for is resent on the upload window's timer; it
-    // must not reach the next test's requests.
-    static void StopUploadTimers()
-    {
-        FormUpload->TimerTimeout.stop();
-        FormUpload->TimerStartPosUpload.stop();
-        FormUpload->TimerAutoClose.stop();
+        Control<QTimer>(FMain, "TimerStatusOff")->stop();
+        Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
     }
 
     void TearDown() override
     {
-        FormCom->SendObserver = nullptr;
-        DispatchObserver = nullptr;
         SetMessageBoxHook(previousHook_);
-        FormCom->TimerReadData.stop();
-        FormCom->TimerPollResume.stop();
-        FormCom->AckWait = 0;
-        Control<QTimer>(FMain, "TimerStatusOff")->stop();
+        // An upload record that a reply asked for is resent on the upload window's timer; it
+        // must not reach the next test's requests.
+        FormUpload->TimerTimeout.stop();
+        FormUpload->TimerStartPosUpload.stop();
+        FormUpload->TimerAutoClose.stop();
         FKdxProg->hide();
-        SetSilentCompiler(nullptr);
-        StopUploadTimers();
     }
 
     void Reply(const std::vector<uint8_t>& bytes)
@@ -102,10 +78,11 @@ protected:
         FMain->HandleReply(p.data());
     }
     void Reply(const char* hex) { Reply(Hex(hex)); }
-    bool Polling() const { return FormCom->TimerReadData.isActive(); }
+    bool Polling() const { return core->Link.TimerReadData.isActive(); }
     bool AckEnded() const { return log.contains(QStringLiteral("ack")); }
     QString Status() const { return Control<QLabel>(FMain, "Label_Status")->text(); }
 
+    StudioCore* core = nullptr;
     std::vector<Sent> sent;
     QStringList log;
     std::vector<MessageBoxRequest> boxes;

@@ -2,7 +2,7 @@
 #include "common/byteorder.h"
 #include "platform/colors.h"
 #include "studio/device/commands.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
@@ -96,11 +96,11 @@ TEST_F(Dispatch, ReplyTable)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.reply);
-        ResetState();
+        Renew();
         if (r.pollingBefore)
-            FormCom->TimerReadData.start();
-        FormCom->AckWait = r.waiting == kNone ? 0 : 1;
-        FormCom->AckWaitCode = uint8_t(r.waiting);
+            Studio->Link.TimerReadData.start();
+        Studio->Link.AckWait = r.waiting == kNone ? 0 : 1;
+        Studio->Link.AckWaitCode = uint8_t(r.waiting);
         Reply(r.reply);
         EXPECT_EQ(Status(), r.status);
         EXPECT_EQ(AckEnded(), r.ackEnded);
@@ -149,7 +149,7 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
 {
     const QColor panel = WidgetColor(Control<QLabel>(FMain, "ConnectionStatus"));
     Reply(DeviceInfoReply(1.21f));
-    EXPECT_EQ(DevInfo.Name, "TQ5271");
+    EXPECT_EQ(Studio->Device.DevInfo.Name, "TQ5271");
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "Connected to TQ5271 ver.: 1.21  (Test unit)");
     EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "ConnectionStatus")), panel);
     // The action (the settings read), the upload window, then the box. The read's first
@@ -173,10 +173,10 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
 
 TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
 {
-    FormCom->ComType = 1;
+    Studio->Link.ComType = 1;
     Reply(DeviceInfoReply(1.22f));
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(FMain->SettingsReadPending);
+    EXPECT_TRUE(Studio->SettingsReadPending);
     ASSERT_TRUE(Polling());
 
     // Polls while offline (dropped by the link) go on; the read waits for the link.
@@ -184,12 +184,12 @@ TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(uint8_t(sent[0].payload[0]), 0x0A);
 
-    FormCom->Online = true;
+    Studio->Link.Online = true;
     FMain->PollStep();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].payload, QByteArray::fromHex("3200"));
     EXPECT_TRUE(sent[1].wait);
-    EXPECT_FALSE(FMain->SettingsReadPending);
+    EXPECT_FALSE(Studio->SettingsReadPending);
     FMain->PollStep();
     EXPECT_EQ(uint8_t(sent[2].payload[0]), 0x0B);
     EXPECT_EQ(sent.size(), 3u);
@@ -197,25 +197,25 @@ TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
     // Online already: the read starts at once.
     Reply(DeviceInfoReply(1.22f));
     EXPECT_EQ(sent.back().payload, QByteArray::fromHex("3200"));
-    EXPECT_FALSE(FMain->SettingsReadPending);
+    EXPECT_FALSE(Studio->SettingsReadPending);
 }
 
 TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
 {
-    FMain->ProgramCrc = 0x1111;
+    Studio->ProgramCrc = 0x1111;
     // No compiler: nothing to compare, no box.
     Reply("BE 0000");
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(FMain->ProgramCrc, 0x1111);
+    EXPECT_EQ(Studio->ProgramCrc, 0x1111);
 
-    SetSilentCompiler([] { return SilentCompileResult{true, true, 0x374B}; });
+    Studio->SilentCompile = [] { return SilentCompileResult{true, true, 0x374B}; };
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(FMain->ProgramCrc, 0x374B);
-    FormCom->TimerReadData.stop();  // the start command stopped polling and waits
-    FormCom->AckWait = 1;
-    FormCom->AckWaitCode = 0xBE;
+    EXPECT_EQ(Studio->ProgramCrc, 0x374B);
+    Studio->Link.TimerReadData.stop(); // the start command stopped polling and waits
+    Studio->Link.AckWait = 1;
+    Studio->Link.AckWaitCode = 0xBE;
     Reply("BE 0000");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The program in the device memory is different from the current one.");
@@ -225,12 +225,12 @@ TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
 
     // A text that does not compile compares with the last clean compile.
     boxes.clear();
-    SetSilentCompiler([] { return SilentCompileResult{true, false, 0}; });
+    Studio->SilentCompile = [] { return SilentCompileResult{true, false, 0}; };
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
     Reply("BE 4C37");
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(FMain->ProgramCrc, 0x374B);
+    EXPECT_EQ(Studio->ProgramCrc, 0x374B);
 }
 
 TEST_F(Dispatch, RecordsFollowTheirReplies)
@@ -239,19 +239,19 @@ TEST_F(Dispatch, RecordsFollowTheirReplies)
     for (int i = 1; i < 63; ++i)
         status[size_t(i)] = uint8_t(i);
     Reply(std::vector<uint8_t>(status.begin(), status.end()));
-    EXPECT_EQ(std::memcmp(DevStatus.Bytes, status.data() + 1, 62), 0);
+    EXPECT_EQ(std::memcmp(Studio->Device.DevStatus.Bytes, status.data() + 1, 62), 0);
 
     auto axes = Payload({0x0B, 4});
     WriteF32LE(-2.5f, axes.data() + 2);
     Reply(std::vector<uint8_t>(axes.begin(), axes.end()));
-    EXPECT_EQ(AxisStatus.Status(0), 4);
-    EXPECT_EQ(AxisStatus.Speed(0), -2.5f);
+    EXPECT_EQ(Studio->Device.AxisStatus.Status(0), 4);
+    EXPECT_EQ(Studio->Device.AxisStatus.Speed(0), -2.5f);
 
     auto watch = Payload({0x0F});
     WriteF32LE(3.25f, watch.data() + 1 + 4 * 11);
     Reply(std::vector<uint8_t>(watch.begin(), watch.end()));
-    EXPECT_EQ(WatchValues[11], 3.25f);
-    EXPECT_EQ(WatchValues[0], 0.0f);
+    EXPECT_EQ(Studio->Device.WatchValues[11], 3.25f);
+    EXPECT_EQ(Studio->Device.WatchValues[0], 0.0f);
 }
 
 TEST_F(Dispatch, RequestsLeaveThroughTheSenderOfTheirKind)
@@ -263,12 +263,12 @@ TEST_F(Dispatch, RequestsLeaveThroughTheSenderOfTheirKind)
     for (const Request& r : requests) {
         SCOPED_TRACE(int(r.Code()));
         sent.clear();
-        FormCom->TimerReadData.start();
-        SendRequest(r);
+        Studio->Link.TimerReadData.start();
+        Studio->Send(r);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].payload, QByteArray(reinterpret_cast<const char*>(r.bytes), r.length));
         EXPECT_EQ(sent[0].wait, r.kind != SendKind::Data && r.kind != SendKind::CmdNoAck);
         EXPECT_EQ(Polling(), r.kind == SendKind::Data);
-        EXPECT_EQ(FormCom->AckWaitCode, sent[0].wait ? r.Code() : FormCom->AckWaitCode);
+        EXPECT_EQ(Studio->Link.AckWaitCode, sent[0].wait ? r.Code() : Studio->Link.AckWaitCode);
     }
 }

@@ -46,7 +46,7 @@ protected:
     std::vector<int> Polled()
     {
         sent.clear();
-        FMain->PollState = 0;
+        Studio->PollState = 0;
         FMain->PollStep();
         FMain->PollStep();
         EXPECT_EQ(sent.size(), 2u);
@@ -328,8 +328,8 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        DevStatus = sDevStatus();
-        AxisStatus = sAxisStatus();
+        Studio->Device.DevStatus = sDevStatus();
+        Studio->Device.AxisStatus = sAxisStatus();
         FPreview->Masks = SimulationMasks();
         for (QPushButton* b : FPreview->Btn_IN)
             b->setChecked(false);
@@ -338,8 +338,8 @@ protected:
     }
     void TearDown() override
     {
-        DevStatus = sDevStatus();
-        AxisStatus = sAxisStatus();
+        Studio->Device.DevStatus = sDevStatus();
+        Studio->Device.AxisStatus = sAxisStatus();
         StudioTest::TearDown();
     }
     static QColor Brush(const char* lamp) { return FPreview->Lamp(QLatin1String(lamp))->brushColor(); }
@@ -353,15 +353,15 @@ const QColor kWhite(255, 255, 255);
 
 TEST_F(Preview, LampsAndReadOuts)
 {
-    DevStatus.Bytes[41] = 0x80;
-    DevStatus.Bytes[37] = 0x01;
-    DevStatus.Bytes[39] = 0x08;
-    WriteU16LE(0x0210, DevStatus.Bytes + 3);
-    WriteU16LE(4567, DevStatus.Bytes + 45);
-    WriteU16LE(10000, DevStatus.Bytes + 47);
-    DevStatus.Bytes[0] = 0x04 | 0x08;
-    WriteF32LE(-2500.0f, AxisStatus.Bytes + 1);
-    FormCom->Online = false;
+    Studio->Device.DevStatus.Bytes[41] = 0x80;
+    Studio->Device.DevStatus.Bytes[37] = 0x01;
+    Studio->Device.DevStatus.Bytes[39] = 0x08;
+    WriteU16LE(0x0210, Studio->Device.DevStatus.Bytes + 3);
+    WriteU16LE(4567, Studio->Device.DevStatus.Bytes + 45);
+    WriteU16LE(10000, Studio->Device.DevStatus.Bytes + 47);
+    Studio->Device.DevStatus.Bytes[0] = 0x04 | 0x08;
+    WriteF32LE(-2500.0f, Studio->Device.AxisStatus.Bytes + 1);
+    Studio->Link.Online = false;
     FPreview->TimDisplayTimer();
 
     EXPECT_EQ(Brush("OUT1"), kGreen);
@@ -378,33 +378,33 @@ TEST_F(Preview, LampsAndReadOuts)
     EXPECT_EQ(Text("Label_AIn2"), "10.0");
     EXPECT_EQ(Text("Label_VEL1"), "-2500.00");
 
-    FormCom->Online = true;
+    Studio->Link.Online = true;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    FormCom->Online = false;
+    Studio->Link.Online = false;
 }
 
 TEST_F(Preview, ProcessorLoadAbove100IsWrittenBack)
 {
-    DevStatus.Bytes[1] = 130;
+    Studio->Device.DevStatus.Bytes[1] = 130;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->Progress_SystemLoad->value(), 100);
-    EXPECT_EQ(DevStatus.Load(), 100);
-    DevStatus.Bytes[1] = 42;
+    EXPECT_EQ(Studio->Device.DevStatus.Load(), 100);
+    Studio->Device.DevStatus.Bytes[1] = 42;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->Progress_SystemLoad->value(), 42);
 }
 
 TEST_F(Preview, RefreshRunsWhateverTheLinkState)
 {
-    FormCom->Online = false;
-    const int saved = FormCom->LinkState;
-    FormCom->LinkState = 0;
+    Studio->Link.Online = false;
+    const int saved = Studio->Link.LinkState;
+    Studio->Link.LinkState = 0;
     EXPECT_TRUE(FPreview->TimDisplay.isActive());
     EXPECT_EQ(FPreview->TimDisplay.interval(), 50);
-    DevStatus.Bytes[37] = 0x02;
+    Studio->Device.DevStatus.Bytes[37] = 0x02;
     ASSERT_TRUE(WaitUntil([] { return FPreview->Lamp("IN2")->brushColor() == kGreen; }, 2000));
-    FormCom->LinkState = saved;
+    Studio->Link.LinkState = saved;
 }
 
 TEST_F(Preview, SimulationButtonsSendTheWholeMask)

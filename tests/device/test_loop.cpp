@@ -2,7 +2,7 @@
 // leaves the connection object is answered by the model and the reply dispatched, the way a
 // transport hands it over after the sender returned.
 #include "studio/device/commands.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "platform/colors.h"
@@ -20,8 +20,8 @@ protected:
     {
         StudioTest::SetUp();
         sim.SetClock([this] { return now; });
-        FormCom->Online = true;
-        FormCom->SendObserver = [this](const QByteArray& p, bool) { queue.emplace_back(p.begin(), p.end()); };
+        Studio->Link.Online = true;
+        Studio->Link.SendObserver = [this](const QByteArray& p, bool) { queue.emplace_back(p.begin(), p.end()); };
     }
     void Drain()
     {
@@ -34,7 +34,7 @@ protected:
     }
     void Command(const Request& r)
     {
-        SendRequest(r);
+        Studio->Send(r);
         EXPECT_FALSE(Polling());
         Drain();
         EXPECT_TRUE(Polling());
@@ -56,7 +56,7 @@ protected:
 TEST_F(Loop, RecordsFollowTheController)
 {
     Command(ReqDeviceInfo());
-    EXPECT_EQ(DevInfo.Name, "TQ5271");
+    EXPECT_EQ(Studio->Device.DevInfo.Name, "TQ5271");
     // The identity starts the settings read, which runs its whole chain.
     EXPECT_EQ(sim.ReceivedCount(kCmdReadAxisSettings), 4);
     for (uint8_t code : {kCmdReadInputSettings, kCmdReadAnalogSettings, kCmdReadCommSettings, kCmdReadProgStartSettings})
@@ -66,24 +66,24 @@ TEST_F(Loop, RecordsFollowTheController)
     Command(ReqDriveCommand(kCmdEnableOn, 0x01));
     EXPECT_EQ(Status(), "Output EN activated");
     PollRotation();
-    EXPECT_EQ(AxisStatus.Status(0), 1);
-    EXPECT_TRUE(DevStatus.DriveEnable(0));
+    EXPECT_EQ(Studio->Device.AxisStatus.Status(0), 1);
+    EXPECT_TRUE(Studio->Device.DevStatus.DriveEnable(0));
 
     Command(ReqMotion(kCmdSpeedAbsolute, 0x01, 20.0f));
     EXPECT_EQ(Status(), "WARNING: Limited to a maximum speed of the axes:1");
     EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Disp_M1speed")), ColorFromBGR(0x667CFD));
     now += 2.0;
     PollRotation();
-    EXPECT_EQ(AxisStatus.Status(0), 2);
-    EXPECT_FLOAT_EQ(AxisStatus.Speed(0), 10.0f);
-    EXPECT_FLOAT_EQ(AxisStatus.Position(0), 20.0f);
-    EXPECT_EQ(DevStatus.EncoderCount(0), 20000);
+    EXPECT_EQ(Studio->Device.AxisStatus.Status(0), 2);
+    EXPECT_FLOAT_EQ(Studio->Device.AxisStatus.Speed(0), 10.0f);
+    EXPECT_FLOAT_EQ(Studio->Device.AxisStatus.Position(0), 20.0f);
+    EXPECT_EQ(Studio->Device.DevStatus.EncoderCount(0), 20000);
 
     Command(ReqDriveCommand(kCmdStop, 0x0F));
     now += 1.0;
     PollRotation();
-    EXPECT_EQ(AxisStatus.Speed(0), 0.0f);
-    EXPECT_FLOAT_EQ(AxisStatus.Position(0), 20.0f);
+    EXPECT_EQ(Studio->Device.AxisStatus.Speed(0), 0.0f);
+    EXPECT_FLOAT_EQ(Studio->Device.AxisStatus.Position(0), 20.0f);
 
     // Each command reached the controller once.
     EXPECT_EQ(sim.ReceivedCount(kCmdEnableOn), 1);

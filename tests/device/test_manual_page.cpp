@@ -24,23 +24,23 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        savedLink_ = FormCom->LinkState;
-        savedOnline_ = FormCom->Online;
+        savedLink_ = Studio->Link.LinkState;
+        savedOnline_ = Studio->Link.Online;
         Select(false, 0);
         Control<QCheckBox>(FMain, "Cb_SetSpeedAbs")->setChecked(false);
         Control<QCheckBox>(FMain, "Cb_SetPosABS")->setChecked(false);
-        DevStatus = sDevStatus();
-        AxisStatus = sAxisStatus();
+        Studio->Device.DevStatus = sDevStatus();
+        Studio->Device.AxisStatus = sAxisStatus();
         FMain->SetDecimalPoint(2);
     }
     void TearDown() override
     {
-        FormCom->LinkState = savedLink_;
-        FormCom->Online = savedOnline_;
+        Studio->Link.LinkState = savedLink_;
+        Studio->Link.Online = savedOnline_;
         Select(false, 0);
         FMain->ManualControlLock(false);
-        DevStatus = sDevStatus();
-        AxisStatus = sAxisStatus();
+        Studio->Device.DevStatus = sDevStatus();
+        Studio->Device.AxisStatus = sAxisStatus();
         StudioTest::TearDown();
     }
 
@@ -60,15 +60,15 @@ protected:
 
     void Connected()
     {
-        FormCom->LinkState = 3;
-        FormCom->Online = true;
+        Studio->Link.LinkState = 3;
+        Studio->Link.Online = true;
     }
 
     void SetAxis(int axis, uint8_t status, float speed, float position)
     {
-        AxisStatus.Bytes[9 * axis] = status;
-        WriteF32LE(speed, AxisStatus.Bytes + 9 * axis + 1);
-        WriteF32LE(position, AxisStatus.Bytes + 9 * axis + 5);
+        Studio->Device.AxisStatus.Bytes[9 * axis] = status;
+        WriteF32LE(speed, Studio->Device.AxisStatus.Bytes + 9 * axis + 1);
+        WriteF32LE(position, Studio->Device.AxisStatus.Bytes + 9 * axis + 5);
     }
 
     QLineEdit* StatusField(int axis) const
@@ -240,8 +240,8 @@ TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
 TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
 {
     // No controller on the USB link: the STOP cannot leave, and the user is told.
-    FormCom->LinkState = 2;
-    FormCom->Online = false;
+    Studio->Link.LinkState = 2;
+    Studio->Link.Online = false;
     FMain->ManualControlLock(true);
     EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EmergencySTOP")->isEnabled());
     Control<QPushButton>(FMain, "Btn_EmergencySTOP")->click();
@@ -270,7 +270,7 @@ TEST_F(ManualPage, LockWhileAProgramRuns)
         bool locked;
     } steps[] = {{1, true}, {2, false}, {1, true}, {3, false}, {1, true}, {0, false}};
     for (const auto& s : steps) {
-        DevStatus.Bytes[57] = s.state;
+        Studio->Device.DevStatus.Bytes[57] = s.state;
         FMain->DisplayDataTimer();
         for (QPushButton* b : locked)
             EXPECT_EQ(b->isEnabled(), !s.locked) << b->objectName().toStdString() << " state " << int(s.state);
@@ -281,17 +281,17 @@ TEST_F(ManualPage, LockWhileAProgramRuns)
     }
 
     // Not connected, or another page: the lock keeps its last state.
-    DevStatus.Bytes[57] = 1;
+    Studio->Device.DevStatus.Bytes[57] = 1;
     FMain->DisplayDataTimer();
-    DevStatus.Bytes[57] = 0;
+    Studio->Device.DevStatus.Bytes[57] = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     FMain->DisplayDataTimer();
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
-    FormCom->LinkState = 2;
+    Studio->Link.LinkState = 2;
     FMain->DisplayDataTimer();
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
-    FormCom->LinkState = 3;
+    Studio->Link.LinkState = 3;
     FMain->DisplayDataTimer();
     EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
 }
@@ -364,8 +364,8 @@ TEST_F(ManualPage, SpeedsPositionsAndEncodersFollowTheRecords)
     SetAxis(1, 2, -1234.56f, -1234.5f);
     SetAxis(2, 2, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
     SetAxis(3, 2, 12.3456f, 0.0f);
-    WriteF32LE(1.5f, DevStatus.Bytes + 21);
-    WriteF32LE(-std::numeric_limits<float>::infinity(), DevStatus.Bytes + 33);
+    WriteF32LE(1.5f, Studio->Device.DevStatus.Bytes + 21);
+    WriteF32LE(-std::numeric_limits<float>::infinity(), Studio->Device.DevStatus.Bytes + 33);
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1speed")->text(), "12346");
     EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1pos")->text(), "-12346");
@@ -406,12 +406,12 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
         {3, "Program ERROR", kRed},
     };
     for (const auto& r : rows) {
-        DevStatus.Bytes[57] = r.state;
+        Studio->Device.DevStatus.Bytes[57] = r.state;
         FMain->DisplayDataTimer();
         EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), QLatin1String(r.text));
         EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "Disp_ProgramStatus")), r.color);
     }
-    DevStatus.Bytes[57] = 9;
+    Studio->Device.DevStatus.Bytes[57] = 9;
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "Program ERROR");
 
@@ -419,7 +419,7 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     SetAxis(0, 1, 5.0f, 6.0f);
     FMain->DisplayDataTimer();
-    FormCom->LinkState = 2;
+    Studio->Link.LinkState = 2;
     SetAxis(0, 0, 7.0f, 8.0f);
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "----");

@@ -34,22 +34,22 @@ class ParamGrid : public StudioTest {};
 
 TEST_F(Poll, RotationFollowsTheShownPages)
 {
-    FormCom->TimerReadData.start();
+    Studio->Link.TimerReadData.start();
     EXPECT_EQ(Rotation(5), "0A 0B 0A 0B 0A");
-    FMain->PollState = 0;
+    Studio->PollState = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     EXPECT_EQ(Rotation(6), "0A 0B 0E 0A 0B 0E");
-    FMain->PollState = 0;
+    Studio->PollState = 0;
     FKdxProg->show();
     EXPECT_EQ(Rotation(5), "0A 0B 0E 0F 0A");
-    FMain->PollState = 0;
+    Studio->PollState = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     EXPECT_EQ(Rotation(5), "0A 0B 0F 0A 0B");
     EXPECT_TRUE(Polling());
 
-    FMain->PollState = 7;
+    Studio->PollState = 7;
     EXPECT_EQ(Rotation(1), "");
-    EXPECT_EQ(FMain->PollState, 0);
+    EXPECT_EQ(Studio->PollState, 0);
 }
 
 TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
@@ -61,8 +61,8 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->setText("abc");
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)->setText("10");
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 15)->setText("-1");
-    WatchList[0] = {WatchEntry::kUserVariable, 5};
-    WatchList[11] = {0x12, 0x0102};
+    Studio->Device.WatchList[0] = {WatchEntry::kUserVariable, 5};
+    Studio->Device.WatchList[11] = {0x12, 0x0102};
     Rotation(4);
     ASSERT_EQ(sent.size(), 4u);
     for (int i : {0, 1})
@@ -88,7 +88,7 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
               QApplication::palette().color(QPalette::Button));
 
     std::fill(FJog->JogSpeed, FJog->JogSpeed + 4, int16_t(0));
-    WatchList[0] = WatchList[11] = {};
+    Studio->Device.WatchList[0] = Studio->Device.WatchList[11] = {};
     for (int i = 0; i < kUserRegCount; ++i)
         NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->setText(QString::number(2 * i));
 }

@@ -29,7 +29,7 @@ void SetPositions(float m1, float m2)
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(m1, block + 5);
     WriteF32LE(m2, block + 9 + 5);
-    AxisStatus.Assign(block);
+    Studio->Device.AxisStatus.Assign(block);
 }
 
 QString ConfigPath() { return QDir(StudioWindowsEnv::Folder()).filePath(QStringLiteral("config.ini")); }
@@ -226,10 +226,10 @@ TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
 {
     const int saved = FMain->DecimalPoint();
     QFile::remove(ConfigPath());
-    const sAxisStatus savedAxes = AxisStatus;
+    const sAxisStatus savedAxes = Studio->Device.AxisStatus;
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(-2500.0f, block + 1);
-    AxisStatus.Assign(block);
+    Studio->Device.AxisStatus.Assign(block);
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
     QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
@@ -237,7 +237,7 @@ TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->ReadOutLabel(QStringLiteral("Label_VEL1"))->text(), "-2500.0000");
     EXPECT_EQ(FMain->DecimalPoint(), 4);
-    AxisStatus = savedAxes;
+    Studio->Device.AxisStatus = savedAxes;
     FMain->SetDecimalPoint(saved);
     QFile::remove(ConfigPath());
 }

@@ -1,48 +1,81 @@
-// Replies from the controller, whatever their bytes, through the studio's reply dispatcher;
-// the same bytes as requests to the simulated controller.
-#include "platform/application.h"
-#include "platform/msgbox.h"
-#include "studio/windows/tformcom.h"
-#include "studio/windows/startup.h"
-#include "studio/windows/tfmain.h"
+// Replies from the controller, whatever their bytes, through the studio core's reply
+// dispatcher and the poll after them; the same bytes as requests to the simulated controller.
+#include "studio/core/studiocore.h"
 #include "tests/fixtures/sim_device.h"
 
-#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <cstring>
 
 namespace {
-void Start()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_replies";
-    static char* argv[] = {name, nullptr};
-    new TApplication(argc, argv);
-    static QTemporaryDir dir;
-    SetProgramFolder(dir.path());
-    SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
-    CreateStudioWindows();
-    FormCom->SendObserver = [](const QByteArray&, bool) {};
-}
+// Over a COM port that takes every frame and never answers: the requests the dispatcher
+// sends (chain steps, polls) go through the link's framing and waits.
+class SilentPort : public ILinkPort {
+public:
+    bool Open(const QString&, int) override { return true; }
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+    void SetRxSize(int) override {}
+    void Send(const uint8_t*, int) override {}
+    bool SendPriority(const uint8_t*, int) override { return true; }
+    bool WriteInProgress() const override { return false; }
+    int InputWaiting() const override { return 0; }
+    int64_t LastWriteDoneMs() const override { return 0; }
+    void DeliverPending() override {}
+    int64_t BlockTimeMs() const override { return 0; }
+};
+
+// The poll's questions to the windows, answered with what the bytes say.
+class FuzzViews : public IStudioViews {
+public:
+    uint8_t flags = 0;
+    void JogSpeeds(int16_t out[4]) const override
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = int16_t(flags * (i + 1));
+    }
+    bool UserRegsShown() const override { return flags & 2; }
+    bool EditorShown() const override { return flags & 4; }
+    void UserRegPollAddresses(uint16_t out[kUserRegCount]) override
+    {
+        for (int i = 0; i < kUserRegCount; ++i)
+            out[i] = uint16_t(i * flags);
+    }
+};
+
+struct FuzzStudio {
+    FuzzStudio()
+    {
+        static int argc = 1;
+        static char name[] = "fuzz_replies";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        core.Link.SetPort(&port);
+        core.SetViews(&views);
+        core.SilentCompile = [] { return SilentCompileResult{true, true, 0x1234}; };
+        core.Link.ComType = 1;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    SilentPort port;
+    FuzzViews views;
+    StudioCore core;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Start();
+    static FuzzStudio s;
     // The transports hand over at most 63 bytes, zero-filled.
-    uint8_t payload[63] = {};
+    uint8_t payload[kPayloadSize] = {};
     std::memcpy(payload, data, size < sizeof payload ? size : sizeof payload);
-    if (size > 0 && (data[size - 1] & 1))
-        FormCom->TimerReadData.start();
+    const uint8_t last = size > 0 ? data[size - 1] : 0;
+    s.views.flags = last;
+    s.core.Link.Online = last & 8;
+    if (last & 1)
+        s.core.Link.TimerReadData.start();
     else
-        FormCom->TimerReadData.stop();
-    FMain->HandleReply(payload);
-    FMain->PollStep();
+        s.core.Link.TimerReadData.stop();
+    s.core.HandleReply(payload);
+    s.core.PollStep();
 
     static SimDevice sim;
     sim.Respond(std::vector<uint8_t>(data, data + size));

@@ -77,7 +77,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdReadProgStartSettings}) >= 1; }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }, 3000));
 
     // Drives M1 and M2, a ramp of 8 units/s (their maximum is 10).
     Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(true);
@@ -116,13 +116,18 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     Key(QEvent::KeyPress, Qt::Key_Right);
     ASSERT_TRUE(WaitUntil(
         [] {
-            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "Velocity mode " && AxisStatus.Speed(0) > 0;
+            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "Velocity mode "
+                   && Studio->Device.AxisStatus.Speed(0) > 0;
         },
         3000));
-    EXPECT_FLOAT_EQ(AxisStatus.Speed(0), 4.0f); // 500 per mille of 8 units/s
+    EXPECT_FLOAT_EQ(Studio->Device.AxisStatus.Speed(0), 4.0f); // 500 per mille of 8 units/s
     Key(QEvent::KeyRelease, Qt::Key_Right);
     ASSERT_TRUE(WaitUntil(
-        [] { return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On" && AxisStatus.Speed(0) == 0; }, 3000));
+        [] {
+            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On"
+                   && Studio->Device.AxisStatus.Speed(0) == 0;
+        },
+        3000));
     FJog->hide();
 
     // An input simulated from the preview lights its lamp.
@@ -140,7 +145,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     Control<QLineEdit>(FMain, "Edit_Speed1")->setText(QStringLiteral("3"));
     Click(Control<QPushButton>(FMain, "Btn_SetSpeed1"));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdSpeedAbsolute}) >= 1; }, 3000));
-    ASSERT_EQ(FormCom->AckWait, 1);
+    ASSERT_EQ(Studio->Link.AckWait, 1);
     Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
     Control<QCheckBox>(FMain, "Cb_SetToM2")->setChecked(false);
     Click(Control<QPushButton>(FMain, "Btn_EmergencySTOP"));
@@ -149,20 +154,21 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Driver stop"); }, 3000));
     // The STOP took the wait over: the unanswered command is not resent after it. A resend
     // would reach the controller before a poll sent once polling is back.
-    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }, 3000));
     ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_LE(Count(sim, {kCmdSpeedAbsolute}), speedFrames + 1); // at most one already on its way
     EXPECT_TRUE(WaitUntil(
         [] {
-            return AxisStatus.Speed(0) == 0 && AxisStatus.Speed(1) == 0
+            return Studio->Device.AxisStatus.Speed(0) == 0 && Studio->Device.AxisStatus.Speed(1) == 0
                    && Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On";
         },
         3000))
-        << AxisStatus.Speed(0) << " " << Control<QLineEdit>(FMain, "Disp_M1status")->text().toStdString();
+        << Studio->Device.AxisStatus.Speed(0) << " "
+        << Control<QLineEdit>(FMain, "Disp_M1status")->text().toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     *swallowSpeed = false;
     FMain->CommDisconnectClick();
-    EXPECT_FALSE(FormCom->Online);
+    EXPECT_FALSE(Studio->Link.Online);
     unsetenv("TQ527_COM1");
 }

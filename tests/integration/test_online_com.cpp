@@ -125,8 +125,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
     FKdxProg->Dbg_AddClick();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
-    EXPECT_EQ(WatchList[0].Kind, 0xFD);
-    EXPECT_EQ(WatchList[0].Index, 0);
+    EXPECT_EQ(Studio->Device.WatchList[0].Kind, 0xFD);
+    EXPECT_EQ(Studio->Device.WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
@@ -159,8 +159,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program PAUSE"; }, 5000));
     EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
-    ASSERT_TRUE(WaitUntil([] { return DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
-    const int pc = DevStatus.ProgramCounter();
+    ASSERT_TRUE(WaitUntil([] { return Studio->Device.DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
+    const int pc = Studio->Device.DevStatus.ProgramCounter();
     if (pc + 1 < 6) {
         PortIdle();
         FKdxProg->ProgStepFowardClick();
@@ -178,7 +178,9 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
     PortIdle();
     FKdxProg->Btn_Prog_StartClick(); // from the start again
-    ASSERT_TRUE(WaitUntil([] { return DevStatus.ProgramState() == 2 && DevStatus.ProgramCounter() == 3; }, 8000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Studio->Device.DevStatus.ProgramState() == 2 && Studio->Device.DevStatus.ProgramCounter() == 3; },
+        8000));
     ASSERT_TRUE(WaitUntil([] { return ExecMarks() == QList<int>{7}; }, 3000));
 
     // Clearing it sends 65535.

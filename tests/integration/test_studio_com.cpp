@@ -2,7 +2,7 @@
 // follow the controller's state, command it, and never run a command twice on a resend.
 #include "platform/application.h"
 #include "studio/device/commands.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/dispatchrules.h"
@@ -73,10 +73,10 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdStatusPoll) >= polls + 3 && Count(sim, kCmdAxisPoll) >= 3; }, 5000));
 
     // A manual command: its status text, and polling goes on after the acknowledgement.
-    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
+    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated"; }));
-    EXPECT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }));
-    EXPECT_TRUE(WaitUntil([] { return AxisStatus.Status(0) != 0; }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
     EXPECT_EQ(Count(sim, kCmdEnableOn), 1u) << [&] {
         std::string t;
         for (const auto& r : sim.Requests())
@@ -85,25 +85,26 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     }();
 
     // A relative move whose first frame is lost: resent once, answered, run once.
-    const float start = AxisStatus.Position(0);
+    const float start = Studio->Device.AxisStatus.Position(0);
     sim.DropRequest(1);
-    FormCom->TimerReadData.stop(); // so that the next request is the move itself
-    SendRequest(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
+    Studio->Link.TimerReadData.stop(); // so that the next request is the move itself
+    Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Relative position set"; }, 3000));
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u); // the lost frame and the resend
-    EXPECT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
     // The controller moved 10 units, not 20: the move ran once.
-    EXPECT_TRUE(WaitUntil([&] { return std::fabs(AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
-        << "position " << AxisStatus.Position(0);
+    EXPECT_TRUE(
+        WaitUntil([&] { return std::fabs(Studio->Device.AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
+        << "position " << Studio->Device.AxisStatus.Position(0);
     // Stays there: no resend of the move was still on its way. A status and a drive poll sent
     // after it have been answered.
     ASSERT_TRUE(trail.WaitForLaterPollReplies(2));
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u);
-    EXPECT_NEAR(AxisStatus.Position(0), start + 10.0f, 0.01f);
+    EXPECT_NEAR(Studio->Device.AxisStatus.Position(0), start + 10.0f, 0.01f);
 
     FMain->CommDisconnectClick();
-    EXPECT_FALSE(FormCom->Online);
+    EXPECT_FALSE(Studio->Link.Online);
     unsetenv("TQ527_COM1");
 }
 
@@ -122,17 +123,18 @@ protected:
         FormCom->ChangeComType();
         FormCom->ComboBox_ComName->setCurrentIndex(0);
         FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-        FormCom->SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
-        FormCom->ReceiveObserver = [this](const QByteArray& p) {
-            replied.push_back(Seen::Of(p, ComSerial->BlockTimeMs() ? ComSerial->BlockTimeMs() : NowMs()));
+        Studio->Link.SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
+        Studio->Link.ReceiveObserver = [this](const QByteArray& p) {
+            replied.push_back(
+                Seen::Of(p, Studio->Link.Serial()->BlockTimeMs() ? Studio->Link.Serial()->BlockTimeMs() : NowMs()));
         };
         trail.emplace();
     }
     void TearDown() override
     {
         trail.reset();
-        FormCom->SendObserver = nullptr;
-        FormCom->ReceiveObserver = nullptr;
+        Studio->Link.SendObserver = nullptr;
+        Studio->Link.ReceiveObserver = nullptr;
         FMain->CommDisconnectClick();
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
@@ -142,13 +144,13 @@ protected:
     void Connect()
     {
         FMain->CommConnectClick();
-        ASSERT_TRUE(WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
     static bool Idle()
     {
-        return !FMain->SettingsReadPending && SettingsChainState.Running() == SettingsChain::None &&
-               !FormCom->Waiting() && FormCom->TimerReadData.isActive();
+        return !Studio->SettingsReadPending && Studio->Device.SettingsChainState.Running() == SettingsChain::None
+               && !Studio->Link.Waiting() && Studio->Link.TimerReadData.isActive();
     }
     size_t Count(uint8_t code) const { return ::Count(sim, code); }
 
@@ -288,7 +290,7 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
     for (int i = 0; i < 5; ++i) {
         ClearRequests();
         Control<QTimer>(FMain, "TimerStatusOff")->stop();
-        SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
+        Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
         ASSERT_TRUE(WaitUntil(
             [] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
         EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();
@@ -340,11 +342,11 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     Connect();
     sim.SetSilent(true);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
+    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The controller did not answer request 0x94");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
 
     sim.SetSilent(false);
     ASSERT_TRUE(WaitUntil(Idle));
@@ -355,11 +357,11 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     });
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     FMain->LoadSettingsExecute();
-    ASSERT_TRUE(WaitUntil([] { return FormCom->AckWait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
+    EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();
     EXPECT_FALSE(StatusIsRed());
 }
@@ -372,7 +374,7 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     sim.PullCableAfter(3);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     FMain->SaveSettingsExecute();
-    ASSERT_TRUE(WaitUntil([] { return !FormCom->Online; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Online; }, 5000));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Count(0xB2), 3u);
@@ -386,8 +388,8 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
     Connect();
     sim.CutNextReply(3, 15);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    FormCom->TimerReadData.stop();
-    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x01));
+    Studio->Link.TimerReadData.stop();
+    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
     EXPECT_EQ(Handed(kCmdEnableOn), 1u);
@@ -395,8 +397,8 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
 
     sim.CutNextReply(2, -1);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    FormCom->TimerReadData.stop();
-    SendRequest(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
+    Studio->Link.TimerReadData.stop();
+    Studio->Send(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN deactivated" && Idle(); }));
     EXPECT_GE(Count(kCmdEnableOff), 2u);
@@ -415,7 +417,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount()) : QByteArray();
         if (!block.isEmpty())
             taken.Pass(block);
-        ComSerial->SerialEvent(p, code);
+        Studio->Link.Serial()->SerialEvent(p, code);
         if (!block.isEmpty())
             posted.Pass(block);
     });
@@ -427,7 +429,8 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             taken.Release();
             posted.Release();
             FMain->CommDisconnectClick();
-            SerialPortObject().SetCallback([](Tserial_event* p, int code) { ComSerial->SerialEvent(p, code); });
+            SerialPortObject().SetCallback(
+                [](Tserial_event* p, int code) { Studio->Link.Serial()->SerialEvent(p, code); });
             Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
         }
     } restore{taken, posted};
@@ -450,7 +453,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
     ASSERT_TRUE(taken.WaitStopped()) << Codes();
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
-    const bool decided = WaitUntil([] { return FormCom->Link.ResendDelays > 0 || FormCom->ResendsLeft < 4; });
+    const bool decided = WaitUntil([] { return Studio->Link.ResendDelays > 0 || Studio->Link.ResendsLeft < 4; });
     // The worker finishes the hand-over before the UI thread looks again.
     posted.Arm(enableReply);
     taken.Release();

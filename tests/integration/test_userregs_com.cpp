@@ -2,7 +2,7 @@
 // transport: values written from the rows come back in their rows within a poll round.
 #include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
-#include "studio/link/sendrequest.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfvisualisation.h"
 #include "studio/windows/tfmain.h"
@@ -42,7 +42,8 @@ protected:
         sim.SetResponder([this](const SimController::Payload& r) { return device->Respond(r); });
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectOverCom(sim.Path()));
-        ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && FormCom->TimerReadData.isActive(); }, 5000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && Studio->Link.TimerReadData.isActive(); }, 5000));
     }
     void TearDown() override
     {
@@ -86,7 +87,8 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
             continue;
         ++writes;
         // Acknowledged: polling runs again before the next write.
-        ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdUserRegWrite) >= writes && FormCom->TimerReadData.isActive(); }, 3000))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Count(sim, kCmdUserRegWrite) >= writes && Studio->Link.TimerReadData.isActive(); }, 3000))
             << r.name;
     }
     // Only the four valid rows were written (a resend under load may repeat one of them).
@@ -117,9 +119,10 @@ TEST_F(OverCom, XYViewTracesTheDrives)
     FVisualisation->Btn_ClearClick();
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:250 Y:250"; }, 3000))
         << FVisualisation->StatusText(1).toStdString();
-    SendRequest(ReqDriveCommand(kCmdEnableOn, 0x03));
-    ASSERT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive() && AxisStatus.Status(0) != 0; }, 3000));
-    SendRequest(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
+    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x03));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Studio->Link.TimerReadData.isActive() && Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
+    Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:260 Y:250"; }, 8000))
         << FVisualisation->StatusText(1).toStdString();
     EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture.pixelColor(258, 250) == QColor(Qt::red); }));

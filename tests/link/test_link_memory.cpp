@@ -47,7 +47,7 @@ protected:
     void Fresh()
     {
         Detach();
-        ResetState();
+        Renew();
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
         Attach();
         Control<QAction>(FMain, "LoadSettings")->trigger();
@@ -68,7 +68,7 @@ protected:
     void Attach()
     {
         mem = std::make_unique<MemoryLink>();
-        mem->Attach(FormCom->Link);
+        mem->Attach(Studio->Link);
         mem->clock.Watch(FormUpload->TimerTimeout, [] { FormUpload->TimerTimeoutTimer(); });
         mem->clock.Watch(FormUpload->TimerStartPosUpload, [] { FormUpload->TimerStartPosUploadTimer(); });
         statuses.clear();
@@ -141,8 +141,8 @@ protected:
     // Nothing waits any more and polling runs again.
     bool Settled() const
     {
-        return !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting() && FormCom->Link.HeldWaits.empty()
-               && FormCom->TimerReadData.isActive();
+        return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
+               && Studio->Link.TimerReadData.isActive();
     }
     void Stop() { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton); }
 
@@ -251,7 +251,7 @@ TEST_F(LinkMemory, StopLostUpToFourTimesIsResentAndFiveTimesIsSaidInRed)
 
 TEST_F(LinkMemory, StopWithoutALinkIsSaidInRedAtOnce)
 {
-    FormCom->Online = false;
+    Studio->Link.Online = false;
     Stop();
     NoteStatus();
     EXPECT_TRUE(Control<QLabel>(FMain, "Label_Status")
@@ -300,7 +300,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
         EXPECT_FALSE(Shown(QStringLiteral("Settings read from device"), false));
         EXPECT_FALSE(Shown(QStringLiteral("Settings saved to device"), false));
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(SettingsChainState.Running(), SettingsChain::None);
+        EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
         // Only the user starts it again, and then it runs to its end.
         Controller().Twice = false;
         (r.write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))->trigger();
@@ -330,7 +330,7 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
 
 TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
 {
-    DevInfo.FirmwareVersion = 1.22f;
+    Studio->Device.DevInfo.FirmwareVersion = 1.22f;
     ProgramCompiled = 1;
     ProgramImage.Count = 2;
     FormUpload->show();
@@ -355,7 +355,7 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
         const uint8_t done[] = {0xBC, 0xFF, 0xFF};
         uint8_t frame[16];
         const int n = BuildSerialFrame(done, 3, frame, int(sizeof frame));
-        FormCom->Link.Receive(reinterpret_cast<const char*>(frame), n);
+        Studio->Link.Receive(reinterpret_cast<const char*>(frame), n);
     }
     Run(2000);
     const std::vector<Bytes>& requests = Controller().Requests;

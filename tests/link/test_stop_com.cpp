@@ -28,8 +28,9 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Studio
 
 bool Settled()
 {
-    return !FormCom->Waiting() && !FormCom->Link.EmergencyWaiting() && FormCom->Link.HeldWaits.empty()
-           && FormCom->TimerReadData.isActive() && SettingsChainState.Running() == SettingsChain::None;
+    return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
+           && Studio->Link.TimerReadData.isActive()
+           && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -14,6 +15,9 @@ TEST(Ending, ClosingTheMainWindowEndsTheProgram)
     QTemporaryDir dir;
     SetProgramFolder(dir.path());
     QApplication::setQuitOnLastWindowClosed(false);
+    StudioCore studio;
+    studio.Start();
+    Studio = &studio;
     CreateStudioWindows();
     FMain->show();
     bool timedOut = false;
@@ -29,4 +33,5 @@ TEST(Ending, ClosingTheMainWindowEndsTheProgram)
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
     DestroyStudioWindows();
+    Studio = nullptr;
 }

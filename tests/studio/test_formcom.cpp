@@ -79,41 +79,26 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TFormCom& f = *FormCom;
-        // The tests start the timers they need, or call the handlers themselves.
-        for (QTimer* t : {&f.TimerCom, &f.TimeCheckConnection, &f.TimerReadData, &f.TimerTimeout, &f.TimerPollResume})
-            t->stop();
-        ComSerial->Close();
         for (const HidDeviceInfo& d : Hid().Enumerate())
             Hid().Remove(d.path);
         QCoreApplication::processEvents();
-        ComHID->DeviceChange();
-        f.SearchState = 0;
-        f.LinkState = 0;
-        f.Online = false;
-        f.LastOpenFlag = 0;
-        f.LastShownLinkState = 0;
-        f.RxSilenceTicks = 0;
-        f.AckWait = 0;
-        f.ResendsLeft = 0;
-        f.RxStream.Clear();
-        f.UsbDisconnected = false;
-        f.SeenHidArrivals = ComHID->Arrivals();
-        f.ShowComInfo(0);
-        f.comUSBHID->setChecked(true);
-        f.ChangeComType();
-        f.ReceiveObserver = std::ref(watcher);
-        f.SendObserver = nullptr;
-        DevInfo = sDevInfo();
+        // A fresh core; the tests start the link's timers they need, or call the handlers themselves.
+        StudioWindowsEnv::RenewCore();
+        Studio->Link.TimerCom.stop();
+        Studio->Link.TimeCheckConnection.stop();
+        FormCom->ShowComInfo(0);
+        FormCom->comUSBHID->setChecked(true);
+        FormCom->ChangeComType();
+        Studio->Link.ReceiveObserver = std::ref(watcher);
     }
     void TearDown() override
     {
         // Nothing of a test is left waiting or polling for the next one.
-        FormCom->TimerReadData.stop();
-        FormCom->TimerTimeout.stop();
-        FormCom->TimerPollResume.stop();
-        FormCom->AckWait = 0;
-        FormCom->ReceiveObserver = nullptr;
+        Studio->Link.TimerReadData.stop();
+        Studio->Link.TimerTimeout.stop();
+        Studio->Link.TimerPollResume.stop();
+        Studio->Link.AckWait = 0;
+        Studio->Link.ReceiveObserver = nullptr;
         for (const char* var : {"TQ527_COM1", "TQ527_COM2", "TQ527_COM3"})
             unsetenv(var);
     }
@@ -126,15 +111,15 @@ protected:
         FormCom->ComboBox_Baudrate->setCurrentText(QLatin1String(baud));
     }
     static QString Status() { return FormCom->Edit_ConnectStatus->text(); }
-    static bool ShowsConnected() { return FormCom->Online && Status() == QLatin1String("Connected"); }
+    static bool ShowsConnected() { return Studio->Link.Online && Status() == QLatin1String("Connected"); }
 
     // Connects through the dialog's "Connect" to COM1 where the simulated controller listens.
     void ConnectSerial(SimController& sim)
     {
         setenv("TQ527_COM1", sim.Path().c_str(), 1);
         ChooseSerial(0, "57600");
-        FormCom->TimerCom.start();
-        FormCom->TimeCheckConnection.start();
+        Studio->Link.TimerCom.start();
+        Studio->Link.TimeCheckConnection.start();
         FormCom->Btn_ComConnect->click();
         ASSERT_TRUE(WaitUntil(ShowsConnected));
         ASSERT_TRUE(WaitUntil(SettingsReadDone));
@@ -143,8 +128,8 @@ protected:
     // The identity starts the settings read; its chain ends with polling on and no wait.
     static bool SettingsReadDone()
     {
-        return !FMain->SettingsReadPending && FormCom->AckWait != 1 && FormCom->TimerReadData.isActive() &&
-               SettingsChainState.Running() == SettingsChain::None;
+        return !Studio->SettingsReadPending && Studio->Link.AckWait != 1 && Studio->Link.TimerReadData.isActive()
+               && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
     }
 
     // Opens the USB controller of the HID backend, answered by the simulated controller's replies.
@@ -154,7 +139,7 @@ protected:
         d.info.productName = "TQ5271";
         const std::string path = Hid().Add(d);
         Hid().SetResponder(path, std::move(responder));
-        EXPECT_TRUE(WaitUntil([] { return ComHID->Open == 1; }));
+        EXPECT_TRUE(WaitUntil([] { return Studio->Link.Hid()->Open == 1; }));
         return path;
     }
     static std::vector<Bytes> Requests(const std::string& path)
@@ -179,14 +164,14 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
     ASSERT_TRUE(sim.Start());
     setenv("TQ527_COM1", sim.Path().c_str(), 1);
     ChooseSerial(0, "57600");
-    FormCom->TimerCom.start();
-    FormCom->TimeCheckConnection.start();
+    Studio->Link.TimerCom.start();
+    Studio->Link.TimeCheckConnection.start();
 
     FormCom->Btn_ComConnect->click();
     EXPECT_EQ(Status(), "Port opened");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOrange));
     EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
-    EXPECT_EQ(FormCom->SearchState, 4);
+    EXPECT_EQ(Studio->Link.SearchState, 4);
 
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOk));
@@ -196,13 +181,13 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
               "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
     EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
     // Answered (5), or already waiting (7) for the settings read that the identity starts.
-    EXPECT_TRUE(FormCom->SearchState == 5 || FormCom->SearchState == 7) << FormCom->SearchState;
+    EXPECT_TRUE(Studio->Link.SearchState == 5 || Studio->Link.SearchState == 7) << Studio->Link.SearchState;
     // Polling runs: its ticks count the silence since the last reply.
-    EXPECT_TRUE(WaitUntil([] { return FormCom->TimerReadData.isActive(); }));
-    EXPECT_TRUE(WaitUntil([] { return FormCom->RxSilenceTicks > 0; }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.RxSilenceTicks > 0; }));
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(ComSerial->IsOpen());
+    EXPECT_FALSE(Studio->Link.Serial()->IsOpen());
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
 }
 
@@ -210,7 +195,7 @@ TEST_F(LinkTest, APortThatDoesNotOpenShowsPortClosed)
 {
     ChooseSerial(4, "57600"); // COM5: no such port here
     FormCom->Connect();
-    EXPECT_EQ(FormCom->LinkState, 0);
+    EXPECT_EQ(Studio->Link.LinkState, 0);
     EXPECT_EQ(Status(), "Port closed");
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
 }
@@ -225,17 +210,17 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     setenv("TQ527_COM1", silent.Path().c_str(), 1);
     setenv("TQ527_COM3", answering.Path().c_str(), 1); // COM2 does not exist
     ChooseSerial(7, "9600");
-    FormCom->TimerCom.start();
-    FormCom->TimeCheckConnection.start();
+    Studio->Link.TimerCom.start();
+    Studio->Link.TimeCheckConnection.start();
 
     FormCom->Btn_ComSearch->click();
-    ASSERT_TRUE(WaitUntil([] { return FormCom->SearchState == 5; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.SearchState == 5; }, 10000));
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM3");
     EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "57600");
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
     ASSERT_TRUE(WaitUntil([] { return FormCom->ProgressBar_ComSearch->value() == 0; }));
     ASSERT_TRUE(WaitUntil(ShowsConnected));
-    EXPECT_TRUE(ComSerial->IsOpen());
+    EXPECT_TRUE(Studio->Link.Serial()->IsOpen());
     // COM1 was tried; all it heard at its own rate were probes.
     EXPECT_FALSE(silent.Requests().empty());
     EXPECT_EQ(CountCode(silent.Requests(), 0x00), silent.Requests().size()) << [&] {
@@ -247,10 +232,10 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
 
     // Online, "Search" does nothing (the state may be an acknowledgement wait by now: the
     // first device information starts the settings read).
-    const int state = FormCom->SearchState;
+    const int state = Studio->Link.SearchState;
     FormCom->Btn_ComSearchClick();
-    EXPECT_EQ(FormCom->SearchState, state);
-    EXPECT_TRUE(ComSerial->IsOpen());
+    EXPECT_EQ(Studio->Link.SearchState, state);
+    EXPECT_TRUE(Studio->Link.Serial()->IsOpen());
     FormCom->Disconnect();
 }
 
@@ -259,17 +244,17 @@ TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
     // No port opens here: the search walks the dialog's hundred ports and ends "Not found".
     ChooseSerial(0, "38400");
     FormCom->Btn_ComSearchClick();
-    FormCom->TimerComTimer();
+    Studio->Link.TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
     EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
     EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "9600");
-    FormCom->TimerComTimer();
+    Studio->Link.TimerComTimer();
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->value(), 1);
-    for (int tick = 0; tick < 1000 && FormCom->SearchState != 0; ++tick)
-        FormCom->TimerComTimer();
-    EXPECT_EQ(FormCom->SearchState, 0);
+    for (int tick = 0; tick < 1000 && Studio->Link.SearchState != 0; ++tick)
+        Studio->Link.TimerComTimer();
+    EXPECT_EQ(Studio->Link.SearchState, 0);
     EXPECT_EQ(Status(), "Not found");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clError));
     EXPECT_TRUE(FormCom->Btn_ComSearch->isEnabled());
@@ -283,13 +268,13 @@ TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
     SimController sim(57600);
     ASSERT_TRUE(sim.Start());
     ConnectSerial(sim);
-    FormCom->TimeCheckConnection.stop();
+    Studio->Link.TimeCheckConnection.stop();
     sim.CloseSide();
-    ASSERT_TRUE(WaitUntil([] { return !ComSerial->IsOpen(); }));
-    FormCom->TimeCheckConnectionTimer();
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Serial()->IsOpen(); }));
+    Studio->Link.TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(FormCom->Online);
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    EXPECT_FALSE(Studio->Link.Online);
+    EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "---");
 }
@@ -297,37 +282,37 @@ TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
 TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
 {
     ChooseSerial(0, "57600");
-    FormCom->Online = true;
-    FormCom->LinkState = 3;
-    FormCom->LastShownLinkState = 3;
+    Studio->Link.Online = true;
+    Studio->Link.LinkState = 3;
+    Studio->Link.LastShownLinkState = 3;
     FormCom->ShowComInfo(3);
     for (int tick = 0; tick < 30; ++tick)
-        FormCom->TimerReadDataTimer();
-    EXPECT_EQ(FormCom->LinkState, 3);
-    FormCom->TimerReadDataTimer();
-    EXPECT_EQ(FormCom->LinkState, 2);
-    EXPECT_EQ(FormCom->RxSilenceTicks, 0);
-    SwitchOn(FormCom->TimerReadData);
-    FormCom->TimeCheckConnectionTimer();
+        Studio->Link.TimerReadDataTimer();
+    EXPECT_EQ(Studio->Link.LinkState, 3);
+    Studio->Link.TimerReadDataTimer();
+    EXPECT_EQ(Studio->Link.LinkState, 2);
+    EXPECT_EQ(Studio->Link.RxSilenceTicks, 0);
+    SwitchOn(Studio->Link.TimerReadData);
+    Studio->Link.TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
-    EXPECT_TRUE(FormCom->Online);
-    EXPECT_TRUE(FormCom->TimerReadData.isActive()); // polling goes on
+    EXPECT_TRUE(Studio->Link.Online);
+    EXPECT_TRUE(Studio->Link.TimerReadData.isActive()); // polling goes on
 
-    FormCom->TimerReadData.stop(); // as a sender would have
+    Studio->Link.TimerReadData.stop(); // as a sender would have
     const char reply[] = {char(0xEA), 0x01, 0x00, 0x51, char(0xA4)};
-    ComRxCallback(reply, 5);
-    EXPECT_EQ(FormCom->LinkState, 3);
-    FormCom->TimeCheckConnectionTimer();
+    Studio->Link.Receive(reply, 5);
+    EXPECT_EQ(Studio->Link.LinkState, 3);
+    Studio->Link.TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Connected");
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
 }
 
 TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
 {
     const std::string path = PlugUsb();
-    ASSERT_EQ(FormCom->LastOpenFlag, 0); // no check step has seen it yet
-    FormCom->TimeCheckConnection.start();
+    ASSERT_EQ(Studio->Link.LastOpenFlag, 0); // no check step has seen it yet
+    Studio->Link.TimeCheckConnection.start();
 
     FormCom->Btn_ComConnect->click();
     // One request from the connect, one from the check step that sees the device open.
@@ -342,22 +327,23 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
     // Disconnect is final over USB: the device stays open, what it sends is dropped.
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
-    EXPECT_EQ(ComHID->Open, 1);
+    EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
+    EXPECT_EQ(Studio->Link.Hid()->Open, 1);
     {
         bool marker = false;
-        const ScopedSwap<std::function<void(const char*, int)>> hook(ComHID->OnReceive, [&](const char* d, int n) {
-            marker = marker || (n > 0 && uint8_t(d[0]) == 0x5C);
-            ComRxCallback(d, n);
-        });
+        const ScopedSwap<std::function<void(const char*, int)>> hook(
+            Studio->Link.Hid()->OnReceive, [&](const char* d, int n) {
+                marker = marker || (n > 0 && uint8_t(d[0]) == 0x5C);
+                Studio->Link.Receive(d, n);
+            });
         const size_t seen = watcher.replies.size();
         Hid().Inject(path, {0x01, 0x0A});
         Hid().Inject(path, {0x01, 0x5C});
         ASSERT_TRUE(WaitUntil([&] { return marker; })); // both reports have come
         EXPECT_EQ(watcher.replies.size(), seen);
-        FormCom->TimeCheckConnectionTimer();
+        Studio->Link.TimeCheckConnectionTimer();
         EXPECT_EQ(Status(), "Disconnected");
-        EXPECT_FALSE(FormCom->Online);
+        EXPECT_FALSE(Studio->Link.Online);
     }
 
     // Connecting again asks once: the device stayed open.
@@ -370,17 +356,17 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
 
 TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
 {
-    FormCom->TimeCheckConnection.start();
+    Studio->Link.TimeCheckConnection.start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     ASSERT_TRUE(WaitUntil(SettingsReadDone));
     EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
-    EXPECT_TRUE(FormCom->TimerReadData.isActive());
+    EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
 
     // Unplugged: the next device change closes it and the check step takes the link down.
     Hid().Remove(path);
-    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !FormCom->Online; }));
-    EXPECT_FALSE(FormCom->TimerReadData.isActive());
+    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !Studio->Link.Online; }));
+    EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
     // Plugged in again: connected again without any user action.
     PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));

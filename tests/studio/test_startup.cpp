@@ -115,10 +115,10 @@ TEST(StartUp, ShowConnectedAndStatusLine)
 
 TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
 {
-    const sDevInfo saved = DevInfo;
-    DevInfo.Name = QStringLiteral("TQ5271");
-    DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
-    DevInfo.FirmwareVersion = 1.22f;
+    const sDevInfo saved = Studio->Device.DevInfo;
+    Studio->Device.DevInfo.Name = QStringLiteral("TQ5271");
+    Studio->Device.DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
+    Studio->Device.DevInfo.FirmwareVersion = 1.22f;
     const QSize window = FMain->size();
     FMain->ShowConnected();
     QLabel* panel = Control<QLabel>(FMain, "ConnectionStatus");
@@ -133,7 +133,7 @@ TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
     FMain->ShowDisconnected();
     FMain->grab();
     EXPECT_EQ(panel->toolTip(), "No connection");
-    DevInfo = saved;
+    Studio->Device.DevInfo = saved;
 }
 
 TEST(Config, FirstStartGivesDefaults)
@@ -163,7 +163,7 @@ TEST(Config, FirstStartGivesDefaults)
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_TRUE(FormCom->comUSBHID->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
-    EXPECT_EQ(FormCom->ComType, 0);
+    EXPECT_EQ(Studio->Link.ComType, 0);
 }
 
 TEST(Config, ValuesWrittenAtCloseComeBack)
@@ -189,7 +189,7 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
     EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->currentIndex(), 3);
     EXPECT_TRUE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
-    EXPECT_EQ(FormCom->ComType, 1);
+    EXPECT_EQ(Studio->Link.ComType, 1);
 
     QFile f(ConfigPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

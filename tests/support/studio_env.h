@@ -1,9 +1,11 @@
 #pragma once
 // The studio's 35 windows, created once for a test program with config.ini in a temporary
 // folder, the main window shown (so the language switch has run, as at start-up), and
-// destroyed at the end. Register with
+// destroyed at the end, as views of a studio core made before them. Register with
 //   ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
+// A test that must not see what an earlier one left in the core calls RenewCore().
 #include "platform/application.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -20,11 +22,30 @@ public:
         SetProgramFolder(dir_->path());
         QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
         BeforeCreate();
+        Core() = std::make_unique<StudioCore>();
+        Core()->Start();
+        Studio = Core().get();
         CreateStudioWindows();
         FMain->show();
         QApplication::processEvents();
     }
-    void TearDown() override { DestroyStudioWindows(); }
+    void TearDown() override
+    {
+        DestroyStudioWindows();
+        Studio = nullptr;
+        Core().reset();
+    }
+    // A fresh core with its transports, the windows its views. The one before goes first:
+    // the COM transport's port object is the process's one.
+    static StudioCore* RenewCore()
+    {
+        Core().reset();
+        Studio = nullptr;
+        Core() = std::make_unique<StudioCore>();
+        Core()->Start();
+        AttachStudioCore(Core().get());
+        return Studio;
+    }
     // Where config.ini of the test program lives.
     static QString Folder() { return ProgramFolder(); }
 
@@ -33,5 +54,10 @@ protected:
     virtual void BeforeCreate() {}
 
 private:
+    static std::unique_ptr<StudioCore>& Core()
+    {
+        static std::unique_ptr<StudioCore> core;
+        return core;
+    }
     std::unique_ptr<QTemporaryDir> dir_;
 };

@@ -24,7 +24,7 @@ inline bool ConnectOverCom(const std::string& simPath)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
     FMain->CommConnectClick();
-    return WaitUntil([] { return FormCom->Online && FormCom->LinkState == 3; }, 5000);
+    return WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000);
 }
 
 // The payloads the link sends while `action` runs.
@@ -32,7 +32,7 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 {
     std::vector<QByteArray> sent;
     const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(
-        FormCom->SendObserver, [&](const QByteArray& p, bool) { sent.push_back(p); });
+        Studio->Link.SendObserver, [&](const QByteArray& p, bool) { sent.push_back(p); });
     action();
     return sent;
 }
@@ -47,15 +47,15 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 class PollTrail {
 public:
     PollTrail()
-        : oldSend_(FormCom->SendObserver)
-        , oldReceive_(FormCom->ReceiveObserver)
+        : oldSend_(Studio->Link.SendObserver)
+        , oldReceive_(Studio->Link.ReceiveObserver)
     {
-        FormCom->SendObserver = [this](const QByteArray& p, bool wait) {
+        Studio->Link.SendObserver = [this](const QByteArray& p, bool wait) {
             handed_ += IsPoll(p);
             if (oldSend_)
                 oldSend_(p, wait);
         };
-        FormCom->ReceiveObserver = [this](const QByteArray& p) {
+        Studio->Link.ReceiveObserver = [this](const QByteArray& p) {
             replies_ += IsPoll(p);
             if (oldReceive_)
                 oldReceive_(p);
@@ -63,8 +63,8 @@ public:
     }
     ~PollTrail()
     {
-        FormCom->SendObserver = oldSend_;
-        FormCom->ReceiveObserver = oldReceive_;
+        Studio->Link.SendObserver = oldSend_;
+        Studio->Link.ReceiveObserver = oldReceive_;
     }
     PollTrail(const PollTrail&) = delete;
     PollTrail& operator=(const PollTrail&) = delete;

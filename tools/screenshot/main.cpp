@@ -3,6 +3,7 @@
 // An instance given as FMain:<page> (FMain:Page_Config) grabs the main window on that page.
 // The main window is shown first, as at start-up, so the language switch has run.
 #include "platform/application.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
 
+    StudioCore studio;
+    studio.Start();
+    Studio = &studio;
     CreateStudioWindows();
     FMain->show();
     int failures = 0;
@@ -85,5 +89,6 @@ int main(int argc, char** argv)
         }
     }
     DestroyStudioWindows();
+    Studio = nullptr;
     return failures ? 1 : 0;
 }

@@ -32,18 +32,18 @@ TEST(Highlight, TokenClasses)
     // t position, l label
     const Case cases[] = {
         {"SET X = 5", "kkkdddsdn"},
-        {"set x", "ddddd"},                       // case-sensitive
-        {"SETX ENDIF", "dddddkkkkk"},              // whole words only
+        {"set x", "ddddd"},           // case-sensitive
+        {"SETX ENDIF", "dddddkkkkk"}, // whole words only
         {"IF IN12 = ON", "kkdppppdsdoo"},
         {"SET OUT3 = OFF", "kkkdppppdsdxxx"},
         {"SET M1 = AccM2", "kkkdppdsdppppp"},
-        {"SET IN123 = 1", "kkkdddddddsdn"},       // IN takes one or two digits
+        {"SET IN123 = 1", "kkkdddddddsdn"}, // IN takes one or two digits
         {"MOVEPTP @P1", "mmmmmmmdttt"},
         {"SET $R12 = sqrt(4)", "kkkdrrrrdsdffffsns"},
-        {"SET X=$R1", "kkkddsddd"},               // a register needs white space before it
+        {"SET X=$R1", "kkkddsddd"}, // a register needs white space before it
         {"DELAY 1.5e3 // wait", "kkkkkdnnnnndccccccc"},
         {"SET X = 0x12", "kkkdddsdnnnn"},
-        {"SET X = 0x1F", "kkkdddsddddd"},             // digits only after 0x
+        {"SET X = 0x1F", "kkkdddsddddd"}, // digits only after 0x
         {"  #SPEED 100", "hhhhhhhhhhhh"},
         {"LOOP:", "lllll"},
         {"JUMP LOOP", "kkkkddddd"},

@@ -46,9 +46,9 @@ TEST(KdxConfig, WritesEveryKeyOfSectionOptions)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    for (const char* line : {"[Options]", "WindowWidth=900", "WindowHeight=700", "WindowMaximize=2",
-                             "ConsoleHeight=200", "LastProgramPath=/work/robot.prg", "CloseAfterProg=1", "SendProg=0",
-                             "SendPos=1"})
+    for (const char* line :
+         {"[Options]", "WindowWidth=900", "WindowHeight=700", "WindowMaximize=2", "ConsoleHeight=200",
+          "LastProgramPath=/work/robot.prg", "CloseAfterProg=1", "SendProg=0", "SendPos=1"})
         EXPECT_TRUE(text.contains(line)) << line;
     TIniFile back(path);
     EXPECT_EQ(ReadKdxEditorConfig(back).LastProgramPath, QStringLiteral("/work/robot.prg"));

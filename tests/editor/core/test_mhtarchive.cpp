@@ -47,7 +47,8 @@ TEST(MhtArchive, StartParameterNamesTheRoot)
 {
     QByteArray bytes = HandmadeArchive();
     bytes.replace("\ttype=\"text/html\";", "\ttype=\"text/html\"; start=\"<page2@x>\";");
-    bytes.replace("Content-Location: file:///C:/Docs/page2.htm", "Content-ID: <page2@x>\r\nContent-Location: page2.htm");
+    bytes.replace("Content-Location: file:///C:/Docs/page2.htm",
+                  "Content-ID: <page2@x>\r\nContent-Location: page2.htm");
     CMhtArchive a;
     ASSERT_EQ(a.Parse(bytes), CMhtArchive::Ok);
     EXPECT_EQ(a.Root(), &a.Parts()[1]);

@@ -21,21 +21,50 @@ const RoundTrip kRoundTrips[] = {
     {"crlf", "SET X = 1\r\nEND\r\n", {"SET X = 1", "END"}, ProgramFileFormat::Win1250, ProgramFileFormat::CrLf, {}},
     {"lf", "SET X = 1\nEND\n", {"SET X = 1", "END"}, ProgramFileFormat::Win1250, ProgramFileFormat::Lf, {}},
     {"cr", "SET X = 1\rEND\r", {"SET X = 1", "END"}, ProgramFileFormat::Win1250, ProgramFileFormat::Cr, {}},
-    {"empty lines kept", "A\r\n\r\n\r\nB\r\n\r\n", {"A", "", "", "B", ""}, ProgramFileFormat::Win1250,
-     ProgramFileFormat::CrLf, {}},
-    {"missing last line end is added", "A\r\nB", {"A", "B"}, ProgramFileFormat::Win1250, ProgramFileFormat::CrLf,
+    {"empty lines kept",
+     "A\r\n\r\n\r\nB\r\n\r\n",
+     {"A", "", "", "B", ""},
+     ProgramFileFormat::Win1250,
+     ProgramFileFormat::CrLf,
+     {}},
+    {"missing last line end is added",
+     "A\r\nB",
+     {"A", "B"},
+     ProgramFileFormat::Win1250,
+     ProgramFileFormat::CrLf,
      "A\r\nB\r\n"},
     {"no line end at all", "END", {"END"}, ProgramFileFormat::Win1250, ProgramFileFormat::CrLf, "END\r\n"},
     {"empty file", "", {}, ProgramFileFormat::Win1250, ProgramFileFormat::CrLf, {}},
-    {"windows-1250 letters", "// Za\xB3\xB9\x63znik\r\n", {QString::fromUtf8("// Załącznik")},
-     ProgramFileFormat::Win1250, ProgramFileFormat::CrLf, {}},
-    {"utf-8 letters", "// Za\xC5\x82\xC4\x85\x63znik\n", {QString::fromUtf8("// Załącznik")}, ProgramFileFormat::Utf8,
-     ProgramFileFormat::Lf, {}},
-    {"utf-8 with bom", "\xEF\xBB\xBFSET X = 1\r\n", {"SET X = 1"}, ProgramFileFormat::Utf8Bom, ProgramFileFormat::CrLf,
+    {"windows-1250 letters",
+     "// Za\xB3\xB9\x63znik\r\n",
+     {QString::fromUtf8("// Załącznik")},
+     ProgramFileFormat::Win1250,
+     ProgramFileFormat::CrLf,
      {}},
-    {"a byte-order mark after the first is text", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" "A\r\n",
-     {QString(2, QChar(0xFEFF)) + "A"}, ProgramFileFormat::Utf8Bom, ProgramFileFormat::CrLf, {}},
-    {"first line end decides", "A\nB\r\nC\n", {"A", "B", "C"}, ProgramFileFormat::Win1250, ProgramFileFormat::Lf,
+    {"utf-8 letters",
+     "// Za\xC5\x82\xC4\x85\x63znik\n",
+     {QString::fromUtf8("// Załącznik")},
+     ProgramFileFormat::Utf8,
+     ProgramFileFormat::Lf,
+     {}},
+    {"utf-8 with bom",
+     "\xEF\xBB\xBFSET X = 1\r\n",
+     {"SET X = 1"},
+     ProgramFileFormat::Utf8Bom,
+     ProgramFileFormat::CrLf,
+     {}},
+    {"a byte-order mark after the first is text",
+     "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+     "A\r\n",
+     {QString(2, QChar(0xFEFF)) + "A"},
+     ProgramFileFormat::Utf8Bom,
+     ProgramFileFormat::CrLf,
+     {}},
+    {"first line end decides",
+     "A\nB\r\nC\n",
+     {"A", "B", "C"},
+     ProgramFileFormat::Win1250,
+     ProgramFileFormat::Lf,
      "A\nB\nC\n"},
 };
 
@@ -104,10 +133,13 @@ TEST(ProgramFile, FailuresSayWhy)
 
 TEST(ProgramFile, CompanionNamesCutThreeCharacters)
 {
-    EXPECT_EQ(CompanionPath(QStringLiteral("/work/robot.prg"), QStringLiteral("csv")), QStringLiteral("/work/robot.csv"));
-    EXPECT_EQ(CompanionPath(QStringLiteral("/work/robot.prg"), QStringLiteral("cfg")), QStringLiteral("/work/robot.cfg"));
+    EXPECT_EQ(CompanionPath(QStringLiteral("/work/robot.prg"), QStringLiteral("csv")),
+              QStringLiteral("/work/robot.csv"));
+    EXPECT_EQ(CompanionPath(QStringLiteral("/work/robot.prg"), QStringLiteral("cfg")),
+              QStringLiteral("/work/robot.cfg"));
     EXPECT_EQ(CompanionPath(QStringLiteral("/work/robot"), QStringLiteral("csv")), QStringLiteral("/work/rocsv"));
-    EXPECT_EQ(CompanionPath(QStringLiteral("/work/a.program"), QStringLiteral("kdx")), QStringLiteral("/work/a.progkdx"));
+    EXPECT_EQ(CompanionPath(QStringLiteral("/work/a.program"), QStringLiteral("kdx")),
+              QStringLiteral("/work/a.progkdx"));
     EXPECT_EQ(CompanionPath(QStringLiteral("ab"), QStringLiteral("csv")), QStringLiteral("csv"));
     EXPECT_EQ(ProgramCaptionName(QStringLiteral("/work/robot.prg")), QStringLiteral("robot"));
 }

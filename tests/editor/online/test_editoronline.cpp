@@ -46,7 +46,7 @@ void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug 
     block[59] = uint8_t(pc);
     block[60] = uint8_t(pc >> 8);
     block[61] = debug;
-    DevStatus.Assign(block);
+    Studio->Device.DevStatus.Assign(block);
 }
 
 QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
@@ -70,13 +70,13 @@ QStringList Lines()
 struct Connected {
     Connected()
     {
-        FormCom->LinkState = 3;
-        FormCom->Online = true;
+        Studio->Link.LinkState = 3;
+        Studio->Link.Online = true;
     }
     ~Connected()
     {
-        FormCom->LinkState = 0;
-        FormCom->Online = false;
+        Studio->Link.LinkState = 0;
+        Studio->Link.Online = false;
         SetStatus(0);
         FKdxProg->MainTimerOnline();
     }
@@ -90,8 +90,8 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
         int prog, pos;
         const char* hex;
     };
-    for (const Case& c : {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"},
-                          Case{-1, -1, "be00000000"}}) {
+    for (const Case& c :
+         {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"}, Case{-1, -1, "be00000000"}}) {
         FKdxProg->ComboBox_ProgBank->setCurrentIndex(c.prog);
         FKdxProg->ComboBox_PosBank->setCurrentIndex(c.pos);
         const auto sent = SentWhile([] { FKdxProg->Btn_Prog_StartClick(); });
@@ -110,9 +110,9 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
                             Simple{[] { FKdxProg->ProgStepFowardClick(); }, "c1", false},
                             Simple{[] { FKdxProg->ProgStepBackClick(); }, "c2", false}}) {
         std::vector<std::pair<QByteArray, bool>> sent;
-        FormCom->SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
+        Studio->Link.SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
         s.click();
-        FormCom->SendObserver = nullptr;
+        Studio->Link.SendObserver = nullptr;
         ASSERT_EQ(sent.size(), 1u) << s.hex;
         EXPECT_EQ(sent[0].first.toHex(), s.hex);
         EXPECT_EQ(sent[0].second, s.wait) << s.hex;
@@ -163,7 +163,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     ASSERT_EQ(ProgramImage.Count, 3);
 
     // Offline.
-    FormCom->LinkState = 0;
+    Studio->Link.LinkState = 0;
     FKdxProg->MainTimerOnline();
     EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
     EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));
@@ -250,8 +250,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     SetModalHook(previous);
     EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "AccM3");
-    EXPECT_EQ(WatchList[0].Kind, RegisterCode("AccM"));
-    EXPECT_EQ(WatchList[0].Index, 3);
+    EXPECT_EQ(Studio->Device.WatchList[0].Kind, RegisterCode("AccM"));
+    EXPECT_EQ(Studio->Device.WatchList[0].Index, 3);
 
     // A register without index, a user variable, a name already there.
     const auto outputs = FKdxProg->ListBox_Regs->findItems("OUTPUTS", Qt::MatchExactly);
@@ -265,17 +265,17 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
     FKdxProg->Dbg_AddClick();
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
-    EXPECT_EQ(WatchList[1].Kind, RegisterCode("OUTPUTS"));
-    EXPECT_EQ(WatchList[1].Index, 0);
-    EXPECT_EQ(WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(WatchList[2].Index, 1);
+    EXPECT_EQ(Studio->Device.WatchList[1].Kind, RegisterCode("OUTPUTS"));
+    EXPECT_EQ(Studio->Device.WatchList[1].Index, 0);
+    EXPECT_EQ(Studio->Device.WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(Studio->Device.WatchList[2].Index, 1);
 
     // Values while the program runs, with 3 and with 0 decimals.
     Connected online;
     SetStatus(1);
-    WatchValues[0] = 1.0f;
-    WatchValues[1] = 0.5f;
-    WatchValues[2] = 2.6f;
+    Studio->Device.WatchValues[0] = 1.0f;
+    Studio->Device.WatchValues[1] = 0.5f;
+    Studio->Device.WatchValues[2] = 2.6f;
     FKdxProg->UpDown_DebugDecp->setValue(3);
     FKdxProg->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 1), "1.000");
@@ -288,8 +288,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 
     // A variable the next compile no longer has: a neutral slot and an empty value.
     Compile({"SET X = 1", "END"});
-    EXPECT_EQ(WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(WatchList[2].Index, kNeutralWatchIndex);
+    EXPECT_EQ(Studio->Device.WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(Studio->Device.WatchList[2].Index, kNeutralWatchIndex);
     FKdxProg->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
 
@@ -322,11 +322,11 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
-    const WatchEntry before = WatchList[3];
+    const WatchEntry before = Studio->Device.WatchList[3];
     FKdxProg->Dbg_DelAllClick();
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "");
-    EXPECT_EQ(WatchList[3].Kind, before.Kind);
+    EXPECT_EQ(Studio->Device.WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
     FKdxProg->GridUserDebug->setCurrentCell(0, 0);
     FKdxProg->Dbg_DelClick();
@@ -368,8 +368,8 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
         const char* hex; // empty: nothing sent
         int line;
     };
-    for (const Case& c : {Case{3, "c601000000", 3}, Case{2, "c601000000", 3}, Case{0, "c600000000", 1},
-                          Case{4, "c602000000", 5}}) {
+    for (const Case& c :
+         {Case{3, "c601000000", 3}, Case{2, "c601000000", 3}, Case{0, "c600000000", 1}, Case{4, "c602000000", 5}}) {
         FKdxProg->LMDEditView1->setCursorPosition(c.caret, 0);
         const auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
         ASSERT_EQ(sent.size(), 1u) << c.caret;

@@ -28,20 +28,13 @@ TEST(ProgramOnline, PanelTextsAndColours)
         int debug;
     };
     const Case cases[] = {
-        {0, 0, "IDS_34|", 0xD3D3D3, 0},
-        {1, 0, "IDS_35|", 0x32CD9A, 1},
-        {2, 0, "IDS_36|", 0x00A5FF, 2},
-        {3, 1, "IDS_37|SET", 0x0000FF, 0},
-        {3, 3, "IDS_37|ELSE", 0x0000FF, 0},
-        {3, 26, "IDS_37|PROGRESET", 0x0000FF, 0},
-        {3, 27, "IDS_44|", 0x0000FF, 0},
-        {3, 0, "IDS_44|", 0x0000FF, 0},
-        {3, 249, "IDS_44|IDS_41|", 0x0000FF, 0},
-        {3, 250, "IDS_44|IDS_38|", 0x0000FF, 0},
-        {3, 251, "IDS_44|IDS_39|", 0x0000FF, 0},
-        {3, 252, "IDS_44|CRC", 0x0000FF, 0},
-        {3, 253, "IDS_44|IDS_42|", 0x0000FF, 0},
-        {3, 254, "IDS_44|IDS_43|", 0x0000FF, 0},
+        {0, 0, "IDS_34|", 0xD3D3D3, 0},          {1, 0, "IDS_35|", 0x32CD9A, 1},
+        {2, 0, "IDS_36|", 0x00A5FF, 2},          {3, 1, "IDS_37|SET", 0x0000FF, 0},
+        {3, 3, "IDS_37|ELSE", 0x0000FF, 0},      {3, 26, "IDS_37|PROGRESET", 0x0000FF, 0},
+        {3, 27, "IDS_44|", 0x0000FF, 0},         {3, 0, "IDS_44|", 0x0000FF, 0},
+        {3, 249, "IDS_44|IDS_41|", 0x0000FF, 0}, {3, 250, "IDS_44|IDS_38|", 0x0000FF, 0},
+        {3, 251, "IDS_44|IDS_39|", 0x0000FF, 0}, {3, 252, "IDS_44|CRC", 0x0000FF, 0},
+        {3, 253, "IDS_44|IDS_42|", 0x0000FF, 0}, {3, 254, "IDS_44|IDS_43|", 0x0000FF, 0},
         {3, 255, "IDS_44|", 0x0000FF, 0},
     };
     for (const Case& c : cases) {
@@ -73,9 +66,9 @@ TEST(ProgramOnline, ExecutingLineStaysInsideTheMapAndTheText)
 {
     const int32_t map[5] = {0, 2, 3, 7, 9};
     EXPECT_EQ(ExecutingLine(1, 1, kNoPc, map, 5, 10), 2);
-    EXPECT_EQ(ExecutingLine(4, 1, kNoPc, map, 5, 10), 9); // the last line is followed
-    EXPECT_EQ(ExecutingLine(4, 1, kNoPc, map, 5, 9), -1); // beyond the last line
-    EXPECT_EQ(ExecutingLine(1, 1, 1, map, 5, 10), -1);    // the same pc again
+    EXPECT_EQ(ExecutingLine(4, 1, kNoPc, map, 5, 10), 9);  // the last line is followed
+    EXPECT_EQ(ExecutingLine(4, 1, kNoPc, map, 5, 9), -1);  // beyond the last line
+    EXPECT_EQ(ExecutingLine(1, 1, 1, map, 5, 10), -1);     // the same pc again
     EXPECT_EQ(ExecutingLine(1, 0, kNoPc, map, 5, 10), -1); // stopped
     EXPECT_EQ(ExecutingLine(1, 3, kNoPc, map, 5, 10), 2);  // error state still follows
     EXPECT_EQ(ExecutingLine(5, 1, kNoPc, map, 5, 10), -1); // beyond the compiled records

@@ -130,7 +130,10 @@ void Converse(CUploadProtocol& upload, RecordingView& view, SimDevice& device, s
 
 Bytes BankBytes(const SimDevice::Bank& bank) { return bank.records; }
 
-Bytes ImageBytes(const uint8_t* first, int count, int size) { return Bytes(first, first + size_t(count) * size_t(size)); }
+Bytes ImageBytes(const uint8_t* first, int count, int size)
+{
+    return Bytes(first, first + size_t(count) * size_t(size));
+}
 
 } // namespace
 
@@ -392,7 +395,8 @@ TEST(UploadProtocol, PositionsOnlyAndAnEmptyPositionImage)
         upload.UploadClick(QTime(1, 2, 3));
         Converse(upload, view, device);
         EXPECT_EQ(view.Texts(), (QStringList{"IDS_12", "5/5...OK", "IDS_18"}));
-        EXPECT_EQ(BankBytes(device.PositionBanks[7]), ImageBytes(img.positions.Records[0].data(), 5, kPositionRecordSize));
+        EXPECT_EQ(BankBytes(device.PositionBanks[7]),
+                  ImageBytes(img.positions.Records[0].data(), 5, kPositionRecordSize));
         EXPECT_FALSE(device.ProgramBanks[0].valid);
     }
     // After the program, the position start goes out with a count of 0.

@@ -14,7 +14,8 @@
 class BoxAnswers {
 public:
     explicit BoxAnswers(std::deque<int> answers = {}, int otherwise = IDOK)
-        : answers_(std::move(answers)), otherwise_(otherwise)
+        : answers_(std::move(answers))
+        , otherwise_(otherwise)
     {
         previous_ = SetMessageBoxHook([this](const MessageBoxRequest& r) {
             boxes.push_back(r);
@@ -43,7 +44,8 @@ private:
 
 class DialogAnswers {
 public:
-    explicit DialogAnswers(QStringList names = {}) : names_(std::move(names))
+    explicit DialogAnswers(QStringList names = {})
+        : names_(std::move(names))
     {
         TFKdxProg::DialogHook() = [this](TFKdxProg::FileDialogKind kind, const QString& title, const QString&) {
             kinds.push_back(kind);

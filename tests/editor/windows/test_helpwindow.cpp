@@ -43,8 +43,8 @@ TEST_F(HelpWindow, OpensTheArchiveBesideTheProgramAtItsFirstPage)
         QTextDocument::ImageResource, help.CppWebBrowser1->source().resolved(QUrl("help_files/dot.png")));
     EXPECT_EQ(byPath.value<QImage>().size(), QSize(2, 3));
     // Nothing from outside the archive.
-    EXPECT_FALSE(help.CppWebBrowser1->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile("/etc/hostname"))
-                     .isValid());
+    EXPECT_FALSE(
+        help.CppWebBrowser1->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile("/etc/hostname")).isValid());
 
     // An internal link with an anchor.
     help.CppWebBrowser1->setSource(help.CppWebBrowser1->source().resolved(QUrl("page2.htm#sec")));

@@ -26,20 +26,22 @@ TEST(ReferenceTexts, Lookups)
         const char* what;
         bool command;
         const char* key;
-        int lines;          // -1: not checked
-        const char* first;  // the first line, or "" for no text
+        int lines;         // -1: not checked
+        const char* first; // the first line, or "" for no text
     };
     const Row rows[] = {
         {"the list's item, blank removed", true, " SET", 7,
          "It sets output, variable, register and execute mathematical operations."},
         {"blanks and control characters around", true, "\t SET \r\n", 7,
          "It sets output, variable, register and execute mathematical operations."},
-        {"ELSE shares the IF entry", true, " ELSE", 15, "It compares status of inputs, outputs, variables, modbus "
-                                                         "registers. When condition is fulfilled, next program lines "
-                                                         "are executed up to ENDIF command (to ELSE if exist)"},
-        {"ENDWHILE shares the WHILE entry", true, "ENDWHILE", 6, "It compares state of inputs, outputs, variables and "
-                                                                 "registers. As long as condition is fulfilled there "
-                                                                 "is a loop between WHILE and ENDWHILE"},
+        {"ELSE shares the IF entry", true, " ELSE", 15,
+         "It compares status of inputs, outputs, variables, modbus "
+         "registers. When condition is fulfilled, next program lines "
+         "are executed up to ENDIF command (to ELSE if exist)"},
+        {"ENDWHILE shares the WHILE entry", true, "ENDWHILE", 6,
+         "It compares state of inputs, outputs, variables and "
+         "registers. As long as condition is fulfilled there "
+         "is a loop between WHILE and ENDWHILE"},
         {"case matters", true, " set", 0, ""},
         {"unknown", true, "MOVE", 0, ""},
         {"a register", false, "STATUS", 1, "Not used"},
@@ -58,8 +60,8 @@ TEST(ReferenceTexts, Lookups)
             GetRegisterHelp(QString::fromUtf8(r.key), &lines);
         EXPECT_EQ(int(lines.size()), r.lines);
         EXPECT_EQ(lines.value(0), QString::fromUtf8(r.first));
-        const QString joined = r.command ? GetCommandHelp(QString::fromUtf8(r.key))
-                                         : GetRegisterHelp(QString::fromUtf8(r.key));
+        const QString joined =
+            r.command ? GetCommandHelp(QString::fromUtf8(r.key)) : GetRegisterHelp(QString::fromUtf8(r.key));
         EXPECT_EQ(joined, lines.join('\n'));
     }
 }

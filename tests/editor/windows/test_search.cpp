@@ -25,8 +25,8 @@ const SearchCase kCases[] = {
     {"any case", "alpha", "X", 0, 0, 1, false, 0, "X X X\nXbet X\nbeta X", 6},
     {"case sensitive", "alpha", "X", TSearchOptions::CaseSensitive, 0, 1, false, 0, "X Alpha ALPHA\nXbet X\nbeta X", 4},
     {"whole words", "alpha", "X", TSearchOptions::WholeWords, 0, 1, false, 0, "X X X\nalphabet X\nbeta X", 5},
-    {"regular expression", "al[a-z]+a", "X", TSearchOptions::RegularExpressions | TSearchOptions::CaseSensitive, 0,
-     1, false, 0, "X Alpha ALPHA\nXbet X\nbeta X", 4},
+    {"regular expression", "al[a-z]+a", "X", TSearchOptions::RegularExpressions | TSearchOptions::CaseSensitive, 0, 1,
+     false, 0, "X Alpha ALPHA\nXbet X\nbeta X", 4},
     {"from the caret forward", "alpha", "X", TSearchOptions::CaseSensitive, 0, 0, false, 1,
      "alpha Alpha ALPHA\nXbet X\nbeta X", 3},
     {"from the caret backward", "alpha", "X", TSearchOptions::CaseSensitive, 1, 0, false, 1,
@@ -54,8 +54,7 @@ TEST(Search, ReplaceAllOptions)
         o.Backward = c.backward;
         o.FromTextStart = c.fromStart;
         o.InSelection = c.inSelection ? 1 : 0;
-        const bool found =
-            search.Replace(QString::fromLatin1(c.find), QString::fromLatin1(c.with), o, true, nullptr);
+        const bool found = search.Replace(QString::fromLatin1(c.find), QString::fromLatin1(c.with), o, true, nullptr);
         EXPECT_EQ(found, c.count > 0);
         EXPECT_EQ(view.text(), QString::fromLatin1(c.expected));
         EXPECT_EQ(o.Replacements, c.count);

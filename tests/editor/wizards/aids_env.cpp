@@ -44,7 +44,8 @@ CPositionGrid::CPositionGrid(const QStringList& names)
     }
 }
 
-ModalDriver::ModalDriver(Action action) : action_(std::move(action))
+ModalDriver::ModalDriver(Action action)
+    : action_(std::move(action))
 {
     SetModalHook([this](QDialog& d) {
         ++Shown;
@@ -129,10 +130,9 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new AidsEnv);
 
 QList<QWidget*> AllWizards()
 {
-    return {THelp_BRAKE, THelp_CIRC,   THelp_Delay,   THelp_EN,     THelp_HOME,   THelp_IFIN,
-            THelp_IFVar, THelp_Jump,   THelp_Label,   THelp_MOVELIN, THelp_MOVEPTP, THelp_RAMP,
-            THelp_SETReg, THelp_SetOUT, THelp_SETPOS, THelp_SETVEL, THelp_STOP,   THelp_WAITPOS,
-            THelp_ZEROPOS, THelp_SelectRegister};
+    return {THelp_BRAKE,  THelp_CIRC,   THelp_Delay,   THelp_EN,      THelp_HOME,    THelp_IFIN,          THelp_IFVar,
+            THelp_Jump,   THelp_Label,  THelp_MOVELIN, THelp_MOVEPTP, THelp_RAMP,    THelp_SETReg,        THelp_SetOUT,
+            THelp_SETPOS, THelp_SETVEL, THelp_STOP,    THelp_WAITPOS, THelp_ZEROPOS, THelp_SelectRegister};
 }
 
 QList<QWidget*> AidsEnv::Wizards() { return AllWizards(); }

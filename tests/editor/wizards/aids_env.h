@@ -15,7 +15,10 @@
 class CMemoryDocument : public IEditorDocument {
 public:
     CMemoryDocument() = default;
-    explicit CMemoryDocument(QStringList lines) : Lines(std::move(lines)) {}
+    explicit CMemoryDocument(QStringList lines)
+        : Lines(std::move(lines))
+    {
+    }
     QStringList Lines;
     int Caret = 0;
     int LineCount() const override { return int(Lines.size()); }

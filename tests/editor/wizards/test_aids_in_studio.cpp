@@ -81,7 +81,8 @@ TEST(AidsInStudio, HelpWindowShowsTheBuiltArchiveWithItsLinksAndPicture)
     EXPECT_TRUE(b->toPlainText().contains(QString::fromUtf8(" 10 (M_POS_LIMR) – achieved R end position")));
     b->setSource(b->source().resolved(QUrl("index.html#top")));
     b->setSource(b->source().resolved(QUrl("commands.html#DOCIRC")));
-    EXPECT_TRUE(b->toPlainText().contains("DOCIRC @POS0 - execution a circle defined in POS0 position of position table"));
+    EXPECT_TRUE(
+        b->toPlainText().contains("DOCIRC @POS0 - execution a circle defined in POS0 position of position table"));
     FKdxHelp->hide();
     FKdxHelp->show();
     EXPECT_TRUE(b->toPlainText().startsWith("KDL, the motion language of the TQ5271"));

@@ -49,9 +49,9 @@ void SelectEntry(QComboBox* box, const QString& text)
 
 struct GeneratorRow {
     const char* what;
-    const char* item;                    // the popup menu item's Name
-    std::function<void(QDialog&)> fill;  // what the user does in the wizard before OK
-    QStringList lines;                   // what goes in front of the caret's line
+    const char* item;                   // the popup menu item's Name
+    std::function<void(QDialog&)> fill; // what the user does in the wizard before OK
+    QStringList lines;                  // what goes in front of the caret's line
 };
 
 // The positions that the table-mode rows name, and the document that JUMP scans.
@@ -70,14 +70,16 @@ std::vector<GeneratorRow> Rows()
         {"stop M4", "STOP", [](QDialog& d) { d.findChild<QRadioButton*>("Rb_M4")->setChecked(true); }, {"STOP M4"}},
         {"delay", "DELAY", {}, {"DELAY 1"}},
         {"empty delay keeps its blank", "DELAY", [](QDialog&) { THelp_Delay->Edit_strArg1->clear(); }, {"DELAY "}},
-        {"output off", "SETOUT",
+        {"output off",
+         "SETOUT",
          [](QDialog&) {
              SelectEntry(THelp_SetOUT->Cb_OutNR, "OUT3");
              THelp_SetOUT->Rb_Off->setChecked(true);
          },
          {"SET OUT3 = OFF"}},
         {"absolute velocity", "SETVEL", [](QDialog&) { THelp_SETVEL->Edit_strArg1->setText("100"); }, {"VABS M1 100"}},
-        {"relative position", "SETPOS",
+        {"relative position",
+         "SETPOS",
          [](QDialog& d) {
              d.findChild<QRadioButton*>("Rb_M3")->setChecked(true);
              THelp_SETPOS->Rb_PREL->setChecked(true);
@@ -87,16 +89,20 @@ std::vector<GeneratorRow> Rows()
         {"homing to the left", "HOME", {}, {"HOME M1 -1"}},
         {"homing to the right", "HOME", [](QDialog&) { THelp_HOME->RadioButton2->setChecked(true); }, {"HOME M1 1"}},
         {"wait for all drives", "WAITPOS", {}, {"WAITPOS"}},
-        {"wait for one drive: its state register", "WAITPOS",
+        {"wait for one drive: its state register",
+         "WAITPOS",
          [](QDialog& d) {
              THelp_WAITPOS->Cb_All->setChecked(false);
              d.findChild<QRadioButton*>("Rb_M2")->setChecked(true);
          },
          {"WAIT StatM2 = M_POS_OK"}},
-        {"reset position", "ZEROPOS", [](QDialog& d) { d.findChild<QRadioButton*>("Rb_M4")->setChecked(true); },
+        {"reset position",
+         "ZEROPOS",
+         [](QDialog& d) { d.findChild<QRadioButton*>("Rb_M4")->setChecked(true); },
          {"SET PosM4 = 0"}},
         {"velocity ramp", "RAMP", {}, {"SET AccM1 = 1"}},
-        {"position ramp: Acc, Dec, Vmax", "RAMP",
+        {"position ramp: Acc, Dec, Vmax",
+         "RAMP",
          [](QDialog& d) {
              d.findChild<QRadioButton*>("Rb_M2")->setChecked(true);
              THelp_RAMP->Rb_PosRamp->setChecked(true);
@@ -104,9 +110,12 @@ std::vector<GeneratorRow> Rows()
          },
          {"SET AccM2 = 1", "SET DecM2 = 5", "SET VmaxM2 = 1"}},
         {"label", "LABEL", [](QDialog&) { THelp_Label->Edit_strArg1->setText("START"); }, {"START:"}},
-        {"label as a function", "LABEL", [](QDialog&) { THelp_Label->Cb_Return->setChecked(true); },
+        {"label as a function",
+         "LABEL",
+         [](QDialog&) { THelp_Label->Cb_Return->setChecked(true); },
          {"START:", kFunction, "RETURN"}},
-        {"empty label", "LABEL",
+        {"empty label",
+         "LABEL",
          [](QDialog&) {
              THelp_Label->Edit_strArg1->clear();
              THelp_Label->Cb_Return->setChecked(false);
@@ -114,22 +123,27 @@ std::vector<GeneratorRow> Rows()
          {":"}},
         {"jump", "JUMP", [](QDialog&) { SelectRow(THelp_Jump->ListBoxLabels, "START"); }, {"JUMP START"}},
         {"jump with nothing selected", "JUMP", {}, {}},
-        {"condition on a register", "IFVAR",
+        {"condition on a register",
+         "IFVAR",
          [](QDialog&) {
              SelectRow(THelp_IFVar->Arg1.Registers, "OUT");
              SelectEntry(THelp_IFVar->Arg1.Index, "3");
              THelp_IFVar->Arg2.Value->setText("1");
          },
          {"IF OUT3 = 1", kCondition, "ENDIF"}},
-        {"condition row 2 is less", "IFVAR", [](QDialog&) { THelp_IFVar->ListBox_Condition->setCurrentRow(2); },
+        {"condition row 2 is less",
+         "IFVAR",
+         [](QDialog&) { THelp_IFVar->ListBox_Condition->setCurrentRow(2); },
          {"IF OUT1 < 1", kCondition, "ENDIF"}},
-        {"input check", "IFIN",
+        {"input check",
+         "IFIN",
          [](QDialog&) {
              SelectEntry(THelp_IFIN->Cb_InputNo, "IN7");
              THelp_IFIN->Rb_OFF->setChecked(true);
          },
          {"IF IN7 = OFF", kCondition, "ENDIF"}},
-        {"assignment", "SETREG",
+        {"assignment",
+         "SETREG",
          [](QDialog&) {
              SelectEntry(THelp_SETReg->Arg2.Type, QString::fromUtf8("Rejestr urządzenia"));
              SelectRow(THelp_SETReg->Arg2.Registers, "M");
@@ -137,7 +151,8 @@ std::vector<GeneratorRow> Rows()
          },
          {"SET OUT1 = M2"}},
         {"position from the table", "MOVEPTP", {}, {"MOVEPTP @P1"}},
-        {"linear move, manual values", "MOVELIN",
+        {"linear move, manual values",
+         "MOVELIN",
          [](QDialog&) { // as a fresh wizard shows it: other tests of this program may have used it
              THelp_MOVELIN->CheckBox_ParamTable->setChecked(false);
              THelp_MOVELIN->CheckBox_Relative->setChecked(false);
@@ -145,22 +160,27 @@ std::vector<GeneratorRow> Rows()
                  e->setText("0");
          },
          {"SET LinX = 0", "SET LinY = 0", "SET LinVel = 0", "MOVELIN 0", "WAITPOS"}},
-        {"linear move from the table", "MOVELIN",
+        {"linear move from the table",
+         "MOVELIN",
          [](QDialog&) {
              THelp_MOVELIN->CheckBox_ParamTable->setChecked(true);
              SelectRow(THelp_MOVELIN->ListBoxPos, "P2");
          },
          {"MOVELIN @P2", "WAITPOS"}},
-        {"relative linear move from the table", "MOVELIN",
-         [](QDialog&) { THelp_MOVELIN->CheckBox_Relative->setChecked(true); }, {"MOVELIN_REL @P1", "WAITPOS"}},
-        {"relative linear move, manual values", "MOVELIN",
+        {"relative linear move from the table",
+         "MOVELIN",
+         [](QDialog&) { THelp_MOVELIN->CheckBox_Relative->setChecked(true); },
+         {"MOVELIN_REL @P1", "WAITPOS"}},
+        {"relative linear move, manual values",
+         "MOVELIN",
          [](QDialog&) {
              THelp_MOVELIN->CheckBox_ParamTable->setChecked(false);
              THelp_MOVELIN->Edit_X->setText("10.5");
              THelp_MOVELIN->Edit_Vel->setText("$R7");
          },
          {"SET LinX = 10.5", "SET LinY = 0", "SET LinVel = $R7", "MOVELIN_REL 0", "WAITPOS"}},
-        {"circle, manual values", "CIRC",
+        {"circle, manual values",
+         "CIRC",
          [](QDialog&) {
              THelp_CIRC->CheckBox_ParamTable->setChecked(false);
              THelp_CIRC->RadioButton_DoCirc->setChecked(true);
@@ -168,13 +188,15 @@ std::vector<GeneratorRow> Rows()
                  e->setText("0");
          },
          {"SET CircX = 0", "SET CircY = 0", "SET CircR = 0", "SET CircA = 0", "DOCIRC 0", "WAITPOS"}},
-        {"circle from the table", "CIRC",
+        {"circle from the table",
+         "CIRC",
          [](QDialog&) {
              THelp_CIRC->CheckBox_ParamTable->setChecked(true);
              SelectRow(THelp_CIRC->ListBoxPos, "C1");
          },
          {"DOCIRC @C1", "WAITPOS"}},
-        {"to the circle, manual values", "CIRC",
+        {"to the circle, manual values",
+         "CIRC",
          [](QDialog&) {
              THelp_CIRC->CheckBox_ParamTable->setChecked(false);
              THelp_CIRC->RadioButton_MoveToCirc->setChecked(true);
@@ -209,7 +231,8 @@ TEST_F(Generators, WizardStateToInsertedLines)
         ASSERT_TRUE(help.Run(row.item, doc, caret));
         EXPECT_EQ(driver.Shown, 1);
         QStringList expected{"START:"};
-        expected << row.lines << "DELAY 1" << "END";
+        expected << row.lines << "DELAY 1"
+                 << "END";
         EXPECT_EQ(doc.Lines, expected);
         program << row.lines;
     }
@@ -227,7 +250,11 @@ TEST_F(Generators, WizardStateToInsertedLines)
     CConsoleLines console;
     auto compiler = std::make_unique<CKdlCompiler>();
     compiler->SetPositionTable(&Positions());
-    const CompileResult r = compiler->CompileProgram(source, true, [&] { CompileOptions o; o.Console = &console; return o; }());
+    const CompileResult r = compiler->CompileProgram(source, true, [&] {
+        CompileOptions o;
+        o.Console = &console;
+        return o;
+    }());
     EXPECT_TRUE(r.Compiled) << console.Lines.join('\n').toStdString();
 }
 
@@ -244,8 +271,7 @@ TEST_F(Generators, CancelEscOrCloseBoxInsertNothing)
     InsertHelp help;
     const std::vector<std::function<void(QDialog&)>> ways = {
         [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton); },
-        [](QDialog& d) { PressEsc(d); },
-        [](QDialog&) {}, // the driver closes it with the close box
+        [](QDialog& d) { PressEsc(d); }, [](QDialog&) {}, // the driver closes it with the close box
     };
     for (const QString& item : InsertHelp::ItemNames()) {
         for (size_t w = 0; w < ways.size(); ++w) {

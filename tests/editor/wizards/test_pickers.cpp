@@ -17,7 +17,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 TEST(RegisterPicker, ResultStrings)
 {
     const ScopedVariables vars({"COUNTER", "LICZNIK"});
@@ -31,8 +30,8 @@ TEST(RegisterPicker, ResultStrings)
     struct Row {
         const char* what;
         QString mode;
-        QString value, type;  // Modbus mode
-        QString name, index;  // register mode
+        QString value, type; // Modbus mode
+        QString name, index; // register mode
         QString result;
     };
     const QString modbus = "Rejestr Modbus", named = "Rejestr/zmienna";

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+class CEditDocument;
+
+// The program editor as the main window and the upload window see it.
+class IProgramEditor {
+public:
+    virtual ~IProgramEditor() = default;
+    // Ending the studio: false keeps it open (unsaved text the user did not give up).
+    virtual bool CanClose() = 0;
+    // The editor is on the screen (the main window polls its watch list only then).
+    virtual bool IsShown() const = 0;
+    // A text of the editor's own table.
+    virtual QString EditorText(const char* key) const = 0;
+    // The program and position banks chosen in the editor (indices of its lists; -1 none).
+    virtual int ProgramBankIndex() const = 0;
+    virtual int PositionBankIndex() const = 0;
+};
+
+// The program editor as the position table window sees it.
+class IPositionTableEditor {
+public:
+    virtual ~IPositionTableEditor() = default;
+    // The editor's file dialogs for the position table, then the table's load or save.
+    virtual void actLoadPosTableExecute() = 0;
+    virtual void actSavePosTableExecute() = 0;
+    // The program text, where a position's move goes.
+    virtual CEditDocument& EditDocument() = 0;
+};

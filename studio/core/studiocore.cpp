@@ -1,0 +1,236 @@
+#include "studio/core/studiocore.h"
+
+#include "common/byteorder.h"
+#include "platform/hid.h"
+#include "platform/timers.h"
+#include "studio/core/replyack.h"
+#include "studio/device/settings.h"
+#include "studio/link/ccomhid.h"
+#include "studio/link/ccomserial.h"
+
+#include <cstring>
+
+StudioCore* Studio = nullptr;
+
+StudioCore::StudioCore(QObject* parent)
+    : QObject(parent)
+{
+    connect(&Link, &TLinkCore::ReplyReceived, this, &StudioCore::HandleReply);
+    connect(&Link, &TLinkCore::PollDue, this, &StudioCore::PollStep);
+    connect(&Link, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
+    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, &StudioCore::EmergencyNotAnswered);
+    connect(&Link, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
+}
+
+StudioCore::~StudioCore()
+{
+    for (QTimer* t : {&Link.TimerCom, &Link.TimeCheckConnection, &Link.TimerReadData, &Link.TimerTimeout,
+                      &Link.TimerPollResume, &Link.TimerEmergency})
+        t->stop();
+    Link.SetTransports(nullptr, nullptr);
+    hid_.reset();
+    serial_.reset(); // closes the port
+}
+
+void StudioCore::Start()
+{
+    serial_ = std::make_unique<CComSerial>(57600);
+    serial_->SetRxSize(67);
+    serial_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
+    hidController_ = std::make_unique<THidDeviceController>(DefaultHidBackend());
+    hid_ = std::make_unique<CComHID>(hidController_.get());
+    hid_->SetDeviceName(QStringLiteral("TQ5271"));
+    hid_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
+    Link.SetTransports(serial_.get(), hid_.get());
+
+    SetTimerInterval(Link.TimerCom, 20);
+    Link.TimerCom.start();
+    Link.TimeCheckConnection.start();
+}
+
+void StudioCore::Send(const Request& r)
+{
+    switch (r.kind) {
+    case SendKind::Data: Link.SendData(r.bytes, r.length); break;
+    case SendKind::DataAck: Link.SendDataAck(r.bytes, r.length); break;
+    case SendKind::Cmd: Link.SendCmd(r.Code()); break;
+    case SendKind::CmdNoAck: Link.SendCmdNoAck(r.Code()); break;
+    case SendKind::CmdByte: Link.SendCmdByte(r.Code(), r.bytes[1]); break;
+    case SendKind::CmdLong: Link.SendCmdLong(r.Code(), int32_t(ReadU32LE(r.bytes + 1))); break;
+    }
+}
+
+// The read and write chains of the configuration: each reply stores its block and asks for
+// the next one, so only one request is outstanding at a time. The chain state knows which
+// chain runs, how far it has come and the wait of its request, so that a chain given up or
+// stopped runs nothing more.
+
+void StudioCore::SendChainRequest(const Request& request)
+{
+    // The chain knows its request's wait: when the link gives that one up, the chain is over.
+    const unsigned armed = Link.WaitSerial;
+    Send(request);
+    if (Link.WaitSerial != armed)
+        Device.SettingsChainState.NoteWait(Link.AckWaitGeneration);
+}
+
+void StudioCore::StartSettingsRead()
+{
+    Device.SettingsChainState.Start(SettingsChain::Read);
+    SendChainRequest(ReqReadAxisSettings(0));
+}
+
+void StudioCore::StartSettingsWrite()
+{
+    Device.SettingsChainState.Start(SettingsChain::Write);
+    SendChainRequest(ReqWriteAxisSettings(0, AxisSettings[0]));
+}
+
+void StudioCore::Observe(DispatchStep step)
+{
+    if (DispatchObserver)
+        DispatchObserver(step);
+}
+
+void StudioCore::HandleReply(const uint8_t* payload)
+{
+    // The views' message boxes run nested event loops in which further replies arrive.
+    uint8_t p[kPayloadSize];
+    std::memcpy(p, payload, kPayloadSize);
+    const uint8_t code = p[0];
+    SettingsChain& chain = Device.SettingsChainState;
+
+    // A chain step handled before comes again, or one of a chain that is over: its next step
+    // must not run.
+    const bool repeated = chain.Repeats(p);
+    ReplyAcknowledgement ack(Link, p, repeated);
+
+    uint16_t startedCrc = 0;
+    SilentCompileResult compiled;
+    switch (code) {
+    case kCmdDeviceInfo:
+        Device.DevInfo = ReadDevInfo(p);
+        // Over a COM port requests leave only once the link is online.
+        if (Link.ComType == 1 && !Link.Online) {
+            SettingsReadPending = true;
+        } else {
+            SettingsReadPending = false;
+            StartSettingsRead();
+        }
+        break;
+    case kCmdStatusPoll: Device.DevStatus.Assign(p + 1); break;
+    case kCmdAxisPoll: Device.AxisStatus.Assign(p + 1); break;
+    case kCmdUserRegPoll: emit UserRegValues(p + 1); break;
+    case kCmdWatchPoll:
+        ReplyWatchValues(p, Device.WatchValues);
+        emit WatchValuesChanged();
+        break;
+    case kCmdReadAxisSettings:
+    case kCmdReadInputSettings:
+    case kCmdReadAnalogSettings:
+    case kCmdReadCommSettings:
+    case kCmdReadProgStartSettings:
+        if (!repeated) {
+            // The step stores the block; the views show it.
+            const SettingsChain::Step step = chain.ReadStep(p);
+            if (step.hasNext)
+                SendChainRequest(step.next);
+        }
+        break;
+    case kCmdWriteAxisSettings:
+    case kCmdWriteInputSettings:
+    case kCmdWriteAnalogSettings:
+    case kCmdWriteCommSettings:
+    case kCmdWriteProgStartSettings:
+        if (!repeated) {
+            const SettingsChain::Step step = chain.WriteStep(p);
+            if (step.hasNext)
+                SendChainRequest(step.next);
+        }
+        break;
+    case kCmdFactoryRestore:
+        if (!repeated) {
+            StartSettingsRead(); // the restored values are read back and shown
+            chain.NoteRestore();
+        }
+        break;
+    case kCmdProgramStart:
+        startedCrc = ReplyStartedChecksum(p);
+        if (SilentCompile)
+            compiled = SilentCompile();
+        if (compiled.haveProgram && compiled.clean)
+            ProgramCrc = compiled.crc;
+        break;
+    default: break;
+    }
+    emit ReplyHandled(p, repeated);
+
+    emit UploadReply(p);
+    Observe(DispatchStep::UploadHandOff);
+
+    if (ack.Finish())
+        Observe(DispatchStep::AckWaitEnded);
+
+    emit ReplyFinished(p, repeated);
+    if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(ProgramCrc))
+        emit StartedProgramDiffers();
+}
+
+void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
+{
+    // Only the chain whose request it was is over; its late replies run nothing.
+    SettingsChain::Kind stopped = SettingsChain::None;
+    if (Device.SettingsChainState.OwnsWait(generation))
+        stopped = Device.SettingsChainState.Stop();
+    emit RequestUnanswered(code, stopped);
+}
+
+void StudioCore::LinkLost()
+{
+    const SettingsChain::Kind chain = Device.SettingsChainState.Stop();
+    if (chain != SettingsChain::None)
+        emit ChainNotFinished(chain);
+}
+
+void StudioCore::PollStep()
+{
+    if (SettingsReadPending && Link.Online) {
+        SettingsReadPending = false;
+        StartSettingsRead();
+        return;
+    }
+    int16_t jog[4] = {0, 0, 0, 0};
+    bool userRegsShown = false;
+    bool editorShown = false;
+    if (views_) {
+        views_->JogSpeeds(jog);
+        userRegsShown = views_->UserRegsShown();
+        editorShown = views_->EditorShown();
+    }
+    switch (PollState) {
+    case 0:
+        Send(ReqStatusPoll(jog));
+        PollState = 1;
+        break;
+    case 1:
+        Send(ReqAxisPoll(jog));
+        PollState = userRegsShown ? 2 : editorShown ? 3 : 0;
+        break;
+    case 2: {
+        uint16_t addresses[kUserRegCount] = {};
+        if (views_)
+            views_->UserRegPollAddresses(addresses);
+        Send(ReqUserRegPoll(addresses));
+        PollState = editorShown ? 3 : 0;
+        break;
+    }
+    case 3: {
+        uint8_t watch[kWatchListSize];
+        WatchListBytes(Device.WatchList, watch);
+        Send(ReqWatchPoll(watch));
+        PollState = 0;
+        break;
+    }
+    default: PollState = 0; break;
+    }
+}

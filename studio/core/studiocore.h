@@ -1,0 +1,113 @@
+#pragma once
+#include "studio/device/commands.h"
+#include "studio/device/devicerecords.h"
+#include "studio/device/programcheck.h"
+#include "studio/link/linkcore.h"
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CComHID;
+class CComSerial;
+class THidDeviceController;
+
+// What the poll asks of the windows, without knowing them.
+class IStudioViews {
+public:
+    virtual ~IStudioViews() = default;
+    // The jog speeds the status and axis polls carry, M1 first.
+    virtual void JogSpeeds(int16_t out[4]) const = 0;
+    // The user-register page is the one shown: its registers are polled.
+    virtual bool UserRegsShown() const = 0;
+    // The program editor is shown: its watch list is polled.
+    virtual bool EditorShown() const = 0;
+    // The fifteen addresses of the user-register poll, row 1 first.
+    virtual void UserRegPollAddresses(uint16_t out[kUserRegCount]) = 0;
+};
+
+// Steps of the dispatcher that tests watch: the reply handed to the upload, and the end of a
+// command's acknowledgement wait.
+enum class DispatchStep { UploadHandOff, AckWaitEnded };
+
+// The studio without windows: the link and its transports, what the controller told, the
+// settings chains, the poll rotation and the reply dispatch. The windows are its views: they
+// send through it, read its records and draw what its signals tell.
+class StudioCore : public QObject {
+    Q_OBJECT
+public:
+    explicit StudioCore(QObject* parent = nullptr);
+    ~StudioCore() override;
+
+    // The program's transports (the COM port and USB) and the link's own timers: the
+    // connection check and the search steps. A test over a fake port goes without.
+    void Start();
+    void SetViews(IStudioViews* views) { views_ = views; }
+
+    TLinkCore Link{nullptr, nullptr};
+    DeviceRecords Device;
+
+    // Hands a request to the link's sender of its kind.
+    void Send(const Request& request);
+    bool Online() const { return Link.Online; }
+    bool Connected() const { return Link.LinkState == TLinkCore::kLinkConnected; }
+
+    // The settings chains. A write sends the blocks as they are.
+    void StartSettingsRead();
+    void StartSettingsWrite();
+    // A request of a settings chain, its wait noted by the chain.
+    void SendChainRequest(const Request& request);
+
+    // One received payload (copied into a zero-filled 63-byte buffer).
+    void HandleReply(const uint8_t* payload);
+    // One poll request of the rotation; the link's poll tick calls it.
+    void PollStep();
+    // The link gave up a request's wait: a settings chain whose request it was is over.
+    void RequestNotAnswered(uint8_t code, unsigned generation);
+    // The link went: a settings chain under way is over.
+    void LinkLost();
+
+    uint8_t PollState = 0;
+    // A device-information reply came before the COM link was online: the settings read it
+    // starts goes out with the first poll once the link is online.
+    bool SettingsReadPending = false;
+    // The checksum of the editor's text when the program was last started.
+    int ProgramCrc = 0;
+
+    // The editor's text compiled without touching anything; unset: there is no program.
+    SilentCompiler SilentCompile;
+    // Tests watch the dispatcher's steps.
+    std::function<void(DispatchStep)> DispatchObserver;
+
+signals:
+    // A reply's records are stored and its chain step has run: the windows draw it.
+    // `repeated`: a settings chain step handled before.
+    void ReplyHandled(const uint8_t* payload, bool repeated);
+    // The reply for the upload under way.
+    void UploadReply(const uint8_t* payload);
+    // After the reply's acknowledgement: what is said in message boxes.
+    void ReplyFinished(const uint8_t* payload, bool repeated);
+    // The controller started a program other than the editor's text.
+    void StartedProgramDiffers();
+    // User-register values of the poll (15 values as received).
+    void UserRegValues(const uint8_t* values);
+    // The watch poll's values are in Device.WatchValues.
+    void WatchValuesChanged();
+    // A request was not answered; `chain` is the settings chain it stopped (SettingsChain::Kind).
+    void RequestUnanswered(uint8_t code, int chain);
+    void EmergencyNotAnswered();
+    // A settings chain under way stopped because the link went.
+    void ChainNotFinished(int chain);
+
+private:
+    void Observe(DispatchStep step);
+
+    IStudioViews* views_ = nullptr;
+    std::unique_ptr<THidDeviceController> hidController_;
+    std::unique_ptr<CComSerial> serial_;
+    std::unique_ptr<CComHID> hid_;
+};
+
+// The studio of the running program (tests: the one of the test).
+extern StudioCore* Studio;

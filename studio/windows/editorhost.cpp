@@ -1,0 +1,42 @@
+#include "studio/windows/editorhost.h"
+
+#include "editor/online/tformupload.h"
+#include "editor/windows/editorhost.h"
+#include "editor/windows/tfkdxprog.h"
+#include "editor/windows/tfpospanel.h"
+#include "studio/windows/startup.h"
+#include "studio/windows/tfmain.h"
+
+namespace {
+
+// The studio as the program editor sees it.
+class CStudioEditorHost : public IEditorHost {
+public:
+    void ShowStudioWindow(const char* instanceName) override { ShowWindow(StudioWindow(instanceName)); }
+    void ShowModalStudioWindow(const char* instanceName) override { ShowModalWindow(StudioWindow(instanceName)); }
+    QRect MainWindowFrame() const override { return FMain ? FMain->frameGeometry() : QRect(); }
+    void LoadSettingsFile(const QString& path) override
+    {
+        if (FMain)
+            FMain->LoadSettingsFile(path);
+    }
+    bool SaveSettingsFile(const QString& path) override { return !FMain || FMain->SaveSettingsFile(path); }
+    int ProgramStartMode() const override { return FMain ? FMain->ProgramStartMode() : 0; }
+};
+
+} // namespace
+
+void ConnectEditorWindows()
+{
+    static CStudioEditorHost host;
+    if (FKdxProg) {
+        FKdxProg->SetHost(&host);
+        FKdxProg->SetPositionPanel(FPosPanel);
+    }
+    if (FPosPanel)
+        FPosPanel->SetEditor(FKdxProg);
+    if (FormUpload)
+        FormUpload->SetEditor(FKdxProg);
+    if (FMain)
+        FMain->SetProgramEditor(FKdxProg);
+}
