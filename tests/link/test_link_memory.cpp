@@ -102,9 +102,9 @@ protected:
     }
     void NoteStatus()
     {
-        const QString text = Control<QLabel>(FMain, "Label_Status")->text();
-        const bool red =
-            Control<QLabel>(FMain, "Label_Status")->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        const QLabel* status = Control<QLabel>(FMain, "Label_Status");
+        const QString text = status->text();
+        const bool red = status->palette().color(QPalette::WindowText) == QColor(Qt::red);
         if (statuses.empty() || statuses.back().first != text || statuses.back().second != red)
             statuses.emplace_back(text, red);
     }
