@@ -80,7 +80,6 @@ public:
     bool AskSaveChanges(bool withCancel);
     // Ending the studio: false keeps it open.
     bool CanClose() override;
-    bool IsShown() const override { return isVisible(); }
     int ProgramBankIndex() const override;
     int PositionBankIndex() const override;
 
