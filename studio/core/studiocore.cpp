@@ -83,7 +83,7 @@ void StudioCore::StartSettingsRead()
 void StudioCore::StartSettingsWrite()
 {
     Device.SettingsChainState.Start(SettingsChain::Write);
-    SendChainRequest(ReqWriteAxisSettings(0, AxisSettings[0]));
+    SendChainRequest(ReqWriteAxisSettings(0, Device.AxisSettings[0]));
 }
 
 void StudioCore::Observe(DispatchStep step)
@@ -132,7 +132,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdReadProgStartSettings:
         if (!repeated) {
             // The step stores the block; the views show it.
-            const SettingsChain::Step step = chain.ReadStep(p);
+            const SettingsChain::Step step = chain.ReadStep(p, Device);
             if (step.hasNext)
                 SendChainRequest(step.next);
         }
@@ -143,7 +143,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdWriteCommSettings:
     case kCmdWriteProgStartSettings:
         if (!repeated) {
-            const SettingsChain::Step step = chain.WriteStep(p);
+            const SettingsChain::Step step = chain.WriteStep(p, Device);
             if (step.hasNext)
                 SendChainRequest(step.next);
         }

@@ -3,6 +3,7 @@
 #include "common/numtext.h"
 #include "common/userlocale.h"
 #include "platform/inifile.h"
+#include "studio/device/devicerecords.h"
 #include "studio/device/params.h"
 
 #include <cfloat>
@@ -67,10 +68,10 @@ bool ReadDeviceConfigFloat(const QString& text, float& value)
     return true;
 }
 
-void WriteDeviceConfig(TIniFile& ini, const sProgStartSettings& start)
+void WriteDeviceConfig(TIniFile& ini, const DeviceRecords& records, const sProgStartSettings& start)
 {
     for (int i = 0; i < kAxisCount; ++i) {
-        const sAxisSettings& b = AxisSettings[i];
+        const sAxisSettings& b = records.AxisSettings[i];
         const QString s = Axis(i);
         WriteInt(ini, s, "Unit", b.Unit);
         ini.WriteString(s, QStringLiteral("Gear"), FormatGeneral(double(b.Gear), 15, UserDecimalPoint()));
@@ -89,27 +90,27 @@ void WriteDeviceConfig(TIniFile& ini, const sProgStartSettings& start)
         WriteInt(ini, s, "Kp", b.Kp);
     }
     for (int i = 0; i < kInputCount; ++i) {
-        WriteInt(ini, In(i), "Filter", InputSettings[i].Filter);
-        WriteInt(ini, In(i), "Level", InputSettings[i].Level);
-        WriteInt(ini, In(i), "Int", InputSettings[i].Int);
+        WriteInt(ini, In(i), "Filter", records.InputSettings[i].Filter);
+        WriteInt(ini, In(i), "Level", records.InputSettings[i].Level);
+        WriteInt(ini, In(i), "Int", records.InputSettings[i].Int);
     }
     for (int i = 0; i < kAnalogCount; ++i) {
-        WriteFloat(ini, Ain(i), "LoVal", AnalogSettings[i].LoVal);
-        WriteFloat(ini, Ain(i), "HiVal", AnalogSettings[i].HiVal);
+        WriteFloat(ini, Ain(i), "LoVal", records.AnalogSettings[i].LoVal);
+        WriteFloat(ini, Ain(i), "HiVal", records.AnalogSettings[i].HiVal);
     }
     for (int i = 0; i < kCommCount; ++i) {
-        WriteInt(ini, Ain(i), "Baud", CommSettings[i].Baud);
-        WriteInt(ini, Ain(i), "ID", CommSettings[i].ID);
+        WriteInt(ini, Ain(i), "Baud", records.CommSettings[i].Baud);
+        WriteInt(ini, Ain(i), "ID", records.CommSettings[i].ID);
     }
     WriteInt(ini, kProgram, "Activate", start.Mode);
     WriteInt(ini, kProgram, "ProgBankToRun", start.ProgBank);
     WriteInt(ini, kProgram, "PosBankToRun", start.PosBank);
 }
 
-sProgStartSettings ReadDeviceConfig(const TIniFile& ini)
+sProgStartSettings ReadDeviceConfig(const TIniFile& ini, DeviceRecords& records)
 {
     for (int i = 0; i < kAxisCount; ++i) {
-        sAxisSettings& b = AxisSettings[i];
+        sAxisSettings& b = records.AxisSettings[i];
         const QString s = Axis(i);
         b.Unit = uint8_t(ReadInt(ini, s, "Unit", 0));
         b.Gear = ReadFloat(ini, s, "Gear", 1000.0f);
@@ -128,18 +129,18 @@ sProgStartSettings ReadDeviceConfig(const TIniFile& ini)
         b.Kp = uint8_t(ReadInt(ini, s, "Kp", 1));
     }
     for (int i = 0; i < kInputCount; ++i) {
-        InputSettings[i].Filter = uint8_t(ReadInt(ini, In(i), "Filter", 0));
-        InputSettings[i].Level = uint8_t(ReadInt(ini, In(i), "Level", 0));
-        InputSettings[i].Int = uint8_t(ReadInt(ini, In(i), "Int", 0));
+        records.InputSettings[i].Filter = uint8_t(ReadInt(ini, In(i), "Filter", 0));
+        records.InputSettings[i].Level = uint8_t(ReadInt(ini, In(i), "Level", 0));
+        records.InputSettings[i].Int = uint8_t(ReadInt(ini, In(i), "Int", 0));
     }
     for (int i = 0; i < kAnalogCount; ++i) {
-        AnalogSettings[i].LoVal = ReadFloat(ini, Ain(i), "LoVal", 0);
-        AnalogSettings[i].HiVal = ReadFloat(ini, Ain(i), "HiVal", 10);
+        records.AnalogSettings[i].LoVal = ReadFloat(ini, Ain(i), "LoVal", 0);
+        records.AnalogSettings[i].HiVal = ReadFloat(ini, Ain(i), "HiVal", 10);
     }
     for (int i = 0; i < kCommCount; ++i) {
         const int32_t baud = ReadInt(ini, Ain(i), "Baud", DefaultBaud());
-        CommSettings[i].Baud = IsListedBaud(baud) ? baud : DefaultBaud();
-        CommSettings[i].ID = uint8_t(ReadInt(ini, Ain(i), "ID", 1));
+        records.CommSettings[i].Baud = IsListedBaud(baud) ? baud : DefaultBaud();
+        records.CommSettings[i].ID = uint8_t(ReadInt(ini, Ain(i), "ID", 1));
     }
     sProgStartSettings start;
     start.Mode = ProgStartItem(ReadInt(ini, kProgram, "Activate", 0), kProgStartModes);
@@ -148,14 +149,18 @@ sProgStartSettings ReadDeviceConfig(const TIniFile& ini)
     return start;
 }
 
-bool SaveDeviceConfigFile(const QString& fileName, const sProgStartSettings& start, QString* error)
+bool SaveDeviceConfigFile(const QString& fileName, const DeviceRecords& records, const sProgStartSettings& start,
+                          QString* error)
 {
     TIniFile ini(fileName);
-    WriteDeviceConfig(ini, start);
+    WriteDeviceConfig(ini, records, start);
     const bool ok = ini.UpdateFile();
     if (!ok && error)
         *error = ini.ErrorString();
     return ok;
 }
 
-sProgStartSettings LoadDeviceConfigFile(const QString& fileName) { return ReadDeviceConfig(TIniFile(fileName)); }
+sProgStartSettings LoadDeviceConfigFile(const QString& fileName, DeviceRecords& records)
+{
+    return ReadDeviceConfig(TIniFile(fileName), records);
+}

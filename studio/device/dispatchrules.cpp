@@ -1,5 +1,6 @@
 #include "studio/device/dispatchrules.h"
 
+#include "studio/device/devicerecords.h"
 #include "studio/device/settings.h"
 
 #include <cstring>
@@ -165,7 +166,7 @@ void SettingsChain::Handled(Kind kind, int ordinal, bool finished)
     last_ = ordinal;
 }
 
-SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
+SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p, DeviceRecords& records)
 {
     Step s;
     const int ordinal = Ordinal(p);
@@ -177,20 +178,20 @@ SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
             running_ = false; // outside the chain: it ends here
             return s;
         }
-        AxisSettings[drive] = block;
+        records.AxisSettings[drive] = block;
         s.next = drive < 3 ? ReqReadAxisSettings(uint8_t(drive + 1)) : ReqReadInputSettings();
         break;
     }
     case kCmdReadInputSettings:
-        ReplyInputSettings(p, InputSettings);
+        ReplyInputSettings(p, records.InputSettings);
         s.next = ReqReadAnalogSettings();
         break;
     case kCmdReadAnalogSettings:
-        ReplyAnalogSettings(p, AnalogSettings);
+        ReplyAnalogSettings(p, records.AnalogSettings);
         s.next = ReqReadCommSettings();
         break;
     case kCmdReadCommSettings:
-        ReplyCommSettings(p, CommSettings);
+        ReplyCommSettings(p, records.CommSettings);
         s.next = ReqReadProgStartSettings();
         break;
     case kCmdReadProgStartSettings:
@@ -206,7 +207,7 @@ SettingsChain::Step SettingsChain::ReadStep(const uint8_t* p)
     return s;
 }
 
-SettingsChain::Step SettingsChain::WriteStep(const uint8_t* p)
+SettingsChain::Step SettingsChain::WriteStep(const uint8_t* p, const DeviceRecords& records)
 {
     Step s;
     const int ordinal = Ordinal(p);
@@ -214,21 +215,17 @@ SettingsChain::Step SettingsChain::WriteStep(const uint8_t* p)
     case kCmdWriteAxisSettings: {
         const uint8_t n = ReplyAxisSettingsWritten(p);
         if (n >= 1 && n <= 3) {
-            s.next = ReqWriteAxisSettings(n, AxisSettings[n]);
+            s.next = ReqWriteAxisSettings(n, records.AxisSettings[n]);
         } else if (n == 4) {
-            s.next = ReqWriteInputSettings(InputSettings);
+            s.next = ReqWriteInputSettings(records.InputSettings);
         } else {
             running_ = false;
             return s;
         }
         break;
     }
-    case kCmdWriteInputSettings:
-        s.next = ReqWriteAnalogSettings(AnalogSettings);
-        break;
-    case kCmdWriteAnalogSettings:
-        s.next = ReqWriteCommSettings(CommSettings);
-        break;
+    case kCmdWriteInputSettings: s.next = ReqWriteAnalogSettings(records.AnalogSettings); break;
+    case kCmdWriteAnalogSettings: s.next = ReqWriteCommSettings(records.CommSettings); break;
     case kCmdWriteCommSettings:
         s.finished = true;
         Handled(Write, ordinal, true);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+struct DeviceRecords;
+
 // The reply dispatcher's rules, GUI-free, so that they are tested and fuzzed without
 // windows: the status text of a reply that only reports, whether a reply ends a command's
 // acknowledgement wait and brings polling back, and the steps of the settings chains.
@@ -90,10 +92,10 @@ public:
     };
     // 0x32..0x36: the blocks go into the settings blocks; 0x32 with a drive outside 0..3
     // ends the chain.
-    Step ReadStep(const uint8_t* p);
+    Step ReadStep(const uint8_t* p, DeviceRecords& records);
     // 0xB2..0xB5 (0xB6, the program-start settings, stands alone): 0xB2 with a number
     // outside 1..4 ends the chain.
-    Step WriteStep(const uint8_t* p);
+    Step WriteStep(const uint8_t* p, const DeviceRecords& records);
     // 0xE4 handled: the read-back has been started (Start(Read) first).
     void NoteRestore() { restoreHandled_ = true; }
 

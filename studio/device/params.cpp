@@ -1,5 +1,7 @@
 #include "studio/device/params.h"
 
+#include "studio/device/devicerecords.h"
+
 #include "common/editcheck.h"
 #include "common/numtext.h"
 #include "common/userlocale.h"
@@ -118,11 +120,6 @@ const sDeviceParam CommParamTemplate[kCommParamCount] = {
           "(COM_ID) is common for COM1 and COM2 and set in COM1 parameters. COM_ID parameter for COM2 is ignored."),
 };
 
-sDeviceParam AxisParams[kAxisCount][kAxisParamCount];
-sDeviceParam InputParams[kInputCount][kInputParamCount];
-sDeviceParam AnalogParams[kAnalogCount][kAnalogParamCount];
-sDeviceParam CommParams[kCommCount][kCommParamCount];
-
 QString sDeviceParam::ShownValue() const
 {
     if (Kind == kOptions && Value.isEmpty() && !Options.isEmpty())
@@ -136,15 +133,15 @@ EParamRangeError::EParamRangeError(const QString& parameter)
 {
 }
 
-void CopyParamTemplates()
+void CopyParamTemplates(DeviceRecords& records)
 {
-    for (auto& channel : AxisParams)
+    for (auto& channel : records.AxisParams)
         std::copy(std::begin(AxisParamTemplate), std::end(AxisParamTemplate), channel);
-    for (auto& channel : InputParams)
+    for (auto& channel : records.InputParams)
         std::copy(std::begin(InputParamTemplate), std::end(InputParamTemplate), channel);
-    for (auto& channel : AnalogParams)
+    for (auto& channel : records.AnalogParams)
         std::copy(std::begin(AnalogParamTemplate), std::end(AnalogParamTemplate), channel);
-    for (auto& channel : CommParams)
+    for (auto& channel : records.CommParams)
         std::copy(std::begin(CommParamTemplate), std::end(CommParamTemplate), channel);
 }
 
@@ -241,11 +238,11 @@ void FromFixed(sDeviceParam& p, float value, int precision)
 }
 } // namespace
 
-void ParamsToSettings()
+void ParamsToSettings(DeviceRecords& records)
 {
     for (int d = 0; d < kAxisCount; ++d) {
-        sAxisSettings& b = AxisSettings[d];
-        const sDeviceParam* t = AxisParams[d];
+        sAxisSettings& b = records.AxisSettings[d];
+        const sDeviceParam* t = records.AxisParams[d];
         for (const auto& o : kAxisOptions)
             ToOption(t[o.param], b.*o.field);
         ToFloat(t[1], b.Gear);
@@ -255,28 +252,28 @@ void ParamsToSettings()
         ToField(t[11], b.Kp, ToInteger);
     }
     for (int i = 0; i < kInputCount; ++i) {
-        ToOption(InputParams[i][0], InputSettings[i].Filter);
-        ToOption(InputParams[i][1], InputSettings[i].Level);
+        ToOption(records.InputParams[i][0], records.InputSettings[i].Filter);
+        ToOption(records.InputParams[i][1], records.InputSettings[i].Level);
     }
     for (int i = 0; i < kAnalogCount; ++i) {
-        ToFloat(AnalogParams[i][0], AnalogSettings[i].LoVal);
-        ToFloat(AnalogParams[i][1], AnalogSettings[i].HiVal);
+        ToFloat(records.AnalogParams[i][0], records.AnalogSettings[i].LoVal);
+        ToFloat(records.AnalogParams[i][1], records.AnalogSettings[i].HiVal);
     }
     for (int i = 0; i < kCommCount; ++i) {
-        const sDeviceParam& baud = CommParams[i][0];
+        const sDeviceParam& baud = records.CommParams[i][0];
         if (Unedited(baud))
-            CommSettings[i].Baud = int32_t(baud.ReadValue);
+            records.CommSettings[i].Baud = int32_t(baud.ReadValue);
         else if (baud.Options.contains(baud.Value))
-            CommSettings[i].Baud = int32_t(ToInteger(baud));
-        ToField(CommParams[i][1], CommSettings[i].ID, ToInteger);
+            records.CommSettings[i].Baud = int32_t(ToInteger(baud));
+        ToField(records.CommParams[i][1], records.CommSettings[i].ID, ToInteger);
     }
 }
 
-void SettingsToParams()
+void SettingsToParams(DeviceRecords& records)
 {
     for (int d = 0; d < kAxisCount; ++d) {
-        const sAxisSettings& b = AxisSettings[d];
-        sDeviceParam* t = AxisParams[d];
+        const sAxisSettings& b = records.AxisSettings[d];
+        sDeviceParam* t = records.AxisParams[d];
         for (const auto& o : kAxisOptions)
             FromOption(t[o.param], b.*o.field);
         FromFixed(t[1], b.Gear, 8);
@@ -286,24 +283,24 @@ void SettingsToParams()
         FromInteger(t[11], b.Kp);
     }
     for (int i = 0; i < kInputCount; ++i) {
-        FromOption(InputParams[i][0], InputSettings[i].Filter);
-        FromOption(InputParams[i][1], InputSettings[i].Level);
+        FromOption(records.InputParams[i][0], records.InputSettings[i].Filter);
+        FromOption(records.InputParams[i][1], records.InputSettings[i].Level);
     }
     for (int i = 0; i < kAnalogCount; ++i) {
-        FromFixed(AnalogParams[i][0], AnalogSettings[i].LoVal, 5);
-        FromFixed(AnalogParams[i][1], AnalogSettings[i].HiVal, 5);
+        FromFixed(records.AnalogParams[i][0], records.AnalogSettings[i].LoVal, 5);
+        FromFixed(records.AnalogParams[i][1], records.AnalogSettings[i].HiVal, 5);
     }
     for (int i = 0; i < kCommCount; ++i) {
-        FromInteger(CommParams[i][0], CommSettings[i].Baud);
-        FromInteger(CommParams[i][1], CommSettings[i].ID);
+        FromInteger(records.CommParams[i][0], records.CommSettings[i].Baud);
+        FromInteger(records.CommParams[i][1], records.CommSettings[i].ID);
     }
 }
 
 bool IsListedBaud(int32_t baud) { return CommParamTemplate[0].Options.contains(QString::number(baud)); }
 
-void CheckCommRates()
+void CheckCommRates(const DeviceRecords& records)
 {
-    for (const sCommSettings& c : CommSettings)
+    for (const sCommSettings& c : records.CommSettings)
         if (!IsListedBaud(c.Baud))
             throw EParamRangeError(CommParamTemplate[0].Name);
 }

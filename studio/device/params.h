@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 class TStringGrid;
+struct DeviceRecords;
 
 // One configuration parameter as the configuration page shows and edits it.
 struct sDeviceParam {
@@ -47,12 +48,6 @@ extern const sDeviceParam InputParamTemplate[kInputParamCount];
 extern const sDeviceParam AnalogParamTemplate[kAnalogParamCount];
 extern const sDeviceParam CommParamTemplate[kCommParamCount];
 
-// The live tables the configuration page edits, one template copy per channel.
-extern sDeviceParam AxisParams[kAxisCount][kAxisParamCount];
-extern sDeviceParam InputParams[kInputCount][kInputParamCount];
-extern sDeviceParam AnalogParams[kAnalogCount][kAnalogParamCount];
-extern sDeviceParam CommParams[kCommCount][kCommParamCount];
-
 // A value that does not fit its field of a settings block; its text is the parameter error.
 class EParamRangeError : public std::runtime_error {
 public:
@@ -64,19 +59,19 @@ private:
 };
 
 // Fresh template copies into every channel of the live tables.
-void CopyParamTemplates();
+void CopyParamTemplates(DeviceRecords& records);
 // The grid's header in the main window's language, then fresh template copies.
-void InitParamGrid(TStringGrid* grid);
+void InitParamGrid(TStringGrid* grid, DeviceRecords& records);
 // One channel's parameters into the grid (count 0 or less: one empty row).
 void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count);
 // Live tables into the settings blocks. A text that is no number raises EConvertError, a
 // number that does not fit its field EParamRangeError; the conversion stops there and the
 // fields converted before keep their new values.
-void ParamsToSettings();
+void ParamsToSettings(DeviceRecords& records);
 // Settings blocks into the live tables.
-void SettingsToParams();
+void SettingsToParams(DeviceRecords& records);
 // A rate of the COM_BAUD list.
 bool IsListedBaud(int32_t baud);
 // Before the blocks go to the controller: a port rate outside the list (one read from the
 // controller or a file and left as it was) raises EParamRangeError for COM_BAUD.
-void CheckCommRates();
+void CheckCommRates(const DeviceRecords& records);

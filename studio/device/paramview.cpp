@@ -1,6 +1,7 @@
 #include "studio/device/paramview.h"
 
 #include "common/numtext.h"
+#include "studio/device/devicerecords.h"
 
 #include <algorithm>
 
@@ -86,15 +87,15 @@ QString ParamNodeTitle(const ParamNodeView& view, const std::function<QString(co
     return (view.titleKey.isEmpty() ? QString() : text(view.titleKey)) + view.title;
 }
 
-sDeviceParam* ParamChannel(int group, int channel)
+sDeviceParam* ParamChannel(DeviceRecords& records, int group, int channel)
 {
     if (channel < 0 || channel >= ParamChannelCount(group))
         return nullptr;
     switch (group) {
-    case kGroupAxis: return AxisParams[channel];
-    case kGroupInput: return InputParams[channel];
-    case kGroupAnalog: return AnalogParams[channel];
-    case kGroupComm: return CommParams[channel];
+    case kGroupAxis: return records.AxisParams[channel];
+    case kGroupInput: return records.InputParams[channel];
+    case kGroupAnalog: return records.AnalogParams[channel];
+    case kGroupComm: return records.CommParams[channel];
     default: return nullptr;
     }
 }
@@ -121,10 +122,10 @@ int ParamsPerChannel(int group)
     }
 }
 
-bool CopyParamChannel(int group, int from, int to)
+bool CopyParamChannel(DeviceRecords& records, int group, int from, int to)
 {
-    sDeviceParam* src = ParamChannel(group, from);
-    sDeviceParam* dst = ParamChannel(group, to);
+    sDeviceParam* src = ParamChannel(records, group, from);
+    sDeviceParam* dst = ParamChannel(records, group, to);
     if (!src || !dst || from == to)
         return false;
     // An unedited value goes with the value it was read as, so the copy writes back the same.

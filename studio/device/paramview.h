@@ -39,12 +39,12 @@ QString ParamNodeTitle(const ParamNodeView& view, const std::function<QString(co
 
 // The live descriptors of one channel (nullptr outside the tables), and the channels and
 // parameters per channel of a group.
-sDeviceParam* ParamChannel(int group, int channel);
+sDeviceParam* ParamChannel(DeviceRecords& records, int group, int channel);
 int ParamChannelCount(int group);
 int ParamsPerChannel(int group);
 // Copies the value texts of one channel to another of the same group; false (nothing
 // copied) for no group, a channel outside the table, or the channel itself.
-bool CopyParamChannel(int group, int from, int to);
+bool CopyParamChannel(DeviceRecords& records, int group, int from, int to);
 
 // A value cell may be stored: any text of an option list, otherwise a number with at
 // least one digit ("-", "," and "." alone are not).

@@ -2,11 +2,6 @@
 
 #include "common/byteorder.h"
 
-sAxisSettings AxisSettings[kAxisCount];
-sInputSettings InputSettings[kInputCount];
-sAnalogSettings AnalogSettings[kAnalogCount];
-sCommSettings CommSettings[kCommCount];
-
 void sAxisSettings::Read(const uint8_t* p)
 {
     Unit = p[0];

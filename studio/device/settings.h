@@ -59,8 +59,3 @@ constexpr int kAxisCount = 4;
 constexpr int kInputCount = 20;
 constexpr int kAnalogCount = 2;
 constexpr int kCommCount = 2;
-
-extern sAxisSettings AxisSettings[kAxisCount];
-extern sInputSettings InputSettings[kInputCount];
-extern sAnalogSettings AnalogSettings[kAnalogCount];
-extern sCommSettings CommSettings[kCommCount];

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/radiogroup.h"
 #include "studio/device/axiscalc.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/params.h"
 #include "studio/windows/paramkeys.h"
 
@@ -371,7 +372,7 @@ void TFAxisConfig::Btn_OKClick()
     v.posctr = Edit_CotrolPosMode->currentText();
     v.stopWhenBlocked = Cb_StopWhenBlocked->isChecked();
     v.kp = Edit_Kp->text();
-    StoreAxisConfig(AxisParams[axis], v);
+    StoreAxisConfig(Studio->Device.AxisParams[axis], v);
     accept();
 }
 

@@ -243,7 +243,7 @@ void TFMain::FormCreate()
     decimalPoint_ =
         NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
-    InitParamGrid(ParamGrid);
+    InitParamGrid(ParamGrid, Studio->Device);
 
     FormCreateProgramPage();
 }
@@ -298,7 +298,7 @@ void TFMain::siLangCombo1Change()
     const int language = siLangCombo1->currentIndex() + 1;
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
-    InitParamGrid(ParamGrid);
+    InitParamGrid(ParamGrid, Studio->Device);
     // The caption is the program's own, never a table text.
     setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
 }

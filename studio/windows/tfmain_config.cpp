@@ -273,7 +273,7 @@ QWidget* TFMain::BuildProgStartControls(QWidget* parent)
     return box;
 }
 
-void InitParamGrid(TStringGrid* grid)
+void InitParamGrid(TStringGrid* grid, DeviceRecords& records)
 {
     const TsiLang& lang = FMain->siLang1;
     const struct {
@@ -290,7 +290,7 @@ void InitParamGrid(TStringGrid* grid)
         grid->SetCell(c, 0, columns[c].text);
         grid->SetColWidth(c, columns[c].width);
     }
-    CopyParamTemplates();
+    CopyParamTemplates(records);
 }
 
 void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
@@ -343,7 +343,7 @@ void TFMain::TreeParamsClick()
 
     const QTreeWidgetItem* item = TreeParams->currentItem();
     const ParamNodeView view = ParamNodeViewAt(item ? item->data(0, Qt::UserRole).toInt() : -1);
-    ShownParams = ParamChannel(view.group, view.channel);
+    ShownParams = ParamChannel(Studio->Device, view.group, view.channel);
     ShownParamCount = ShownParams ? view.count : 0;
     if (view.group == kGroupAxis) {
         currentAxis_ = view.channel;
@@ -390,7 +390,7 @@ void TFMain::Btn_CopyParamClick()
     if (!item || !item->parent() || target < 0)
         return;
     const int shown = item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item));
-    CopyParamChannel(ShownParamGroup, shown, target); // the channel itself or no group: nothing
+    CopyParamChannel(Studio->Device, ShownParamGroup, shown, target); // the channel itself or no group: nothing
 }
 
 void TFMain::ParamGridClick()
@@ -498,14 +498,14 @@ void TFMain::Btn_AxisConfigClick()
 {
     StoreParamCell(); // an edit in progress is not lost when the dialog is cancelled
     ShowModalWindow(FAxisConfig);
-    FillParamGrid(ParamGrid, AxisParams[currentAxis_ & 3], kAxisParamCount);
+    FillParamGrid(ParamGrid, Studio->Device.AxisParams[currentAxis_ & 3], kAxisParamCount);
 }
 
 bool TFMain::SaveSettingsFile(const QString& fileName)
 {
-    ParamsToSettings(); // a text that is no number stops here, before the file is touched
+    ParamsToSettings(Studio->Device); // a text that is no number stops here, before the file is touched
     QString error;
-    if (SaveDeviceConfigFile(fileName, ProgStartSettings(), &error))
+    if (SaveDeviceConfigFile(fileName, Studio->Device, ProgStartSettings(), &error))
         return true;
     AppMessageBox(siLang1.GetText(QStringLiteral("IDS_1080")) + fileName + QStringLiteral("\n") + error,
                   siLang1.GetText(QStringLiteral("SaveDialog1.Title")), MB_OK | MB_ICONERROR, this);
@@ -514,8 +514,8 @@ bool TFMain::SaveSettingsFile(const QString& fileName)
 
 void TFMain::LoadSettingsFile(const QString& fileName)
 {
-    SetProgStartSettings(LoadDeviceConfigFile(fileName));
-    SettingsToParams();
+    SetProgStartSettings(LoadDeviceConfigFile(fileName, Studio->Device));
+    SettingsToParams(Studio->Device);
     EditedParamRow = 0; // no cell text of the grid goes over the values loaded
     if (!TreeParams->currentItem())
         TreeParams->setCurrentItem(TreeParams->topLevelItem(0));
@@ -562,24 +562,27 @@ void TFMain::SaveSettingsExecute()
 {
     StoreParamCell(); // the value being edited is written too
     // A text that is no number or a value that does not fit stops here, before anything is sent.
-    ParamsToSettings();
-    CheckCommRates();
+    ParamsToSettings(Studio->Device);
+    CheckCommRates(Studio->Device);
     Studio->StartSettingsWrite();
 }
 
 void TFMain::RestoreDefaultSettingsExecute() { Studio->Send(ReqFactoryRestore()); }
 
-void TFMain::SendAxisSettings(uint8_t drive) { Studio->Send(ReqWriteAxisSettings(drive, AxisSettings[drive])); }
-void TFMain::SendInputSettings() { Studio->Send(ReqWriteInputSettings(InputSettings)); }
-void TFMain::SendAnalogSettings() { Studio->Send(ReqWriteAnalogSettings(AnalogSettings)); }
-void TFMain::SendCommSettings() { Studio->Send(ReqWriteCommSettings(CommSettings)); }
+void TFMain::SendAxisSettings(uint8_t drive)
+{
+    Studio->Send(ReqWriteAxisSettings(drive, Studio->Device.AxisSettings[drive]));
+}
+void TFMain::SendInputSettings() { Studio->Send(ReqWriteInputSettings(Studio->Device.InputSettings)); }
+void TFMain::SendAnalogSettings() { Studio->Send(ReqWriteAnalogSettings(Studio->Device.AnalogSettings)); }
+void TFMain::SendCommSettings() { Studio->Send(ReqWriteCommSettings(Studio->Device.CommSettings)); }
 
 void TFMain::SettingsReadReply(const uint8_t* p)
 {
     // The core has stored the block and asked for the next; what is left here is the page.
     switch (p[0]) {
     case kCmdReadCommSettings:
-        SettingsToParams();
+        SettingsToParams(Studio->Device);
         // The grid shows the values read; no cell text of the grid is stored over them.
         EditedParamRow = 0;
         if (!TreeParams->currentItem())

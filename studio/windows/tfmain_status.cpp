@@ -117,7 +117,7 @@ void TFMain::UpdateUnitLabels()
     const QString encPrefix = siLang1.GetText(QStringLiteral("IDS_164"));
     for (int axis = 0; axis < 4; ++axis) {
         // The drive's UNIT parameter is the first of its table.
-        const QString unit = AxisParams[axis][0].Value;
+        const QString unit = Studio->Device.AxisParams[axis][0].Value;
         speed[axis]->setText(SpeedCaption(speedPrefix, unit));
         pos[axis]->setText(UnitCaption(posPrefix, unit));
         enc[axis]->setText(UnitCaption(encPrefix, unit));

@@ -4,6 +4,7 @@
 #include "platform/inifile.h"
 #include "studio/device/axiscalc.h"
 #include "studio/device/devconfigfile.h"
+#include "studio/device/devicerecords.h"
 #include "studio/device/paramview.h"
 
 #include <QFile>
@@ -12,18 +13,6 @@
 #include <cstring>
 
 namespace {
-void ResetBlocks()
-{
-    for (auto& b : AxisSettings)
-        b = {};
-    for (auto& b : InputSettings)
-        b = {};
-    for (auto& b : AnalogSettings)
-        b = {};
-    for (auto& b : CommSettings)
-        b = {};
-}
-
 QString Lookup(const QString& key)
 {
     static const QHash<QString, QString> texts = {
@@ -36,11 +25,10 @@ QString Lookup(const QString& key)
 
 class Locales : public ::testing::TestWithParam<char> {
 protected:
+    DeviceRecords rec;
     void SetUp() override
     {
         SetUserLocale(GetParam() == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-        ResetBlocks();
-        CopyParamTemplates();
     }
     void TearDown() override { SetUserLocale(QLocale::c()); }
     QString L(const char* text) const { return QString::fromLatin1(text).replace('.', QLatin1Char(GetParam())); }
@@ -51,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, Locales, ::testing::Values('.', ','));
 
 TEST(ParamTree, NodesTitlesAndCopyLists)
 {
+    DeviceRecords rec;
     const struct {
         int node;
         const char* text;
@@ -94,7 +83,7 @@ TEST(ParamTree, NodesTitlesAndCopyLists)
             copy << v.copyPrefix + QString::number(v.copyFirst + i);
         EXPECT_EQ(copy.join(' '), r.copy ? QString::fromLatin1(r.copy) : inputs.join(' '));
         EXPECT_EQ(v.configurator, r.configurator);
-        EXPECT_EQ(ParamChannel(v.group, v.channel) != nullptr, r.group != kGroupNone);
+        EXPECT_EQ(ParamChannel(rec, v.group, v.channel) != nullptr, r.group != kGroupNone);
     }
     // 32 nodes, each group node followed by its children.
     int children = 0;
@@ -103,8 +92,8 @@ TEST(ParamTree, NodesTitlesAndCopyLists)
     EXPECT_EQ(children, 28);
     EXPECT_TRUE(ParamTreeNodeAt(32).text.isEmpty());
     EXPECT_EQ(ParamNodeViewAt(-1).group, kGroupNone);
-    EXPECT_EQ(ParamChannel(kGroupAxis, 4), nullptr);
-    EXPECT_EQ(ParamChannel(kGroupNone, 0), nullptr);
+    EXPECT_EQ(ParamChannel(rec, kGroupAxis, 4), nullptr);
+    EXPECT_EQ(ParamChannel(rec, kGroupNone, 0), nullptr);
 }
 
 TEST(ParamCells, ValidTextsAndKeys)
@@ -132,37 +121,37 @@ TEST(ParamCells, ValidTextsAndKeys)
 
 TEST_P(Locales, CopyingAChannelTakesEveryValueAndTheValuesRead)
 {
-    AxisSettings[1].Gear = 1.23456789f; // shown as 1.235, written back as read
-    AxisSettings[1].Unit = 3;
-    AxisSettings[1].MotResol = 400;
-    SettingsToParams();
-    AxisParams[1][11].SetValue("7");
-    EXPECT_FALSE(CopyParamChannel(kGroupAxis, 1, 1));
-    EXPECT_FALSE(CopyParamChannel(kGroupNone, 1, 3));
-    EXPECT_FALSE(CopyParamChannel(kGroupAxis, 1, 4));
-    ASSERT_TRUE(CopyParamChannel(kGroupAxis, 1, 3));
+    rec.AxisSettings[1].Gear = 1.23456789f; // shown as 1.235, written back as read
+    rec.AxisSettings[1].Unit = 3;
+    rec.AxisSettings[1].MotResol = 400;
+    SettingsToParams(rec);
+    rec.AxisParams[1][11].SetValue("7");
+    EXPECT_FALSE(CopyParamChannel(rec, kGroupAxis, 1, 1));
+    EXPECT_FALSE(CopyParamChannel(rec, kGroupNone, 1, 3));
+    EXPECT_FALSE(CopyParamChannel(rec, kGroupAxis, 1, 4));
+    ASSERT_TRUE(CopyParamChannel(rec, kGroupAxis, 1, 3));
     for (int i = 0; i < kAxisParamCount; ++i)
-        EXPECT_EQ(AxisParams[3][i].Value, AxisParams[1][i].Value) << i;
-    EXPECT_EQ(AxisParams[3][1].Value, L("1.235"));
-    ParamsToSettings();
-    EXPECT_EQ(AxisSettings[3].Gear, 1.23456789f);
-    EXPECT_EQ(AxisSettings[3].Unit, 3);
-    EXPECT_EQ(AxisSettings[3].MotResol, 400);
-    EXPECT_EQ(AxisSettings[3].Kp, 7);
+        EXPECT_EQ(rec.AxisParams[3][i].Value, rec.AxisParams[1][i].Value) << i;
+    EXPECT_EQ(rec.AxisParams[3][1].Value, L("1.235"));
+    ParamsToSettings(rec);
+    EXPECT_EQ(rec.AxisSettings[3].Gear, 1.23456789f);
+    EXPECT_EQ(rec.AxisSettings[3].Unit, 3);
+    EXPECT_EQ(rec.AxisSettings[3].MotResol, 400);
+    EXPECT_EQ(rec.AxisSettings[3].Kp, 7);
     // Copies stay in their group.
-    InputParams[4][1].SetValue("LOW");
-    ASSERT_TRUE(CopyParamChannel(kGroupInput, 4, 19));
-    EXPECT_EQ(InputParams[19][1].Value, "LOW");
-    EXPECT_EQ(InputParams[0][1].Value, "HIGH");
+    rec.InputParams[4][1].SetValue("LOW");
+    ASSERT_TRUE(CopyParamChannel(rec, kGroupInput, 4, 19));
+    EXPECT_EQ(rec.InputParams[19][1].Value, "LOW");
+    EXPECT_EQ(rec.InputParams[0][1].Value, "HIGH");
 }
 
 // ---- Device configuration file ----
 
 namespace {
-void SampleBlocks()
+void SampleBlocks(DeviceRecords& rec)
 {
     for (int i = 0; i < kAxisCount; ++i) {
-        sAxisSettings& b = AxisSettings[i];
+        sAxisSettings& b = rec.AxisSettings[i];
         b.Unit = uint8_t(i + 1);
         b.Gear = 2.5f * float(i + 1);
         b.Acc = 100;
@@ -180,30 +169,30 @@ void SampleBlocks()
         b.Kp = 255;
     }
     for (int i = 0; i < kInputCount; ++i)
-        InputSettings[i] = {uint8_t(i % 6), uint8_t(i % 2), uint8_t(i)};
-    AnalogSettings[0] = {-1.5f, 999999.0f};
-    AnalogSettings[1] = {0.1f, 10.0f};
-    CommSettings[0] = {57600, 5};
-    CommSettings[1] = {115200, 127};
+        rec.InputSettings[i] = {uint8_t(i % 6), uint8_t(i % 2), uint8_t(i)};
+    rec.AnalogSettings[0] = {-1.5f, 999999.0f};
+    rec.AnalogSettings[1] = {0.1f, 10.0f};
+    rec.CommSettings[0] = {57600, 5};
+    rec.CommSettings[1] = {115200, 127};
 }
 
-QByteArray Bytes()
+QByteArray Bytes(const DeviceRecords& rec)
 {
     QByteArray out;
     uint8_t buf[64];
-    for (const auto& b : AxisSettings) {
+    for (const auto& b : rec.AxisSettings) {
         b.Write(buf);
         out.append(reinterpret_cast<const char*>(buf), sAxisSettings::kSize);
     }
-    for (const auto& b : InputSettings) {
+    for (const auto& b : rec.InputSettings) {
         b.Write(buf);
         out.append(reinterpret_cast<const char*>(buf), sInputSettings::kSize);
     }
-    for (const auto& b : AnalogSettings) {
+    for (const auto& b : rec.AnalogSettings) {
         b.Write(buf);
         out.append(reinterpret_cast<const char*>(buf), sAnalogSettings::kSize);
     }
-    for (const auto& b : CommSettings) {
+    for (const auto& b : rec.CommSettings) {
         b.Write(buf);
         out.append(reinterpret_cast<const char*>(buf), sCommSettings::kSize);
     }
@@ -228,10 +217,10 @@ TEST_P(Locales, FileRoundTripWithEveryKeyInOrder)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("m.cfg");
-    SampleBlocks();
-    const QByteArray before = Bytes();
+    SampleBlocks(rec);
+    const QByteArray before = Bytes(rec);
     const sProgStartSettings start{2, 5, 7};
-    ASSERT_TRUE(SaveDeviceConfigFile(path, start));
+    ASSERT_TRUE(SaveDeviceConfigFile(path, rec, start));
 
     const TIniFile ini(path);
     QStringList sections;
@@ -263,15 +252,15 @@ TEST_P(Locales, FileRoundTripWithEveryKeyInOrder)
     EXPECT_TRUE(text.startsWith("[Axis0]\nUnit=1\n"));
     EXPECT_FALSE(text.contains('\r'));
 
-    ResetBlocks();
-    const sProgStartSettings loaded = LoadDeviceConfigFile(path);
-    EXPECT_EQ(Bytes(), before);
+    rec = DeviceRecords();
+    const sProgStartSettings loaded = LoadDeviceConfigFile(path, rec);
+    EXPECT_EQ(Bytes(rec), before);
     EXPECT_EQ(loaded.Mode, 2);
     EXPECT_EQ(loaded.ProgBank, 5);
     EXPECT_EQ(loaded.PosBank, 7);
 
     // Saved again unchanged: the same bytes.
-    ASSERT_TRUE(SaveDeviceConfigFile(path, loaded));
+    ASSERT_TRUE(SaveDeviceConfigFile(path, rec, loaded));
     EXPECT_EQ(ReadAll(path), text);
 }
 
@@ -281,8 +270,8 @@ TEST_P(Locales, FileKeepsForeignLinesAndReplacesInPlace)
     const QString path = dir.filePath("old.cfg");
     WriteAll(path, "; written by hand\r\n[KDX_PROGRAM]\r\nActivate=1\r\nNote=mine\r\n\r\n[Axis1]\r\nKp=9\r\n"
                    "Comment=keep\r\n[Other]\r\nx=1\r\n");
-    SampleBlocks();
-    ASSERT_TRUE(SaveDeviceConfigFile(path, {0, 1, 2}));
+    SampleBlocks(rec);
+    ASSERT_TRUE(SaveDeviceConfigFile(path, rec, {0, 1, 2}));
     const QByteArray text = ReadAll(path);
     EXPECT_TRUE(text.startsWith("; written by hand\r\n[KDX_PROGRAM]\r\nActivate=0\r\nNote=mine\r\n"
                                 "ProgBankToRun=1\r\nPosBankToRun=2\r\n\r\n[Axis1]\r\nKp=255\r\nComment=keep\r\n"
@@ -298,15 +287,15 @@ TEST_P(Locales, FileDefaultsAndFaults)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("part.cfg");
-    SampleBlocks();
+    SampleBlocks(rec);
     const char* other = GetParam() == '.' ? "2,75" : "2.75";
     WriteAll(path, QByteArray("[Axis0]\nUnit=3\nGear=") + other
                        + "\nAcc=12.5\nDec=x\nVel=7,25\nMotResol=70000\nKp=-1\n"
                          "[AIN0]\nLoVal=-0,5\nHiVal=1e2\nBaud=1200\nID=300\n"
                          "[AIN1]\nBaud=fast\n"
                          "[KDX_PROGRAM]\nActivate=3\nProgBankToRun=9\nPosBankToRun=-1\n");
-    const sProgStartSettings s = LoadDeviceConfigFile(path);
-    const sAxisSettings& a = AxisSettings[0];
+    const sProgStartSettings s = LoadDeviceConfigFile(path, rec);
+    const sAxisSettings& a = rec.AxisSettings[0];
     EXPECT_EQ(a.Unit, 3);
     EXPECT_EQ(a.Gear, 2.75f); // the other locale's separator reads its real value
     EXPECT_EQ(a.Acc, 12.5f);
@@ -316,15 +305,15 @@ TEST_P(Locales, FileDefaultsAndFaults)
     EXPECT_EQ(a.Kp, 255);
     EXPECT_EQ(a.EncResol, 1600);
     EXPECT_EQ(a.InKR, 1);
-    EXPECT_EQ(AnalogSettings[0].LoVal, -0.5f);
-    EXPECT_EQ(AnalogSettings[0].HiVal, 100.0f);
-    EXPECT_EQ(CommSettings[0].Baud, 9600); // not a listed rate: the parameter's default
-    EXPECT_EQ(CommSettings[0].ID, 300 & 0xFF);
-    EXPECT_EQ(CommSettings[1].Baud, 9600);
-    EXPECT_EQ(CommSettings[1].ID, 1);
+    EXPECT_EQ(rec.AnalogSettings[0].LoVal, -0.5f);
+    EXPECT_EQ(rec.AnalogSettings[0].HiVal, 100.0f);
+    EXPECT_EQ(rec.CommSettings[0].Baud, 9600); // not a listed rate: the parameter's default
+    EXPECT_EQ(rec.CommSettings[0].ID, 300 & 0xFF);
+    EXPECT_EQ(rec.CommSettings[1].Baud, 9600);
+    EXPECT_EQ(rec.CommSettings[1].ID, 1);
     // The sections that are missing load the defaults.
     for (int i = 1; i < kAxisCount; ++i) {
-        const sAxisSettings& d = AxisSettings[i];
+        const sAxisSettings& d = rec.AxisSettings[i];
         EXPECT_EQ(d.Unit, 0);
         EXPECT_EQ(d.Gear, 1000.0f);
         EXPECT_EQ(d.Acc, 10.0f);
@@ -337,25 +326,25 @@ TEST_P(Locales, FileDefaultsAndFaults)
         EXPECT_EQ(d.InKR, 1);
         EXPECT_EQ(d.Kp, 1);
     }
-    EXPECT_EQ(InputSettings[5].Filter, 0);
-    EXPECT_EQ(InputSettings[5].Int, 0);
-    EXPECT_EQ(AnalogSettings[1].LoVal, 0.0f);
-    EXPECT_EQ(AnalogSettings[1].HiVal, 10.0f);
+    EXPECT_EQ(rec.InputSettings[5].Filter, 0);
+    EXPECT_EQ(rec.InputSettings[5].Int, 0);
+    EXPECT_EQ(rec.AnalogSettings[1].LoVal, 0.0f);
+    EXPECT_EQ(rec.AnalogSettings[1].HiVal, 10.0f);
     // Indexes outside their lists select the first item.
     EXPECT_EQ(s.Mode, 0);
     EXPECT_EQ(s.ProgBank, 0);
     EXPECT_EQ(s.PosBank, 0);
 
     // A file that does not exist: every default.
-    SampleBlocks();
-    LoadDeviceConfigFile(dir.filePath("none.cfg"));
-    EXPECT_EQ(AxisSettings[2].Gear, 1000.0f);
-    EXPECT_EQ(CommSettings[0].Baud, 9600);
-    EXPECT_EQ(CommSettings[0].ID, 1);
+    SampleBlocks(rec);
+    LoadDeviceConfigFile(dir.filePath("none.cfg"), rec);
+    EXPECT_EQ(rec.AxisSettings[2].Gear, 1000.0f);
+    EXPECT_EQ(rec.CommSettings[0].Baud, 9600);
+    EXPECT_EQ(rec.CommSettings[0].ID, 1);
 
     // A file that cannot be written says so.
     QString error;
-    EXPECT_FALSE(SaveDeviceConfigFile(dir.filePath("no/such/dir/x.cfg"), {}, &error));
+    EXPECT_FALSE(SaveDeviceConfigFile(dir.filePath("no/such/dir/x.cfg"), rec, {}, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -441,7 +430,8 @@ TEST(AxisCalculator, PulsesGearAndUnits)
 
 TEST(AxisCalculator, OkStoresTwelveTextsIntoOneDrive)
 {
-    CopyParamTemplates();
+    DeviceRecords rec;
+    CopyParamTemplates(rec);
     AxisConfigValues v;
     v.unit = "st";
     v.gear = "12345678901234";
@@ -456,14 +446,14 @@ TEST(AxisCalculator, OkStoresTwelveTextsIntoOneDrive)
     v.posctr = "";
     v.stopWhenBlocked = true;
     v.kp = "3";
-    StoreAxisConfig(AxisParams[2], v);
+    StoreAxisConfig(rec.AxisParams[2], v);
     const char* expect[] = {"st", "12345678901", "12800", "1600", "-5", "HOME3", "KL+KR", "ENC2B", "OFF", "",
                             "ERRMODE 0", "3"};
     for (int i = 0; i < kAxisParamCount; ++i)
-        EXPECT_EQ(AxisParams[2][i].Value, expect[i]) << i;
+        EXPECT_EQ(rec.AxisParams[2][i].Value, expect[i]) << i;
     for (int d : {0, 1, 3})
         for (int i = 0; i < kAxisParamCount; ++i)
-            EXPECT_EQ(AxisParams[d][i].Value, AxisParamTemplate[i].Value) << d << " " << i;
+            EXPECT_EQ(rec.AxisParams[d][i].Value, AxisParamTemplate[i].Value) << d << " " << i;
 
     const struct {
         bool kl, kr, stop;
@@ -474,8 +464,8 @@ TEST(AxisCalculator, OkStoresTwelveTextsIntoOneDrive)
         v.limitKL = r.kl;
         v.limitKR = r.kr;
         v.stopWhenBlocked = r.stop;
-        StoreAxisConfig(AxisParams[0], v);
-        EXPECT_EQ(AxisParams[0][6].Value, r.limit);
-        EXPECT_EQ(AxisParams[0][10].Value, r.errctr);
+        StoreAxisConfig(rec.AxisParams[0], v);
+        EXPECT_EQ(rec.AxisParams[0][6].Value, r.limit);
+        EXPECT_EQ(rec.AxisParams[0][10].Value, r.errctr);
     }
 }

@@ -430,20 +430,18 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
 
 TEST_F(ManualPage, UnitCaptionsFollowTheDrivesUnits)
 {
-    const QString saved = AxisParams[1][0].Value;
-    AxisParams[1][0].Value = QStringLiteral("mm");
+    Studio->Device.AxisParams[1][0].Value = QStringLiteral("mm");
     FMain->UpdateUnitLabels();
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text(), "Velocity [mm/s]");
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPozycja")->text(), "Position [mm]");
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiEnkoder")->text(), "Encoder [mm]");
 
     // Polish, and again when the manual page becomes active.
-    AxisParams[1][0].Value = QStringLiteral("obr");
+    Studio->Device.AxisParams[1][0].Value = QStringLiteral("obr");
     FMain->siLang1.SetActiveLanguage(1, FMain);
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text(), QStringLiteral("Prędkość [obr/s]"));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPozycja")->text(), "Pozycja [obr]");
     FMain->siLang1.SetActiveLanguage(2, FMain);
-    AxisParams[1][0].Value = saved;
 }

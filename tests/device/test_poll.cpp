@@ -96,14 +96,14 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
 TEST_F(ParamGrid, HeaderAndChannelRows)
 {
     TStringGrid* g = Control<TStringGrid>(FMain, "ParamGrid");
-    InitParamGrid(g);
+    InitParamGrid(g, Studio->Device);
     EXPECT_EQ(g->Cell(0, 0), "Nr");
     EXPECT_EQ(g->Cell(1, 0), "Parameter");
     EXPECT_EQ(g->Cell(2, 0), "Description");
     EXPECT_EQ(g->Cell(3, 0), "Value");
     EXPECT_EQ(g->columnWidth(2), 230);
 
-    FillParamGrid(g, AxisParams[2], kAxisParamCount);
+    FillParamGrid(g, Studio->Device.AxisParams[2], kAxisParamCount);
     ASSERT_EQ(g->RowCount(), 13);
     EXPECT_EQ(g->Cell(0, 1), "0");
     EXPECT_EQ(g->Cell(1, 1), "UNIT");
@@ -115,7 +115,7 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
     EXPECT_FALSE(g->item(0, 2)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(g->item(0, 3)->flags() & Qt::ItemIsEditable);
 
-    FillParamGrid(g, InputParams[0], 0);
+    FillParamGrid(g, Studio->Device.InputParams[0], 0);
     EXPECT_EQ(g->RowCount(), 2);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(g->Cell(c, 1), "");
@@ -123,12 +123,12 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
 
 TEST_F(ParamGrid, LanguageSwitchRenamesHeaderAndRenewsTables)
 {
-    AxisParams[0][1].SetValue("5");
+    Studio->Device.AxisParams[0][1].SetValue("5");
     Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(0);
     FMain->siLangCombo1Change();
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parametr");
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(3, 0), QString::fromUtf8("Wartość"));
-    EXPECT_EQ(AxisParams[0][1].Value, "0");
+    EXPECT_EQ(Studio->Device.AxisParams[0][1].Value, "0");
     Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(1);
     FMain->siLangCombo1Change();
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parameter");

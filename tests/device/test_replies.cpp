@@ -1,6 +1,7 @@
 // Readers of the replies and the records kept from them.
 #include "common/byteorder.h"
 #include "studio/device/commands.h"
+#include "studio/device/devicerecords.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "tests/device/bytes.h"
@@ -150,7 +151,7 @@ TEST(Replies, SettingsBlocksRoundTripThroughTheirReplies)
     EXPECT_EQ(ReplyAxisSettings(p.data(), axis), 3);
     EXPECT_EQ(ToHex(ReqWriteAxisSettings(3, axis).bytes, 63), ToHex(w.bytes, 63));
 
-    Request in = ReqWriteInputSettings(InputSettings);
+    Request in = ReqWriteInputSettings(DeviceRecords().InputSettings);
     for (int i = 1; i <= 60; ++i)
         in.bytes[i] = uint8_t(i);
     sInputSettings inputs[kInputCount];

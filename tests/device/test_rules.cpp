@@ -1,5 +1,6 @@
 // The dispatcher's rules without windows: the acknowledgement decision and the steps of the
 // settings chains with a reply that comes twice.
+#include "studio/device/devicerecords.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/device/settings.h"
 #include "tests/device/bytes.h"
@@ -69,9 +70,11 @@ namespace {
 std::vector<std::vector<uint8_t>> RunChain(SettingsChain::Kind kind, int twice)
 {
     SettingsChain chain;
+    DeviceRecords records;
     chain.Start(kind);
     std::vector<std::vector<uint8_t>> sent;
-    Request next = kind == SettingsChain::Read ? ReqReadAxisSettings(0) : ReqWriteAxisSettings(0, AxisSettings[0]);
+    Request next =
+        kind == SettingsChain::Read ? ReqReadAxisSettings(0) : ReqWriteAxisSettings(0, records.AxisSettings[0]);
     std::vector<std::array<uint8_t, 63>> replies;
     for (int step = 0; step < 20; ++step) {
         sent.emplace_back(next.bytes, next.bytes + next.length);
@@ -89,7 +92,8 @@ std::vector<std::vector<uint8_t>> RunChain(SettingsChain::Kind kind, int twice)
             replies.erase(replies.begin());
             if (chain.Repeats(r.data()))
                 continue;
-            const SettingsChain::Step s = kind == SettingsChain::Read ? chain.ReadStep(r.data()) : chain.WriteStep(r.data());
+            const SettingsChain::Step s =
+                kind == SettingsChain::Read ? chain.ReadStep(r.data(), records) : chain.WriteStep(r.data(), records);
             if (s.finished) {
                 EXPECT_EQ(chain.Running(), SettingsChain::None);
                 return sent;
@@ -121,6 +125,7 @@ TEST(DispatchRules, AChainStepThatComesTwiceRunsOnce)
 TEST(DispatchRules, ChainsStartStopAndEndOutsideTheirSteps)
 {
     SettingsChain chain;
+    DeviceRecords records;
     chain.Start(SettingsChain::Read);
     EXPECT_EQ(chain.Running(), SettingsChain::Read);
     // Two reads started at once: the second one's first reply is stale once the first
@@ -128,12 +133,12 @@ TEST(DispatchRules, ChainsStartStopAndEndOutsideTheirSteps)
     const auto first = Payload({0x32, 0});
     const auto second = Payload({0x32, 1});
     EXPECT_FALSE(chain.Repeats(first.data()));
-    chain.ReadStep(first.data());
-    chain.ReadStep(second.data());
+    chain.ReadStep(first.data(), records);
+    chain.ReadStep(second.data(), records);
     EXPECT_TRUE(chain.Repeats(first.data()));
     // A drive outside the chain ends it without a next request.
     const auto outside = Payload({0x32, 7});
-    EXPECT_FALSE(chain.ReadStep(outside.data()).hasNext);
+    EXPECT_FALSE(chain.ReadStep(outside.data(), records).hasNext);
     EXPECT_EQ(chain.Running(), SettingsChain::None);
 
     // The factory restore's reply, handled once while its read-back runs.
@@ -152,10 +157,10 @@ TEST(DispatchRules, ChainsStartStopAndEndOutsideTheirSteps)
     for (const char* step : {"B2 01", "B2 02", "B2 03", "B2 04", "B3", "B4"}) {
         const auto p = Payload(Hex(step));
         ASSERT_FALSE(chain.Repeats(p.data())) << step;
-        EXPECT_TRUE(chain.WriteStep(p.data()).hasNext) << step;
+        EXPECT_TRUE(chain.WriteStep(p.data(), records).hasNext) << step;
     }
     EXPECT_FALSE(chain.Repeats(end.data()));
-    EXPECT_TRUE(chain.WriteStep(end.data()).finished);
+    EXPECT_TRUE(chain.WriteStep(end.data(), records).finished);
     EXPECT_EQ(chain.Running(), SettingsChain::None);
     // Once it has ended, nothing of its kind runs again, whatever the bytes; nor do the
     // replies of the other chain. Only a new start takes the first step again.
@@ -185,12 +190,13 @@ TEST(DispatchRules, AStoppedChainRunsNothingMore)
         for (size_t stopAt = 0; stopAt < steps->size(); ++stopAt) {
             SCOPED_TRACE(stopAt);
             SettingsChain chain;
+            DeviceRecords records;
             chain.Start(kind);
             chain.NoteWait(41);
             for (size_t i = 0; i < stopAt; ++i) {
                 const auto p = Payload((*steps)[i]);
                 ASSERT_FALSE(chain.Repeats(p.data()));
-                kind == SettingsChain::Read ? chain.ReadStep(p.data()) : chain.WriteStep(p.data());
+                kind == SettingsChain::Read ? chain.ReadStep(p.data(), records) : chain.WriteStep(p.data(), records);
             }
             const unsigned generation = chain.Generation();
             EXPECT_TRUE(chain.OwnsWait(41));

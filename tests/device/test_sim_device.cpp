@@ -53,6 +53,7 @@ TEST_F(Sim, ReplyLengthsFollowTheCommandSet)
     const int16_t jog[4] = {};
     const uint16_t addresses[kUserRegCount] = {};
     const uint8_t watch[kWatchListSize] = {};
+    const sInputSettings InputSettings[kInputCount] = {};
     const struct {
         Request r;
         size_t length;

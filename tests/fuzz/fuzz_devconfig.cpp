@@ -2,6 +2,7 @@
 // the program-start items inside their lists and only listed port rates.
 #include "platform/inifile.h"
 #include "studio/device/devconfigfile.h"
+#include "studio/device/devicerecords.h"
 #include "studio/device/params.h"
 
 #include <QByteArray>
@@ -11,12 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TIniFile ini(QStringLiteral("/nonexistent/fuzz.cfg"));
     ini.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const sProgStartSettings s = ReadDeviceConfig(ini);
+    DeviceRecords records;
+    const sProgStartSettings s = ReadDeviceConfig(ini, records);
     if (s.Mode >= kProgStartModes || s.ProgBank >= kProgramBanks || s.PosBank >= kPositionBanks)
         __builtin_trap();
-    for (const sCommSettings& c : CommSettings)
+    for (const sCommSettings& c : records.CommSettings)
         if (!IsListedBaud(c.Baud))
             __builtin_trap();
-    SettingsToParams();
+    SettingsToParams(records);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Bytes from the COM port in blocks cut anywhere, through the frame stream, and each reply
 // it hands on through the dispatcher's GUI-free rules (acknowledgement decision, settings
 // chains). The first byte of each block's header gives its length and the time it came.
+#include "studio/device/devicerecords.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/link/serialframe.h"
 
@@ -11,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SerialFrameStream stream;
     SettingsChain chain;
+    DeviceRecords records;
     chain.Start(SettingsChain::Read);
     uint8_t waitCode = 0x32;
     bool waiting = true;
@@ -31,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SettingsChain::Step step;
         if (!in.repeated) {
             step = SettingsChain::KindOf(in.code) == SettingsChain::Write || in.code == kCmdWriteProgStartSettings
-                       ? chain.WriteStep(payload)
-                       : chain.ReadStep(payload);
+                       ? chain.WriteStep(payload, records)
+                       : chain.ReadStep(payload, records);
         }
         in.newWait = step.hasNext;
         const AckDecision d = DecideAck(in);
