@@ -4,7 +4,7 @@
 #include "platform/colors.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/params.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // settings chains with a reply that comes twice.
 #include "studio/device/dispatchrules.h"
 #include "studio/device/settings.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 

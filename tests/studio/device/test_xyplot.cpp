@@ -1,6 +1,6 @@
 // The X/Y view's arithmetic: positions to pixels, the jump filter, the cursor read-out.
 #include "studio/device/xyplot.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QLineEdit>

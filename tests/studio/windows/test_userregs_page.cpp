@@ -4,7 +4,7 @@
 #include "common/userlocale.h"
 #include "platform/colors.h"
 #include "studio/device/commands.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "platform/colors.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/controls.h"
 

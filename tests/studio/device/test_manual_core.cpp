@@ -6,7 +6,7 @@
 #include "studio/device/iopreview.h"
 #include "studio/device/jogkeys.h"
 #include "studio/device/manualcommands.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <array>
 #include <gtest/gtest.h>

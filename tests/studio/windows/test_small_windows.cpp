@@ -9,7 +9,7 @@
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfvisualisation.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
 
 #include <QCheckBox>

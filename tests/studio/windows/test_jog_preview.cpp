@@ -6,7 +6,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/windows/tfjog.h"
 #include "studio/windows/tfpreview.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
 
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "studio/device/commands.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 #include "tests/fixtures/sim_device.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "common/numtext.h"
 #include "common/userlocale.h"
 #include "studio/device/params.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

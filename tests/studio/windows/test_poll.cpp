@@ -5,7 +5,7 @@
 #include "studio/device/params.h"
 #include "studio/device/watch.h"
 #include "studio/windows/tfjog.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QComboBox>

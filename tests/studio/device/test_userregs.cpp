@@ -1,7 +1,7 @@
 // User-register rows without their window: write requests by type, slots by type, which
 // addresses name a register, and the decimals setting.
 #include "studio/device/userregs.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 

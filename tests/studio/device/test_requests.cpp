@@ -1,6 +1,6 @@
 // Every request laid out byte by byte.
 #include "studio/device/commands.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <string>

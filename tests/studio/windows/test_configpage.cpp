@@ -9,7 +9,7 @@
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
 #include "studio/windows/tfaxisconfig.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
 #include "tests/support/controls.h"
 
