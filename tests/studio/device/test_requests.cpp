@@ -11,7 +11,7 @@ struct RequestCase {
     Request request;
     SendKind kind;
     int length;
-    const char* head;  // the leading bytes; every byte after them is 0
+    const char* head; // the leading bytes; every byte after them is 0
 };
 
 sAxisSettings SampleAxisBlock()

@@ -73,7 +73,7 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     EXPECT_EQ(ReadU16LE(regs + 1), 0);
     EXPECT_EQ(ReadU16LE(regs + 3), 10);
     EXPECT_EQ(ReadU16LE(regs + 5), 4);  // row 3 keeps its stored address
-    EXPECT_EQ(ReadU16LE(regs + 29), 0);  // outside the register area: register 0 asked in its place
+    EXPECT_EQ(ReadU16LE(regs + 29), 0); // outside the register area: register 0 asked in its place
     EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)), ColorFromBGR(0x667CFD));
     EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)),
               QApplication::palette().color(QPalette::Button));
