@@ -469,14 +469,14 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     int opcode = 0;
     std::string labelName;
     TokenList tokens;
+    TokenList args;
     const int lines = document.LineCount();
     lineForms_.resize(size_t(std::max(lines, 0)));
     size_t poolUsed = 0;
-    std::string text;
+    std::string buffer;
     for (int line = 0; line < lines; ++line) {
-        text = document.Line(line);
         LineForm& f = lineForms_[size_t(line)];
-        f = ShapeLine(text, views_);
+        f = ShapeLine(document.LineView(line, buffer), views_);
         // The tokens are kept for the second pass; the pool's strings keep their memory.
         f.FirstToken = uint32_t(poolUsed);
         if (tokenPool_.size() < poolUsed + f.TokenCount)
@@ -501,7 +501,8 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
                 // Enters new assignment targets into the variable table; the result is
                 // the second pass's to report.
                 uint8_t scratch[kRecordSize] = {};
-                EncodeSet(scratch, TokenList(tokens.begin() + 1, tokens.end()));
+                args.assign(tokens.begin() + 1, tokens.end());
+                EncodeSet(scratch, args);
             }
             ++records;
             lastIsLabel = false;
