@@ -484,6 +484,8 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
         for (uint32_t k = 0; k < f.TokenCount; ++k)
             tokenPool_[poolUsed + k].assign(views_.tokens[k]);
         poolUsed += f.TokenCount;
+        if (f.Shape == LineForm::Blank)
+            continue; // changes nothing
         const int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         if (res == LineLabel || res == LineInterruptLabel) {
             // A label beyond the table's 128 is refused by the second pass.
@@ -792,6 +794,8 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
     const int lines = std::min(document.LineCount(), int(lineForms_.size()));
     for (int line = 0; line < lines; ++line) {
         const LineForm& f = lineForms_[size_t(line)];
+        if (f.Shape == LineForm::Blank)
+            continue; // reports nothing
         int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         CompiledInstruction rec{};
         bool emitRecord = false;

@@ -209,10 +209,10 @@ private:
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
     bool indexed_ = false;
-    std::unordered_map<std::string, int> positionIndex_;
-    std::unordered_map<std::string, int> aliasIndex_;
-    std::unordered_map<std::string, int> variableIndex_;
-    std::unordered_map<std::string, std::pair<int, int>> labelIndex_; // first and second entry
+    std::unordered_map<std::string, int, NameHash> positionIndex_;
+    std::unordered_map<std::string, int, NameHash> aliasIndex_;
+    std::unordered_map<std::string, int, NameHash> variableIndex_;
+    std::unordered_map<std::string, std::pair<int, int>, NameHash> labelIndex_; // first and second entry
     // Where a bad row is reported; null in a checksum-only compile, which reports nothing
     // and leaves the row-check flag alone.
     IPositionTable* reporter_ = nullptr;
