@@ -347,6 +347,8 @@ CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews
     if (!f.Closes)
         f.TokenError = TokenizeLine(line, views);
     f.TokenCount = uint32_t(views.tokens.size());
+    if (f.TokenCount > 0)
+        f.InstructionRow = FindInstruction(views.tokens[0]);
     return f;
 }
 
@@ -392,7 +394,7 @@ int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens,
         }
 
         bool command = false;
-        const int row = tokens->empty() ? -1 : FindInstruction((*tokens)[0]);
+        const int row = tokens->empty() ? -1 : f.InstructionRow;
         if (row >= 0) {
             *opcode = InstructionTable[row].Opcode;
             command = true;

@@ -185,6 +185,7 @@ private:
         bool LeavesOpen = false; // a later "/*" without its "*/"
         bool Closes = false;     // holds "*/" after the cuts
         int TokenError = 0;
+        int InstructionRow = -1; // of the first token
         uint32_t FirstToken = 0; // in tokenPool_
         uint32_t TokenCount = 0;
     };

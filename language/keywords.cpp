@@ -75,7 +75,7 @@ int Lookup(const std::unordered_map<std::string_view, int, NameHash>& rows, std:
 }
 } // namespace
 
-int FindInstruction(const std::string& keyword)
+int FindInstruction(std::string_view keyword)
 {
     static const auto rows = FirstRows(InstructionTable, [](const CommandEntry& e) { return e.Name; });
     return Lookup(rows, keyword);

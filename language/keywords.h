@@ -89,7 +89,7 @@ struct NameHash {
 };
 
 // Results of the table lookups below: the row, or -1.
-int FindInstruction(const std::string& keyword);
+int FindInstruction(std::string_view keyword);
 int FindRegister(const std::string& name);
 int FindInterruptName(const std::string& name);
 int FindOperator(const std::string& text);
