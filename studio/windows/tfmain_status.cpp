@@ -87,11 +87,11 @@ void TFMain::DisplayDataTimer()
         try {
             for (int axis = 0; axis < 4; ++axis) {
                 ShowAxisStatus(status[axis], Studio->Device.AxisStatus.Status(axis));
-                speed[axis]->setText(SpeedText(Studio->Device.AxisStatus.Speed(axis), DecimalPoint, sep));
-                pos[axis]->setText(PositionText(Studio->Device.AxisStatus.Position(axis), DecimalPoint, sep));
+                speed[axis]->setText(SpeedText(Studio->Device.AxisStatus.Speed(axis), decimalPoint_, sep));
+                pos[axis]->setText(PositionText(Studio->Device.AxisStatus.Position(axis), decimalPoint_, sep));
             }
             for (int i = 0; i < 4; ++i)
-                xenc[i]->setText(EncoderPositionText(Studio->Device.DevStatus.EncoderPosition(i), DecimalPoint, sep));
+                xenc[i]->setText(EncoderPositionText(Studio->Device.DevStatus.EncoderPosition(i), decimalPoint_, sep));
         } catch (const std::exception&) {
         }
         ManualControlLock(ManualControlLocked(Studio->Device.DevStatus.ProgramState()));

@@ -5,7 +5,7 @@
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
 #include "studio/core/studiocore.h"
-#include "studio/windows/tfmain.h"
+#include "studio/device/userregs.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -283,7 +283,7 @@ void TFPreview::TimDisplayTimer()
     for (const LampState& l : PreviewLamps(Studio->Device.DevStatus, Studio && Studio->Online()))
         if (TShape* s = lamps_.value(l.name))
             SetLed(s, l.on, l.off, l.lit);
-    const int decimals = FMain ? FMain->DecimalPoint : 2;
+    const int decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
     for (const ReadOut& r :
          PreviewReadOuts(Studio->Device.DevStatus, Studio->Device.AxisStatus, decimals, UserDecimalPoint()))
         if (QLabel* l = readOuts_.value(r.name))
