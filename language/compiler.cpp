@@ -4,6 +4,7 @@
 #include "common/numtext.h"
 #include "language/kdxfile.h"
 #include "language/messages.h"
+#include "language/plaindecimal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,9 @@ int ToFloat(const std::string& s, float& value)
             i = 0; // "5." takes the long way
     }
     if (i == s.size() && i > intStart && s.size() < 64) {
-        const double v = StrToDoubleC(s.c_str());
+        double v = 0;
+        if (!PlainDecimalValue(s, '.', v))
+            v = StrToDoubleC(s.c_str());
         if (std::isfinite(v)) {
             value = static_cast<float>(v);
             return dot ? 2 : 1;

@@ -6,6 +6,7 @@
 #include "common/win1250.h"
 #include "language/keywords.h"
 #include "language/messages.h"
+#include "language/plaindecimal.h"
 
 #include <QFile>
 #include <cmath>
@@ -75,12 +76,18 @@ int CheckPositionRow(const IPositionTable& table, int row, POS* out)
         if (cell == "x" || cell == "X")
             continue; // the axis is not used: its value stays 0.0
         p.Flags |= uint8_t(1u << k);
-        const QString text = Win1250ToQString(cell);
+        const QChar point = UserDecimalPoint();
         double v = 0;
-        // A text that passes the check but not the conversion (a lone sign, the separator
-        // the locale does not use) and a value beyond float are refused like any bad value.
-        if (!IsNumericText(text) || !TryStrToFloat(text, UserDecimalPoint(), v)
-            || !std::isfinite(static_cast<float>(v)))
+        // A plain number with the locale's separator is read without the round trip
+        // through QString; the long way gives it the same value.
+        if (!PlainDecimalValue(cell, char(point.unicode()), v)) {
+            const QString text = Win1250ToQString(cell);
+            // A text that passes the check but not the conversion (a lone sign, the separator
+            // the locale does not use) and a value beyond float are refused like any bad value.
+            if (!IsNumericText(text) || !TryStrToFloat(text, point, v))
+                return kPosBadValueX + k;
+        }
+        if (!std::isfinite(static_cast<float>(v)))
             return kPosBadValueX + k;
         p.Value[k] = static_cast<float>(v);
     }

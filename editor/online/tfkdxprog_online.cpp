@@ -189,8 +189,8 @@ void TFKdxProg::MainTimerOnline()
     }
 
     const int pc = Studio->Device.DevStatus.ProgramCounter();
-    const int line = ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count,
-                                   LMDEditDocument1->LineCount());
+    const int line =
+        ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, LMDEditDocument1->LineCount());
     if (line >= 0) {
         LMDEditView1->ClearExecMarks();
         LMDEditView1->AddExecMark(line);

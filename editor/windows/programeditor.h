@@ -9,8 +9,6 @@ public:
     virtual ~IProgramEditor() = default;
     // Ending the studio: false keeps it open (unsaved text the user did not give up).
     virtual bool CanClose() = 0;
-    // The editor is on the screen (the main window polls its watch list only then).
-    virtual bool IsShown() const = 0;
     // A text of the editor's own table.
     virtual QString EditorText(const char* key) const = 0;
     // The program and position banks chosen in the editor (indices of its lists; -1 none).

@@ -80,7 +80,6 @@ public:
     bool AskSaveChanges(bool withCancel);
     // Ending the studio: false keeps it open.
     bool CanClose() override;
-    bool IsShown() const override { return isVisible(); }
     int ProgramBankIndex() const override;
     int PositionBankIndex() const override;
 
@@ -169,17 +168,74 @@ public:
     int32_t ShownDebugState = 0;
     // ================================================================= end online
 
-    // Controls.
-    QMenuBar* MainMenu1;
-    QMenu* ProgramOpen;
+    // The controls that the studio and the tests reach.
     QAction* Nowyprogram1;
-    QAction* Otwrz1;
     QAction* Zapisz1;
     QAction* Zapiszjako2;
     QAction* Kompiluj2;
     QAction* Wylijdosterownika1;
     QAction* Wczytajtablicpozycji1;
     QAction* Zapisztablicpozycji1;
+    QAction* Szukajnastpne1;
+    QAction* MainMenu_Start;
+    QMenu* Debug1;
+    QWidget* Panel1;
+    QPushButton* Btn_ProgramOpen;
+    QPushButton* Btn_Save;
+    QPushButton* Bt_UploadProgram;
+    QComboBox* ComboBox_ProgBank;
+    QComboBox* ComboBox_PosBank;
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Stop;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* ProgStepFoward;
+    QLabel* Disp_ProgramStatus;
+    QLineEdit* Edit_ProgCnt;
+    QLineEdit* EditDebugVal;
+    QWidget* Panel_Commands;
+    QTabWidget* PageControl_Help;
+    QWidget* TabSheet_CMD;
+    QWidget* TabSheet_Regs;
+    QWidget* TabSheet_Var;
+    QWidget* TabSheet_Labels;
+    QListWidget* ListBox_Cmd;
+    QListWidget* ListBox_Regs;
+    QListWidget* ListBox_Var;
+    QListWidget* ListBox_Labels;
+    QTextEdit* Memo_CmdInfo;
+    QGroupBox* GroupBox_DebugVal;
+    TStringGrid* GridUserDebug;
+    QSpinBox* UpDown_DebugDecp;
+    QPushButton* Btn_PanelCommandsHide;
+    TKdxEditView* LMDEditView1;
+    QWidget* Splitter_Console; // the 5-pixel bar that sizes the console
+    QWidget* Panel_Console;
+    QTextEdit* RichEdit_Console;
+    QPushButton* Btn_ConsoleHide;
+    QLineEdit* Edit_StatusBarText;
+    QLineEdit* Edit_StatusBarCom;
+    QMenu* PopupMenuHelp;
+    QTimer SliderTimer;
+
+    // The file dialogs (tests answer them through the hook instead).
+    enum FileDialogKind { OpenDialog1, SaveDialog1, SaveDialogPos, OpenDialogPos };
+    using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& title, const QString& filter)>;
+    static FileDialogHook& DialogHook();
+
+    CTextSearch& Search() { return *search_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+    void changeEvent(QEvent* e) override;
+    // The right button on the register and variable lists (online part).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls that only this window uses.
+    QMenuBar* MainMenu1;
+    QMenu* ProgramOpen;
+    QAction* Otwrz1;
     QMenu* Edycja2;
     QAction* Kopiuj1;
     QAction* Wytnij1;
@@ -188,9 +244,7 @@ public:
     QAction* Powtrz1;
     QAction* Szukaj1;
     QAction* Zamie1;
-    QAction* Szukajnastpne1;
     QMenu* estowanieprogramu1;
-    QAction* MainMenu_Start;
     QAction* MainMenu_Stop;
     QAction* MainMenu_Pause;
     QAction* MainMenu_Back;
@@ -202,101 +256,41 @@ public:
     QAction* Action_ManualControll;
     QMenu* Zapiszjako1;
     QAction* Pomoc1;
-    QMenu* Debug1;
     QAction* ColorEdit1;
     QAction* SyntaxEdit1;
     QAction* Kompilacja1;
-
-    QWidget* Panel1;
     QGroupBox* GroupBox19;
-    QPushButton* Btn_ProgramOpen;
-    QPushButton* Btn_Save;
     QPushButton* Btn_ProgramSaveAs;
     QPushButton* Btn_Compile;
-    QPushButton* Bt_UploadProgram;
     QGroupBox* GroupBox2;
     QLabel* Label1;
     QLabel* Label4;
-    QComboBox* ComboBox_ProgBank;
-    QComboBox* ComboBox_PosBank;
     QGroupBox* GroupBox10;
-    QPushButton* Btn_Prog_Start;
-    QPushButton* Btn_Prog_Stop;
-    QPushButton* Btn_Prog_Pause;
     QPushButton* ProgStepBack;
-    QPushButton* ProgStepFoward;
-    QLabel* Disp_ProgramStatus;
     QLabel* Label2;
-    QLineEdit* Edit_ProgCnt;
-    QLineEdit* EditDebugVal;
     QGroupBox* GroupBox1;
     QPushButton* Btn_PosPanel;
     QGroupBox* GroupBox3;
     QPushButton* Btn_PreviewPanel;
     QPushButton* Btn_Visualisation;
-
-    QWidget* Panel_Commands;
     QLabel* Panel4;
-    QTabWidget* PageControl_Help;
-    QWidget* TabSheet_CMD;
-    QWidget* TabSheet_Regs;
-    QWidget* TabSheet_Var;
-    QWidget* TabSheet_Labels;
     QLabel* Label5;
-    QListWidget* ListBox_Cmd;
     QLabel* Label6;
-    QListWidget* ListBox_Regs;
     QLabel* Label8;
-    QListWidget* ListBox_Var;
     QLabel* Label7;
-    QListWidget* ListBox_Labels;
-    QTextEdit* Memo_CmdInfo;
-    QGroupBox* GroupBox_DebugVal;
     QLabel* Label9;
-    TStringGrid* GridUserDebug;
-    QSpinBox* UpDown_DebugDecp;
-    QPushButton* Btn_PanelCommandsHide;
-
-    TKdxEditView* LMDEditView1;
     CEditDocument* LMDEditDocument1;
-    QWidget* Splitter_Console; // the 5-pixel bar that sizes the console
-    QWidget* Panel_Console;
     QLabel* Label3;
-    QTextEdit* RichEdit_Console;
-    QPushButton* Btn_ConsoleHide;
     QCheckBox* CheckBox_ConsoleAutoClear;
     QCheckBox* CheckBox_ConsoleAutoHide;
-    QLineEdit* Edit_StatusBarText;
-    QLineEdit* Edit_StatusBarCom;
     QLabel* Label_Fps;
-
-    QMenu* PopupMenuHelp;
     QMenu* PopupMenu_Debug;
     QAction* Dbg_Del;
     QAction* Dbg_DelAll;
     QMenu* PopupMenu_DebugAdd;
     QAction* MenuItem1;
-
     QTimer MainTimer;
-    QTimer SliderTimer;
 
-    // The file dialogs (tests answer them through the hook instead).
-    enum FileDialogKind { OpenDialog1, SaveDialog1, SaveDialogPos, OpenDialogPos };
-    using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& title, const QString& filter)>;
-    static FileDialogHook& DialogHook();
-
-    // How the current program was read, so that Save writes it back the same way.
-    ProgramFileFormat ProgramFormat;
-    CTextSearch& Search() { return *search_; }
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
-    void changeEvent(QEvent* e) override;
-    // The right button on the register and variable lists (online part).
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void BuildMenu();
     QWidget* BuildTopBar();
     QWidget* BuildCommandPanel();
@@ -319,6 +313,8 @@ private:
     QSize restoredSize_; // as stored
     QSize fittedSize_;   // as shown on this screen
     std::unique_ptr<CTextSearch> search_;
+    // How the current program was read, so that Save writes it back the same way.
+    ProgramFileFormat ProgramFormat;
     IEditorHost* host_ = nullptr;
     IPositionPanel* positionPanel_ = nullptr;
 };

@@ -241,3 +241,27 @@ TEST_F(PosGrid, PositionFileLineEnds)
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
 }
+
+// The table window's own Load and Save buttons ask through the editor's position-file
+// dialogs and read or write the table shown.
+TEST_F(PosGrid, TableButtonsUseTheEditorsDialogs)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.csv"));
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    WriteBytes(in, "A;1;2;3;4\r\nB;5;6;7;8\r\n");
+    BoxAnswers boxes;
+    {
+        DialogAnswers load({in});
+        p.Btn_LoadPos->click();
+        EXPECT_EQ(load.kinds, QVector<TFKdxProg::FileDialogKind>{TFKdxProg::OpenDialogPos});
+    }
+    EXPECT_EQ(Row(2), (QStringList{"1", "B", "5", "6", "7", "8"}));
+    {
+        DialogAnswers save({out});
+        p.BitBtn1->click();
+        EXPECT_EQ(save.kinds, QVector<TFKdxProg::FileDialogKind>{TFKdxProg::SaveDialogPos});
+    }
+    EXPECT_EQ(ReadBytes(out), QByteArray("A;1;2;3;4\r\nB;5;6;7;8\r\n"));
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}

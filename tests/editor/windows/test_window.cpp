@@ -655,6 +655,40 @@ TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
     EXPECT_EQ(AccessibleName(w.Btn_ProgramOpen), QStringLiteral("Open project"));
 }
 
+// The editor's buttons and menu items that open another studio window.
+TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
+{
+    struct Case {
+        const char* control; // a button or a menu item of the editor
+        const char* window;
+    };
+    const Case cases[] = {
+        {"Btn_PosPanel", "FPosPanel"},
+        {"Action_PositionTable", "FPosPanel"},
+        {"Btn_PreviewPanel", "FPreview"},
+        {"Action_PanelDiag", "FPreview"},
+        {"Btn_Visualisation", "FVisualisation"},
+        {"Action_PanelXY", "FVisualisation"},
+        {"Action_ManualControll", "FJog"},
+        {"Pomoc1", "FKdxHelp"},
+        {"Kompilacja1", "FormSym"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* window = StudioWindow(c.window);
+        ASSERT_NE(window, nullptr);
+        window->hide();
+        if (auto* button = w.findChild<QPushButton*>(QLatin1String(c.control)))
+            button->click();
+        else if (auto* action = w.findChild<QAction*>(QLatin1String(c.control)))
+            action->trigger();
+        else
+            ADD_FAILURE() << "no such control";
+        EXPECT_TRUE(window->isVisible());
+        window->hide();
+    }
+}
+
 TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
 {
     // A real box (no test answers): it is read and closed by its OK button once it is open.
