@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ enum class Shown { Main, Preview, XY, Editor };
 
 struct Tick {
     std::string name;
-    QTimer* timer;
+    std::function<void()> fire;
+    int intervalMs;
 };
 
 // The studio as started, its windows created, every timer stopped so that only the
@@ -88,14 +90,17 @@ public:
             {"TimDisplay", &FPreview->TimDisplay},
             {"TimerDraw", &FVisualisation->TimerDraw},
             {"UploadTimerDisplay", &FormUpload->TimerDisplay},
-            {"MainTimer", &FKdxProg->MainTimer},
         };
         for (const auto& [name, t] : timers) {
             if (!t->isActive())
                 continue;
-            ticks_.push_back({name, t});
+            ticks_.push_back({name, [t] { FireOnce(*t); }, t->interval()});
             t->stop();
         }
+        // The editor keeps its 40 ms timer to itself: its handler stands for its tick, and
+        // the timer goes on running (one extra tick in every 40 ms of the measurement).
+        if (shown == Shown::Editor)
+            ticks_.push_back({"MainTimer", [] { FKdxProg->MainTimerTimer(); }, 40});
         if (connected) {
             // Two rounds of the poll with its replies: the records hold what the controller says.
             for (int i = 0; i < 4; ++i)
@@ -165,7 +170,7 @@ void Run(benchmark::State& state, bool connected, Shown shown)
     for (auto _ : state) {
         for (size_t i = 0; i < ticks.size(); ++i) {
             const auto start = Clock::now();
-            IdleStudio::FireOnce(*ticks[i].timer);
+            ticks[i].fire();
             QApplication::processEvents();
             ns[i] += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         }
@@ -184,7 +189,7 @@ void Run(benchmark::State& state, bool connected, Shown shown)
         const double us = ns[i] / double(rounds) / 1000.0;
         state.counters[ticks[i].name + "_us"] = us;
         worstUs = std::max(worstUs, us);
-        share += us * (1000.0 / std::max(1, ticks[i].timer->interval())) / 1e4;
+        share += us * (1000.0 / std::max(1, ticks[i].intervalMs)) / 1e4;
     }
     if (connected) {
         // One reply comes for each poll tick.
