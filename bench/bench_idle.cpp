@@ -86,7 +86,6 @@ public:
             {"TimerCom", &core_.Link.TimerCom},
             {"TimeCheckConnection", &core_.Link.TimeCheckConnection},
             {"TimerReadData", &core_.Link.TimerReadData},
-            {"DisplayData", &FMain->DisplayData},
             {"TimDisplay", &FPreview->TimDisplay},
             {"TimerDraw", &FVisualisation->TimerDraw},
             {"UploadTimerDisplay", &FormUpload->TimerDisplay},
@@ -97,8 +96,10 @@ public:
             ticks_.push_back({name, [t] { FireOnce(*t); }, t->interval()});
             t->stop();
         }
-        // The editor keeps its 40 ms timer to itself: its handler stands for its tick, and
-        // the timer goes on running (one extra tick in every 40 ms of the measurement).
+        // The main window and the editor keep their timers to themselves: the handler stands
+        // for the tick, and the timer goes on running (one extra tick in every 50 or 40 ms of
+        // the measurement).
+        ticks_.push_back({"DisplayData", [] { FMain->DisplayDataTimer(); }, 50});
         if (shown == Shown::Editor)
             ticks_.push_back({"MainTimer", [] { FKdxProg->MainTimerTimer(); }, 40});
         if (connected) {

@@ -49,8 +49,8 @@ public:
 
 // The studio's one link to the controller, without windows: the transport in use, frames and
 // the acknowledgement wait with its resends, the poll tick and the watchdog, the port search
-// and probe, and the link state. Everything runs on the UI thread. The connection dialog is a
-// view of it; the main window's dispatcher takes its replies and poll ticks.
+// and probe, and the link state. Everything runs on the UI thread. The studio core owns it and
+// takes its replies and poll ticks; the connection dialog is a view of it.
 class TLinkCore : public QObject {
     Q_OBJECT
 public:

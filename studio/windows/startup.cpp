@@ -145,6 +145,12 @@ void CreateStudioWindows()
     ConnectEditorWindows();
     if (Studio)
         AttachStudioCore(Studio);
+
+    // What each window may see of the others.
+    FSettings->SetDecimalPointSetting(FMain);
+    FPreview->SetDecimalPointSetting(FMain);
+    FInfo->SetCentreOn(FMain);
+    FAxisConfig->SetMainWindow(FMain, FMain);
 }
 
 void DestroyStudioWindows()

@@ -8,7 +8,6 @@
 #include "studio/device/axiscalc.h"
 #include "studio/device/params.h"
 #include "studio/windows/paramkeys.h"
-#include "studio/windows/tfmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,8 +216,8 @@ void TFAxisConfig::FormCreate()
 
 void TFAxisConfig::FormShow()
 {
-    if (FMain && FMain->isVisible())
-        move(FMain->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (centreOn_ && centreOn_->isVisible())
+        move(centreOn_->geometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 bool TFAxisConfig::eventFilter(QObject* watched, QEvent* event)
@@ -334,7 +333,7 @@ void TFAxisConfig::GroupBox5MouseMove() { Label_HomeModeInfo->setText(Calculator
 
 void TFAxisConfig::Btn_OKClick()
 {
-    const int axis = FMain->CurrentAxis;
+    const int axis = axis_ ? axis_->CurrentAxis() : -1;
     if (axis < 0 || axis >= kAxisCount)
         return;
     // GEAR and MOTRES always come from the fields as the dialog shows them.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/windows/windowlinks.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -45,6 +46,12 @@ public:
     int CheckedUnit() const;
     // The help text of the calculator group.
     static QString CalculatorHelp();
+    // The window the dialog opens centred on, and the page that says which drive OK fills in.
+    void SetMainWindow(const QWidget* centreOn, const IAxisChoice* axis)
+    {
+        centreOn_ = centreOn;
+        axis_ = axis;
+    }
 
     int32_t PulsesPerRevolution = 0;
 
@@ -92,6 +99,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QWidget* centreOn_ = nullptr;
+    const IAxisChoice* axis_ = nullptr;
 };
 
 extern TFAxisConfig* FAxisConfig;

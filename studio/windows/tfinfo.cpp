@@ -116,8 +116,8 @@ void TFInfo::FormShow()
         Info->append(line);
     Label_WWWMouseLeave();
     adjustSize();
-    if (FMain)
-        move(FMain->frameGeometry().center() - rect().center());
+    if (centreOn_)
+        move(centreOn_->frameGeometry().center() - rect().center());
 }
 
 void TFInfo::BitBtn1Click() { accept(); }

@@ -26,6 +26,8 @@ public:
 
     // The five lines of the box in the active language.
     QStringList AboutLines() const;
+    // The window the box opens centred on.
+    void SetCentreOn(const QWidget* window) { centreOn_ = window; }
 
     QTextEdit* Info;
     QLabel* Image2;
@@ -35,6 +37,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    const QWidget* centreOn_ = nullptr;
 };
 
 extern TFInfo* FInfo;

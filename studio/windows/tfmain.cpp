@@ -91,6 +91,7 @@ TFMain::TFMain(QWidget* parent)
     v->addWidget(BuildBottomBar());
     setCentralWidget(central);
 
+    TimerStatusOff.setParent(this); // found by its name like the controls
     TimerStatusOff.setObjectName(QStringLiteral("TimerStatusOff"));
     TimerStatusOff.setInterval(3000);
     connect(&TimerStatusOff, &QTimer::timeout, this, &TFMain::TimerStatusOffTimer);
@@ -239,7 +240,8 @@ void TFMain::FormCreate()
     ConfigPath = QDir(ProgramFolder()).filePath(QStringLiteral("config.ini"));
 
     const TIniFile ini(ConfigPath);
-    DecimalPoint = NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
+    decimalPoint_ =
+        NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
     InitParamGrid(ParamGrid);
 

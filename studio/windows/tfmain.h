@@ -3,6 +3,7 @@
 #include "studio/device/drivestatus.h"
 
 #include "studio/device/settings.h"
+#include "studio/windows/windowlinks.h"
 
 #include <QIcon>
 #include <QMainWindow>
@@ -36,7 +37,7 @@ struct KdxLoad;
 class IProgramEditor;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
-class TFMain : public TForm<QMainWindow> {
+class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
     Q_OBJECT
 public:
     explicit TFMain(QWidget* parent = nullptr);
@@ -67,27 +68,14 @@ public:
 
     // ---- User-register page (tfmain_userregs.cpp) ----
     void ShowUserRegValues(const uint8_t* values);
-    void ReadUserRegSettings(const TIniFile& ini);
-    void WriteUserRegSettings(TIniFile& ini) const;
-    // The OnClick of the fifteen "<- Set" buttons: the row is the last two digits of the
-    // clicked button's name.
-    void SetUserRegValClick();
-    // Writes row n (1..15) with request 0x8E; false when nothing was sent.
-    bool SetUserRegVal(int row);
-    // Key filter of the address edits (the new-value edits also take a full stop).
-    static QChar OnlyDigitKeyPress(QChar key);
     // The fifteen addresses of poll 0x0E, row 1 first. A row whose address text is not a
     // register of 0..500 turns red and asks for register 0, whose value it does not show.
     // True when every row names a register.
     bool UserRegPollAddresses(uint16_t out[kUserRegRows]);
 
     // ---- Program page (tfmain_program.cpp) ----
-    void FormCreateProgramPage();
     void Btn_OpenKdxToProgClick();
     void Bt_UploadProgramClick();
-    void Btn_Prog_StartClick();
-    void Btn_Prog_PauseClick();
-    void Btn_Prog_StopClick();
     // Loads a compiled program file into the images (what the open dialog's choice does).
     void OpenKdxToProg(const QString& path);
     // Item of the program start mode (0 none, 1 at power-on, 2 by input IN8).
@@ -107,37 +95,23 @@ public:
     void SettingsWriteReply(const uint8_t* payload);
     void FactoryRestoredReply(const uint8_t* payload);
     void SettingsReplyBox(const uint8_t* payload);
-    void BuildParamTree(QTreeWidget* tree);
     void TreeParamsClick();
-    void StoreParamCell();
-    bool IsParamCellValid(int row);
-    void FillCopyTargets(const QString& prefix, int first, int count);
-    void Btn_CopyParamClick();
-    void ParamGridClick();
-    void ComboBox1Change();
     // The key filter of the value cells: the character to keep, or QChar(0) to drop it.
     QChar ParamGridKeyPress(QChar key);
     // Draws one cell of the parameter grid (row 1 is the first parameter).
     void ParamGridDrawCell(QPainter* painter, int col, int row, const QRect& cell, bool selected);
     // The background of one tree node; clears the states it has drawn.
     void TreeParamsCustomDrawItem(QPainter* painter, QStyleOptionViewItem& option);
-    void Btn_ReadParamFromDeviceClick();
     void Btn_SaveParamToDeviceClick();
-    void Btn_RestoreFactoryClick();
     void Btn_SaveProgSettingsClick();
-    void Btn_AxisConfigClick();
     // The device configuration file. SaveSettingsFile converts the tables first (a value text
     // that is no number raises EConvertError before the file is touched) and reports a file it
     // cannot write; LoadSettingsFile shows what it loaded and sends nothing.
     bool SaveSettingsFile(const QString& fileName);
     void LoadSettingsFile(const QString& fileName);
-    void SaveSettingsToFileExecute();
-    void ReadSettingsFromFileExecute();
     // The program-start controls as settings (an item missing reads as the first), and back.
     sProgStartSettings ProgStartSettings() const;
     void SetProgStartSettings(const sProgStartSettings& settings);
-    // The program-start controls, built for the program page.
-    QWidget* BuildProgStartControls(QWidget* parent);
     // The file dialogs of the two file actions (save: true for the save dialog); tests
     // answer them here. Returns the chosen name, empty when cancelled.
     std::function<QString(bool save)> ConfigFileDialogHook;
@@ -148,22 +122,13 @@ public:
     void MarkLimitedAxes(uint8_t mask);
     // The axis mask of the drive selection; 0 when no drive is chosen.
     uint8_t SelectedAxes() const;
-    void Btn_CommandCLICK(QObject* Sender);
-    void Btn_SetCLICK(QObject* Sender);
-    void Btn_SetRampParamClick();
-    void Btn_EmergencySTOPClick();
-    void Cb_SetToM1234Click();
-    void GroupBox_MchooseMouseMove();
-    void PageControl1Change();
     // Drive status display (tfmain_status.cpp): the 50 ms refresh, one status field, the units.
     void DisplayDataTimer();
-    void ShowAxisStatus(QLineEdit* field, uint8_t code);
     void UpdateUnitLabels();
     // The lock while the controller runs a program: true locks the manual buttons.
     void ManualControlLock(bool locked);
-    // The program state panel of the drive status display, placed on the program page.
-    void BuildProgramStatusPanel();
 
+private:
     QGroupBox* GroupBox13;
     QGroupBox* GroupBox_Mchoose;
     QCheckBox* Cb_SetToM1234;
@@ -221,6 +186,7 @@ public:
     QTimer DisplayData;
     ErrorBlink StatusBlink[4];
 
+public:
     // ---- Frame (tfmain.cpp) ----
     // Puts a result text into the status line; the status timer clears it later.
     void SetStatus(const QString& text);
@@ -240,25 +206,23 @@ public:
     void ShowReplyBoxes(const uint8_t* payload, bool repeated);
     QString ChainNotFinishedText(int chain) const;
 
-    void Info1Click();
-    void Btn_PreviewPanelClick();
-    void Btn_JogCtrlClick();
-    void Action_PanelDiagExecute();
-    void Btn_VisualisationClick();
-    void Action_PanelXYExecute();
-    void Action_ManualControllExecute();
-    void ApplicationSettingsExecute();
-    void Btn_ProgramKDXClick();
-    void CommSettingClick();
     void CommConnectClick();
     void CommDisconnectClick();
-    void ConnectionsClick();
 
     // The 28 windows switched to the second language, in switch order.
     static QList<QWidget*> LanguageSwitchedWindows();
 
-    int DecimalPoint = 2;
-    int CurrentAxis = 0;
+    // The decimals of displayed values (config.ini [Settings] DecimalPoint).
+    int DecimalPoint() const override { return decimalPoint_; }
+    void SetDecimalPoint(int decimals) override { decimalPoint_ = decimals; }
+    int CurrentAxis() const override { return currentAxis_; }
+    // The configuration page: the table the grid shows and the row being edited.
+    sDeviceParam* ShownParams = nullptr;
+    int ShownParamCount = 0;
+    int ShownParamGroup = 255;
+    int EditedParamRow = 0;
+
+private:
     QStringList ParamOptionList;
     QString ConfigPath;
 
@@ -319,10 +283,6 @@ public:
     QPushButton* Btn_SaveParamToDevice;
     QPushButton* Btn_RestoreFactory;
     QList<QIcon> ImageListTree;
-    sDeviceParam* ShownParams = nullptr;
-    int ShownParamCount = 0;
-    int ShownParamGroup = 255;
-    int EditedParamRow = 0;
     // Program-start controls (on the program page, built with the configuration)
     TRadioGroup* Rb_RunProgramMode;
     QPushButton* Btn_SaveProgSettings;
@@ -351,6 +311,60 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // User-register page
+    void ReadUserRegSettings(const TIniFile& ini);
+    void WriteUserRegSettings(TIniFile& ini) const;
+    // The OnClick of the fifteen "<- Set" buttons: the row is the last two digits of the
+    // clicked button's name.
+    void SetUserRegValClick();
+    // Writes row n (1..15) with request 0x8E; false when nothing was sent.
+    bool SetUserRegVal(int row);
+    // Key filter of the address edits (the new-value edits also take a full stop).
+    static QChar OnlyDigitKeyPress(QChar key);
+    // Program page
+    void FormCreateProgramPage();
+    void Btn_Prog_StartClick();
+    void Btn_Prog_PauseClick();
+    void Btn_Prog_StopClick();
+    // Configuration page
+    void BuildParamTree(QTreeWidget* tree);
+    void StoreParamCell();
+    bool IsParamCellValid(int row);
+    void FillCopyTargets(const QString& prefix, int first, int count);
+    void Btn_CopyParamClick();
+    void ParamGridClick();
+    void ComboBox1Change();
+    void Btn_ReadParamFromDeviceClick();
+    void Btn_RestoreFactoryClick();
+    void Btn_AxisConfigClick();
+    void SaveSettingsToFileExecute();
+    void ReadSettingsFromFileExecute();
+    // The program-start controls, built for the program page.
+    QWidget* BuildProgStartControls(QWidget* parent);
+    // Manual control page and drive status
+    void Btn_CommandCLICK(QObject* Sender);
+    void Btn_SetCLICK(QObject* Sender);
+    void Btn_SetRampParamClick();
+    void Btn_EmergencySTOPClick();
+    void Cb_SetToM1234Click();
+    void GroupBox_MchooseMouseMove();
+    void PageControl1Change();
+    void ShowAxisStatus(QLineEdit* field, uint8_t code);
+    // The program state panel of the drive status display, placed on the program page.
+    void BuildProgramStatusPanel();
+    // Frame and menu
+    void Info1Click();
+    void Btn_PreviewPanelClick();
+    void Btn_JogCtrlClick();
+    void Action_PanelDiagExecute();
+    void Btn_VisualisationClick();
+    void Action_PanelXYExecute();
+    void Action_ManualControllExecute();
+    void ApplicationSettingsExecute();
+    void Btn_ProgramKDXClick();
+    void CommSettingClick();
+    void ConnectionsClick();
+
     void BuildMenu();
     QWidget* BuildTopBar();
     QWidget* BuildBottomBar();
@@ -361,6 +375,8 @@ private:
     void BuildPageProgram();
     void BuildPageUserRegs();
     bool shown_ = false;
+    int decimalPoint_ = 2;
+    int currentAxis_ = 0;
     IProgramEditor* programEditor_ = nullptr;
 };
 

@@ -346,7 +346,7 @@ void TFMain::TreeParamsClick()
     ShownParams = ParamChannel(view.group, view.channel);
     ShownParamCount = ShownParams ? view.count : 0;
     if (view.group == kGroupAxis) {
-        CurrentAxis = view.channel;
+        currentAxis_ = view.channel;
         Btn_AxisConfig->show();
     }
     Edit_ParamGroupName->setText(ParamNodeTitle(view, [this](const QString& key) { return siLang1.GetText(key); }));
@@ -498,7 +498,7 @@ void TFMain::Btn_AxisConfigClick()
 {
     StoreParamCell(); // an edit in progress is not lost when the dialog is cancelled
     ShowModalWindow(FAxisConfig);
-    FillParamGrid(ParamGrid, AxisParams[CurrentAxis & 3], kAxisParamCount);
+    FillParamGrid(ParamGrid, AxisParams[currentAxis_ & 3], kAxisParamCount);
 }
 
 bool TFMain::SaveSettingsFile(const QString& fileName)

@@ -254,9 +254,9 @@ uint8_t TFMain::SelectedAxes() const
 
 namespace {
 // No drive chosen: the selection lights up until the mouse passes over it, and a box says why.
-void NoDriveReaction(TFMain* w, const char* key)
+void NoDriveReaction(TFMain* w, QWidget* selection, const char* key)
 {
-    SetWidgetColor(w->GroupBox_Mchoose, kCream);
+    SetWidgetColor(selection, kCream);
     AppMessageBox(w->siLang1.GetText(QLatin1String(key)), w->siLang1.GetText(QStringLiteral("IDS_179")),
                   MB_OK | MB_ICONINFORMATION, w);
 }
@@ -266,7 +266,7 @@ void TFMain::Btn_CommandCLICK(QObject* Sender)
 {
     const uint8_t mask = SelectedAxes();
     if (mask == 0) {
-        NoDriveReaction(this, "IDS_311");
+        NoDriveReaction(this, GroupBox_Mchoose, "IDS_311");
         return;
     }
     if (const uint8_t code = DriveCommandCode(Sender ? Sender->objectName() : QString()))
@@ -277,7 +277,7 @@ void TFMain::Btn_SetCLICK(QObject* Sender)
 {
     const uint8_t mask = SelectedAxes();
     if (mask == 0) {
-        NoDriveReaction(this, "IDS_311");
+        NoDriveReaction(this, GroupBox_Mchoose, "IDS_311");
         return;
     }
     const QString name = Sender ? Sender->objectName() : QString();
@@ -295,7 +295,7 @@ void TFMain::Btn_SetRampParamClick()
 {
     const uint8_t mask = SelectedAxes();
     if (mask == 0) {
-        NoDriveReaction(this, "IDS_324");
+        NoDriveReaction(this, GroupBox_Mchoose, "IDS_324");
         return;
     }
     // All three are read and marked, even after one that is not a number.

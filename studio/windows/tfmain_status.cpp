@@ -126,12 +126,12 @@ void TFMain::DisplayDataTimer()
             for (int axis = 0; axis < 4; ++axis) {
                 ShowAxisStatus(status[axis], Studio->Device.AxisStatus.Status(axis));
                 const sAxisStatus& axes = Studio->Device.AxisStatus;
-                SetTextIfChanged(speed[axis], g_readOuts[0][axis].Of(axes.Speed(axis), DecimalPoint, sep, SpeedText));
+                SetTextIfChanged(speed[axis], g_readOuts[0][axis].Of(axes.Speed(axis), decimalPoint_, sep, SpeedText));
                 SetTextIfChanged(pos[axis],
-                                 g_readOuts[1][axis].Of(axes.Position(axis), DecimalPoint, sep, PositionText));
+                                 g_readOuts[1][axis].Of(axes.Position(axis), decimalPoint_, sep, PositionText));
             }
             for (int i = 0; i < 4; ++i)
-                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(Studio->Device.DevStatus.EncoderPosition(i), DecimalPoint,
+                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(Studio->Device.DevStatus.EncoderPosition(i), decimalPoint_,
                                                               sep, EncoderPositionText));
         } catch (const std::exception&) {
         }

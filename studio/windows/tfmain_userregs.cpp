@@ -128,7 +128,7 @@ void TFMain::ShowUserRegValues(const uint8_t* values)
             SetWidgetColor(box, uint32_t(clError));
             continue;
         }
-        const UserRegShown shown = FormatUserRegSlot(values + 4 * i, type, DecimalPoint, dp);
+        const UserRegShown shown = FormatUserRegSlot(values + 4 * i, type, decimalPoint_, dp);
         box->setText(shown.text);
         SetWidgetColor(box, uint32_t(shown.valid ? clOk : clError));
     }

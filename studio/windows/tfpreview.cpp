@@ -5,7 +5,7 @@
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
 #include "studio/core/studiocore.h"
-#include "studio/windows/tfmain.h"
+#include "studio/device/userregs.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -293,7 +293,7 @@ void TFPreview::TimDisplayTimer()
     now.status = Studio->Device.DevStatus;
     now.axes = Studio->Device.AxisStatus;
     now.online = Studio && Studio->Online();
-    now.decimals = FMain ? FMain->DecimalPoint : 2;
+    now.decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
     now.sep = UserDecimalPoint();
     if (now == drawn_)
         return;

@@ -2,6 +2,7 @@
 #include "platform/formbase.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/iopreview.h"
+#include "studio/windows/windowlinks.h"
 
 #include <QDialog>
 #include <QHash>
@@ -21,6 +22,8 @@ public:
 
     void TimDisplayTimer();
     void Btn_X_Click(QObject* Sender);
+    // Where the read-outs take their decimals from (two until it is handed over).
+    void SetDecimalPointSetting(const IDecimalPointSetting* setting) { decimals_ = setting; }
 
     // The lamps and read-outs by control name (IN1, OUT8, M2_DIR, LED_PWR, Label_VEL3, ...).
     TShape* Lamp(const QString& name) const { return lamps_.value(name); }
@@ -34,6 +37,7 @@ public:
     QPushButton* Btn_OUT[8];
 
 private:
+    const IDecimalPointSetting* decimals_ = nullptr;
     TShape* AddLamp(QWidget* parent, const QString& name, int kind, QSize size = {16, 16});
     QLabel* AddReadOut(QWidget* parent, const QString& name, const QString& text);
     QPushButton* AddSimButton(QWidget* parent, const QString& name);

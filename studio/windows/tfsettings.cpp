@@ -3,7 +3,6 @@
 #include "platform/application.h"
 #include "platform/inifile.h"
 #include "studio/device/userregs.h"
-#include "studio/windows/tfmain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -69,8 +68,8 @@ void TFSettings::FormShow()
 void TFSettings::BtnOKClick()
 {
     const int decimals = NormalizeDecimalPoint(CB_DecimalPoint->currentIndex());
-    if (FMain)
-        FMain->DecimalPoint = decimals;
+    if (decimals_)
+        decimals_->SetDecimalPoint(decimals);
     TIniFile ini(ConfigFile());
     ini.WriteInteger(kSection, kKey, decimals);
     ini.UpdateFile();

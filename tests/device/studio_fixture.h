@@ -12,6 +12,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/device/bytes.h"
 #include "tests/support/studio_env.h"
+#include "tests/support/controls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,10 +55,10 @@ protected:
         };
         // The editor's text is no program unless a test says otherwise.
         core->SilentCompile = nullptr;
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
-        FMain->TimerStatusOff.stop();
-        FMain->Label_Status->setText(QStringLiteral("..."));
+        Control<QTimer>(FMain, "TimerStatusOff")->stop();
+        Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
     }
 
     void TearDown() override
@@ -79,7 +80,7 @@ protected:
     void Reply(const char* hex) { Reply(Hex(hex)); }
     bool Polling() const { return core->Link.TimerReadData.isActive(); }
     bool AckEnded() const { return log.contains(QStringLiteral("ack")); }
-    QString Status() const { return FMain->Label_Status->text(); }
+    QString Status() const { return Control<QLabel>(FMain, "Label_Status")->text(); }
 
     StudioCore* core = nullptr;
     std::vector<Sent> sent;

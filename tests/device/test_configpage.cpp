@@ -11,6 +11,7 @@
 #include "studio/windows/tfaxisconfig.h"
 #include "tests/device/studio_fixture.h"
 #include "tests/support/testutil.h"
+#include "tests/support/controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,9 +44,9 @@ protected:
             b = {};
         for (auto& b : CommSettings)
             b = {57600, 1};
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
         FMain->EditedParamRow = 0;
-        FMain->TreeParams->setCurrentItem(nullptr);
+        Control<QTreeWidget>(FMain, "TreeParams")->setCurrentItem(nullptr);
         FMain->TreeParamsClick();
         CopyParamTemplates();
         FMain->ConfigFileDialogHook = nullptr;
@@ -61,7 +62,7 @@ protected:
 
     static QTreeWidgetItem* Node(int index)
     {
-        for (QTreeWidgetItemIterator it(FMain->TreeParams); *it; ++it)
+        for (QTreeWidgetItemIterator it(Control<QTreeWidget>(FMain, "TreeParams")); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toInt() == index)
                 return *it;
         return nullptr;
@@ -73,21 +74,23 @@ protected:
         ASSERT_TRUE(item);
         if (item->parent())
             item->parent()->setExpanded(true);
-        FMain->TreeParams->scrollToItem(item);
-        const QRect r = FMain->TreeParams->visualItemRect(item);
-        QTest::mouseClick(FMain->TreeParams->viewport(), Qt::LeftButton, {}, r.center());
-        ASSERT_EQ(FMain->TreeParams->currentItem(), item);
+        Control<QTreeWidget>(FMain, "TreeParams")->scrollToItem(item);
+        const QRect r = Control<QTreeWidget>(FMain, "TreeParams")->visualItemRect(item);
+        QTest::mouseClick(Control<QTreeWidget>(FMain, "TreeParams")->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_EQ(Control<QTreeWidget>(FMain, "TreeParams")->currentItem(), item);
     }
     static QRect CellRect(int row, int col = 3)
     {
-        return FMain->ParamGrid->visualRect(FMain->ParamGrid->model()->index(row - 1, col));
+        return Control<TStringGrid>(FMain, "ParamGrid")
+            ->visualRect(Control<TStringGrid>(FMain, "ParamGrid")->model()->index(row - 1, col));
     }
     // A mouse click on a grid cell (row counted with the header as row 0).
     static void ClickCell(int row, int col = 3)
     {
-        FMain->ParamGrid->scrollTo(FMain->ParamGrid->model()->index(row - 1, col));
+        Control<TStringGrid>(FMain, "ParamGrid")
+            ->scrollTo(Control<TStringGrid>(FMain, "ParamGrid")->model()->index(row - 1, col));
         // What lies on top of the cell (an open editor, the option list) takes the click.
-        QWidget* viewport = FMain->ParamGrid->viewport();
+        QWidget* viewport = Control<TStringGrid>(FMain, "ParamGrid")->viewport();
         const QPoint at = CellRect(row, col).center();
         QWidget* top = viewport->childAt(at);
         if (top && top->isVisible())
@@ -98,7 +101,7 @@ protected:
     // The open cell editor (editors closed before linger until deleted).
     static QLineEdit* CellEditor()
     {
-        for (QLineEdit* e : FMain->ParamGrid->viewport()->findChildren<QLineEdit*>())
+        for (QLineEdit* e : Control<TStringGrid>(FMain, "ParamGrid")->viewport()->findChildren<QLineEdit*>())
             if (e->isVisible())
                 return e;
         return nullptr;
@@ -110,7 +113,7 @@ protected:
         if (!CellEditor()) {
             // The cell chosen, a double click opens its editor.
             const QPoint at = CellRect(row).center();
-            QTest::mouseDClick(FMain->ParamGrid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(Control<TStringGrid>(FMain, "ParamGrid")->viewport(), Qt::LeftButton, {}, at);
         }
         ASSERT_TRUE(WaitUntil([] { return CellEditor() != nullptr; }));
         QLineEdit* e = CellEditor();
@@ -118,7 +121,7 @@ protected:
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, keys);
     }
-    static QString Cell(int row) { return FMain->ParamGrid->Cell(3, row); }
+    static QString Cell(int row) { return Control<TStringGrid>(FMain, "ParamGrid")->Cell(3, row); }
     // What went out with one code (other windows' timers may send meanwhile).
     std::vector<Sent> SentWith(uint8_t code) const
     {
@@ -135,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, ConfigPage, ::testing::Values('.', ','));
 
 TEST_P(ConfigPage, TreeShowsTheChosenChannel)
 {
-    QTreeWidget* tree = FMain->TreeParams;
+    QTreeWidget* tree = Control<QTreeWidget>(FMain, "TreeParams");
     ASSERT_EQ(tree->topLevelItemCount(), 4);
     QStringList top;
     for (int i = 0; i < 4; ++i)
@@ -146,40 +149,40 @@ TEST_P(ConfigPage, TreeShowsTheChosenChannel)
     EXPECT_EQ(tree->indentation(), 35);
 
     ChooseNode(3);
-    EXPECT_EQ(FMain->ParamGrid->RowCount(), 13);
-    EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Driver M3");
-    EXPECT_EQ(FMain->CurrentAxis, 2);
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->RowCount(), 13);
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Driver M3");
+    EXPECT_EQ(FMain->CurrentAxis(), 2);
     EXPECT_EQ(FMain->ShownParamGroup, kGroupAxis);
     EXPECT_EQ(FMain->ShownParams, AxisParams[2]);
-    EXPECT_FALSE(FMain->Btn_AxisConfig->isHidden());
+    EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_AxisConfig")->isHidden());
     QStringList copy;
-    for (int i = 0; i < FMain->ComboBox_CopyTo->count(); ++i)
-        copy << FMain->ComboBox_CopyTo->itemText(i);
+    for (int i = 0; i < Control<QComboBox>(FMain, "ComboBox_CopyTo")->count(); ++i)
+        copy << Control<QComboBox>(FMain, "ComboBox_CopyTo")->itemText(i);
     EXPECT_EQ(copy, QStringList({"M1", "M2", "M3", "M4"}));
-    EXPECT_EQ(FMain->ComboBox_CopyTo->currentIndex(), 0);
-    EXPECT_EQ(FMain->ParamGrid->Cell(1, 8), "HOME_KL");
-    EXPECT_EQ(FMain->ParamGrid->Cell(2, 2), "Calculator pulses into units.");
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_CopyTo")->currentIndex(), 0);
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 8), "HOME_KL");
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(2, 2), "Calculator pulses into units.");
     EXPECT_EQ(Cell(1), "imp");
     EXPECT_EQ(Cell(2), "0");
 
     ChooseNode(12);
-    EXPECT_TRUE(FMain->Btn_AxisConfig->isHidden());
-    EXPECT_EQ(FMain->ParamGrid->RowCount(), 3);
-    EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Input: IN7");
-    EXPECT_EQ(FMain->ComboBox_CopyTo->count(), 20);
-    EXPECT_EQ(FMain->CurrentAxis, 2); // the drive last chosen
+    EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_AxisConfig")->isHidden());
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->RowCount(), 3);
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Input: IN7");
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_CopyTo")->count(), 20);
+    EXPECT_EQ(FMain->CurrentAxis(), 2); // the drive last chosen
 
     ChooseNode(26);
-    EXPECT_EQ(FMain->ComboBox_CopyTo->count(), 0);
-    EXPECT_EQ(FMain->ParamGrid->RowCount(), 2);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_CopyTo")->count(), 0);
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->RowCount(), 2);
     EXPECT_EQ(Cell(1), "");
     EXPECT_EQ(FMain->ShownParamGroup, kGroupNone);
-    EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Analog 0-10V config.");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Analog 0-10V config.");
     ClickCell(1); // an empty grid does nothing
     EXPECT_EQ(FMain->EditedParamRow, 0);
 
     ChooseNode(31);
-    EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Port: COM2 (RS485)");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Port: COM2 (RS485)");
     EXPECT_EQ(Cell(1), "9600");
 }
 
@@ -229,7 +232,7 @@ TEST_P(ConfigPage, TypedValuesAreStoredAtTheNextClick)
 TEST_P(ConfigPage, DriveRowsStayOneLineAndInLine)
 {
     ChooseNode(1);
-    TStringGrid* grid = FMain->ParamGrid;
+    TStringGrid* grid = Control<TStringGrid>(FMain, "ParamGrid");
     const int line = grid->verticalHeader()->defaultSectionSize();
     // Rows grow after a paint; a few rounds of painting and events settle them.
     for (int i = 0; i < 3; ++i) {
@@ -251,17 +254,22 @@ TEST_P(ConfigPage, OptionListOverTheCell)
 {
     ChooseNode(2);
     ClickCell(6);
-    QComboBox* list = FMain->ComboBox1;
+    QComboBox* list = Control<QComboBox>(FMain, "ComboBox1");
     ASSERT_TRUE(list->isVisible());
-    EXPECT_EQ(FMain->ParamOptionList, QStringList({"HOME0", "HOME1", "HOME2", "HOME3", "HOME4"}));
-    EXPECT_EQ(list->count(), 5);
+    QStringList options;
+    for (int i = 0; i < list->count(); ++i)
+        options << list->itemText(i);
+    EXPECT_EQ(options, QStringList({"HOME0", "HOME1", "HOME2", "HOME3", "HOME4"}));
     EXPECT_EQ(list->currentText(), "HOME0");
     EXPECT_EQ(list->geometry().topLeft(), CellRect(6).topLeft());
     EXPECT_EQ(list->width(), CellRect(6).width());
     // Rows above that grow for their word-wrapped texts take the list along.
-    FMain->ParamGrid->setRowHeight(2, FMain->ParamGrid->rowHeight(2) + 17);
+    Control<TStringGrid>(FMain, "ParamGrid")
+        ->setRowHeight(2, Control<TStringGrid>(FMain, "ParamGrid")->rowHeight(2) + 17);
     EXPECT_EQ(list->geometry().topLeft(), CellRect(6).topLeft());
-    EXPECT_TRUE(FMain->Label_ParamHelp->text().startsWith("Homing mode:\nIt defines way of homing of the drive:"));
+    EXPECT_TRUE(Control<QLabel>(FMain, "Label_ParamHelp")
+                    ->text()
+                    .startsWith("Homing mode:\nIt defines way of homing of the drive:"));
     EXPECT_EQ(FMain->EditedParamRow, 6);
 
     list->setCurrentIndex(3);
@@ -279,8 +287,8 @@ TEST_P(ConfigPage, OptionListOverTheCell)
     EXPECT_FALSE(list->isVisible());
     // Option cells are chosen, never typed into.
     ClickCell(6);
-    QTest::mouseDClick(FMain->ParamGrid->viewport(), Qt::LeftButton, {}, CellRect(6).center());
-    QTest::keyClicks(FMain->ParamGrid, "12");
+    QTest::mouseDClick(Control<TStringGrid>(FMain, "ParamGrid")->viewport(), Qt::LeftButton, {}, CellRect(6).center());
+    QTest::keyClicks(Control<TStringGrid>(FMain, "ParamGrid"), "12");
     EXPECT_EQ(CellEditor(), nullptr);
     EXPECT_EQ(Cell(6), "HOME3");
 }
@@ -289,17 +297,17 @@ TEST_P(ConfigPage, CopyToAnotherChannel)
 {
     ChooseNode(2);
     Type(12, QStringLiteral("42")); // stored by the copy itself
-    FMain->ComboBox_CopyTo->setCurrentIndex(1); // M2: the channel itself
-    QTest::mouseClick(FMain->Btn_CopyParam, Qt::LeftButton);
+    Control<QComboBox>(FMain, "ComboBox_CopyTo")->setCurrentIndex(1); // M2: the channel itself
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_CopyParam"), Qt::LeftButton);
     EXPECT_EQ(AxisParams[1][11].Value, "42");
     for (int d : {0, 2, 3})
         EXPECT_EQ(AxisParams[d][11].Value, "0");
-    FMain->ComboBox_CopyTo->setCurrentIndex(3);
-    QTest::mouseClick(FMain->Btn_CopyParam, Qt::LeftButton);
+    Control<QComboBox>(FMain, "ComboBox_CopyTo")->setCurrentIndex(3);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_CopyParam"), Qt::LeftButton);
     for (int i = 0; i < kAxisParamCount; ++i)
         EXPECT_EQ(AxisParams[3][i].Value, AxisParams[1][i].Value) << i;
     EXPECT_EQ(AxisParams[3][11].Value, "42");
-    EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Driver M2");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Driver M2");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -323,35 +331,36 @@ TEST_P(ConfigPage, ReadChainShowsTheValuesRead)
     EXPECT_EQ(AxisParams[0][1].Value, L("2.500"));
     EXPECT_EQ(SentWith(0x36).size(), 1u);
     // Bytes outside their lists select the first items.
-    FMain->Rb_RunProgramMode->SetItemIndex(1);
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(1);
     Reply("36 07 FF 03");
-    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 0);
-    EXPECT_EQ(FMain->ComboBox_RunProgBank->currentIndex(), 0);
-    EXPECT_EQ(FMain->ComboBox_RunPosBank->currentIndex(), 3);
+    EXPECT_EQ(Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->ItemIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunProgBank")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunPosBank")->currentIndex(), 3);
     // A late reply of the read that has ended changes nothing; the next read shows its own.
     Reply("36 02 05 07");
-    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 0);
+    EXPECT_EQ(Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->ItemIndex(), 0);
     EXPECT_EQ(boxes.size(), 1u);
     const char* const chain[] = {"32 00 03 00002040", "32 01 01", "32 02", "32 03", "33", "34 00000000 00002041"};
-    QTest::mouseClick(FMain->Btn_ReadParamFromDevice, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_ReadParamFromDevice"), Qt::LeftButton);
     for (const char* reply : chain)
         Reply(reply);
     Reply("35 00960000 05 00C20100 07");
     Reply("36 02 05 07");
-    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 2);
-    EXPECT_EQ(FMain->ComboBox_RunProgBank->currentIndex(), 5);
-    EXPECT_EQ(FMain->ComboBox_RunPosBank->currentIndex(), 7);
+    EXPECT_EQ(Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->ItemIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunProgBank")->currentIndex(), 5);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunPosBank")->currentIndex(), 7);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Settings read from device.");
 
     // No node chosen: the read shows the first.
-    FMain->TreeParams->setCurrentItem(nullptr);
-    QTest::mouseClick(FMain->Btn_ReadParamFromDevice, Qt::LeftButton);
+    Control<QTreeWidget>(FMain, "TreeParams")->setCurrentItem(nullptr);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_ReadParamFromDevice"), Qt::LeftButton);
     for (const char* reply : chain)
         Reply(reply);
     Reply("35 00960000 05 00C20100 07");
-    EXPECT_EQ(FMain->TreeParams->currentItem(), FMain->TreeParams->topLevelItem(0));
-    EXPECT_EQ(FMain->Edit_ParamGroupName->text(), "Drives configuration");
+    EXPECT_EQ(Control<QTreeWidget>(FMain, "TreeParams")->currentItem(),
+              Control<QTreeWidget>(FMain, "TreeParams")->topLevelItem(0));
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Drives configuration");
 }
 
 TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
@@ -378,7 +387,7 @@ TEST_P(ConfigPage, FactoryRestoreAsksFirst)
         boxes.push_back(r);
         return IDCANCEL;
     });
-    QTest::mouseClick(FMain->Btn_RestoreFactory, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Restore factory settings?");
     EXPECT_EQ(boxes[0].caption, "Factory settings");
@@ -388,25 +397,25 @@ TEST_P(ConfigPage, FactoryRestoreAsksFirst)
         boxes.push_back(r);
         return IDOK;
     });
-    QTest::mouseClick(FMain->Btn_RestoreFactory, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_EQ(SentWith(0xE4).size(), 1u);
     EXPECT_EQ(SentWith(0xE4)[0].payload, QByteArray("\xE4", 1));
 }
 
 TEST_P(ConfigPage, ProgramStartWriteNeverSendsAMissingItem)
 {
-    FMain->Rb_RunProgramMode->SetItemIndex(1);
-    FMain->ComboBox_RunProgBank->setCurrentIndex(2);
-    FMain->ComboBox_RunPosBank->setCurrentIndex(7);
-    QTest::mouseClick(FMain->Btn_SaveProgSettings, Qt::LeftButton);
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(1);
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(2);
+    Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(7);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"), Qt::LeftButton);
     auto b6 = SentWith(0xB6);
     ASSERT_EQ(b6.size(), 1u);
     EXPECT_EQ(b6[0].payload.left(4), QByteArray("\xB6\x01\x02\x07", 4));
     EXPECT_TRUE(b6[0].wait);
 
-    FMain->Rb_RunProgramMode->SetItemIndex(-1);
-    FMain->ComboBox_RunProgBank->setCurrentIndex(-1);
-    FMain->ComboBox_RunPosBank->setCurrentIndex(-1);
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(-1);
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(-1);
+    Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(-1);
     FMain->Btn_SaveProgSettingsClick();
     b6 = SentWith(0xB6);
     ASSERT_EQ(b6.size(), 2u);
@@ -424,19 +433,19 @@ TEST_P(ConfigPage, ConfigurationFileThroughTheMenu)
     Type(2, L("3.5")); // typed, not stored: not in the file
     FMain->SetProgStartSettings({1, 4, 6});
     FMain->ConfigFileDialogHook = [&](bool save) { return save ? path : QString(); };
-    FMain->SaveSettingsToFile->trigger();
+    Control<QAction>(FMain, "SaveSettingsToFile")->trigger();
     const TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("Axis0", "Kp", ""), "9");
     EXPECT_EQ(ini.ReadString("Axis0", "Gear", ""), "0");
     EXPECT_EQ(ini.ReadString("KDX_PROGRAM", "ProgBankToRun", ""), "4");
 
     // Changed afterwards, then loaded back: the file's values, the typed text gone.
-    FMain->ReadSettingsFromFile->trigger(); // cancelled: nothing happens
+    Control<QAction>(FMain, "ReadSettingsFromFile")->trigger(); // cancelled: nothing happens
     EXPECT_EQ(Cell(2), L("3.5"));
     Type(12, QStringLiteral("5"));
     FMain->SetProgStartSettings({0, 0, 0});
     FMain->ConfigFileDialogHook = [&](bool) { return path; };
-    FMain->ReadSettingsFromFile->trigger();
+    Control<QAction>(FMain, "ReadSettingsFromFile")->trigger();
     EXPECT_EQ(Cell(12), "9");
     EXPECT_EQ(Cell(2), L("0.000"));
     EXPECT_EQ(FMain->EditedParamRow, 0);
@@ -546,7 +555,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     EXPECT_EQ(c->PulsesPerRevolution, 10000);
 
     // OK refuses that GEAR: above its range, the field red, the dialog open, nothing stored.
-    FMain->CurrentAxis = 2;
+    ChooseNode(3);
     const QStringList before = Values(2);
     c->show();
     c->Btn_OKClick();
@@ -608,7 +617,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     Type(12, QStringLiteral("8"));
     // Closed with OK: the grid shows the drive's new values.
     QTimer::singleShot(0, FAxisConfig, [] { FAxisConfig->Btn_OKClick(); });
-    QTest::mouseClick(FMain->Btn_AxisConfig, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_FALSE(FAxisConfig->isVisible());
     EXPECT_EQ(Cell(2), "3200");
     EXPECT_EQ(Cell(3), "3200");
@@ -617,7 +626,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     // Cancelled: the table as it was, the typed value kept.
     Type(12, QStringLiteral("8"));
     QTimer::singleShot(0, FAxisConfig, [] { FAxisConfig->Btn_AnulujClick(); });
-    QTest::mouseClick(FMain->Btn_AxisConfig, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(12), "8");
     EXPECT_EQ(AxisParams[2][11].Value, "8");
     EXPECT_EQ(Cell(2), "3200");

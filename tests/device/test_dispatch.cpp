@@ -7,6 +7,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "tests/device/studio_fixture.h"
+#include "tests/support/controls.h"
 
 #include <QLineEdit>
 #include <cmath>
@@ -104,7 +105,7 @@ TEST_F(Dispatch, ReplyTable)
         EXPECT_EQ(Status(), r.status);
         EXPECT_EQ(AckEnded(), r.ackEnded);
         EXPECT_EQ(Polling(), r.pollingAfter);
-        EXPECT_TRUE(FMain->TimerStatusOff.isActive());
+        EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
         EXPECT_TRUE(log.contains(QStringLiteral("upload")));
         EXPECT_EQ(boxes.size(), r.box ? 1u : 0u);
     }
@@ -113,11 +114,11 @@ TEST_F(Dispatch, ReplyTable)
 TEST_F(Dispatch, StatusTimerIsNotRestartedByLaterReplies)
 {
     Reply("94");
-    const int id = FMain->TimerStatusOff.timerId();
+    const int id = Control<QTimer>(FMain, "TimerStatusOff")->timerId();
     ASSERT_NE(id, -1);
     Reply("95");
     Reply("0A");
-    EXPECT_EQ(FMain->TimerStatusOff.timerId(), id);
+    EXPECT_EQ(Control<QTimer>(FMain, "TimerStatusOff")->timerId(), id);
     EXPECT_EQ(Status(), "Output EN deactivated");
     FMain->TimerStatusOffTimer();
     EXPECT_EQ(Status(), "...");
@@ -125,13 +126,14 @@ TEST_F(Dispatch, StatusTimerIsNotRestartedByLaterReplies)
 
 TEST_F(Dispatch, LimitedDrivesAreMarked)
 {
-    ResetWidgetColor(FMain->Edit_currVdest);
+    ResetWidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest"));
     Reply("98 00");
-    EXPECT_NE(WidgetColor(FMain->Edit_currVdest), kRed);
+    EXPECT_NE(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kRed);
     Reply("98 05");
-    EXPECT_EQ(WidgetColor(FMain->Edit_currVdest), kRed);
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kRed);
 
-    QLineEdit* speed[] = {FMain->Disp_M1speed, FMain->Disp_M2speed, FMain->Disp_M3speed, FMain->Disp_M4speed};
+    QLineEdit* speed[] = {Control<QLineEdit>(FMain, "Disp_M1speed"), Control<QLineEdit>(FMain, "Disp_M2speed"),
+                          Control<QLineEdit>(FMain, "Disp_M3speed"), Control<QLineEdit>(FMain, "Disp_M4speed")};
     Reply("9C 06");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(WidgetColor(speed[i]), i == 1 || i == 2 ? kRed : kWhite) << i;
@@ -145,11 +147,11 @@ TEST_F(Dispatch, LimitedDrivesAreMarked)
 
 TEST_F(Dispatch, DeviceInformationOverUsb)
 {
-    const QColor panel = WidgetColor(FMain->ConnectionStatus);
+    const QColor panel = WidgetColor(Control<QLabel>(FMain, "ConnectionStatus"));
     Reply(DeviceInfoReply(1.21f));
     EXPECT_EQ(Studio->Device.DevInfo.Name, "TQ5271");
-    EXPECT_EQ(FMain->ConnectionStatus->text(), "Connected to TQ5271 ver.: 1.21  (Test unit)");
-    EXPECT_EQ(WidgetColor(FMain->ConnectionStatus), panel);
+    EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "Connected to TQ5271 ver.: 1.21  (Test unit)");
+    EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "ConnectionStatus")), panel);
     // The action (the settings read), the upload window, then the box. The read's first
     // request waits for its own reply: polling stays off while the chain runs.
     EXPECT_EQ(log, QStringList({"send 32", "upload", "box"}));

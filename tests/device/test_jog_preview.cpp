@@ -412,10 +412,10 @@ TEST_F(Preview, RefreshRunsWhateverTheLinkState)
 // decimals and the separator, each alone; the hidden window keeps up and shows it all when opened.
 TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
 {
-    const int savedDecimals = FMain->DecimalPoint;
+    const int savedDecimals = FMain->DecimalPoint();
     const QLocale savedLocale = UserLocale();
     FPreview->hide();
-    FMain->DecimalPoint = 2;
+    FMain->SetDecimalPoint(2);
     Studio->Link.Online = false;
     WriteF32LE(12.7f, Studio->Device.AxisStatus.Bytes + 1);
     FPreview->TimDisplayTimer();
@@ -423,10 +423,10 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
 
-    FMain->DecimalPoint = 0;
+    FMain->SetDecimalPoint(0);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "13");
-    FMain->DecimalPoint = 2;
+    FMain->SetDecimalPoint(2);
     SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
     FPreview->TimDisplayTimer();
     SetUserLocale(savedLocale);
@@ -453,7 +453,7 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     EXPECT_EQ(Brush("IN1"), kRedLamp);
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
     FPreview->hide();
-    FMain->DecimalPoint = savedDecimals;
+    FMain->SetDecimalPoint(savedDecimals);
 }
 
 TEST_F(Preview, SimulationButtonsSendTheWholeMask)

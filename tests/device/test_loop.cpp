@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "tests/device/studio_fixture.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/controls.h"
 
 #include <QLineEdit>
 #include <deque>
@@ -70,7 +71,7 @@ TEST_F(Loop, RecordsFollowTheController)
 
     Command(ReqMotion(kCmdSpeedAbsolute, 0x01, 20.0f));
     EXPECT_EQ(Status(), "WARNING: Limited to a maximum speed of the axes:1");
-    EXPECT_EQ(WidgetColor(FMain->Disp_M1speed), ColorFromBGR(0x667CFD));
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Disp_M1speed")), ColorFromBGR(0x667CFD));
     now += 2.0;
     PollRotation();
     EXPECT_EQ(Studio->Device.AxisStatus.Status(0), 2);

@@ -5,6 +5,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/device/params.h"
 #include "tests/device/studio_fixture.h"
+#include "tests/support/controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -26,11 +27,11 @@ protected:
         savedLink_ = Studio->Link.LinkState;
         savedOnline_ = Studio->Link.Online;
         Select(false, 0);
-        FMain->Cb_SetSpeedAbs->setChecked(false);
-        FMain->Cb_SetPosABS->setChecked(false);
+        Control<QCheckBox>(FMain, "Cb_SetSpeedAbs")->setChecked(false);
+        Control<QCheckBox>(FMain, "Cb_SetPosABS")->setChecked(false);
         Studio->Device.DevStatus = sDevStatus();
         Studio->Device.AxisStatus = sAxisStatus();
-        FMain->DecimalPoint = 2;
+        FMain->SetDecimalPoint(2);
     }
     void TearDown() override
     {
@@ -46,11 +47,12 @@ protected:
     // Checks "All" and the drive boxes of the mask as a user clicks them.
     void Select(bool all, uint8_t mask)
     {
-        QCheckBox* drives[] = {FMain->Cb_SetToM1, FMain->Cb_SetToM2, FMain->Cb_SetToM3, FMain->Cb_SetToM4};
+        QCheckBox* drives[] = {Control<QCheckBox>(FMain, "Cb_SetToM1"), Control<QCheckBox>(FMain, "Cb_SetToM2"),
+                               Control<QCheckBox>(FMain, "Cb_SetToM3"), Control<QCheckBox>(FMain, "Cb_SetToM4")};
         for (int i = 0; i < 4; ++i)
             drives[i]->setChecked(mask & (1 << i));
-        if (FMain->Cb_SetToM1234->isChecked() != all)
-            FMain->Cb_SetToM1234->click();
+        if (Control<QCheckBox>(FMain, "Cb_SetToM1234")->isChecked() != all)
+            Control<QCheckBox>(FMain, "Cb_SetToM1234")->click();
     }
 
     QString LastSent() const { return sent.empty() ? QString() : ToHex(Bytes(sent.back()), int(sent.back().payload.size())); }
@@ -71,7 +73,8 @@ protected:
 
     QLineEdit* StatusField(int axis) const
     {
-        QLineEdit* f[] = {FMain->Disp_M1status, FMain->Disp_M2status, FMain->Disp_M3status, FMain->Disp_M4status};
+        QLineEdit* f[] = {Control<QLineEdit>(FMain, "Disp_M1status"), Control<QLineEdit>(FMain, "Disp_M2status"),
+                          Control<QLineEdit>(FMain, "Disp_M3status"), Control<QLineEdit>(FMain, "Disp_M4status")};
         return f[axis];
     }
 
@@ -89,9 +92,12 @@ TEST_F(ManualPage, CommandButtonsSendTheirCodeAndMask)
         uint8_t mask;
         const char* sent;
     } rows[] = {
-        {FMain->Btn_EnableON, false, 0x06, "94 06"},  {FMain->Btn_EnableOFF, false, 0x01, "95 01"},
-        {FMain->Btn_MSTOP, false, 0x08, "96 08"},     {FMain->Btn_PosReset, false, 0x0F, "97 0F"},
-        {FMain->Btn_EnableON, true, 0x00, "94 0F"},   {FMain->Btn_MSTOP, true, 0x02, "96 0F"},
+        {Control<QPushButton>(FMain, "Btn_EnableON"), false, 0x06, "94 06"},
+        {Control<QPushButton>(FMain, "Btn_EnableOFF"), false, 0x01, "95 01"},
+        {Control<QPushButton>(FMain, "Btn_MSTOP"), false, 0x08, "96 08"},
+        {Control<QPushButton>(FMain, "Btn_PosReset"), false, 0x0F, "97 0F"},
+        {Control<QPushButton>(FMain, "Btn_EnableON"), true, 0x00, "94 0F"},
+        {Control<QPushButton>(FMain, "Btn_MSTOP"), true, 0x02, "96 0F"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.sent);
@@ -108,12 +114,14 @@ TEST_F(ManualPage, CommandButtonsSendTheirCodeAndMask)
 TEST_F(ManualPage, AllGreysTheDriveBoxesAndKeepsTheirChecks)
 {
     Select(false, 0x05);
-    FMain->Cb_SetToM1234->click();
-    for (QCheckBox* b : {FMain->Cb_SetToM1, FMain->Cb_SetToM2, FMain->Cb_SetToM3, FMain->Cb_SetToM4})
+    Control<QCheckBox>(FMain, "Cb_SetToM1234")->click();
+    for (QCheckBox* b : {Control<QCheckBox>(FMain, "Cb_SetToM1"), Control<QCheckBox>(FMain, "Cb_SetToM2"),
+                         Control<QCheckBox>(FMain, "Cb_SetToM3"), Control<QCheckBox>(FMain, "Cb_SetToM4")})
         EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(FMain->SelectedAxes(), 0x0F);
-    FMain->Cb_SetToM1234->click();
-    for (QCheckBox* b : {FMain->Cb_SetToM1, FMain->Cb_SetToM2, FMain->Cb_SetToM3, FMain->Cb_SetToM4})
+    Control<QCheckBox>(FMain, "Cb_SetToM1234")->click();
+    for (QCheckBox* b : {Control<QCheckBox>(FMain, "Cb_SetToM1"), Control<QCheckBox>(FMain, "Cb_SetToM2"),
+                         Control<QCheckBox>(FMain, "Cb_SetToM3"), Control<QCheckBox>(FMain, "Cb_SetToM4")})
         EXPECT_TRUE(b->isEnabled());
     EXPECT_EQ(FMain->SelectedAxes(), 0x05);
 }
@@ -129,20 +137,27 @@ TEST_F(ManualPage, SetButtonsSendTheValueAsAFloat)
         const char* shown; // the edit afterwards
         bool clamped;
     } rows[] = {
-        {FMain->Btn_SetPos1, FMain->Edit_Pos1, false, true, "250", "99 03 00 00 7A 43", "250", false},
-        {FMain->Btn_SetPos1, FMain->Edit_Pos1, false, false, "250", "9A 03 00 00 7A 43", "250", false},
-        {FMain->Btn_SetPos2, FMain->Edit_Pos2, true, false, "-1,5", "9A 03 00 00 C0 BF", "-1.5", false},
-        {FMain->Btn_SetSpeed1, FMain->Edit_Speed1, false, true, "123456", "9B 03 80 4F C3 47", "99999", true},
-        {FMain->Btn_SetSpeed2, FMain->Edit_Speed2, true, false, "-2.5", "9C 03 00 00 20 C0", "-2.5", false},
-        {FMain->Btn_SetSpeed2, FMain->Edit_Speed2, true, false, "-100000", "9C 03 80 4F C3 C7", "-99999", true},
-        {FMain->Btn_SetHome, FMain->Edit_Home, true, true, "10", "9D 03 00 00 20 41", "10", false},
+        {Control<QPushButton>(FMain, "Btn_SetPos1"), Control<QLineEdit>(FMain, "Edit_Pos1"), false, true, "250",
+         "99 03 00 00 7A 43", "250", false},
+        {Control<QPushButton>(FMain, "Btn_SetPos1"), Control<QLineEdit>(FMain, "Edit_Pos1"), false, false, "250",
+         "9A 03 00 00 7A 43", "250", false},
+        {Control<QPushButton>(FMain, "Btn_SetPos2"), Control<QLineEdit>(FMain, "Edit_Pos2"), true, false, "-1,5",
+         "9A 03 00 00 C0 BF", "-1.5", false},
+        {Control<QPushButton>(FMain, "Btn_SetSpeed1"), Control<QLineEdit>(FMain, "Edit_Speed1"), false, true, "123456",
+         "9B 03 80 4F C3 47", "99999", true},
+        {Control<QPushButton>(FMain, "Btn_SetSpeed2"), Control<QLineEdit>(FMain, "Edit_Speed2"), true, false, "-2.5",
+         "9C 03 00 00 20 C0", "-2.5", false},
+        {Control<QPushButton>(FMain, "Btn_SetSpeed2"), Control<QLineEdit>(FMain, "Edit_Speed2"), true, false, "-100000",
+         "9C 03 80 4F C3 C7", "-99999", true},
+        {Control<QPushButton>(FMain, "Btn_SetHome"), Control<QLineEdit>(FMain, "Edit_Home"), true, true, "10",
+         "9D 03 00 00 20 41", "10", false},
     };
     Select(false, 0x03);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.head);
         sent.clear();
-        FMain->Cb_SetSpeedAbs->setChecked(r.speedRel);
-        FMain->Cb_SetPosABS->setChecked(r.posRel);
+        Control<QCheckBox>(FMain, "Cb_SetSpeedAbs")->setChecked(r.speedRel);
+        Control<QCheckBox>(FMain, "Cb_SetPosABS")->setChecked(r.posRel);
         r.edit->setText(QLatin1String(r.text));
         r.button->click();
         ASSERT_EQ(sent.size(), 1u);
@@ -158,21 +173,21 @@ TEST_F(ManualPage, SetButtonsSendTheValueAsAFloat)
 TEST_F(ManualPage, TextThatIsNoNumberSendsNothing)
 {
     Select(false, 0x01);
-    FMain->Edit_Pos1->setText("abc");
-    FMain->Btn_SetPos1->click();
+    Control<QLineEdit>(FMain, "Edit_Pos1")->setText("abc");
+    Control<QPushButton>(FMain, "Btn_SetPos1")->click();
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(WidgetColor(FMain->Edit_Pos1), ColorFromBGR(0x667CFD));
-    FMain->Edit_Pos1->setText("1");
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Edit_Pos1")), ColorFromBGR(0x667CFD));
+    Control<QLineEdit>(FMain, "Edit_Pos1")->setText("1");
 }
 
 TEST_F(ManualPage, RampCarriesTheSameValuesForEveryDrive)
 {
     Select(false, 0x01);
-    FMain->Edit_currVdest->setText("2");
-    FMain->Edit_currAcc->setText("5");
-    FMain->Edit_currDec->setText("5");
-    FMain->Btn_SetRampParam->click();
+    Control<QLineEdit>(FMain, "Edit_currVdest")->setText("2");
+    Control<QLineEdit>(FMain, "Edit_currAcc")->setText("5");
+    Control<QLineEdit>(FMain, "Edit_currDec")->setText("5");
+    Control<QPushButton>(FMain, "Btn_SetRampParam")->click();
     ASSERT_EQ(sent.size(), 1u);
     const auto expected = Payload(Hex("98 01 00000040 0000A040 0000A040 00000040 0000A040 0000A040 "
                                       "00000040 0000A040 0000A040 00000040 0000A040 0000A040"));
@@ -181,17 +196,17 @@ TEST_F(ManualPage, RampCarriesTheSameValuesForEveryDrive)
 
     // Each of the three is read and marked; one that is no number stops the command.
     sent.clear();
-    FMain->Edit_currVdest->setText("2000000");
-    FMain->Edit_currAcc->setText("x");
-    FMain->Edit_currDec->setText("-1e7");
-    FMain->Btn_SetRampParam->click();
+    Control<QLineEdit>(FMain, "Edit_currVdest")->setText("2000000");
+    Control<QLineEdit>(FMain, "Edit_currAcc")->setText("x");
+    Control<QLineEdit>(FMain, "Edit_currDec")->setText("-1e7");
+    Control<QPushButton>(FMain, "Btn_SetRampParam")->click();
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(WidgetColor(FMain->Edit_currVdest), kOrange);
-    EXPECT_EQ(WidgetColor(FMain->Edit_currDec), kOrange);
-    FMain->Edit_currVdest->setText("2");
-    FMain->Edit_currAcc->setText("5");
-    FMain->Edit_currDec->setText("5");
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kOrange);
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Edit_currDec")), kOrange);
+    Control<QLineEdit>(FMain, "Edit_currVdest")->setText("2");
+    Control<QLineEdit>(FMain, "Edit_currAcc")->setText("5");
+    Control<QLineEdit>(FMain, "Edit_currDec")->setText("5");
 }
 
 TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
@@ -200,9 +215,9 @@ TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
         QPushButton* button;
         const char* text;
     } rows[] = {
-        {FMain->Btn_EnableON, "Do not select any drive to control."},
-        {FMain->Btn_SetSpeed1, "Do not select any drive to control."},
-        {FMain->Btn_SetRampParam, "Do not select any drive to set."},
+        {Control<QPushButton>(FMain, "Btn_EnableON"), "Do not select any drive to control."},
+        {Control<QPushButton>(FMain, "Btn_SetSpeed1"), "Do not select any drive to control."},
+        {Control<QPushButton>(FMain, "Btn_SetRampParam"), "Do not select any drive to set."},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
@@ -213,12 +228,12 @@ TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
         EXPECT_EQ(boxes[0].text, QLatin1String(r.text));
         EXPECT_EQ(boxes[0].caption, "Controll");
         EXPECT_EQ(boxes[0].icon(), unsigned(MB_ICONINFORMATION));
-        EXPECT_EQ(WidgetColor(FMain->GroupBox_Mchoose), kCream);
+        EXPECT_EQ(WidgetColor(Control<QGroupBox>(FMain, "GroupBox_Mchoose")), kCream);
         // The mouse passing over the selection takes the highlight away.
-        QTest::mouseMove(FMain->GroupBox_Mchoose);
+        QTest::mouseMove(Control<QGroupBox>(FMain, "GroupBox_Mchoose"));
         QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(FMain->GroupBox_Mchoose, &enter);
-        EXPECT_NE(WidgetColor(FMain->GroupBox_Mchoose), kCream);
+        QApplication::sendEvent(Control<QGroupBox>(FMain, "GroupBox_Mchoose"), &enter);
+        EXPECT_NE(WidgetColor(Control<QGroupBox>(FMain, "GroupBox_Mchoose")), kCream);
     }
 }
 
@@ -228,13 +243,13 @@ TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
     Studio->Link.LinkState = 2;
     Studio->Link.Online = false;
     FMain->ManualControlLock(true);
-    EXPECT_TRUE(FMain->Btn_EmergencySTOP->isEnabled());
-    FMain->Btn_EmergencySTOP->click();
+    EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EmergencySTOP")->isEnabled());
+    Control<QPushButton>(FMain, "Btn_EmergencySTOP")->click();
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Status().contains("The STOP did not reach the controller")) << Status().toStdString();
     EXPECT_TRUE(Status().contains("#FF0000"));
-    EXPECT_TRUE(FMain->TimerStatusOff.isActive());
+    EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
     // The next status text is written in the usual colour.
     FMain->SetStatus(QStringLiteral("Driver stop"));
     EXPECT_EQ(Status(), "Driver stop");
@@ -243,9 +258,13 @@ TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
 TEST_F(ManualPage, LockWhileAProgramRuns)
 {
     Connected();
-    QPushButton* locked[] = {FMain->Btn_MSTOP,     FMain->Btn_EnableON,  FMain->Btn_EnableOFF, FMain->Btn_PosReset,
-                             FMain->Btn_JogCtrl,   FMain->Btn_SetSpeed1, FMain->Btn_SetSpeed2, FMain->Btn_SetPos1,
-                             FMain->Btn_SetPos2,   FMain->Btn_SetHome,   FMain->Btn_SetRampParam};
+    QPushButton* locked[] = {
+        Control<QPushButton>(FMain, "Btn_MSTOP"),       Control<QPushButton>(FMain, "Btn_EnableON"),
+        Control<QPushButton>(FMain, "Btn_EnableOFF"),   Control<QPushButton>(FMain, "Btn_PosReset"),
+        Control<QPushButton>(FMain, "Btn_JogCtrl"),     Control<QPushButton>(FMain, "Btn_SetSpeed1"),
+        Control<QPushButton>(FMain, "Btn_SetSpeed2"),   Control<QPushButton>(FMain, "Btn_SetPos1"),
+        Control<QPushButton>(FMain, "Btn_SetPos2"),     Control<QPushButton>(FMain, "Btn_SetHome"),
+        Control<QPushButton>(FMain, "Btn_SetRampParam")};
     const struct {
         uint8_t state;
         bool locked;
@@ -255,26 +274,26 @@ TEST_F(ManualPage, LockWhileAProgramRuns)
         FMain->DisplayDataTimer();
         for (QPushButton* b : locked)
             EXPECT_EQ(b->isEnabled(), !s.locked) << b->objectName().toStdString() << " state " << int(s.state);
-        EXPECT_EQ(FMain->Label_ManualControlBlocked->isHidden(), !s.locked);
-        EXPECT_TRUE(FMain->Btn_EmergencySTOP->isEnabled());
-        EXPECT_TRUE(FMain->Cb_SetToM1->isEnabled());
-        EXPECT_TRUE(FMain->Edit_Speed1->isEnabled());
+        EXPECT_EQ(Control<QLabel>(FMain, "Label_ManualControlBlocked")->isHidden(), !s.locked);
+        EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EmergencySTOP")->isEnabled());
+        EXPECT_TRUE(Control<QCheckBox>(FMain, "Cb_SetToM1")->isEnabled());
+        EXPECT_TRUE(Control<QLineEdit>(FMain, "Edit_Speed1")->isEnabled());
     }
 
     // Not connected, or another page: the lock keeps its last state.
     Studio->Device.DevStatus.Bytes[57] = 1;
     FMain->DisplayDataTimer();
     Studio->Device.DevStatus.Bytes[57] = 0;
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     FMain->DisplayDataTimer();
-    EXPECT_FALSE(FMain->Btn_EnableON->isEnabled());
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+    EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     Studio->Link.LinkState = 2;
     FMain->DisplayDataTimer();
-    EXPECT_FALSE(FMain->Btn_EnableON->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
     Studio->Link.LinkState = 3;
     FMain->DisplayDataTimer();
-    EXPECT_TRUE(FMain->Btn_EnableON->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
 }
 
 TEST_F(ManualPage, StatusTextsAndColours)
@@ -348,34 +367,34 @@ TEST_F(ManualPage, SpeedsPositionsAndEncodersFollowTheRecords)
     WriteF32LE(1.5f, Studio->Device.DevStatus.Bytes + 21);
     WriteF32LE(-std::numeric_limits<float>::infinity(), Studio->Device.DevStatus.Bytes + 33);
     FMain->DisplayDataTimer();
-    EXPECT_EQ(FMain->Disp_M1speed->text(), "12346");
-    EXPECT_EQ(FMain->Disp_M1pos->text(), "-12346");
-    EXPECT_EQ(FMain->Disp_M2speed->text(), "-1234.56");
-    EXPECT_EQ(FMain->Disp_M2pos->text(), "-1234.5");
-    EXPECT_EQ(FMain->Disp_M3speed->text(), "NAN");
-    EXPECT_EQ(FMain->Disp_M3pos->text(), "INF");
-    EXPECT_EQ(FMain->Disp_M4speed->text(), "12.35");
-    EXPECT_EQ(FMain->Edit_Xenc1->text(), "1.50");
-    EXPECT_EQ(FMain->Edit_Xenc4->text(), "-INF");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1speed")->text(), "12346");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1pos")->text(), "-12346");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M2speed")->text(), "-1234.56");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M2pos")->text(), "-1234.5");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M3speed")->text(), "NAN");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M3pos")->text(), "INF");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M4speed")->text(), "12.35");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_Xenc1")->text(), "1.50");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_Xenc4")->text(), "-INF");
 
-    FMain->DecimalPoint = 0;
+    FMain->SetDecimalPoint(0);
     SetAxis(3, 2, 12.7f, 0.0f);
     FMain->DisplayDataTimer();
-    EXPECT_EQ(FMain->Disp_M4speed->text(), "13");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M4speed")->text(), "13");
 
     // The user's decimal separator.
     const QLocale old = UserLocale();
     SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    FMain->DecimalPoint = 2;
+    FMain->SetDecimalPoint(2);
     FMain->DisplayDataTimer();
     SetUserLocale(old);
-    EXPECT_EQ(FMain->Disp_M2speed->text(), "-1234,56");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M2speed")->text(), "-1234,56");
 }
 
 TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
 {
     Connected();
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Program);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
     const struct {
         uint8_t state;
         const char* text;
@@ -389,24 +408,24 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
     for (const auto& r : rows) {
         Studio->Device.DevStatus.Bytes[57] = r.state;
         FMain->DisplayDataTimer();
-        EXPECT_EQ(FMain->Disp_ProgramStatus->text(), QLatin1String(r.text));
-        EXPECT_EQ(WidgetColor(FMain->Disp_ProgramStatus), r.color);
+        EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), QLatin1String(r.text));
+        EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "Disp_ProgramStatus")), r.color);
     }
     Studio->Device.DevStatus.Bytes[57] = 9;
     FMain->DisplayDataTimer();
-    EXPECT_EQ(FMain->Disp_ProgramStatus->text(), "Program ERROR");
+    EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "Program ERROR");
 
     // Not connected: "----" on light grey; the drive fields keep their values.
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     SetAxis(0, 1, 5.0f, 6.0f);
     FMain->DisplayDataTimer();
     Studio->Link.LinkState = 2;
     SetAxis(0, 0, 7.0f, 8.0f);
     FMain->DisplayDataTimer();
-    EXPECT_EQ(FMain->Disp_ProgramStatus->text(), "----");
-    EXPECT_EQ(WidgetColor(FMain->Disp_ProgramStatus), ColorFromBGR(0xD3D3D3));
-    EXPECT_EQ(FMain->Disp_M1status->text(), "On");
-    EXPECT_EQ(FMain->Disp_M1speed->text(), "5.00");
+    EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "----");
+    EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "Disp_ProgramStatus")), ColorFromBGR(0xD3D3D3));
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1status")->text(), "On");
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1speed")->text(), "5.00");
 }
 
 TEST_F(ManualPage, UnitCaptionsFollowTheDrivesUnits)
@@ -414,17 +433,17 @@ TEST_F(ManualPage, UnitCaptionsFollowTheDrivesUnits)
     const QString saved = AxisParams[1][0].Value;
     AxisParams[1][0].Value = QStringLiteral("mm");
     FMain->UpdateUnitLabels();
-    EXPECT_EQ(FMain->Label_M2_JednostkiPredkosc->text(), "Velocity [mm/s]");
-    EXPECT_EQ(FMain->Label_M2_JednostkiPozycja->text(), "Position [mm]");
-    EXPECT_EQ(FMain->Label_M2_JednostkiEnkoder->text(), "Encoder [mm]");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text(), "Velocity [mm/s]");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPozycja")->text(), "Position [mm]");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiEnkoder")->text(), "Encoder [mm]");
 
     // Polish, and again when the manual page becomes active.
     AxisParams[1][0].Value = QStringLiteral("obr");
     FMain->siLang1.SetActiveLanguage(1, FMain);
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
-    EXPECT_EQ(FMain->Label_M2_JednostkiPredkosc->text(), QStringLiteral("Prędkość [obr/s]"));
-    EXPECT_EQ(FMain->Label_M2_JednostkiPozycja->text(), "Pozycja [obr]");
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text(), QStringLiteral("Prędkość [obr/s]"));
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPozycja")->text(), "Pozycja [obr]");
     FMain->siLang1.SetActiveLanguage(2, FMain);
     AxisParams[1][0].Value = saved;
 }

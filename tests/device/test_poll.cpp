@@ -6,6 +6,7 @@
 #include "studio/device/watch.h"
 #include "studio/windows/tfjog.h"
 #include "tests/device/studio_fixture.h"
+#include "tests/support/controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,13 +37,13 @@ TEST_F(Poll, RotationFollowsTheShownPages)
     Studio->Link.TimerReadData.start();
     EXPECT_EQ(Rotation(5), "0A 0B 0A 0B 0A");
     Studio->PollState = 0;
-    FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     EXPECT_EQ(Rotation(6), "0A 0B 0E 0A 0B 0E");
     Studio->PollState = 0;
     FKdxProg->show();
     EXPECT_EQ(Rotation(5), "0A 0B 0E 0F 0A");
     Studio->PollState = 0;
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     EXPECT_EQ(Rotation(5), "0A 0B 0F 0A 0B");
     EXPECT_TRUE(Polling());
 
@@ -55,11 +56,11 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
 {
     const int16_t jog[4] = {500, -30, 0, 1000};
     std::copy(jog, jog + 4, FJog->JogSpeed);
-    FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     FKdxProg->show();
-    FMain->Edit_AddrUserReg[0]->setText("abc");
-    FMain->Edit_AddrUserReg[1]->setText("10");
-    FMain->Edit_AddrUserReg[14]->setText("-1");
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->setText("abc");
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)->setText("10");
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 15)->setText("-1");
     Studio->Device.WatchList[0] = {WatchEntry::kUserVariable, 5};
     Studio->Device.WatchList[11] = {0x12, 0x0102};
     Rotation(4);
@@ -73,26 +74,28 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     EXPECT_EQ(ReadU16LE(regs + 3), 10);
     EXPECT_EQ(ReadU16LE(regs + 5), 4);  // row 3 keeps its stored address
     EXPECT_EQ(ReadU16LE(regs + 29), 0);  // outside the register area: register 0 asked in its place
-    EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[0]), ColorFromBGR(0x667CFD));
-    EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[1]), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)), ColorFromBGR(0x667CFD));
+    EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)),
+              QApplication::palette().color(QPalette::Button));
     EXPECT_EQ(sent[3].payload.mid(0, 4), QByteArray::fromHex("0FFD0500"));
     EXPECT_EQ(sent[3].payload.mid(34, 3), QByteArray::fromHex("120201"));
 
     // A valid text again: the next poll takes its colour back.
-    FMain->Edit_AddrUserReg[0]->setText("6");
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->setText("6");
     Rotation(4);
     EXPECT_EQ(ReadU16LE(reinterpret_cast<const uint8_t*>(sent[2].payload.constData()) + 1), 6);
-    EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[0]), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)),
+              QApplication::palette().color(QPalette::Button));
 
     std::fill(FJog->JogSpeed, FJog->JogSpeed + 4, int16_t(0));
     Studio->Device.WatchList[0] = Studio->Device.WatchList[11] = {};
     for (int i = 0; i < kUserRegCount; ++i)
-        FMain->Edit_AddrUserReg[i]->setText(QString::number(2 * i));
+        NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->setText(QString::number(2 * i));
 }
 
 TEST_F(ParamGrid, HeaderAndChannelRows)
 {
-    TStringGrid* g = FMain->ParamGrid;
+    TStringGrid* g = Control<TStringGrid>(FMain, "ParamGrid");
     InitParamGrid(g);
     EXPECT_EQ(g->Cell(0, 0), "Nr");
     EXPECT_EQ(g->Cell(1, 0), "Parameter");
@@ -121,12 +124,12 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
 TEST_F(ParamGrid, LanguageSwitchRenamesHeaderAndRenewsTables)
 {
     AxisParams[0][1].SetValue("5");
-    FMain->siLangCombo1->setCurrentIndex(0);
+    Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(0);
     FMain->siLangCombo1Change();
-    EXPECT_EQ(FMain->ParamGrid->Cell(1, 0), "Parametr");
-    EXPECT_EQ(FMain->ParamGrid->Cell(3, 0), QString::fromUtf8("Wartość"));
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parametr");
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(3, 0), QString::fromUtf8("Wartość"));
     EXPECT_EQ(AxisParams[0][1].Value, "0");
-    FMain->siLangCombo1->setCurrentIndex(1);
+    Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(1);
     FMain->siLangCombo1Change();
-    EXPECT_EQ(FMain->ParamGrid->Cell(1, 0), "Parameter");
+    EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parameter");
 }

@@ -6,6 +6,7 @@
 #include "studio/windows/connectors.h"
 #include "studio/windows/tfdevsignals.h"
 #include "studio/windows/tfinfo.h"
+#include "studio/windows/tfpreview.h"
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfvisualisation.h"
 #include "tests/device/studio_fixture.h"
@@ -214,21 +215,21 @@ TEST_F(XYView, EditsFilterTheirKeys)
 
 TEST(SettingsWindow, DecimalPointRoundTrip)
 {
-    const int saved = FMain->DecimalPoint;
+    const int saved = FMain->DecimalPoint();
     QFile::remove(ConfigPath());
     FSettings->show();
     EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 2);  // no file: 2
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
     FSettings->BtnOKClick();
     EXPECT_FALSE(FSettings->isVisible());
-    EXPECT_EQ(FMain->DecimalPoint, 4);
+    EXPECT_EQ(FMain->DecimalPoint(), 4);
     EXPECT_EQ(StoredDecimalPoint(), 4);
 
     // Cancel changes nothing; the next opening shows the stored value.
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(1);
     FSettings->BtnCancelClick();
-    EXPECT_EQ(FMain->DecimalPoint, 4);
+    EXPECT_EQ(FMain->DecimalPoint(), 4);
     EXPECT_EQ(StoredDecimalPoint(), 4);
     FSettings->show();
     EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 4);
@@ -245,13 +246,33 @@ TEST(SettingsWindow, DecimalPointRoundTrip)
     FSettings->CB_DecimalPoint->setCurrentIndex(-1);
     FSettings->BtnOKClick();
     EXPECT_EQ(StoredDecimalPoint(), 0);
-    EXPECT_EQ(FMain->DecimalPoint, 0);
+    EXPECT_EQ(FMain->DecimalPoint(), 0);
 
     // The main window reads a stored value outside the list as the nearest one too.
     WriteDecimalPoint(QStringLiteral("12"));
     FMain->FormCreate();
-    EXPECT_EQ(FMain->DecimalPoint, 4);
-    FMain->DecimalPoint = saved;
+    EXPECT_EQ(FMain->DecimalPoint(), 4);
+    FMain->SetDecimalPoint(saved);
+}
+
+TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
+{
+    const int saved = FMain->DecimalPoint();
+    QFile::remove(ConfigPath());
+    const sAxisStatus savedAxes = Studio->Device.AxisStatus;
+    uint8_t block[sAxisStatus::kSize] = {};
+    WriteF32LE(-2500.0f, block + 1);
+    Studio->Device.AxisStatus.Assign(block);
+    FSettings->show();
+    FSettings->CB_DecimalPoint->setCurrentIndex(4);
+    QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
+    EXPECT_FALSE(FSettings->isVisible());
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(FPreview->ReadOutLabel(QStringLiteral("Label_VEL1"))->text(), "-2500.0000");
+    EXPECT_EQ(FMain->DecimalPoint(), 4);
+    Studio->Device.AxisStatus = savedAxes;
+    FMain->SetDecimalPoint(saved);
+    QFile::remove(ConfigPath());
 }
 
 TEST(AboutBox, FiveLinesAndTheLink)
@@ -261,12 +282,17 @@ TEST(AboutBox, FiveLinesAndTheLink)
                               "TQ5271-PC software is used to configure and program a 4-axis motion controller TQ5271, "
                               "dedicated to the control of stepper or servo drivers in STEP-DIRECTION mode.",
                               " ", "The latest versions of the software can be found at www.example.com"};
+    const QPoint home = FMain->pos();
+    FMain->move(home + QPoint(60, 40)); // not where the screen would centre the box anyway
     for (int i = 0; i < 2; ++i) {
         FInfo->show();
         EXPECT_EQ(FInfo->Info->toPlainText(), want.join('\n'));
+        // Opened over the main window.
+        EXPECT_LE((FInfo->frameGeometry().center() - FMain->frameGeometry().center()).manhattanLength(), 10);
         FInfo->BitBtn1Click();
         EXPECT_FALSE(FInfo->isVisible());
     }
+    FMain->move(home);
     EXPECT_TRUE(FInfo->Info->isReadOnly());
     EXPECT_EQ(FInfo->BitBtn1->text(), "Close");
     EXPECT_EQ(FInfo->windowTitle(), "About program");

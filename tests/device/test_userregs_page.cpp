@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "studio/device/commands.h"
 #include "tests/device/studio_fixture.h"
+#include "tests/support/controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,24 +18,24 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        savedDecimals_ = FMain->DecimalPoint;
+        savedDecimals_ = FMain->DecimalPoint();
         savedLocale_ = UserLocale();
         for (int i = 0; i < kUserRegCount; ++i) {
-            FMain->Edit_AddrUserReg[i]->setText(QString::number(2 * i));
-            FMain->Cb_Type_UserReg[i]->setCurrentIndex(kRegWord);
-            FMain->Edit_ActValUserReg[i]->setText(QStringLiteral("0"));
-            FMain->Edit_NewValUserReg[i]->setText(QStringLiteral("0"));
-            ResetWidgetColor(FMain->Edit_AddrUserReg[i]);
-            ResetWidgetColor(FMain->Edit_NewValUserReg[i]);
+            NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->setText(QString::number(2 * i));
+            NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", i + 1)->setCurrentIndex(kRegWord);
+            NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", i + 1)->setText(QStringLiteral("0"));
+            NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", i + 1)->setText(QStringLiteral("0"));
+            ResetWidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1));
+            ResetWidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", i + 1));
         }
     }
     void TearDown() override
     {
-        FMain->DecimalPoint = savedDecimals_;
+        FMain->SetDecimalPoint(savedDecimals_);
         SetUserLocale(savedLocale_);
         for (int i = 0; i < kUserRegCount; ++i) {
-            FMain->Edit_AddrUserReg[i]->setText(QString::number(2 * i));
-            FMain->Cb_Type_UserReg[i]->setCurrentIndex(kRegWord);
+            NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->setText(QString::number(2 * i));
+            NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", i + 1)->setCurrentIndex(kRegWord);
         }
         StudioTest::TearDown();
     }
@@ -49,8 +50,11 @@ protected:
         }
         Reply(p);
     }
-    static QString Shown(int row) { return FMain->Edit_ActValUserReg[row - 1]->text(); }
-    static QColor ShownColour(int row) { return WidgetColor(FMain->Edit_ActValUserReg[row - 1]); }
+    static QString Shown(int row) { return NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", row)->text(); }
+    static QColor ShownColour(int row)
+    {
+        return WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", row));
+    }
     QString SentHex(size_t i) const { return QString::fromLatin1(sent[i].payload.toHex(' ')).toUpper(); }
 
 private:
@@ -68,16 +72,16 @@ QString Padded(const char* head)
 
 TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
 {
-    FMain->DecimalPoint = 2;
-    FMain->Cb_Type_UserReg[0]->setCurrentIndex(kRegInt);
-    FMain->Cb_Type_UserReg[1]->setCurrentIndex(kRegWord);
-    FMain->Cb_Type_UserReg[2]->setCurrentIndex(kRegDint);
-    FMain->Cb_Type_UserReg[3]->setCurrentIndex(kRegReal);
-    FMain->Cb_Type_UserReg[4]->setCurrentIndex(kRegReal);
-    FMain->Cb_Type_UserReg[5]->setCurrentIndex(-1);  // no type: keeps its text
-    FMain->Edit_ActValUserReg[5]->setText(QStringLiteral("kept"));
-    FMain->Edit_AddrUserReg[6]->setText(QStringLiteral("501"));
-    FMain->Edit_AddrUserReg[7]->setText(QStringLiteral("abc"));
+    FMain->SetDecimalPoint(2);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 1)->setCurrentIndex(kRegInt);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 2)->setCurrentIndex(kRegWord);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 3)->setCurrentIndex(kRegDint);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->setCurrentIndex(kRegReal);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 5)->setCurrentIndex(kRegReal);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 6)->setCurrentIndex(-1); // no type: keeps its text
+    NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", 6)->setText(QStringLiteral("kept"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 7)->setText(QStringLiteral("501"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 8)->setText(QStringLiteral("abc"));
     ReplySlots({"FF FE 00 00", "FF FE 00 00", "00 00 00 01", "00 00 3F C0", "00 00 7F C0", "00 07 00 00",
                 "00 07 00 00", "00 07 00 00", "00 09 00 00"});
 
@@ -98,7 +102,7 @@ TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
 
     // The decimals setting and the locale's separator.
     SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    FMain->DecimalPoint = 4;
+    FMain->SetDecimalPoint(4);
     ReplySlots({"FF FE 00 00", "FF FE 00 00", "00 00 00 01", "00 00 3F C0"});
     EXPECT_EQ(Shown(4), "1,5000");
     EXPECT_EQ(Status(), "...");  // a poll reply writes no status text
@@ -106,29 +110,30 @@ TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
 
 TEST_F(UserRegsPage, SetButtonsWriteTheirOwnRow)
 {
-    FMain->Edit_AddrUserReg[11]->setText(QStringLiteral("10"));
-    FMain->Cb_Type_UserReg[11]->setCurrentIndex(kRegDint);
-    FMain->Edit_NewValUserReg[11]->setText(QStringLiteral("70000"));
-    SetWidgetColor(FMain->Edit_NewValUserReg[11], uint32_t(clError));
-    FMain->Btn_SetValUserReg[11]->click();
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 12)->setText(QStringLiteral("10"));
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 12)->setCurrentIndex(kRegDint);
+    NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 12)->setText(QStringLiteral("70000"));
+    SetWidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 12), uint32_t(clError));
+    NumberedControl<QPushButton>(FMain, "Btn_SetValUserReg", 12, 2)->click();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].wait);
     EXPECT_EQ(SentHex(0), Padded("8E 02 0A00 70110100"));
-    EXPECT_EQ(WidgetColor(FMain->Edit_NewValUserReg[11]), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 12)),
+              QApplication::palette().color(QPalette::Button));
 
-    FMain->Cb_Type_UserReg[11]->setCurrentIndex(kRegWord);
-    FMain->Btn_SetValUserReg[11]->click();
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 12)->setCurrentIndex(kRegWord);
+    NumberedControl<QPushButton>(FMain, "Btn_SetValUserReg", 12, 2)->click();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(SentHex(1), Padded("8E 00 0A00 7011"));
 
     // A REAL with a fraction under either locale, typed with either separator.
-    FMain->Cb_Type_UserReg[0]->setCurrentIndex(kRegReal);
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 1)->setCurrentIndex(kRegReal);
     for (QLocale::Language lang : {QLocale::English, QLocale::Polish}) {
         SetUserLocale(QLocale(lang));
         for (const char* text : {"1.5", "1,5"}) {
             sent.clear();
-            FMain->Edit_NewValUserReg[0]->setText(QLatin1String(text));
-            FMain->Btn_SetValUserReg[0]->click();
+            NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 1)->setText(QLatin1String(text));
+            NumberedControl<QPushButton>(FMain, "Btn_SetValUserReg", 1, 2)->click();
             ASSERT_EQ(sent.size(), 1u) << text;
             EXPECT_EQ(SentHex(0), Padded("8E 03 0000 0000C03F")) << text;
         }
@@ -159,41 +164,42 @@ TEST_F(UserRegsPage, BadRowsSendNothing)
     const QColor red = ColorFromBGR(0x667CFD);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " " + std::to_string(c.type) + " " + c.value);
-        ResetWidgetColor(FMain->Edit_AddrUserReg[2]);
-        ResetWidgetColor(FMain->Edit_NewValUserReg[2]);
-        FMain->Edit_AddrUserReg[2]->setText(QLatin1String(c.address));
-        FMain->Cb_Type_UserReg[2]->setCurrentIndex(c.type);
-        FMain->Edit_NewValUserReg[2]->setText(QLatin1String(c.value));
-        FMain->Btn_SetValUserReg[2]->click();
+        ResetWidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 3));
+        ResetWidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 3));
+        NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 3)->setText(QLatin1String(c.address));
+        NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 3)->setCurrentIndex(c.type);
+        NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 3)->setText(QLatin1String(c.value));
+        NumberedControl<QPushButton>(FMain, "Btn_SetValUserReg", 3, 2)->click();
         EXPECT_TRUE(sent.empty());
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[2]) == red, c.addressRed);
-        EXPECT_EQ(WidgetColor(FMain->Edit_NewValUserReg[2]) == red, c.valueRed);
+        EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 3)) == red, c.addressRed);
+        EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 3)) == red, c.valueRed);
     }
 }
 
 TEST_F(UserRegsPage, PollAsksRegisterZeroForRowsOutsideTheArea)
 {
-    FMain->Edit_AddrUserReg[0]->setText(QStringLiteral("500"));
-    FMain->Edit_AddrUserReg[1]->setText(QStringLiteral("501"));
-    FMain->Edit_AddrUserReg[2]->setText(QStringLiteral("x"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->setText(QStringLiteral("500"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)->setText(QStringLiteral("501"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 3)->setText(QStringLiteral("x"));
     uint16_t a[kUserRegCount];
     EXPECT_FALSE(FMain->UserRegPollAddresses(a));
     EXPECT_EQ(a[0], 500);
     EXPECT_EQ(a[1], 0);
     EXPECT_EQ(a[2], 0);
     EXPECT_EQ(a[3], 6);
-    EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[0]), QApplication::palette().color(QPalette::Button));
-    EXPECT_EQ(WidgetColor(FMain->Edit_AddrUserReg[1]), ColorFromBGR(0x667CFD));
-    FMain->Edit_AddrUserReg[1]->setText(QStringLiteral("2"));
-    FMain->Edit_AddrUserReg[2]->setText(QStringLiteral("4"));
+    EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)),
+              QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)), ColorFromBGR(0x667CFD));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)->setText(QStringLiteral("2"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 3)->setText(QStringLiteral("4"));
     EXPECT_TRUE(FMain->UserRegPollAddresses(a));
 }
 
 TEST_F(UserRegsPage, KeyFilters)
 {
-    QLineEdit* value = FMain->Edit_NewValUserReg[0];
-    QLineEdit* address = FMain->Edit_AddrUserReg[0];
+    QLineEdit* value = NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", 1);
+    QLineEdit* address = NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1);
     value->clear();
     address->clear();
     QTest::keyClicks(value, "-1.5a,2 ");

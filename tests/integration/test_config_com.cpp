@@ -18,6 +18,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,7 +74,7 @@ protected:
         });
         ASSERT_TRUE(sim->Start());
         setenv("TQ527_COM1", sim->Path().c_str(), 1);
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     }
     void TearDown() override
     {
@@ -116,20 +117,21 @@ protected:
 
     static void ChooseNode(int index)
     {
-        for (QTreeWidgetItemIterator it(FMain->TreeParams); *it; ++it)
+        for (QTreeWidgetItemIterator it(Control<QTreeWidget>(FMain, "TreeParams")); *it; ++it)
             if ((*it)->data(0, Qt::UserRole).toInt() == index) {
-                FMain->TreeParams->setCurrentItem(*it);
+                Control<QTreeWidget>(FMain, "TreeParams")->setCurrentItem(*it);
                 return;
             }
         FAIL() << "no node " << index;
     }
     static QRect CellRect(int row)
     {
-        return FMain->ParamGrid->visualRect(FMain->ParamGrid->model()->index(row - 1, 3));
+        return Control<TStringGrid>(FMain, "ParamGrid")
+            ->visualRect(Control<TStringGrid>(FMain, "ParamGrid")->model()->index(row - 1, 3));
     }
     static QLineEdit* CellEditor()
     {
-        for (QLineEdit* e : FMain->ParamGrid->viewport()->findChildren<QLineEdit*>())
+        for (QLineEdit* e : Control<TStringGrid>(FMain, "ParamGrid")->viewport()->findChildren<QLineEdit*>())
             if (e->isVisible())
                 return e;
         return nullptr;
@@ -137,7 +139,7 @@ protected:
     // The user clicks a value cell, double-clicks it open and types.
     static void Type(int row, const QString& text)
     {
-        QWidget* viewport = FMain->ParamGrid->viewport();
+        QWidget* viewport = Control<TStringGrid>(FMain, "ParamGrid")->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, CellRect(row).center());
         if (!CellEditor())
             QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellRect(row).center());
@@ -149,15 +151,16 @@ protected:
     // The user chooses an option of a cell from the list laid over it.
     static void Choose(int row, const QString& option)
     {
-        QTest::mouseClick(FMain->ParamGrid->viewport(), Qt::LeftButton, {}, CellRect(row).center());
-        QComboBox* list = FMain->ComboBox1;
+        QTest::mouseClick(Control<TStringGrid>(FMain, "ParamGrid")->viewport(), Qt::LeftButton, {},
+                          CellRect(row).center());
+        QComboBox* list = Control<QComboBox>(FMain, "ComboBox1");
         ASSERT_TRUE(list->isVisible());
         const int i = list->findText(option);
         ASSERT_GE(i, 0);
         list->setCurrentIndex(i);
         emit list->activated(i);
     }
-    static QString Cell(int row) { return FMain->ParamGrid->Cell(3, row); }
+    static QString Cell(int row) { return Control<TStringGrid>(FMain, "ParamGrid")->Cell(3, row); }
     QString L(const char* text) const { return QString::fromLatin1(text).replace('.', QLatin1Char(GetParam())); }
 
     std::shared_ptr<SimDevice> device;
@@ -190,14 +193,15 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     EXPECT_EQ(Cell(2), L("10.000"));
     ChooseNode(31);
     EXPECT_EQ(Cell(1), "115200");
-    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 1);
-    EXPECT_EQ(FMain->ComboBox_RunProgBank->currentIndex(), 2);
-    EXPECT_EQ(FMain->ComboBox_RunPosBank->currentIndex(), 3);
+    EXPECT_EQ(Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->ItemIndex(), 1);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunProgBank")->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunPosBank")->currentIndex(), 3);
     for (int node = 0; node < kParamTreeNodes; ++node)
         ChooseNode(node); // every node can be shown
     // The manual page's captions carry the units read.
-    EXPECT_TRUE(FMain->Label_M2_JednostkiPredkosc->text().contains("mm")) << FMain->Label_M2_JednostkiPredkosc->text().toStdString();
-    EXPECT_FALSE(FMain->Label_M1_JednostkiPredkosc->text().contains("mm"));
+    EXPECT_TRUE(Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text().contains("mm"))
+        << Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text().toStdString();
+    EXPECT_FALSE(Control<QLabel>(FMain, "Label_M1_JednostkiPredkosc")->text().contains("mm"));
 
     // Edits: typed with either separator, chosen from the lists, and the configurator for M3.
     ChooseNode(2);
@@ -221,14 +225,16 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     c->Cb_LimiitPosL->setChecked(true);
     c->Cb_LimiitPosR->setChecked(false);
     QTimer::singleShot(0, c, [c] { c->Btn_OKClick(); });
-    QTest::mouseClick(FMain->Btn_AxisConfig, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(2), "2560");
     EXPECT_EQ(Cell(3), "12800");
-    FMain->ComboBox_RunProgBank->setCurrentIndex(5);
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(5);
 
     // Written back: the controller holds the edits and every other byte as it was.
-    Transfer([] { QTest::mouseClick(FMain->Btn_SaveParamToDevice, Qt::LeftButton); }, kCmdWriteCommSettings);
-    EXPECT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Settings saved to device "; }));
+    Transfer([] { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveParamToDevice"), Qt::LeftButton); },
+             kCmdWriteCommSettings);
+    EXPECT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Settings saved to device "; }));
     Blocks expect = controller;
     WriteF32LE(12.5f, expect.axis[1].data() + 1);
     expect.axis[1][23] = 2;
@@ -250,26 +256,27 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     EXPECT_EQ(F32(now.axis[1].data() + 5), 12.75f); // Acc, no parameter, as it came
 
     // The program-start settings go with their own button.
-    FMain->Rb_RunProgramMode->SetItemIndex(2);
-    Transfer([] { QTest::mouseClick(FMain->Btn_SaveProgSettings, Qt::LeftButton); }, kCmdWriteProgStartSettings);
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(2);
+    Transfer([] { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"), Qt::LeftButton); },
+             kCmdWriteProgStartSettings);
     EXPECT_EQ(Snapshot().start, (std::array<uint8_t, 3>{2, 5, 3}));
 
     // Kept in a file, changed, loaded back and written: the controller ends as the file says.
     QTemporaryDir dir;
     const QString path = dir.filePath("machine.cfg");
     FMain->ConfigFileDialogHook = [&](bool) { return path; };
-    FMain->SaveSettingsToFile->trigger();
+    Control<QAction>(FMain, "SaveSettingsToFile")->trigger();
     ChooseNode(2);
     Type(2, L("99.5"));
     Type(12, "3");
     ChooseNode(6);
-    FMain->Rb_RunProgramMode->SetItemIndex(0);
-    FMain->ReadSettingsFromFile->trigger();
-    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 2);
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(0);
+    Control<QAction>(FMain, "ReadSettingsFromFile")->trigger();
+    EXPECT_EQ(Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->ItemIndex(), 2);
     ChooseNode(2);
     EXPECT_EQ(Cell(2), L("12.500"));
     EXPECT_EQ(Cell(12), "7");
-    Transfer([] { FMain->SaveSettings->trigger(); }, kCmdWriteCommSettings);
+    Transfer([] { Control<QAction>(FMain, "SaveSettings")->trigger(); }, kCmdWriteCommSettings);
     now = Snapshot();
     for (int d = 0; d < 4; ++d)
         EXPECT_EQ(now.axis[d], expect.axis[d]) << "drive " << d;
@@ -285,7 +292,7 @@ TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
     Connect();
     boxes.boxes.clear(); // the read's own box on this page
     const size_t restores = Count(kCmdFactoryRestore);
-    QTest::mouseClick(FMain->Btn_RestoreFactory, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, "Restore factory settings?");
     // A restore sent on the click would reach the controller before a poll sent after it.
@@ -294,7 +301,7 @@ TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
 
     boxes.answer = IDOK;
     const size_t reads = Count(kCmdReadProgStartSettings);
-    QTest::mouseClick(FMain->Btn_RestoreFactory, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return Count(kCmdReadProgStartSettings) > reads; }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }, 5000));
     EXPECT_EQ(Count(kCmdFactoryRestore), restores + 1);
@@ -303,7 +310,7 @@ TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
     EXPECT_EQ(Cell(2), L("1000.000"));
     ChooseNode(31);
     EXPECT_EQ(Cell(1), "57600");
-    EXPECT_EQ(FMain->Rb_RunProgramMode->ItemIndex(), 0);
+    EXPECT_EQ(Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->ItemIndex(), 0);
     bool restoredBox = false;
     for (const auto& b : boxes.boxes)
         restoredBox |= b.text == "Restore factory settings.";

@@ -14,6 +14,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,13 +41,13 @@ size_t Count(const SimController& sim, const std::vector<uint8_t>& head)
     return n;
 }
 
-bool StatusIs(const char* text) { return FMain->Label_Status->text() == QLatin1String(text); }
+bool StatusIs(const char* text) { return Control<QLabel>(FMain, "Label_Status")->text() == QLatin1String(text); }
 
 // The status timer clears the line at most 3 s after it was switched on by any reply; stopped
 // before a command, it starts afresh with the replies that follow, and the command's text stays.
 void Click(QAbstractButton* b)
 {
-    FMain->TimerStatusOff.stop();
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
     b->click();
 }
 
@@ -73,43 +74,60 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     ASSERT_TRUE(sim.Start());
     const PollTrail trail;
 
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdReadProgStartSettings}) >= 1; }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }, 3000));
 
     // Drives M1 and M2, a ramp of 8 units/s (their maximum is 10).
-    FMain->Cb_SetToM1->setChecked(true);
-    FMain->Cb_SetToM2->setChecked(true);
-    FMain->Edit_currVdest->setText(QStringLiteral("8"));
-    Click(FMain->Btn_SetRampParam);
+    Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(true);
+    Control<QCheckBox>(FMain, "Cb_SetToM2")->setChecked(true);
+    Control<QLineEdit>(FMain, "Edit_currVdest")->setText(QStringLiteral("8"));
+    Click(Control<QPushButton>(FMain, "Btn_SetRampParam"));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Motion parameters set"); }, 3000));
 
-    Click(FMain->Btn_EnableON);
+    Click(Control<QPushButton>(FMain, "Btn_EnableON"));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Output EN activated"); }, 3000));
     EXPECT_EQ(Count(sim, {kCmdEnableOn, 0x03}), 1u);
-    ASSERT_TRUE(WaitUntil([] { return FMain->Disp_M1status->text() == "On" && FMain->Disp_M2status->text() == "On"; }, 3000));
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On"
+                   && Control<QLineEdit>(FMain, "Disp_M2status")->text() == "On";
+        },
+        3000));
 
     // A move to 5: the display follows it to "Position reached" at 5.
-    FMain->Cb_SetPosABS->setChecked(false);
-    FMain->Edit_Pos1->setText(QStringLiteral("5"));
-    Click(FMain->Btn_SetPos1);
+    Control<QCheckBox>(FMain, "Cb_SetPosABS")->setChecked(false);
+    Control<QLineEdit>(FMain, "Edit_Pos1")->setText(QStringLiteral("5"));
+    Click(Control<QPushButton>(FMain, "Btn_SetPos1"));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Absolute position set"); }, 3000));
-    ASSERT_TRUE(WaitUntil([] { return FMain->Disp_M1status->text() == "Position reached"
-                                      && FMain->Disp_M1pos->text() == "5.00"; }, 5000))
-        << FMain->Disp_M1status->text().toStdString() << " " << FMain->Disp_M1pos->text().toStdString();
-    EXPECT_EQ(FMain->Disp_M2pos->text(), "5.00");
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "Position reached"
+                   && Control<QLineEdit>(FMain, "Disp_M1pos")->text() == "5.00";
+        },
+        5000))
+        << Control<QLineEdit>(FMain, "Disp_M1status")->text().toStdString() << " "
+        << Control<QLineEdit>(FMain, "Disp_M1pos")->text().toStdString();
+    EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M2pos")->text(), "5.00");
 
     // Jogging M1 from the keyboard: moves while Right is held, stops on its release.
     FJog->show();
     Key(QEvent::KeyPress, Qt::Key_Right);
     ASSERT_TRUE(WaitUntil(
-        [] { return FMain->Disp_M1status->text() == "Velocity mode " && Studio->Device.AxisStatus.Speed(0) > 0; },
+        [] {
+            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "Velocity mode "
+                   && Studio->Device.AxisStatus.Speed(0) > 0;
+        },
         3000));
     EXPECT_FLOAT_EQ(Studio->Device.AxisStatus.Speed(0), 4.0f); // 500 per mille of 8 units/s
     Key(QEvent::KeyRelease, Qt::Key_Right);
     ASSERT_TRUE(WaitUntil(
-        [] { return FMain->Disp_M1status->text() == "On" && Studio->Device.AxisStatus.Speed(0) == 0; }, 3000));
+        [] {
+            return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On"
+                   && Studio->Device.AxisStatus.Speed(0) == 0;
+        },
+        3000));
     FJog->hide();
 
     // An input simulated from the preview lights its lamp.
@@ -124,13 +142,13 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     // A speed command whose acknowledgement never comes holds the wait; the STOP goes out
     // during it, with no drive selected, and every drive stops.
     *swallowSpeed = true;
-    FMain->Edit_Speed1->setText(QStringLiteral("3"));
-    Click(FMain->Btn_SetSpeed1);
+    Control<QLineEdit>(FMain, "Edit_Speed1")->setText(QStringLiteral("3"));
+    Click(Control<QPushButton>(FMain, "Btn_SetSpeed1"));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdSpeedAbsolute}) >= 1; }, 3000));
     ASSERT_EQ(Studio->Link.AckWait, 1);
-    FMain->Cb_SetToM1->setChecked(false);
-    FMain->Cb_SetToM2->setChecked(false);
-    Click(FMain->Btn_EmergencySTOP);
+    Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
+    Control<QCheckBox>(FMain, "Cb_SetToM2")->setChecked(false);
+    Click(Control<QPushButton>(FMain, "Btn_EmergencySTOP"));
     const size_t speedFrames = Count(sim, {kCmdSpeedAbsolute});
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdStop, 0x0F}) >= 1; }, 3000));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Driver stop"); }, 3000));
@@ -142,10 +160,11 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     EXPECT_TRUE(WaitUntil(
         [] {
             return Studio->Device.AxisStatus.Speed(0) == 0 && Studio->Device.AxisStatus.Speed(1) == 0
-                   && FMain->Disp_M1status->text() == "On";
+                   && Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On";
         },
         3000))
-        << Studio->Device.AxisStatus.Speed(0) << " " << FMain->Disp_M1status->text().toStdString();
+        << Studio->Device.AxisStatus.Speed(0) << " "
+        << Control<QLineEdit>(FMain, "Disp_M1status")->text().toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     *swallowSpeed = false;

@@ -20,6 +20,7 @@
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/serial_gate.h"
+#include "tests/support/controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,7 +63,9 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
 
     // Connected, identified, and the settings read that the identity starts has run.
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
-    EXPECT_TRUE(WaitUntil([] { return FMain->ConnectionStatus->text().startsWith("Connected to TQ5271 ver.: 1.22"); }));
+    EXPECT_TRUE(WaitUntil([] {
+        return Control<QLabel>(FMain, "ConnectionStatus")->text().startsWith("Connected to TQ5271 ver.: 1.22");
+    }));
     EXPECT_TRUE(WaitUntil([&] { return Count(sim, kCmdReadAxisSettings) >= 4; }, 5000));
 
     // Polling runs: both status polls keep coming.
@@ -71,7 +74,7 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
 
     // A manual command: its status text, and polling goes on after the acknowledgement.
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated"; }));
+    ASSERT_TRUE(WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated"; }));
     EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
     EXPECT_TRUE(WaitUntil([] { return Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
     EXPECT_EQ(Count(sim, kCmdEnableOn), 1u) << [&] {
@@ -86,7 +89,8 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     sim.DropRequest(1);
     Studio->Link.TimerReadData.stop(); // so that the next request is the move itself
     Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
-    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Relative position set"; }, 3000));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Relative position set"; }, 3000));
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u); // the lost frame and the resend
     EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
     // The controller moved 10 units, not 20: the move ran once.
@@ -132,7 +136,7 @@ protected:
         Studio->Link.SendObserver = nullptr;
         Studio->Link.ReceiveObserver = nullptr;
         FMain->CommDisconnectClick();
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
         unsetenv("TQ527_COM1");
     }
@@ -215,7 +219,10 @@ protected:
             t += QString::number(r[0], 16).toStdString() + (r.size() > 1 && (r[0] == 0x32 || r[0] == 0xB2) ? ":" + std::to_string(r[1]) : "") + " ";
         return t;
     }
-    bool StatusIsRed() const { return FMain->Label_Status->palette().color(QPalette::WindowText) == QColor(Qt::red); }
+    bool StatusIsRed() const
+    {
+        return Control<QLabel>(FMain, "Label_Status")->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    }
 
     MessageBoxRecorder boxes;
     std::shared_ptr<SimDevice> device;
@@ -233,7 +240,7 @@ uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
 TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
 {
     Connect();
-    FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     for (const bool editor : {false, true}) {
         SCOPED_TRACE(editor ? "editor's poll" : "user-register page");
         FKdxProg->setVisible(editor);
@@ -245,7 +252,7 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
         constexpr int kRounds = 100;
         for (int i = 0; i < kRounds; ++i) {
             ClearRequests();
-            FMain->TimerStatusOff.stop(); // the texts below stay for the round
+            Control<QTimer>(FMain, "TimerStatusOff")->stop(); // the texts below stay for the round
             const size_t restoreBoxes = boxes.boxes.size();
             FMain->RestoreDefaultSettingsExecute();
             ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
@@ -255,17 +262,17 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
                 EXPECT_EQ(Handed(code), 1u) << Codes();
             EXPECT_EQ(EarlyResends(), "") << Codes();
             EXPECT_EQ(boxes.boxes.size(), restoreBoxes + 1); // the restore's box, once
-            EXPECT_EQ(FMain->Label_Status->text(), "Settings read from device");
+            EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "Settings read from device");
 
             ClearRequests();
-            FMain->TimerStatusOff.stop();
+            Control<QTimer>(FMain, "TimerStatusOff")->stop();
             FMain->SaveSettingsExecute();
             ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
             EXPECT_EQ(Handed(0xB2), 4u) << Codes();
             for (uint8_t code : {0xB3, 0xB4, 0xB5})
                 EXPECT_EQ(Handed(code), 1u) << Codes();
             EXPECT_EQ(EarlyResends(), "") << Codes();
-            EXPECT_EQ(FMain->Label_Status->text(), "Settings saved to device ");
+            EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "Settings saved to device ");
             if (HasFailure())
                 return;
         }
@@ -282,12 +289,13 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
     Connect();
     for (int i = 0; i < 5; ++i) {
         ClearRequests();
-        FMain->TimerStatusOff.stop();
+        Control<QTimer>(FMain, "TimerStatusOff")->stop();
         Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-        ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); }));
+        ASSERT_TRUE(WaitUntil(
+            [] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
         EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();
         EXPECT_EQ(EarlyResends(), "") << Codes();
-        FMain->Label_Status->setText(QStringLiteral("..."));
+        Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
     }
     ClearRequests();
     FMain->LoadSettingsExecute();
@@ -333,10 +341,10 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
 {
     Connect();
     sim.SetSilent(true);
-    FMain->TimerStatusOff.stop();
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
-    EXPECT_EQ(FMain->Label_Status->text(), "The controller did not answer request 0x94");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The controller did not answer request 0x94");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
 
@@ -347,10 +355,10 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
             return std::nullopt;
         return d->Respond(r);
     });
-    FMain->TimerStatusOff.stop();
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
     FMain->LoadSettingsExecute();
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
-    EXPECT_EQ(FMain->Label_Status->text(),
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
@@ -364,10 +372,10 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     Connect();
     sim.ClearRequests();
     sim.PullCableAfter(3);
-    FMain->TimerStatusOff.stop();
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
     FMain->SaveSettingsExecute();
     ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Online; }, 5000));
-    EXPECT_EQ(FMain->Label_Status->text(), "The settings write did not finish.");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Count(0xB2), 3u);
     EXPECT_EQ(FormCom->Edit_ConnectStatus->text(), "Disconnected");
@@ -379,18 +387,20 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
 {
     Connect();
     sim.CutNextReply(3, 15);
-    FMain->TimerStatusOff.stop();
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
     Studio->Link.TimerReadData.stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); }));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
     EXPECT_EQ(Handed(kCmdEnableOn), 1u);
     EXPECT_EQ(EarlyResends(), "") << Codes();
 
     sim.CutNextReply(2, -1);
-    FMain->TimerStatusOff.stop();
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
     Studio->Link.TimerReadData.stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
-    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN deactivated" && Idle(); }));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN deactivated" && Idle(); }));
     EXPECT_GE(Count(kCmdEnableOff), 2u);
     EXPECT_EQ(Handed(kCmdEnableOff), 1u);
 }
@@ -421,7 +431,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             FMain->CommDisconnectClick();
             SerialPortObject().SetCallback(
                 [](Tserial_event* p, int code) { Studio->Link.Serial()->SerialEvent(p, code); });
-            FMain->Cb_SetToM1->setChecked(false);
+            Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
         }
     } restore{taken, posted};
     Connect();
@@ -436,10 +446,10 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
         return false;
     };
     ClearRequests();
-    FMain->TimerStatusOff.stop();
-    FMain->Cb_SetToM1->setChecked(true);
+    Control<QTimer>(FMain, "TimerStatusOff")->stop();
+    Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(true);
     taken.Arm(enableReply);
-    QTest::mouseClick(FMain->Btn_EnableON, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableON"), Qt::LeftButton);
     ASSERT_TRUE(taken.WaitStopped()) << Codes();
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
@@ -450,7 +460,9 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
     ASSERT_TRUE(posted.WaitStopped()) << Codes();
     posted.Release();
     ASSERT_TRUE(decided) << Codes();
-    ASSERT_TRUE(WaitUntil([] { return FMain->Label_Status->text() == "Output EN activated" && Idle(); })) << Codes();
+    ASSERT_TRUE(WaitUntil([] {
+        return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle();
+    })) << Codes();
     ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
     EXPECT_EQ(Count(kCmdEnableOn), 1u) << Codes();
     EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();

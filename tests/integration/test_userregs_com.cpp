@@ -11,6 +11,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Control);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FMain->CommDisconnectClick();
         unsetenv("TQ527_COM1");
     }
@@ -71,17 +72,17 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
         {"Posuw", "40", kRegReal, "1,5", "1.50"},
         {"Poza", "600", kRegWord, "5", ""},  // outside the area: nothing written, no value shown
     };
-    FMain->DecimalPoint = 2;
-    FMain->PageControl1->setCurrentWidget(FMain->Page_UserRegs);
+    FMain->SetDecimalPoint(2);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     size_t writes = 0;
     for (int i = 0; i < 5; ++i) {
         const Row& r = rows[i];
-        FMain->Edit[i]->setText(QLatin1String(r.name));
-        FMain->Edit_AddrUserReg[i]->setText(QLatin1String(r.address));
-        FMain->Cb_Type_UserReg[i]->setCurrentIndex(r.type);
-        FMain->Edit_NewValUserReg[i]->setText(QLatin1String(r.value));
+        NumberedControl<QLineEdit>(FMain, "Edit", i + 1)->setText(QLatin1String(r.name));
+        NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->setText(QLatin1String(r.address));
+        NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", i + 1)->setCurrentIndex(r.type);
+        NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", i + 1)->setText(QLatin1String(r.value));
         const bool valid = i < 4;
-        FMain->Btn_SetValUserReg[i]->click();
+        NumberedControl<QPushButton>(FMain, "Btn_SetValUserReg", i + 1, 2)->click();
         if (!valid)
             continue;
         ++writes;
@@ -101,8 +102,14 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
     const size_t polls = Count(sim, kCmdUserRegPoll);
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdUserRegPoll) >= polls + 2; }, 3000));
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(WaitUntil([&] { return FMain->Edit_ActValUserReg[i]->text() == QLatin1String(rows[i].shown); }, 2000))
-            << rows[i].name << ": " << FMain->Edit_ActValUserReg[i]->text().toStdString();
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", i + 1)->text()
+                       == QLatin1String(rows[i].shown);
+            },
+            2000))
+            << rows[i].name << ": "
+            << NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", i + 1)->text().toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "studio/device/devinfo.h"
 #include "tests/device/studio_fixture.h"
 #include "tests/support/fake_link.h"
+#include "tests/support/controls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,9 +48,9 @@ protected:
     {
         Detach();
         Renew();
-        FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
         Attach();
-        FMain->LoadSettings->trigger();
+        Control<QAction>(FMain, "LoadSettings")->trigger();
         ASSERT_TRUE(mem->RunUntil([&] { return Settled() && !boxes.empty(); }, 3000));
         Run(100);
         boxes.clear();
@@ -101,8 +102,9 @@ protected:
     }
     void NoteStatus()
     {
-        const QString text = FMain->Label_Status->text();
-        const bool red = FMain->Label_Status->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        const QLabel* status = Control<QLabel>(FMain, "Label_Status");
+        const QString text = status->text();
+        const bool red = status->palette().color(QPalette::WindowText) == QColor(Qt::red);
         if (statuses.empty() || statuses.back().first != text || statuses.back().second != red)
             statuses.emplace_back(text, red);
     }
@@ -142,7 +144,7 @@ protected:
         return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
                && Studio->Link.TimerReadData.isActive();
     }
-    void Stop() { QTest::mouseClick(FMain->Btn_EmergencySTOP, Qt::LeftButton); }
+    void Stop() { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton); }
 
     std::unique_ptr<MemoryLink> mem;
     std::vector<std::pair<QString, bool>> statuses;
@@ -172,7 +174,8 @@ TEST_F(LinkMemory, StopDuringEachChainStepWithTheStepsRequestOrReplyLost)
                                                     << " lost, STOP after " << stopAfterMs << " ms");
                     Fresh();
                     Controller().Rule = FirstCopies(steps[step], 1, fate);
-                    (write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
+                    (write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))
+                        ->trigger();
                     ASSERT_TRUE(RunUntilSent(steps[step], 1, 3000));
                     Run(stopAfterMs);
                     Stop();
@@ -195,18 +198,18 @@ TEST_F(LinkMemory, ACommandDuringAChainStepDoesNotDropTheStepsWait)
 {
     // "Enable ON" clicked while a step's request is on its way: the command's wait displaces
     // the step's, which goes on after it, so a step whose request or reply was lost is resent.
-    FMain->Cb_SetToM1234->setChecked(false);
-    FMain->Cb_SetToM1->setChecked(true);
+    Control<QCheckBox>(FMain, "Cb_SetToM1234")->setChecked(false);
+    Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(true);
     for (const bool write : {true, false}) {
         for (const Fate fate : {Fate::LoseRequest, Fate::LoseReply, Fate::Answer}) {
             const Bytes step = write ? Bytes{0xB3} : Bytes{0x34};
             SCOPED_TRACE(testing::Message() << int(step[0]) << " fate " << int(fate));
             Fresh();
             Controller().Rule = FirstCopies(step, 1, fate);
-            (write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
+            (write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))->trigger();
             ASSERT_TRUE(RunUntilSent(step, 1, 3000));
             Run(5);
-            QTest::mouseClick(FMain->Btn_EnableON, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableON"), Qt::LeftButton);
             ASSERT_TRUE(RunNoting([&] { return Settled() && !boxes.empty(); }, 5000));
             EXPECT_EQ(CountExecuted({0x94, 0x01}), 1);
             EXPECT_TRUE(Shown(QStringLiteral("Output EN activated"), false));
@@ -228,7 +231,7 @@ TEST_F(LinkMemory, StopLostUpToFourTimesIsResentAndFiveTimesIsSaidInRed)
         Fresh();
         Controller().Rule = FirstCopies({0x96}, r.lost, Fate::LoseRequest);
         if (r.duringWrite) {
-            FMain->SaveSettings->trigger();
+            Control<QAction>(FMain, "SaveSettings")->trigger();
             ASSERT_TRUE(RunUntilSent({0xB3}, 1, 3000));
         }
         Stop();
@@ -251,7 +254,9 @@ TEST_F(LinkMemory, StopWithoutALinkIsSaidInRedAtOnce)
     Studio->Link.Online = false;
     Stop();
     NoteStatus();
-    EXPECT_TRUE(FMain->Label_Status->text().contains(QStringLiteral("The STOP did not reach the controller")));
+    EXPECT_TRUE(Control<QLabel>(FMain, "Label_Status")
+                    ->text()
+                    .contains(QStringLiteral("The STOP did not reach the controller")));
     EXPECT_EQ(CountSent({0x96}), 0);
 }
 
@@ -280,7 +285,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
                 controller.Hold = true;
             return Fate::Answer;
         };
-        (r.write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
+        (r.write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))->trigger();
         ASSERT_TRUE(RunNoting([&] { return Shown(r.notFinished, true); }, 3000));
         const QString red = statuses.back().first;
         EXPECT_TRUE(red.contains(QStringLiteral(". ") + r.notFinished)) << red.toStdString();
@@ -298,7 +303,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
         EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
         // Only the user starts it again, and then it runs to its end.
         Controller().Twice = false;
-        (r.write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
+        (r.write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))->trigger();
         ASSERT_TRUE(RunNoting([&] { return !boxes.empty(); }, 5000));
         EXPECT_EQ(Boxes(r.write ? "Settings saved to device." : "Settings read from device."), 1);
     }
@@ -310,7 +315,7 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
         SCOPED_TRACE(write ? "write" : "read");
         Fresh();
         Controller().Twice = true;
-        (write ? FMain->SaveSettings : FMain->LoadSettings)->trigger();
+        (write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))->trigger();
         ASSERT_TRUE(RunUntilSent(write ? Bytes{0xB3} : Bytes{0x33}, 1, 3000));
         Stop();
         ASSERT_TRUE(RunNoting([&] { return Settled() && !boxes.empty(); }, 5000));
@@ -377,7 +382,7 @@ TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
         Fresh();
         Controller().DelayMs = 30;
         Controller().LoseEvery = 3;
-        FMain->SaveSettings->trigger();
+        Control<QAction>(FMain, "SaveSettings")->trigger();
         Run(30 + run * 250 / (runs - 1));
         Stop();
         RunNoting([&] { return Settled() && (!boxes.empty() || Shown(kWriteNotFinished, true)); }, 10000);

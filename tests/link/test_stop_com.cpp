@@ -10,6 +10,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/testutil.h"
+#include "tests/support/controls.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,16 +43,17 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
     ASSERT_TRUE(sim.Start());
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Settled() && device->ReceivedCount(0x36) >= 1; }, 5000));
-    FMain->PageControl1->setCurrentWidget(FMain->Page_Config);
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     sim.SetReplyDelay(30);
     sim.SetLoseEvery(3);
 
     // Every status text shown, and whether it was red.
     std::vector<std::pair<QString, bool>> statuses;
+    QLabel* const statusLine = Control<QLabel>(FMain, "Label_Status");
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QString text = FMain->Label_Status->text();
-        const bool red = FMain->Label_Status->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        const QString text = statusLine->text();
+        const bool red = statusLine->palette().color(QPalette::WindowText) == QColor(Qt::red);
         if (statuses.empty() || statuses.back() != std::make_pair(text, red))
             statuses.emplace_back(text, red);
     });
@@ -62,6 +64,8 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
                            [&](const auto& s) { return s.second && s.first.contains(notFinished); });
     };
 
+    QAction* const save = Control<QAction>(FMain, "SaveSettings");
+    QPushButton* const stop = Control<QPushButton>(FMain, "Btn_EmergencySTOP");
     const int runs = 20;
     int stopsOnce = 0, accounted = 0, finished = 0;
     for (int run = 0; run < runs; ++run) {
@@ -72,10 +76,10 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         const int stops = device->ReceivedCount(0x96);
         const int written[] = {device->ReceivedCount(0xB2), device->ReceivedCount(0xB3), device->ReceivedCount(0xB4),
                                device->ReceivedCount(0xB5)};
-        FMain->SaveSettings->trigger();
+        save->trigger();
         bool pressed = false;
         QTimer::singleShot(30 + run * 250 / (runs - 1), [&] {
-            QTest::mouseClick(FMain->Btn_EmergencySTOP, Qt::LeftButton);
+            QTest::mouseClick(stop, Qt::LeftButton);
             pressed = true;
         });
         EXPECT_TRUE(WaitUntil([&] { return pressed && Settled() && (!boxes.boxes.isEmpty() || saidInRed()); }, 10000));

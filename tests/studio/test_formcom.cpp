@@ -18,6 +18,7 @@
 #include "tests/fixtures/sim_controller.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/controls.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -176,7 +177,8 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOk));
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "1.22");
     EXPECT_EQ(FormCom->Label_HardwareInfo->text(), "2.50");
-    EXPECT_EQ(FMain->ConnectionStatus->text(), "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
+    EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(),
+              "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
     EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
     // Answered (5), or already waiting (7) for the settings read that the identity starts.
     EXPECT_TRUE(Studio->Link.SearchState == 5 || Studio->Link.SearchState == 7) << Studio->Link.SearchState;
@@ -186,7 +188,7 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_FALSE(Studio->Link.Serial()->IsOpen());
-    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+    EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
 }
 
 TEST_F(LinkTest, APortThatDoesNotOpenShowsPortClosed)
@@ -273,7 +275,7 @@ TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_FALSE(Studio->Link.Online);
     EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
-    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+    EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "---");
 }
 

@@ -6,9 +6,11 @@
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
+#include "tests/support/controls.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -59,20 +61,20 @@ TEST(StartUp, WindowsInOrderOnceEachOnlyMainVisible)
 TEST(StartUp, MainWindowFrameAfterStart)
 {
     EXPECT_EQ(FMain->windowTitle(), "TQ5271-PC  ver.: 1.25");
-    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
-    EXPECT_EQ(WidgetColor(FMain->ConnectionStatus), ColorFromBGR(0x667CFD));
-    EXPECT_EQ(FMain->Label_Status->text(), "...");
-    EXPECT_FALSE(FMain->siLangCombo1->isVisible());
-    EXPECT_EQ(FMain->PageControl1->currentWidget(), FMain->Page_Control);
-    EXPECT_EQ(FMain->ComboBox_RunProgBank->count(), 6);
-    EXPECT_EQ(FMain->ComboBox_RunPosBank->count(), 8);
-    EXPECT_EQ(FMain->ComboBox_RunPosBank->currentText(), "1");
+    EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
+    EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "ConnectionStatus")), ColorFromBGR(0x667CFD));
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "...");
+    EXPECT_FALSE(Control<QComboBox>(FMain, "siLangCombo1")->isVisible());
+    EXPECT_EQ(Control<QTabWidget>(FMain, "PageControl1")->currentWidget(), Control<QWidget>(FMain, "Page_Control"));
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunProgBank")->count(), 6);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunPosBank")->count(), 8);
+    EXPECT_EQ(Control<QComboBox>(FMain, "ComboBox_RunPosBank")->currentText(), "1");
     // The menu, in English after the switch.
     QStringList menus;
     for (QAction* a : FMain->menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{"Connection", "Configuration", "Tools", "Options", "Info"}));
-    EXPECT_EQ(FMain->SaveSettingsToFile->text(), "Save config. to file");
+    EXPECT_EQ(Control<QAction>(FMain, "SaveSettingsToFile")->text(), "Save config. to file");
 }
 
 TEST(StartUp, LanguageSwitchCoversExactlyTheTwentyEight)
@@ -90,8 +92,8 @@ TEST(StartUp, LanguageSwitchCoversExactlyTheTwentyEight)
     EXPECT_EQ(StudioWindow("THelp_EN")->windowTitle(), "Output EN (ENABLE)");
     EXPECT_EQ(FormCom->windowTitle(), "Connection setting");
     // An empty English entry keeps the Polish text.
-    EXPECT_EQ(FMain->Btn_JogCtrl->text(), "MANUAL");
-    EXPECT_EQ(FMain->Label1->text(), "Status:");
+    EXPECT_EQ(Control<QPushButton>(FMain, "Btn_JogCtrl")->text(), "MANUAL");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label1")->text(), "Status:");
     EXPECT_EQ(FormCom->comSerial->text(), "COM0");
     EXPECT_EQ(FMain->siLang1.GetText("IDS_168"), "Connected to ");
 }
@@ -99,16 +101,16 @@ TEST(StartUp, LanguageSwitchCoversExactlyTheTwentyEight)
 TEST(StartUp, ShowConnectedAndStatusLine)
 {
     FMain->ShowDisconnected();
-    EXPECT_EQ(FMain->ConnectionStatus->text(), "No connection");
+    EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
     FMain->SetStatus("Done");
-    EXPECT_TRUE(FMain->TimerStatusOff.isActive());
-    const int first = FMain->TimerStatusOff.remainingTime();
-    WaitUntil([&] { return FMain->TimerStatusOff.remainingTime() < first; }, 500);
+    EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
+    const int first = Control<QTimer>(FMain, "TimerStatusOff")->remainingTime();
+    WaitUntil([&] { return Control<QTimer>(FMain, "TimerStatusOff")->remainingTime() < first; }, 500);
     FMain->SetStatus("Again"); // a later reply does not restart the 3 s
-    EXPECT_LT(FMain->TimerStatusOff.remainingTime(), first);
+    EXPECT_LT(Control<QTimer>(FMain, "TimerStatusOff")->remainingTime(), first);
     FMain->TimerStatusOffTimer();
-    EXPECT_EQ(FMain->Label_Status->text(), "...");
-    EXPECT_FALSE(FMain->TimerStatusOff.isActive());
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "...");
+    EXPECT_FALSE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
 }
 
 TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
@@ -119,7 +121,7 @@ TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
     Studio->Device.DevInfo.FirmwareVersion = 1.22f;
     const QSize window = FMain->size();
     FMain->ShowConnected();
-    QLabel* panel = FMain->ConnectionStatus;
+    QLabel* panel = Control<QLabel>(FMain, "ConnectionStatus");
     const QString text = panel->text();
     EXPECT_EQ(text, "Connected to TQ5271 ver.: 1.22  (4-axis motion controller 0123456)");
     FMain->grab(); // lays out and paints
@@ -138,14 +140,26 @@ TEST(Config, FirstStartGivesDefaults)
 {
     QFile::remove(ConfigPath());
     Restart();
-    EXPECT_EQ(FMain->DecimalPoint, 2);
+    EXPECT_EQ(FMain->DecimalPoint(), 2);
     for (int i = 0; i < TFMain::kUserRegRows; ++i) {
-        EXPECT_EQ(FMain->Edit[i]->text(), QStringLiteral("Rejestr ") + QChar('A' + i));
-        EXPECT_EQ(FMain->Edit_AddrUserReg[i]->text(), QString::number(2 * i));
-        EXPECT_EQ(FMain->Cb_Type_UserReg[i]->currentIndex(), 0);
-        EXPECT_EQ(FMain->Edit[i]->objectName(), QStringLiteral("Edit%1").arg(i + 1));
+        EXPECT_EQ(NumberedControl<QLineEdit>(FMain, "Edit", i + 1)->text(),
+                  QStringLiteral("Rejestr ") + QChar('A' + i));
+        EXPECT_EQ(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->text(), QString::number(2 * i));
+        EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", i + 1)->currentIndex(), 0);
     }
-    EXPECT_EQ(FMain->Btn_SetValUserReg[0]->objectName(), "Btn_SetValUserReg01");
+    // The number in a control's name is the row it stands in on the page.
+    auto* grid = Control<QWidget>(FMain, "Page_UserRegs")->findChild<QGridLayout*>();
+    ASSERT_TRUE(grid);
+    auto rowOf = [grid](QWidget* w) {
+        int row = -1, col = -1, rows = 0, cols = 0;
+        grid->getItemPosition(grid->indexOf(w), &row, &col, &rows, &cols);
+        return row;
+    };
+    for (int n = 1; n <= TFMain::kUserRegRows; ++n) {
+        EXPECT_EQ(rowOf(NumberedControl<QLineEdit>(FMain, "Edit", n)), n);
+        EXPECT_EQ(rowOf(NumberedControl<QLineEdit>(FMain, "Edit_NewValUserReg", n)), n);
+        EXPECT_EQ(rowOf(NumberedControl<QPushButton>(FMain, "Btn_SetValUserReg", n, 2)), n);
+    }
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_TRUE(FormCom->comUSBHID->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
@@ -156,23 +170,23 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
 {
     QFile::remove(ConfigPath());
     Restart();
-    FMain->Edit[0]->setText(QString::fromUtf8("Oś X"));
-    FMain->Edit_AddrUserReg[0]->setText("abc"); // not a number: kept as typed
-    FMain->Edit_AddrUserReg[14]->setText("-7");
-    FMain->Cb_Type_UserReg[3]->setCurrentIndex(3);
+    NumberedControl<QLineEdit>(FMain, "Edit", 1)->setText(QString::fromUtf8("Oś X"));
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->setText("abc"); // not a number: kept as typed
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 15)->setText("-7");
+    NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->setCurrentIndex(3);
     FormCom->comSerial->setChecked(true);
     FormCom->ComboBox_ComName->setCurrentIndex(6);
     FMain->FormClose();
 
-    FMain->Edit[0]->clear();
-    FMain->Edit_AddrUserReg[0]->clear();
+    NumberedControl<QLineEdit>(FMain, "Edit", 1)->clear();
+    NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->clear();
     FormCom->comUSBHID->setChecked(true);
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     Restart();
-    EXPECT_EQ(FMain->Edit[0]->text(), QString::fromUtf8("Oś X"));
-    EXPECT_EQ(FMain->Edit_AddrUserReg[0]->text(), "abc");
-    EXPECT_EQ(FMain->Edit_AddrUserReg[14]->text(), "-7");
-    EXPECT_EQ(FMain->Cb_Type_UserReg[3]->currentIndex(), 3);
+    EXPECT_EQ(NumberedControl<QLineEdit>(FMain, "Edit", 1)->text(), QString::fromUtf8("Oś X"));
+    EXPECT_EQ(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->text(), "abc");
+    EXPECT_EQ(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 15)->text(), "-7");
+    EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->currentIndex(), 3);
     EXPECT_TRUE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
     EXPECT_EQ(Studio->Link.ComType, 1);
@@ -190,10 +204,10 @@ TEST(Config, DamagedFileGivesDefaults)
     WriteConfig(QByteArray("\xFF\xFE garbage\n[Settings]\nDecimalPoint=zwei\n[UserRegister]\nEdit2_type=9\n"
                            "Edit3_type=x\nEdit4_name\n[Communication]\nSerialEnable=yes\nSerialComName=500\n", 120));
     Restart();
-    EXPECT_EQ(FMain->DecimalPoint, 2);
-    EXPECT_EQ(FMain->Cb_Type_UserReg[1]->currentIndex(), -1); // outside the list: no type
-    EXPECT_EQ(FMain->Cb_Type_UserReg[2]->currentIndex(), 0);
-    EXPECT_EQ(FMain->Edit[3]->text(), "Rejestr D");
+    EXPECT_EQ(FMain->DecimalPoint(), 2);
+    EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 2)->currentIndex(), -1); // outside the list: no type
+    EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 3)->currentIndex(), 0);
+    EXPECT_EQ(NumberedControl<QLineEdit>(FMain, "Edit", 4)->text(), "Rejestr D");
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentIndex(), 0);
 }

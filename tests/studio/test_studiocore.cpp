@@ -150,14 +150,17 @@ TEST_F(StudioCoreTest, AChainRequestNotAnsweredEndsTheChainAndItsLateRepliesRunN
     EXPECT_EQ(CountSent({0x32, 3}), 0);
 }
 
-TEST_F(StudioCoreTest, ARequestOfNoChainNotAnsweredStopsNoChain)
+TEST_F(StudioCoreTest, ARequestOfNoChainNotAnsweredLeavesTheChainRunning)
 {
     mem.controller.Rule = [](const Bytes& r, int) {
         return r[0] == 0x94 ? MemoryController::LoseRequest : MemoryController::Answer;
     };
+    mem.controller.Hold = true; // the chain's reply is late
+    core->StartSettingsRead();
     core->Send(ReqDriveCommand(0x94, 0x01));
     ASSERT_TRUE(mem.RunUntil([&] { return !unanswered.empty(); }, 3000));
     EXPECT_EQ(unanswered.front(), (std::pair<uint8_t, int>{0x94, SettingsChain::None}));
+    EXPECT_EQ(core->Device.SettingsChainState.Running(), SettingsChain::Read);
 }
 
 TEST_F(StudioCoreTest, TheLinkGoingDuringAChainReportsItNotFinished)

@@ -16,6 +16,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -127,9 +128,9 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     FKdxProg->MainTimerOnline();
     // The user chooses "start on input IN8" on the main window.
     struct ModeBack {
-        ~ModeBack() { FMain->Rb_RunProgramMode->SetItemIndex(0); }
+        ~ModeBack() { Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(0); }
     } modeBack;
-    FMain->Rb_RunProgramMode->Item(2)->click();
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(2)->click();
     ASSERT_EQ(FMain->ProgramStartMode(), 2);
 
     const std::pair<const char*, std::function<void()>> starts[] = {
@@ -148,7 +149,7 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     }
 
     // Back to starting from the application: the same button sends the start command.
-    FMain->Rb_RunProgramMode->Item(0)->click();
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     MessageBoxRecorder boxes;
     const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
     ASSERT_EQ(sent.size(), 1u);

@@ -9,6 +9,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -73,12 +74,12 @@ TEST(ProgramPage, CompiledFileChecks)
         // A good file first, so that a refused one can be seen to change nothing.
         MessageBoxRecorder boxes;
         FMain->OpenKdxToProg(WriteFile(dir, "good.kdx", KdxBytes(7, 1, 0x77)));
-        ASSERT_TRUE(FMain->Bt_UploadProgram->isEnabled());
+        ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
         const QByteArray before = EncodeKdx(ProgramImage, PositionImage);
         boxes.boxes.clear();
 
         FMain->OpenKdxToProg(WriteFile(dir, "case.kdx", c.bytes));
-        EXPECT_EQ(FMain->Bt_UploadProgram->isEnabled(), c.accepted) << c.name;
+        EXPECT_EQ(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled(), c.accepted) << c.name;
         ASSERT_EQ(boxes.boxes.size(), 1) << c.name;
         EXPECT_EQ(boxes.boxes[0].text, c.boxText) << c.name;
         EXPECT_EQ(boxes.boxes[0].caption, "Program file") << c.name;
@@ -126,38 +127,38 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
 TEST(ProgramPage, StartPauseStopPayloads)
 {
     MessageBoxRecorder boxes;
-    FMain->ComboBox_RunProgBank->setCurrentIndex(2);
-    FMain->ComboBox_RunPosBank->setCurrentIndex(1);
-    auto sent = SentWhile([] { FMain->Btn_Prog_Start->click(); });
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(2);
+    Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(1);
+    auto sent = SentWhile([] { Control<QPushButton>(FMain, "Btn_Prog_Start")->click(); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], QByteArray::fromHex("be02010000"));
 
-    FMain->ComboBox_RunProgBank->setCurrentIndex(5);
-    FMain->ComboBox_RunPosBank->setCurrentIndex(7);
-    sent = SentWhile([] { FMain->Btn_Prog_Start->click(); });
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(5);
+    Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(7);
+    sent = SentWhile([] { Control<QPushButton>(FMain, "Btn_Prog_Start")->click(); });
     EXPECT_EQ(sent.at(0), QByteArray::fromHex("be05070000"));
 
     // A chooser without a choice sends the first bank, never 0xFF.
-    FMain->ComboBox_RunProgBank->setCurrentIndex(-1);
-    FMain->ComboBox_RunPosBank->setCurrentIndex(-1);
-    sent = SentWhile([] { FMain->Btn_Prog_Start->click(); });
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(-1);
+    Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(-1);
+    sent = SentWhile([] { Control<QPushButton>(FMain, "Btn_Prog_Start")->click(); });
     EXPECT_EQ(sent.at(0), QByteArray::fromHex("be00000000"));
-    FMain->ComboBox_RunProgBank->setCurrentIndex(0);
-    FMain->ComboBox_RunPosBank->setCurrentIndex(0);
+    Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(0);
+    Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(0);
 
-    sent = SentWhile([] { FMain->Btn_Prog_Pause->click(); });
+    sent = SentWhile([] { Control<QPushButton>(FMain, "Btn_Prog_Pause")->click(); });
     EXPECT_EQ(sent.at(0), QByteArray::fromHex("c0"));
-    sent = SentWhile([] { FMain->Btn_Prog_Stop->click(); });
+    sent = SentWhile([] { Control<QPushButton>(FMain, "Btn_Prog_Stop")->click(); });
     EXPECT_EQ(sent.at(0), QByteArray::fromHex("bf"));
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     // Start mode "by input IN8": the box, nothing sent.
-    FMain->Rb_RunProgramMode->SetItemIndex(2);
-    sent = SentWhile([] { FMain->Btn_Prog_Start->click(); });
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(2);
+    sent = SentWhile([] { Control<QPushButton>(FMain, "Btn_Prog_Start")->click(); });
     EXPECT_TRUE(sent.empty());
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.boxes[0].text.startsWith("The program runs only with the input IN8."));
     EXPECT_EQ(boxes.boxes[0].caption, "Starting the program.");
     EXPECT_EQ(boxes.boxes[0].icon(), unsigned(MB_ICONINFORMATION));
-    FMain->Rb_RunProgramMode->SetItemIndex(0);
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(0);
 }
