@@ -83,12 +83,9 @@ public:
         QApplication::processEvents();
         // The link's periodic timers and the windows', as they run at this moment.
         const std::pair<const char*, QTimer*> timers[] = {
-            {"TimerCom", &core_.Link.TimerCom},
-            {"TimeCheckConnection", &core_.Link.TimeCheckConnection},
-            {"TimerReadData", &core_.Link.TimerReadData},
-            {"TimDisplay", &FPreview->TimDisplay},
-            {"TimerDraw", &FVisualisation->TimerDraw},
-            {"UploadTimerDisplay", &FormUpload->TimerDisplay},
+            {"TimerCom", &core_.Link.TimerCom},           {"TimeCheckConnection", &core_.Link.TimeCheckConnection},
+            {"TimerReadData", &core_.Link.TimerReadData}, {"TimDisplay", &FPreview->TimDisplay},
+            {"TimerDraw", &FVisualisation->TimerDraw},    {"UploadTimerDisplay", &FormUpload->TimerDisplay},
         };
         for (const auto& [name, t] : timers) {
             if (!t->isActive())

@@ -131,8 +131,8 @@ void TFMain::DisplayDataTimer()
                                  g_readOuts[1][axis].Of(axes.Position(axis), decimalPoint_, sep, PositionText));
             }
             for (int i = 0; i < 4; ++i)
-                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(Studio->Device.DevStatus.EncoderPosition(i), decimalPoint_,
-                                                              sep, EncoderPositionText));
+                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(Studio->Device.DevStatus.EncoderPosition(i),
+                                                              decimalPoint_, sep, EncoderPositionText));
         } catch (const std::exception&) {
         }
         ManualControlLock(ManualControlLocked(Studio->Device.DevStatus.ProgramState()));
