@@ -4,7 +4,7 @@
 #include "common/userlocale.h"
 #include "platform/colors.h"
 #include "studio/device/commands.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QComboBox>
@@ -82,8 +82,8 @@ TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
     NumberedControl<QLineEdit>(FMain, "Edit_ActValUserReg", 6)->setText(QStringLiteral("kept"));
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 7)->setText(QStringLiteral("501"));
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 8)->setText(QStringLiteral("abc"));
-    ReplySlots({"FF FE 00 00", "FF FE 00 00", "00 00 00 01", "00 00 3F C0", "00 00 7F C0", "00 07 00 00",
-                "00 07 00 00", "00 07 00 00", "00 09 00 00"});
+    ReplySlots({"FF FE 00 00", "FF FE 00 00", "00 00 00 01", "00 00 3F C0", "00 00 7F C0", "00 07 00 00", "00 07 00 00",
+                "00 07 00 00", "00 09 00 00"});
 
     EXPECT_EQ(Shown(1), "-2");
     EXPECT_EQ(Shown(2), "65534");
@@ -93,7 +93,7 @@ TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
     EXPECT_EQ(Shown(9), "9");
     for (int row : {1, 2, 3, 4, 9})
         EXPECT_EQ(ShownColour(row), ColorFromBGR(0x87D8AF)) << row;
-    EXPECT_EQ(ShownColour(5), ColorFromBGR(0x667CFD));  // NaN cannot be shown
+    EXPECT_EQ(ShownColour(5), ColorFromBGR(0x667CFD)); // NaN cannot be shown
     // Addresses outside the area show no value, not the value of register 0 asked in their place.
     for (int row : {7, 8}) {
         EXPECT_EQ(Shown(row), "") << row;
@@ -105,7 +105,7 @@ TEST_F(UserRegsPage, SlotsAreShownByEachRowsType)
     FMain->SetDecimalPoint(4);
     ReplySlots({"FF FE 00 00", "FF FE 00 00", "00 00 00 01", "00 00 3F C0"});
     EXPECT_EQ(Shown(4), "1,5000");
-    EXPECT_EQ(Status(), "...");  // a poll reply writes no status text
+    EXPECT_EQ(Status(), "..."); // a poll reply writes no status text
 }
 
 TEST_F(UserRegsPage, SetButtonsWriteTheirOwnRow)
@@ -153,13 +153,9 @@ TEST_F(UserRegsPage, BadRowsSendNothing)
         bool addressRed;
         bool valueRed;
     } cases[] = {
-        {"abc", kRegWord, "1", true, false},
-        {"501", kRegWord, "1", true, false},
-        {"-1", kRegDint, "1", true, false},
-        {"10", -1, "1", false, true},  // a row without a type
-        {"10", kRegWord, "1,5", false, true},
-        {"10", kRegReal, "1e40", false, true},
-        {"10", kRegDint, "", false, true},
+        {"abc", kRegWord, "1", true, false},  {"501", kRegWord, "1", true, false},   {"-1", kRegDint, "1", true, false},
+        {"10", -1, "1", false, true}, // a row without a type
+        {"10", kRegWord, "1,5", false, true}, {"10", kRegReal, "1e40", false, true}, {"10", kRegDint, "", false, true},
     };
     const QColor red = ColorFromBGR(0x667CFD);
     for (const Case& c : cases) {

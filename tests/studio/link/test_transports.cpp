@@ -106,8 +106,8 @@ TEST(ComSerialTransport, APriorityFrameLeavesRightAfterTheWriteInProgress)
     }
     cv.notify_all();
     // In order: the write held, the frame it was holding up, the priority frame, the queued one.
-    const Bytes expected = {0xEA, 0x01, 0x0A, 0x00, 0x00, 0xEA, 0x01, 0x0B, 0x00, 0x00,
-                            0xEA, 0x02, 0x96, 0x0F, 0x00, 0x00, 0xEA, 0x01, 0x0E, 0x00, 0x00};
+    const Bytes expected = {0xEA, 0x01, 0x0A, 0x00, 0x00, 0xEA, 0x01, 0x0B, 0x00, 0x00, 0xEA,
+                            0x02, 0x96, 0x0F, 0x00, 0x00, 0xEA, 0x01, 0x0E, 0x00, 0x00};
     ASSERT_TRUE(sim.WaitForReceived(expected.size(), 3000));
     EXPECT_TRUE(WaitUntil([&] { return !port.WriteInProgress(); }));
     EXPECT_EQ(sim.Received(), expected);
@@ -121,7 +121,8 @@ namespace {
 class HidTransportTest : public ::testing::Test {
 protected:
     HidTransportTest()
-        : controller(&backend), hid(&controller)
+        : controller(&backend)
+        , hid(&controller)
     {
         hid.SetDeviceName(QStringLiteral("TQ5271"));
     }

@@ -9,7 +9,7 @@
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfvisualisation.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
 
 #include <QCheckBox>
@@ -41,7 +41,10 @@ void WriteDecimalPoint(const QString& value)
     ASSERT_TRUE(ini.UpdateFile());
 }
 
-int StoredDecimalPoint() { return TIniFile(ConfigPath()).ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), -99); }
+int StoredDecimalPoint()
+{
+    return TIniFile(ConfigPath()).ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), -99);
+}
 
 class XYView : public ::testing::Test {
 protected:
@@ -52,7 +55,7 @@ protected:
         v->EditOffsetX->setText(QStringLiteral("250"));
         v->EditOffsetY->setText(QStringLiteral("250"));
         v->CB_ShowCoord->setChecked(false);
-        v->TimerDraw.stop();  // ticks are stepped by hand here
+        v->TimerDraw.stop(); // ticks are stepped by hand here
         // Pen and last point at the centre: the first tick may join the previous test's
         // last point to it or hold it back as a jump, the second moves the pen there. The
         // picture is cleared after them, so no line of theirs stays.
@@ -116,7 +119,7 @@ TEST_F(XYView, TraceStatusCursorAndMarker)
     EXPECT_EQ(v->StatusText(0), "Kursor X:50 Y:150");
     v->EditOffsetX->setText(QStringLiteral("abc"));
     v->ImgMouseMove(10, 10);
-    EXPECT_EQ(v->StatusText(0), "Kursor X:50 Y:150");  // not updated
+    EXPECT_EQ(v->StatusText(0), "Kursor X:50 Y:150"); // not updated
     v->EditOffsetX->setText(QStringLiteral("250"));
     EXPECT_EQ(v->StatusText(2), "");
 
@@ -152,7 +155,7 @@ TEST_F(XYView, HugeAndInvalidPositionsStayDrawable)
     v->EditScale->setText(QStringLiteral("1e30"));
     SetPositions(1e30f, 1e30f);
     v->TimerDrawTimer();
-    v->TimerDrawTimer();  // the far point joined to itself: nothing to draw, nothing to break
+    v->TimerDrawTimer(); // the far point joined to itself: nothing to draw, nothing to break
     EXPECT_EQ(v->StatusText(1), "Pozycja aktualna X:1000000 Y:-1000000");
     v->EditScale->setText(QStringLiteral("0,5"));
     SetPositions(10, 10);
@@ -218,7 +221,7 @@ TEST(SettingsWindow, DecimalPointRoundTrip)
     const int saved = FMain->DecimalPoint();
     QFile::remove(ConfigPath());
     FSettings->show();
-    EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 2);  // no file: 2
+    EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 2); // no file: 2
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
     FSettings->BtnOKClick();
     EXPECT_FALSE(FSettings->isVisible());
@@ -308,7 +311,7 @@ TEST(AboutBox, FiveLinesAndTheLink)
     EXPECT_EQ(FInfo->Label_WWW->cursor().shape(), Qt::PointingHandCursor);
     FInfo->Label_WWWMouseLeave();
     EXPECT_EQ(FInfo->Label_WWW->palette().color(QPalette::WindowText), QColor(Qt::black));
-    FInfo->Label_WWW->setText(QStringLiteral("file:///etc/passwd"));  // the caption is never what opens
+    FInfo->Label_WWW->setText(QStringLiteral("file:///etc/passwd")); // the caption is never what opens
     FInfo->Label_WWWMouseUp();
     FInfo->Label_WWW->setText(QLatin1String(TFInfo::kWebCaption));
     SetShellOpenHook(previous);
@@ -330,7 +333,8 @@ TEST(ConnectorsWindow, PictureOfTheNumberedTerminals)
             names.insert(g.title.startsWith('M') ? g.title + ' ' + n : n);
     }
     EXPECT_EQ(next, 68);
-    for (const char* n : {"+5", "GN", "A", "B", "C", "RX", "TX", "A1", "A2", "I1", "I8", "O1", "O8", "M1 CLK", "M4 EN", "M2 DIR"})
+    for (const char* n :
+         {"+5", "GN", "A", "B", "C", "RX", "TX", "A1", "A2", "I1", "I8", "O1", "O8", "M1 CLK", "M4 EN", "M2 DIR"})
         EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
     const QImage img = DrawConnectorsPicture();
     EXPECT_EQ(img.size(), QSize(761, 425));
@@ -338,5 +342,5 @@ TEST(ConnectorsWindow, PictureOfTheNumberedTerminals)
     for (int y = 0; y < img.height(); y += 7)
         for (int x = 0; x < img.width(); x += 7)
             colours.insert(img.pixel(x, y));
-    EXPECT_GT(colours.size(), 8);  // a drawing, not a blank
+    EXPECT_GT(colours.size(), 8); // a drawing, not a blank
 }

@@ -27,8 +27,9 @@ void ResetBlocks()
 QString Lookup(const QString& key)
 {
     static const QHash<QString, QString> texts = {
-        {"IDS_326", "Drives configuration"}, {"IDS_327", "Driver M"}, {"IDS_329", "I/O config."},
-        {"IDS_330", "Input: IN"}, {"IDS_331", "Analog 0-10V config."}, {"IDS_332", "Input 0-10V: AIN"},
+        {"IDS_326", "Drives configuration"}, {"IDS_327", "Driver M"},
+        {"IDS_329", "I/O config."},          {"IDS_330", "Input: IN"},
+        {"IDS_331", "Analog 0-10V config."}, {"IDS_332", "Input 0-10V: AIN"},
         {"IDS_333", "RS485 config."},
     };
     return texts.value(key, QStringLiteral("?") + key);
@@ -114,9 +115,9 @@ TEST(ParamCells, ValidTextsAndKeys)
         const char* text;
         bool valid;
     } cells[] = {
-        {"12", true},   {"-12", true},  {"+1.5", true}, {"1,5", true}, {"1.5", true}, {",5", true},
-        {"5.", true},   {"-", false},   {"+", false},   {",", false},  {".", false},  {"-,", false},
-        {"", false},    {"abc", false}, {"1.2.3", false}, {"1e5", false}, {" 1", false}, {"1-", false},
+        {"12", true}, {"-12", true},  {"+1.5", true},   {"1,5", true},  {"1.5", true}, {",5", true},
+        {"5.", true}, {"-", false},   {"+", false},     {",", false},   {".", false},  {"-,", false},
+        {"", false},  {"abc", false}, {"1.2.3", false}, {"1e5", false}, {" 1", false}, {"1-", false},
     };
     for (const auto& c : cells)
         EXPECT_EQ(IsParamCellText(gear, QString::fromLatin1(c.text)), c.valid) << c.text;
@@ -239,10 +240,13 @@ TEST_P(Locales, FileRoundTripWithEveryKeyInOrder)
         sections << QStringLiteral("Axis%1").arg(i);
     for (int i = 0; i < 20; ++i)
         sections << QStringLiteral("IN%1").arg(i);
-    sections << "AIN0" << "AIN1" << "KDX_PROGRAM";
+    sections << "AIN0"
+             << "AIN1"
+             << "KDX_PROGRAM";
     EXPECT_EQ(ini.ReadSections(), sections);
-    EXPECT_EQ(ini.ReadSection("Axis2").join(' '),
-              "Unit Gear Acc Dec Vel MotResol EncResol EncOffset HomeMode LimitMode InKL InKR PosCtrlMode ErrCtrlMode Kp");
+    EXPECT_EQ(
+        ini.ReadSection("Axis2").join(' '),
+        "Unit Gear Acc Dec Vel MotResol EncResol EncOffset HomeMode LimitMode InKL InKR PosCtrlMode ErrCtrlMode Kp");
     EXPECT_EQ(ini.ReadSection("IN7").join(' '), "Filter Level Int");
     EXPECT_EQ(ini.ReadSection("AIN1").join(' '), "LoVal HiVal Baud ID");
     EXPECT_EQ(ini.ReadSection("KDX_PROGRAM").join(' '), "Activate ProgBankToRun PosBankToRun");
@@ -310,7 +314,7 @@ TEST_P(Locales, FileDefaultsAndFaults)
     EXPECT_EQ(a.Unit, 3);
     EXPECT_EQ(a.Gear, 2.75f); // the other locale's separator reads its real value
     EXPECT_EQ(a.Acc, 12.5f);
-    EXPECT_EQ(a.Dec, 10.0f);  // no number: the default
+    EXPECT_EQ(a.Dec, 10.0f); // no number: the default
     EXPECT_EQ(a.Vel, 7.25f);
     EXPECT_EQ(a.MotResol, 70000 & 0xFFFF);
     EXPECT_EQ(a.Kp, 255);
@@ -365,9 +369,10 @@ TEST(DeviceConfigFloats, WrittenWholeAndReadBackExactly)
         float v;
         const char* text;
     } rows[] = {
-        {12.0f, "12"}, {-3.0f, "-3"}, {0.0f, "0"}, {-0.0f, "0"}, {12.7f, "12.7"}, {-3.9f, "-3.9"},
-        {0.1f, "0.1"}, {1e-7f, "1e-07"}, {16777216.0f, "16777216"}, {3e9f, "3000000000"}, {-0.5f, "-0.5"},
-        {1.0f / 3.0f, "0.33333334"},
+        {12.0f, "12"},        {-3.0f, "-3"},    {0.0f, "0"},
+        {-0.0f, "0"},         {12.7f, "12.7"},  {-3.9f, "-3.9"},
+        {0.1f, "0.1"},        {1e-7f, "1e-07"}, {16777216.0f, "16777216"},
+        {3e9f, "3000000000"}, {-0.5f, "-0.5"},  {1.0f / 3.0f, "0.33333334"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(DeviceConfigFloatText(r.v), r.text) << r.v;
@@ -400,8 +405,13 @@ TEST(AxisCalculator, PulsesGearAndUnits)
         float revolution;
         const char* dot;
     } gears[] = {
-        {12800, 5, "2560"}, {3200, 1, "3200"}, {10000, 0.001f, "10000000"}, {200, 3, "66.666664"},
-        {400, 99999, "0.0040000398"}, {1, 99999, "0.0000100001"}, {102400, 0.001f, "1.0239999E+008"},
+        {12800, 5, "2560"},
+        {3200, 1, "3200"},
+        {10000, 0.001f, "10000000"},
+        {200, 3, "66.666664"},
+        {400, 99999, "0.0040000398"},
+        {1, 99999, "0.0000100001"},
+        {102400, 0.001f, "1.0239999E+008"},
         {1000, 0.3f, "3333.3333"},
     };
     for (const auto& g : gears) {
@@ -423,8 +433,8 @@ TEST(AxisCalculator, PulsesGearAndUnits)
         const char* option;
         const char* label;
     } units[] = {
-        {false, 0, "mm", "mm"}, {false, 1, "cm", "cm"}, {false, 2, "m", "m"},    {false, 3, "imp", "imp"},
-        {true, 0, "obr", "obr."}, {true, 1, "st", "st."}, {true, 2, "m", ""},    {true, 3, "imp", "imp"},
+        {false, 0, "mm", "mm"},   {false, 1, "cm", "cm"}, {false, 2, "m", "m"}, {false, 3, "imp", "imp"},
+        {true, 0, "obr", "obr."}, {true, 1, "st", "st."}, {true, 2, "m", ""},   {true, 3, "imp", "imp"},
     };
     for (const auto& u : units) {
         EXPECT_EQ(UnitOptionFor(u.rotary, u.button), u.option);
@@ -457,8 +467,8 @@ TEST(AxisCalculator, OkStoresTwelveTextsIntoOneDrive)
     v.stopWhenBlocked = true;
     v.kp = "3";
     StoreAxisConfig(AxisParams[2], v);
-    const char* expect[] = {"st", "12345678901", "12800", "1600", "-5", "HOME3", "KL+KR", "ENC2B", "OFF", "",
-                            "ERRMODE 0", "3"};
+    const char* expect[] = {"st",    "12345678901", "12800", "1600", "-5",        "HOME3",
+                            "KL+KR", "ENC2B",       "OFF",   "",     "ERRMODE 0", "3"};
     for (int i = 0; i < kAxisParamCount; ++i)
         EXPECT_EQ(AxisParams[2][i].Value, expect[i]) << i;
     for (int d : {0, 1, 3})
@@ -469,7 +479,9 @@ TEST(AxisCalculator, OkStoresTwelveTextsIntoOneDrive)
         bool kl, kr, stop;
         const char* limit;
         const char* errctr;
-    } rows[] = {{false, false, false, "OFF", "NONE"}, {true, false, false, "KL", "NONE"}, {false, true, true, "KR", "ERRMODE 0"}};
+    } rows[] = {{false, false, false, "OFF", "NONE"},
+                {true, false, false, "KL", "NONE"},
+                {false, true, true, "KR", "ERRMODE 0"}};
     for (const auto& r : rows) {
         v.limitKL = r.kl;
         v.limitKR = r.kr;

@@ -4,7 +4,7 @@
 #include "platform/colors.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/params.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QCheckBox>
@@ -55,7 +55,10 @@ protected:
             Control<QCheckBox>(FMain, "Cb_SetToM1234")->click();
     }
 
-    QString LastSent() const { return sent.empty() ? QString() : ToHex(Bytes(sent.back()), int(sent.back().payload.size())); }
+    QString LastSent() const
+    {
+        return sent.empty() ? QString() : ToHex(Bytes(sent.back()), int(sent.back().payload.size()));
+    }
     static const uint8_t* Bytes(const Sent& s) { return reinterpret_cast<const uint8_t*>(s.payload.constData()); }
 
     void Connected()
@@ -304,10 +307,14 @@ TEST_F(ManualPage, StatusTextsAndColours)
         const char* text;
         uint32_t color;
     } rows[] = {
-        {0, "Off", 0xD3D3D3},           {1, "On", 0x00A5FF},
-        {2, "Velocity mode ", 0x00FFA5}, {3, "Position mode", 0x00FFA5},
-        {4, "Position reached", 0xE6D8AD}, {6, "Homing", 0x00FFA5},
-        {8, "Position correction", 0x00A5FF}, {9, "Limit L", 0x00A5FF},
+        {0, "Off", 0xD3D3D3},
+        {1, "On", 0x00A5FF},
+        {2, "Velocity mode ", 0x00FFA5},
+        {3, "Position mode", 0x00FFA5},
+        {4, "Position reached", 0xE6D8AD},
+        {6, "Homing", 0x00FFA5},
+        {8, "Position correction", 0x00A5FF},
+        {9, "Limit L", 0x00A5FF},
         {10, "Limit R", 0x00A5FF},
     };
     for (const auto& r : rows) {

@@ -10,7 +10,7 @@
 #include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/controls.h"
 

@@ -3,7 +3,7 @@
 #include "studio/device/commands.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -114,7 +114,7 @@ TEST(Replies, UserRegisterSlotsReadBigEndianWords)
         uint8_t type;
         double value;
     } cases[] = {
-        {0, kRegWord, 1}, {0, kRegDint, 1}, {1, kRegDint, 65536}, {2, kRegInt, -2},
+        {0, kRegWord, 1},     {0, kRegDint, 1},   {1, kRegDint, 65536}, {2, kRegInt, -2},
         {2, kRegWord, 65534}, {3, kRegReal, 1.5}, {4, kRegDint, -1},
     };
     for (const auto& c : cases)
@@ -154,7 +154,7 @@ TEST(Replies, SettingsBlocksRoundTripThroughTheirReplies)
     for (int i = 1; i <= 60; ++i)
         in.bytes[i] = uint8_t(i);
     sInputSettings inputs[kInputCount];
-    ReplyInputSettings(Payload({0x33}).data(), inputs);  // zeros stay zeros
+    ReplyInputSettings(Payload({0x33}).data(), inputs); // zeros stay zeros
     EXPECT_EQ(inputs[19].Int, 0);
     auto pi = Payload({0x33});
     std::memcpy(pi.data() + 1, in.bytes + 1, 60);
@@ -188,8 +188,8 @@ TEST(Replies, SettingsBlocksRoundTripThroughTheirReplies)
 TEST(Replies, AcknowledgementClassByCode)
 {
     for (int code = 0; code < 256; ++code) {
-        const bool data = code == 0x0A || code == 0x0B || (code >= 0x32 && code <= 0x35) ||
-                          (code >= 0xB2 && code <= 0xB4) || code == 0xE4;
+        const bool data = code == 0x0A || code == 0x0B || (code >= 0x32 && code <= 0x35)
+                          || (code >= 0xB2 && code <= 0xB4) || code == 0xE4;
         EXPECT_EQ(IsAckClassReply(uint8_t(code)), !data) << code;
     }
 }

@@ -9,7 +9,7 @@
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
 #include "studio/windows/tfaxisconfig.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
 #include "tests/support/controls.h"
 
@@ -296,7 +296,7 @@ TEST_P(ConfigPage, OptionListOverTheCell)
 TEST_P(ConfigPage, CopyToAnotherChannel)
 {
     ChooseNode(2);
-    Type(12, QStringLiteral("42")); // stored by the copy itself
+    Type(12, QStringLiteral("42"));                                   // stored by the copy itself
     Control<QComboBox>(FMain, "ComboBox_CopyTo")->setCurrentIndex(1); // M2: the channel itself
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_CopyParam"), Qt::LeftButton);
     EXPECT_EQ(AxisParams[1][11].Value, "42");
@@ -484,7 +484,8 @@ void ResetConfigurator()
     c->Cb_StopWhenBlocked->setChecked(false);
     for (QComboBox* b : {c->Cb_HomeMode, c->Cb_InputL, c->Cb_InputR, c->Edit_CotrolPosMode})
         b->setCurrentIndex(0);
-    for (QWidget* w : std::initializer_list<QWidget*>{c->Edit_ServoResol, c->Edit_RevCoef, c->Edit_Gear, c->ComboBox_StepDiv})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{c->Edit_ServoResol, c->Edit_RevCoef, c->Edit_Gear, c->ComboBox_StepDiv})
         ResetWidgetColor(w);
 }
 
@@ -588,8 +589,8 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     c->Cb_StopWhenBlocked->setChecked(true);
     c->Btn_OKClick();
     EXPECT_FALSE(c->isVisible());
-    EXPECT_EQ(Values(2), QStringList({"st", "2000", "4000", "1600", "-5", "HOME3", "KL+KR", "ENC1B", "OFF",
-                                      "ENCODER", "ERRMODE 0", "12345678901"}));
+    EXPECT_EQ(Values(2), QStringList({"st", "2000", "4000", "1600", "-5", "HOME3", "KL+KR", "ENC1B", "OFF", "ENCODER",
+                                      "ERRMODE 0", "12345678901"}));
     for (int d : {0, 1, 3})
         EXPECT_EQ(Values(d)[1], "0") << d;
 

@@ -289,8 +289,7 @@ TEST_F(LinkCoreTest, ANewWaitGetsItsOwnFullResendPeriod)
     link->SendCmd(0xBF);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 60) {
-    } // the first wait's period runs on without its timer firing
+    while (t.elapsed() < 60) {} // the first wait's period runs on without its timer firing
     link->SendCmd(0xC0);
     EXPECT_GE(link->TimerTimeout.remainingTime(), 90);
     EXPECT_EQ(link->ResendsLeft, 4);

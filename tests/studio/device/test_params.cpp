@@ -3,7 +3,7 @@
 #include "common/numtext.h"
 #include "common/userlocale.h"
 #include "studio/device/params.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Separators, Params, ::testing::Values('.', ','));
 
 TEST(ParamTemplates, NamesOptionsAndTexts)
 {
-    const char* axisNames[] = {"UNIT", "GEAR", "MOTRES", "ENCRES", "ENCOFFS", "HOME",
-                               "LIMIT", "HOME_KL", "HOME_KR", "POSCTR", "ERRCTR", "KP"};
+    const char* axisNames[] = {"UNIT",  "GEAR",    "MOTRES",  "ENCRES", "ENCOFFS", "HOME",
+                               "LIMIT", "HOME_KL", "HOME_KR", "POSCTR", "ERRCTR",  "KP"};
     for (int i = 0; i < kAxisParamCount; ++i) {
         EXPECT_EQ(AxisParamTemplate[i].Name, axisNames[i]);
         EXPECT_EQ(AxisParamTemplate[i].Number, i);
@@ -97,10 +97,10 @@ TEST(FixedFormat, PrecisionAndDecimals)
         int precision, digits;
         const char* text;
     } cases[] = {
-        {1000.0, 8, 3, "1000.000"}, {2.5, 8, 3, "2.500"},      {10.0, 5, 3, "10.000"},
-        {12345.678, 5, 3, "12346.000"}, {-0.0004, 5, 3, "0.000"}, {1234.56, 6, 1, "1234.6"},
-        {-1234.56, 6, 2, "-1234.56"}, {12.3456, 6, 2, "12.35"},  {12.7, 6, 0, "13"},
-        {0.0, 8, 3, "0.000"},       {99999.95, 5, 3, "1E+005"}, {123456.0, 5, 3, "1.2346E+005"},
+        {1000.0, 8, 3, "1000.000"},     {2.5, 8, 3, "2.500"},       {10.0, 5, 3, "10.000"},
+        {12345.678, 5, 3, "12346.000"}, {-0.0004, 5, 3, "0.000"},   {1234.56, 6, 1, "1234.6"},
+        {-1234.56, 6, 2, "-1234.56"},   {12.3456, 6, 2, "12.35"},   {12.7, 6, 0, "13"},
+        {0.0, 8, 3, "0.000"},           {99999.95, 5, 3, "1E+005"}, {123456.0, 5, 3, "1.2346E+005"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatFixedPrecision(c.v, c.precision, c.digits, '.'), c.text) << c.v;
@@ -131,7 +131,7 @@ TEST_P(Params, BlocksToTables)
     EXPECT_EQ(m2[2].Value, "200");
     EXPECT_EQ(m2[4].Value, "65535");
     EXPECT_EQ(m2[7].Value, "OFF");
-    EXPECT_EQ(m2[8].Value, "IN3");  // an index beyond the list keeps the old text
+    EXPECT_EQ(m2[8].Value, "IN3"); // an index beyond the list keeps the old text
     EXPECT_EQ(m2[11].Value, "255");
     EXPECT_EQ(AxisParams[0][1].Value, L("0.000"));
     EXPECT_EQ(AxisParams[0][0].Value, "imp");
@@ -140,7 +140,7 @@ TEST_P(Params, BlocksToTables)
     EXPECT_EQ(AnalogParams[1][0].Value, L("1.2346E+005"));
     EXPECT_EQ(CommParams[0][0].Value, "57600");
     EXPECT_EQ(CommParams[0][1].Value, "5");
-    EXPECT_EQ(CommParams[1][0].Value, "1200");  // not an option, shown as the number
+    EXPECT_EQ(CommParams[1][0].Value, "1200"); // not an option, shown as the number
 
     // Texts are cut to eleven characters.
     AxisSettings[0].Gear = 12345678.9f;
@@ -163,7 +163,7 @@ TEST_P(Params, TablesToBlocks)
     m1[4].SetValue(L("12.9"));
     m1[7].SetValue("ENC2A");
     m1[11].SetValue("3");
-    AxisParams[1][0].SetValue("obr.");  // no such option: the field keeps its value
+    AxisParams[1][0].SetValue("obr."); // no such option: the field keeps its value
     AxisSettings[1].Unit = 4;
     InputParams[3][0].SetValue("1s");
     InputParams[3][1].SetValue("LOW");
@@ -171,7 +171,7 @@ TEST_P(Params, TablesToBlocks)
     CommParams[0][0].SetValue("115200");
     CommParams[0][1].SetValue("17");
     CommSettings[1].Baud = 9600;
-    CommParams[1][0].SetValue("1200");  // not an option: unchanged
+    CommParams[1][0].SetValue("1200"); // not an option: unchanged
     ParamsToSettings();
 
     const sAxisSettings& b = AxisSettings[0];
@@ -274,9 +274,9 @@ TEST_P(Params, TextsThatAreNoNumbersRaiseTheConversionError)
 TEST_P(Params, UneditedTextsWriteBackTheValuesRead)
 {
     AxisSettings[0].Gear = 1234.56789f;
-    AxisSettings[1].Gear = 12345678.9f;  // its text is cut to eleven characters
+    AxisSettings[1].Gear = 12345678.9f; // its text is cut to eleven characters
     AxisSettings[2].Gear = std::nanf("");
-    AxisSettings[0].InKL = 21;           // beyond the option list
+    AxisSettings[0].InKL = 21; // beyond the option list
     AxisSettings[3].EncOffset = 65535;
     AnalogSettings[0].LoVal = 0.123456f;
     AnalogSettings[1].HiVal = 123456.7f;
@@ -287,7 +287,7 @@ TEST_P(Params, UneditedTextsWriteBackTheValuesRead)
 
     // Another locale meanwhile changes nothing for texts left alone.
     SetUserLocale(GetParam() == '.' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-    AxisParams[3][11].SetValue("9");  // one edited cell
+    AxisParams[3][11].SetValue("9"); // one edited cell
     ParamsToSettings();
     for (int d = 0; d < kAxisCount; ++d) {
         EXPECT_EQ(Bits(AxisSettings[d].Gear), Bits(axisRead[d].Gear)) << d;

@@ -6,7 +6,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "platform/colors.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/controls.h"
 
@@ -59,7 +59,8 @@ TEST_F(Loop, RecordsFollowTheController)
     EXPECT_EQ(Studio->Device.DevInfo.Name, "TQ5271");
     // The identity starts the settings read, which runs its whole chain.
     EXPECT_EQ(sim.ReceivedCount(kCmdReadAxisSettings), 4);
-    for (uint8_t code : {kCmdReadInputSettings, kCmdReadAnalogSettings, kCmdReadCommSettings, kCmdReadProgStartSettings})
+    for (uint8_t code :
+         {kCmdReadInputSettings, kCmdReadAnalogSettings, kCmdReadCommSettings, kCmdReadProgStartSettings})
         EXPECT_EQ(sim.ReceivedCount(code), 1) << int(code);
     EXPECT_EQ(Status(), "Settings read from device");
 

@@ -1,7 +1,7 @@
 // User-register rows without their window: write requests by type, slots by type, which
 // addresses name a register, and the decimals setting.
 #include "studio/device/userregs.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,11 @@ TEST(UserRegWrite, RequestsByType)
         const char* head;
     } cases[] = {
         {"10", kRegDint, "70000", "8E 02 0A00 70110100"},
-        {"10", kRegWord, "70000", "8E 00 0A00 7011"},     // 70000 mod 65536 = 4464
+        {"10", kRegWord, "70000", "8E 00 0A00 7011"}, // 70000 mod 65536 = 4464
         {"3", kRegInt, "-2", "8E 01 0300 FEFF"},
         {"500", kRegWord, "65535", "8E 00 F401 FFFF"},
         {" 7 ", kRegDint, "-1", "8E 02 0700 FFFFFFFF"},
-        {"4", kRegReal, "1.5", "8E 03 0400 0000C03F"},   // either separator
+        {"4", kRegReal, "1.5", "8E 03 0400 0000C03F"}, // either separator
         {"4", kRegReal, "1,5", "8E 03 0400 0000C03F"},
         {"0", kRegReal, "-2", "8E 03 0000 000000C0"},
     };
@@ -55,7 +55,7 @@ TEST(UserRegWrite, NothingIsBuiltFromABadRow)
         {"501", kRegWord, "1", UserRegWriteFault::Address},
         {"-1", kRegWord, "1", UserRegWriteFault::Address},
         {"65536", kRegDint, "1", UserRegWriteFault::Address},
-        {"10", -1, "1", UserRegWriteFault::Type},          // a stored type outside the list
+        {"10", -1, "1", UserRegWriteFault::Type}, // a stored type outside the list
         {"10", 4, "1", UserRegWriteFault::Type},
         {"10", kRegWord, "1.5", UserRegWriteFault::Value},
         {"10", kRegInt, "", UserRegWriteFault::Value},
@@ -83,13 +83,13 @@ TEST(UserRegSlot, DecodedByTheRowsType)
     } cases[] = {
         {"FF FE 00 00", kRegInt, 2, '.', "-2", true},
         {"FF FE 00 00", kRegWord, 2, '.', "65534", true},
-        {"00 01 00 00", kRegDint, 2, '.', "1", true},      // low word first
+        {"00 01 00 00", kRegDint, 2, '.', "1", true}, // low word first
         {"00 00 00 01", kRegDint, 2, '.', "65536", true},
         {"FF FF FF FF", kRegDint, 2, '.', "-1", true},
         {"00 00 3F C0", kRegReal, 2, '.', "1.50", true},
         {"00 00 3F C0", kRegReal, 2, ',', "1,50", true},
         {"00 00 3F C0", kRegReal, 0, '.', "2", true},
-        {"00 00 3F C0", kRegReal, 9, '.', "1.5000", true},  // a stored setting beyond 4 shows 4
+        {"00 00 3F C0", kRegReal, 9, '.', "1.5000", true}, // a stored setting beyond 4 shows 4
         {"00 00 7F C0", kRegReal, 2, '.', "NAN", false},
         {"00 00 7F 80", kRegReal, 2, '.', "INF", false},
         {"00 00 3F C0", -1, 2, '.', "", false},

@@ -4,7 +4,7 @@
 #include "studio/device/commands.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 #include "tests/fixtures/sim_device.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,10 @@
 namespace {
 class Sim : public ::testing::Test {
 protected:
-    Sim() { sim.SetClock([this] { return now; }); }
+    Sim()
+    {
+        sim.SetClock([this] { return now; });
+    }
 
     std::vector<uint8_t> Ask(const Request& r)
     {
@@ -57,14 +60,29 @@ TEST_F(Sim, ReplyLengthsFollowTheCommandSet)
         Request r;
         size_t length;
     } cases[] = {
-        {ReqDeviceInfo(), 57},          {ReqStatusPoll(jog), 63},        {ReqAxisPoll(jog), 37},
-        {ReqUserRegPoll(addresses), 61}, {ReqWatchPoll(watch), 49},       {ReqReadAxisSettings(0), 32},
-        {ReqReadInputSettings(), 61},   {ReqReadAnalogSettings(), 17},   {ReqReadCommSettings(), 11},
-        {ReqReadProgStartSettings(), 4}, {ReqInputSimulation(1), 1},      {ReqUserRegWriteInt(0, 0, 1), 1},
-        {ReqDriveCommand(kCmdStop, 15), 1}, {ReqRamp(1, 1, 1, 1), 2},    {ReqMotion(kCmdMoveAbsolute, 1, 1), 1},
-        {ReqMotion(kCmdSpeedAbsolute, 1, 1), 2}, {ReqWriteAxisSettings(0, {}), 2},
-        {ReqWriteInputSettings(InputSettings), 1}, {ReqProgramStart(0, 0), 3}, {ReqProgramStop(), 1},
-        {ReqStepNext(), 1},             {ReqClearBreakpoint(), 1},       {ReqFactoryRestore(), 1},
+        {ReqDeviceInfo(), 57},
+        {ReqStatusPoll(jog), 63},
+        {ReqAxisPoll(jog), 37},
+        {ReqUserRegPoll(addresses), 61},
+        {ReqWatchPoll(watch), 49},
+        {ReqReadAxisSettings(0), 32},
+        {ReqReadInputSettings(), 61},
+        {ReqReadAnalogSettings(), 17},
+        {ReqReadCommSettings(), 11},
+        {ReqReadProgStartSettings(), 4},
+        {ReqInputSimulation(1), 1},
+        {ReqUserRegWriteInt(0, 0, 1), 1},
+        {ReqDriveCommand(kCmdStop, 15), 1},
+        {ReqRamp(1, 1, 1, 1), 2},
+        {ReqMotion(kCmdMoveAbsolute, 1, 1), 1},
+        {ReqMotion(kCmdSpeedAbsolute, 1, 1), 2},
+        {ReqWriteAxisSettings(0, {}), 2},
+        {ReqWriteInputSettings(InputSettings), 1},
+        {ReqProgramStart(0, 0), 3},
+        {ReqProgramStop(), 1},
+        {ReqStepNext(), 1},
+        {ReqClearBreakpoint(), 1},
+        {ReqFactoryRestore(), 1},
     };
     for (const auto& c : cases) {
         const auto reply = Ask(c.r);
@@ -129,7 +147,7 @@ TEST_F(Sim, SpeedsAboveTheMaximumAreLimitedAndReported)
     Ask(ReqDriveCommand(kCmdEnableOn, 0x0F));
     EXPECT_EQ(Ask(ReqMotion(kCmdSpeedAbsolute, 0x0F, -12)), Hex("9B 0F"));
     EXPECT_EQ(Axes().Speed(3), -10.0f);
-    EXPECT_EQ(Ask(ReqMotion(kCmdSpeedRelative, 0x01, 15)), Hex("9C 00"));  // -10 + 15
+    EXPECT_EQ(Ask(ReqMotion(kCmdSpeedRelative, 0x01, 15)), Hex("9C 00")); // -10 + 15
     EXPECT_EQ(Axes().Speed(0), 5.0f);
     EXPECT_EQ(Ask(ReqMotion(kCmdSpeedRelative, 0x01, 15)), Hex("9C 01"));
     EXPECT_EQ(Ask(ReqMotion(kCmdHoming, 0x02, 30)), Hex("9D 02"));
@@ -138,7 +156,7 @@ TEST_F(Sim, SpeedsAboveTheMaximumAreLimitedAndReported)
 TEST_F(Sim, DrivesMoveInTime)
 {
     Ask(ReqRamp(0x01, 4, 5, 5));
-    Ask(ReqMotion(kCmdMoveAbsolute, 0x01, 2));  // a drive that is off stays
+    Ask(ReqMotion(kCmdMoveAbsolute, 0x01, 2)); // a drive that is off stays
     EXPECT_EQ(Axes().Status(0), 0);
 
     Ask(ReqDriveCommand(kCmdEnableOn, 0x01));
@@ -157,7 +175,7 @@ TEST_F(Sim, DrivesMoveInTime)
     EXPECT_FLOAT_EQ(a.Position(0), 2.0f);
     EXPECT_EQ(a.Speed(0), 0.0f);
     const sDevStatus s = Status();
-    EXPECT_EQ(s.EncoderCount(0), 2000);  // Gear 1000 pulses per unit
+    EXPECT_EQ(s.EncoderCount(0), 2000); // Gear 1000 pulses per unit
     EXPECT_FLOAT_EQ(s.EncoderPosition(0), 2.0f);
 
     Ask(ReqMotion(kCmdMoveRelative, 0x01, -1));
@@ -220,7 +238,7 @@ TEST_F(Sim, UserRegistersAndWatchValues)
     EXPECT_EQ(ReplyUserRegValue(p.data(), 2, kRegInt), -2);
     EXPECT_EQ(ReplyUserRegValue(p.data(), 3, kRegWord), 65534);
     EXPECT_EQ(ReplyUserRegValue(p.data(), 4, kRegReal), 1.5);
-    EXPECT_EQ(ReplyUserRegValue(p.data(), 5, kRegDint), 0);  // the word after the area reads 0
+    EXPECT_EQ(ReplyUserRegValue(p.data(), 5, kRegDint), 0); // the word after the area reads 0
 
     sim.Variables[3] = 2.5f;
     sim.RegisterValues[{0x21, 2}] = -7.0f;
@@ -254,7 +272,7 @@ TEST_F(Sim, UploadedProgramStartsWithItsChecksum)
 
     EXPECT_EQ(start(3, crc, 2), Hex("BC 0000"));
     EXPECT_EQ(record(0), Hex("BC 0100"));
-    EXPECT_EQ(record(0), Hex("BC 0100"));  // a resent record: asked for the next again
+    EXPECT_EQ(record(0), Hex("BC 0100")); // a resent record: asked for the next again
     EXPECT_EQ(record(1), Hex("BC 0200"));
     EXPECT_EQ(record(2), Hex("BC FFFF"));
 

@@ -6,7 +6,7 @@
 #include "studio/device/devinfo.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QLineEdit>
@@ -36,11 +36,11 @@ TEST_F(Dispatch, ReplyTable)
     const struct {
         const char* reply;
         bool pollingBefore;
-        int waiting;         // code of the request waiting for its acknowledgement
-        const char* status;  // "..." when the reply writes none
+        int waiting;        // code of the request waiting for its acknowledgement
+        const char* status; // "..." when the reply writes none
         bool ackEnded;
         bool pollingAfter;
-        bool box = false;    // the settings transfer's box (B5, E4 on any page)
+        bool box = false; // the settings transfer's box (B5, E4 on any page)
     } rows[] = {
         // Poll replies never end a command's wait and leave polling as it is.
         {"0A", false, 0x94, "...", false, false},
@@ -160,7 +160,8 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
     EXPECT_TRUE(sent[0].wait);
     EXPECT_FALSE(Polling());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The device has an older version of the firmware. It is strongly recommended to update it.");
+    EXPECT_EQ(boxes[0].text,
+              "The device has an older version of the firmware. It is strongly recommended to update it.");
     EXPECT_EQ(boxes[0].caption, "Firmware version:");
     EXPECT_EQ(boxes[0].icon(), unsigned(MB_ICONWARNING));
 
@@ -257,8 +258,8 @@ TEST_F(Dispatch, RecordsFollowTheirReplies)
 TEST_F(Dispatch, RequestsLeaveThroughTheSenderOfTheirKind)
 {
     const int16_t jog[4] = {1, 2, 3, 4};
-    const Request requests[] = {ReqStatusPoll(jog), ReqMotion(kCmdMoveRelative, 1, 2.0f), ReqDeviceInfo(),
-                                ReqStepNext(), ReqDriveCommand(kCmdEnableOn, 6), ReqProgramStart(2, 0),
+    const Request requests[] = {ReqStatusPoll(jog),  ReqMotion(kCmdMoveRelative, 1, 2.0f), ReqDeviceInfo(),
+                                ReqStepNext(),       ReqDriveCommand(kCmdEnableOn, 6),     ReqProgramStart(2, 0),
                                 ReqClearBreakpoint()};
     for (const Request& r : requests) {
         SCOPED_TRACE(int(r.Code()));

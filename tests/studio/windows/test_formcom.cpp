@@ -73,7 +73,10 @@ size_t CountCode(const std::vector<Bytes>& payloads, uint8_t code)
     return n;
 }
 
-Bytes Payloads(const std::vector<Bytes>& reports, size_t i) { return Bytes(reports.at(i).begin() + 1, reports.at(i).end()); }
+Bytes Payloads(const std::vector<Bytes>& reports, size_t i)
+{
+    return Bytes(reports.at(i).begin() + 1, reports.at(i).end());
+}
 
 class LinkTest : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include "studio/device/iopreview.h"
 #include "studio/device/jogkeys.h"
 #include "studio/device/manualcommands.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -20,13 +20,10 @@ TEST(ManualCommands, SelectionMask)
         bool drives[4];
         uint8_t mask;
     } rows[] = {
-        {false, {false, false, false, false}, 0x00},
-        {false, {true, false, false, false}, 0x01},
-        {false, {false, true, true, false}, 0x06},
-        {false, {true, true, true, true}, 0x0F},
+        {false, {false, false, false, false}, 0x00}, {false, {true, false, false, false}, 0x01},
+        {false, {false, true, true, false}, 0x06},   {false, {true, true, true, true}, 0x0F},
         {true, {false, false, false, false}, 0x0F}, // "All" wins whatever the drive boxes hold
-        {true, {false, true, false, false}, 0x0F},
-        {false, {false, false, false, true}, 0x08},
+        {true, {false, true, false, false}, 0x0F},   {false, {false, false, false, true}, 0x08},
     };
     for (const auto& r : rows)
         EXPECT_EQ(SelectedAxisMask(r.all, r.drives), r.mask);
@@ -48,11 +45,16 @@ TEST(ManualCommands, CodesByButton)
         uint8_t code;
         const char* edit;
     } rows[] = {
-        {"Btn_SetSpeed1", false, false, 0x9B, "Edit_Speed1"}, {"Btn_SetSpeed1", true, false, 0x9C, "Edit_Speed1"},
-        {"Btn_SetSpeed2", false, true, 0x9B, "Edit_Speed2"},  {"Btn_SetSpeed2", true, true, 0x9C, "Edit_Speed2"},
-        {"Btn_SetPos1", false, false, 0x9A, "Edit_Pos1"},     {"Btn_SetPos1", false, true, 0x99, "Edit_Pos1"},
-        {"Btn_SetPos2", true, false, 0x9A, "Edit_Pos2"},      {"Btn_SetPos2", true, true, 0x99, "Edit_Pos2"},
-        {"Btn_SetHome", true, true, 0x9D, "Edit_Home"},       {"Btn_SetHome", false, false, 0x9D, "Edit_Home"},
+        {"Btn_SetSpeed1", false, false, 0x9B, "Edit_Speed1"},
+        {"Btn_SetSpeed1", true, false, 0x9C, "Edit_Speed1"},
+        {"Btn_SetSpeed2", false, true, 0x9B, "Edit_Speed2"},
+        {"Btn_SetSpeed2", true, true, 0x9C, "Edit_Speed2"},
+        {"Btn_SetPos1", false, false, 0x9A, "Edit_Pos1"},
+        {"Btn_SetPos1", false, true, 0x99, "Edit_Pos1"},
+        {"Btn_SetPos2", true, false, 0x9A, "Edit_Pos2"},
+        {"Btn_SetPos2", true, true, 0x99, "Edit_Pos2"},
+        {"Btn_SetHome", true, true, 0x9D, "Edit_Home"},
+        {"Btn_SetHome", false, false, 0x9D, "Edit_Home"},
         {"Btn_MSTOP", true, true, 0x00, ""},
     };
     for (const auto& r : rows) {
@@ -81,11 +83,11 @@ TEST(DriveStatus, LookPerState)
         const char* text;
         uint32_t color;
     } rows[] = {
-        {0, DriveStatusLook::Steady, "IDS_298", 0xD3D3D3}, {1, DriveStatusLook::Steady, "IDS_299", 0x00A5FF},
-        {2, DriveStatusLook::Steady, "IDS_300", 0x00FFA5}, {3, DriveStatusLook::Steady, "IDS_301", 0x00FFA5},
-        {4, DriveStatusLook::Steady, "IDS_302", 0xE6D8AD}, {5, DriveStatusLook::Blink, "IDS_305", 0},
-        {6, DriveStatusLook::Steady, "IDS_303", 0x00FFA5}, {7, DriveStatusLook::Blink, "IDS_306", 0},
-        {8, DriveStatusLook::Steady, "IDS_304", 0x00A5FF}, {9, DriveStatusLook::Steady, "Limit L", 0x00A5FF},
+        {0, DriveStatusLook::Steady, "IDS_298", 0xD3D3D3},  {1, DriveStatusLook::Steady, "IDS_299", 0x00A5FF},
+        {2, DriveStatusLook::Steady, "IDS_300", 0x00FFA5},  {3, DriveStatusLook::Steady, "IDS_301", 0x00FFA5},
+        {4, DriveStatusLook::Steady, "IDS_302", 0xE6D8AD},  {5, DriveStatusLook::Blink, "IDS_305", 0},
+        {6, DriveStatusLook::Steady, "IDS_303", 0x00FFA5},  {7, DriveStatusLook::Blink, "IDS_306", 0},
+        {8, DriveStatusLook::Steady, "IDS_304", 0x00A5FF},  {9, DriveStatusLook::Steady, "Limit L", 0x00A5FF},
         {10, DriveStatusLook::Steady, "Limit R", 0x00A5FF},
     };
     for (const auto& r : rows) {
@@ -140,20 +142,37 @@ TEST(DriveStatus, Formats)
         int dp;
         const char* text;
     } rows[] = {
-        {'s', 12345.6f, 2, "12346"},   {'s', -12345.6f, 2, "-12346"}, {'s', 1234.56f, 2, "1234.6"},
+        {'s', 12345.6f, 2, "12346"},
+        {'s', -12345.6f, 2, "-12346"},
+        {'s', 1234.56f, 2, "1234.6"},
         {'s', -1234.56f, 2, "-1234.56"}, // only the signed value takes the one-decimal row
-        {'s', 12.3456f, 2, "12.35"},   {'s', -12.3456f, 2, "-12.35"}, {'s', 12.7f, 0, "13"},
-        {'s', 0.0f, 2, "0.00"},        {'s', 1000.0f, 3, "1000.0"},   {'s', 9999.5f, 2, "9999.5"},
-        {'s', 2500.0f, 4, "2500.0"},   {'s', -2500.0f, 4, "-2500.0000"}, // rounded to P 6, written with 4 decimals
-        {'s', 1.0e9f, 2, "1E+009"},    // more integer digits than P: exponent notation
-        {'p', -12345.6f, 2, "-12346"}, {'p', 12345.6f, 2, "12346"},   {'p', -1234.5f, 2, "-1234.5"},
-        {'p', 1234.5f, 2, "1234.5"},   {'p', 3.14159f, 3, "3.142"},   {'p', 123456789.0f, 1, "1.2345679E+008"},
-        {'e', 1.5f, 2, "1.50"},        {'e', 12345.678f, 2, "12345.70"}, {'e', -0.25f, 0, "0"},
-        {'s', nan, 2, "NAN"},          {'s', inf, 2, "INF"},          {'s', -inf, 2, "-INF"},
-        {'p', nan, 2, "NAN"},          {'p', -inf, 0, "-INF"},        {'e', inf, 2, "INF"},
+        {'s', 12.3456f, 2, "12.35"},
+        {'s', -12.3456f, 2, "-12.35"},
+        {'s', 12.7f, 0, "13"},
+        {'s', 0.0f, 2, "0.00"},
+        {'s', 1000.0f, 3, "1000.0"},
+        {'s', 9999.5f, 2, "9999.5"},
+        {'s', 2500.0f, 4, "2500.0"},
+        {'s', -2500.0f, 4, "-2500.0000"}, // rounded to P 6, written with 4 decimals
+        {'s', 1.0e9f, 2, "1E+009"},       // more integer digits than P: exponent notation
+        {'p', -12345.6f, 2, "-12346"},
+        {'p', 12345.6f, 2, "12346"},
+        {'p', -1234.5f, 2, "-1234.5"},
+        {'p', 1234.5f, 2, "1234.5"},
+        {'p', 3.14159f, 3, "3.142"},
+        {'p', 123456789.0f, 1, "1.2345679E+008"},
+        {'e', 1.5f, 2, "1.50"},
+        {'e', 12345.678f, 2, "12345.70"},
+        {'e', -0.25f, 0, "0"},
+        {'s', nan, 2, "NAN"},
+        {'s', inf, 2, "INF"},
+        {'s', -inf, 2, "-INF"},
+        {'p', nan, 2, "NAN"},
+        {'p', -inf, 0, "-INF"},
+        {'e', inf, 2, "INF"},
     };
     for (const auto& r : rows) {
-        const QString text = r.field == 's' ? SpeedText(r.value, r.dp, dot)
+        const QString text = r.field == 's'   ? SpeedText(r.value, r.dp, dot)
                              : r.field == 'p' ? PositionText(r.value, r.dp, dot)
                                               : EncoderPositionText(r.value, r.dp, dot);
         EXPECT_EQ(text, QLatin1String(r.text)) << r.field << " " << r.value << " dp " << r.dp;
@@ -226,9 +245,9 @@ TEST(JogKeys, ButtonsMatchTheirKeys)
         int key;
         bool keypad;
     } rows[] = {
-        {"Btn_NUM9", Qt::Key_9, true}, {"Btn_NUM8", Qt::Key_8, true}, {"Btn_NUM7", Qt::Key_7, true},
-        {"Btn_NUM6", Qt::Key_6, true}, {"Btn_NUM4", Qt::Key_4, true}, {"Btn_NUM3", Qt::Key_3, true},
-        {"Btn_NUM2", Qt::Key_2, true}, {"Btn_NUM1", Qt::Key_1, true}, {"Btn_KEY_W", Qt::Key_W, false},
+        {"Btn_NUM9", Qt::Key_9, true},   {"Btn_NUM8", Qt::Key_8, true},   {"Btn_NUM7", Qt::Key_7, true},
+        {"Btn_NUM6", Qt::Key_6, true},   {"Btn_NUM4", Qt::Key_4, true},   {"Btn_NUM3", Qt::Key_3, true},
+        {"Btn_NUM2", Qt::Key_2, true},   {"Btn_NUM1", Qt::Key_1, true},   {"Btn_KEY_W", Qt::Key_W, false},
         {"Btn_KEY_S", Qt::Key_S, false}, {"Btn_KEY_A", Qt::Key_A, false}, {"Btn_KEY_D", Qt::Key_D, false},
     };
     for (const auto& r : rows) {

@@ -5,7 +5,7 @@
 #include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "studio/device/devinfo.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/fake_link.h"
 #include "tests/support/controls.h"
 

@@ -103,8 +103,8 @@ TEST(ComPortNames, ResolveToDevicePaths)
         const char* path;
     } cases[] = {
         {"COM1", "/dev/pts/77"}, // the override wins over the machine's first device
-        {"COM2", "/dev/ttyS0"},   // the machine's second device
-        {"COM3", ""},             // no third device
+        {"COM2", "/dev/ttyS0"},  // the machine's second device
+        {"COM3", ""},            // no third device
         {"COM100", "/dev/pts/78"},
         {"com1", "/dev/pts/77"},
         {"COM0", ""},

@@ -20,10 +20,7 @@ Bytes Frame(const Bytes& payload)
 bool Check(const Bytes& b) { return CheckSerialFrame(b.data(), b.size()); }
 } // namespace
 
-TEST(SerialFrame, DeviceInformationRequestBytes)
-{
-    EXPECT_EQ(Frame({0x00}), (Bytes{0xEA, 0x01, 0x00, 0x51, 0xA4}));
-}
+TEST(SerialFrame, DeviceInformationRequestBytes) { EXPECT_EQ(Frame({0x00}), (Bytes{0xEA, 0x01, 0x00, 0x51, 0xA4})); }
 
 TEST(SerialFrame, PayloadsThatCannotBeFramed)
 {
@@ -97,7 +94,7 @@ Bytes Descriptor(bool withReportId)
     if (withReportId)
         d.insert(d.end(), {0x85, 0x01});
     d.insert(d.end(), {0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40, 0x09, 0x01, 0x81, 0x02, // input 64 bytes
-                       0x95, 0x40, 0x09, 0x01, 0x91, 0x02,                                          // output 64 bytes
+                       0x95, 0x40, 0x09, 0x01, 0x91, 0x02,                                           // output 64 bytes
                        0xC0});
     return d;
 }
@@ -153,7 +150,8 @@ struct StreamRun {
     std::vector<Bytes> got;
     void Feed(const Bytes& block, int64_t atMs)
     {
-        stream.Feed(block.data(), block.size(), atMs, [this](const uint8_t* p, size_t n) { got.emplace_back(p, p + n); });
+        stream.Feed(block.data(), block.size(), atMs,
+                    [this](const uint8_t* p, size_t n) { got.emplace_back(p, p + n); });
     }
 };
 
@@ -186,7 +184,10 @@ TEST(SerialFrameStream, BlocksThatEndAnywhere)
     StreamRun r;
     for (size_t i = 0; i < wire.size(); ++i) {
         r.Feed({wire[i]}, int64_t(i));
-        const size_t expected = i + 1 >= wire.size() ? 3u : i + 1 >= Frame(poll).size() + Frame(settings).size() ? 2u : i + 1 >= Frame(poll).size() ? 1u : 0u;
+        const size_t expected = i + 1 >= wire.size()                                   ? 3u
+                                : i + 1 >= Frame(poll).size() + Frame(settings).size() ? 2u
+                                : i + 1 >= Frame(poll).size()                          ? 1u
+                                                                                       : 0u;
         ASSERT_EQ(r.got.size(), expected) << i;
     }
 }
@@ -195,8 +196,8 @@ TEST(SerialFrameStream, BytesThatBeginNoFrameAreSkipped)
 {
     StreamRun r;
     Bytes bad = Frame({0x95});
-    bad[3] ^= 0xFF; // a wrong checksum
-    const Bytes tooLong = {0xEA, 64, 0x0A};  // longer than any reply
+    bad[3] ^= 0xFF;                         // a wrong checksum
+    const Bytes tooLong = {0xEA, 64, 0x0A}; // longer than any reply
     const Bytes empty = {0xEA, 0x00, 0x00, 0x00};
     r.Feed(Cat({{0x13, 0x37}, bad, tooLong, empty, Frame({0x96}), {0xEA}}), 0);
     EXPECT_EQ(r.got, (std::vector<Bytes>{{0x96}}));

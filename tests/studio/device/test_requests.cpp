@@ -1,6 +1,6 @@
 // Every request laid out byte by byte.
 #include "studio/device/commands.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -11,7 +11,7 @@ struct RequestCase {
     Request request;
     SendKind kind;
     int length;
-    const char* head;  // the leading bytes; every byte after them is 0
+    const char* head; // the leading bytes; every byte after them is 0
 };
 
 sAxisSettings SampleAxisBlock()

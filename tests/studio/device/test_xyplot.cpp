@@ -1,6 +1,6 @@
 // The X/Y view's arithmetic: positions to pixels, the jump filter, the cursor read-out.
 #include "studio/device/xyplot.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -28,20 +28,21 @@ TEST(XYPlot, PointsOfPositions)
         {"1", "250", "250", 0, 0, 250, 250},
         {"1", "250", "250", 100, 50, 350, 200},
         {"2", "0", "0", 10, 10, 20, 480},
-        {"0,5", "0", "0", 3, 3, 1, 498},         // either separator; truncated toward zero
+        {"0,5", "0", "0", 3, 3, 1, 498}, // either separator; truncated toward zero
         {"0.5", "0", "0", -3, -3, -1, 501},
-        {"1", "250", "250", nan, inf, 250, 250},  // not finite counts as 0
+        {"1", "250", "250", nan, inf, 250, 250}, // not finite counts as 0
         {"1", "250", "250", -inf, nan, 250, 250},
-        {"1", "250", "250", 3e38f, -3e38f, limit, limit},   // clamped, no undefined conversion
+        {"1", "250", "250", 3e38f, -3e38f, limit, limit}, // clamped, no undefined conversion
         {"1e30", "0", "0", 1e30f, 1e30f, limit, -limit},
-        {"1e300", "0", "0", 1, 1, 0, 0},          // a scale beyond a float does not convert
-        {"abc", "250", "250", 100, 100, 0, 0},    // a setting that does not convert gives 0
+        {"1e300", "0", "0", 1, 1, 0, 0},       // a scale beyond a float does not convert
+        {"abc", "250", "250", 100, 100, 0, 0}, // a setting that does not convert gives 0
         {"1", "x", "250", 100, 100, 0, 150},
         {"1", "250", "", 100, 100, 350, 0},
         {"1", "2147483647", "-2147483648", 1e9f, -1e9f, limit, limit},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.scale) + " " + c.ox + " " + c.oy + " " + std::to_string(c.m1) + " " + std::to_string(c.m2));
+        SCOPED_TRACE(std::string(c.scale) + " " + c.ox + " " + c.oy + " " + std::to_string(c.m1) + " "
+                     + std::to_string(c.m2));
         const XYPoint p = XYPlot::Point(Settings(c.scale, c.ox, c.oy), c.m1, c.m2);
         EXPECT_EQ(p.x, c.x);
         EXPECT_EQ(p.y, c.y);

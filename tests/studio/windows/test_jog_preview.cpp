@@ -7,7 +7,7 @@
 #include "studio/device/devstatus.h"
 #include "studio/windows/tfjog.h"
 #include "studio/windows/tfpreview.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
 
 #include <QKeyEvent>
@@ -296,8 +296,8 @@ TEST_F(Jog, ButtonsWhilePressed)
         QPushButton* button;
         V speeds;
     } rows[] = {
-        {FJog->Btn_NUM9, {500, 500, 0, 0}}, {FJog->Btn_NUM8, {0, 500, 0, 0}},  {FJog->Btn_NUM6, {500, 0, 0, 0}},
-        {FJog->Btn_NUM4, {-500, 0, 0, 0}},  {FJog->Btn_NUM2, {0, -500, 0, 0}}, {FJog->Btn_NUM1, {-500, -500, 0, 0}},
+        {FJog->Btn_NUM9, {500, 500, 0, 0}},  {FJog->Btn_NUM8, {0, 500, 0, 0}},  {FJog->Btn_NUM6, {500, 0, 0, 0}},
+        {FJog->Btn_NUM4, {-500, 0, 0, 0}},   {FJog->Btn_NUM2, {0, -500, 0, 0}}, {FJog->Btn_NUM1, {-500, -500, 0, 0}},
         {FJog->Btn_KEY_S, {0, 0, -1000, 0}}, {FJog->Btn_KEY_D, {0, 0, 0, 500}}, {FJog->Btn_KEY_A, {0, 0, 0, -500}},
     };
     FJog->Btn_SlowSpeed->setChecked(false);
@@ -462,10 +462,8 @@ TEST_F(Preview, SimulationButtonsSendTheWholeMask)
         QPushButton* button;
         const char* sent;
     } clicks[] = {
-        {FPreview->Btn_IN[3], "8C 08 00 00 00"},
-        {FPreview->Btn_OUT[7], "8D 80 00 00 00"},
-        {FPreview->Btn_IN[19], "8C 08 00 08 00"},
-        {FPreview->Btn_IN[3], "8C 00 00 08 00"},
+        {FPreview->Btn_IN[3], "8C 08 00 00 00"},  {FPreview->Btn_OUT[7], "8D 80 00 00 00"},
+        {FPreview->Btn_IN[19], "8C 08 00 08 00"}, {FPreview->Btn_IN[3], "8C 00 00 08 00"},
         {FPreview->Btn_OUT[0], "8D 81 00 00 00"},
     };
     for (const auto& c : clicks) {

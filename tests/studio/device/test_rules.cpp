@@ -2,7 +2,7 @@
 // settings chains with a reply that comes twice.
 #include "studio/device/dispatchrules.h"
 #include "studio/device/settings.h"
-#include "tests/device/bytes.h"
+#include "tests/studio/device/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,11 @@ TEST(DispatchRules, AcknowledgementDecision)
         {"94", 0x94, false, false, false, true, true},
         {"94", 0x94, false, false, true, true, false},
         {"95", 0x94, false, false, false, false, false},
-        {"E4", 0xE4, true, false, false, false, false},  // its read-back waits now
-        {"32", 0x32, true, false, false, false, false},  // the chain's next request waits
-        {"32", 0x32, false, false, false, true, true},   // the chain ended there
-        {"32", 0x32, false, true, false, false, false},  // a step handled before
-        {"BC", 0xBC, true, false, false, true, true},    // the upload resends on its own
+        {"E4", 0xE4, true, false, false, false, false}, // its read-back waits now
+        {"32", 0x32, true, false, false, false, false}, // the chain's next request waits
+        {"32", 0x32, false, false, false, true, true},  // the chain ended there
+        {"32", 0x32, false, true, false, false, false}, // a step handled before
+        {"BC", 0xBC, true, false, false, true, true},   // the upload resends on its own
         // Poll replies never end a wait, whatever their class.
         {"0A", 0x94, false, false, false, false, false},
         {"0B", 0x94, false, false, false, false, false},
@@ -89,7 +89,8 @@ std::vector<std::vector<uint8_t>> RunChain(SettingsChain::Kind kind, int twice)
             replies.erase(replies.begin());
             if (chain.Repeats(r.data()))
                 continue;
-            const SettingsChain::Step s = kind == SettingsChain::Read ? chain.ReadStep(r.data()) : chain.WriteStep(r.data());
+            const SettingsChain::Step s =
+                kind == SettingsChain::Read ? chain.ReadStep(r.data()) : chain.WriteStep(r.data());
             if (s.finished) {
                 EXPECT_EQ(chain.Running(), SettingsChain::None);
                 return sent;

@@ -5,7 +5,7 @@
 #include "studio/device/params.h"
 #include "studio/device/watch.h"
 #include "studio/windows/tfjog.h"
-#include "tests/device/studio_fixture.h"
+#include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
 #include <QComboBox>
@@ -73,7 +73,7 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     EXPECT_EQ(ReadU16LE(regs + 1), 0);
     EXPECT_EQ(ReadU16LE(regs + 3), 10);
     EXPECT_EQ(ReadU16LE(regs + 5), 4);  // row 3 keeps its stored address
-    EXPECT_EQ(ReadU16LE(regs + 29), 0);  // outside the register area: register 0 asked in its place
+    EXPECT_EQ(ReadU16LE(regs + 29), 0); // outside the register area: register 0 asked in its place
     EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)), ColorFromBGR(0x667CFD));
     EXPECT_EQ(WidgetColor(NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)),
               QApplication::palette().color(QPalette::Button));

@@ -41,12 +41,24 @@ void Restart()
 
 TEST(StartUp, WindowsInOrderOnceEachOnlyMainVisible)
 {
-    const QStringList expected = {
-        "FMain", "FPreview", "FInfo", "FSettings", "FAxisConfig", "FKdxProg", "FPosPanel", "FormUpload", "FormSym",
-        "FJog", "FKdxHelp", "FVisualisation", "FGetVal", "FormCom", "THelp_BRAKE", "THelp_CIRC", "THelp_Delay",
-        "THelp_EN", "THelp_HOME", "THelp_IFIN", "THelp_IFVar", "THelp_Jump", "THelp_Label", "THelp_MOVELIN",
-        "THelp_MOVEPTP", "THelp_RAMP", "THelp_SETReg", "THelp_SetOUT", "THelp_SETPOS", "THelp_SETVEL", "THelp_STOP",
-        "THelp_WAITPOS", "THelp_ZEROPOS", "THelp_SelectRegister", "FDevSignals"};
+    const QStringList expected = {"FMain",         "FPreview",
+                                  "FInfo",         "FSettings",
+                                  "FAxisConfig",   "FKdxProg",
+                                  "FPosPanel",     "FormUpload",
+                                  "FormSym",       "FJog",
+                                  "FKdxHelp",      "FVisualisation",
+                                  "FGetVal",       "FormCom",
+                                  "THelp_BRAKE",   "THelp_CIRC",
+                                  "THelp_Delay",   "THelp_EN",
+                                  "THelp_HOME",    "THelp_IFIN",
+                                  "THelp_IFVar",   "THelp_Jump",
+                                  "THelp_Label",   "THelp_MOVELIN",
+                                  "THelp_MOVEPTP", "THelp_RAMP",
+                                  "THelp_SETReg",  "THelp_SetOUT",
+                                  "THelp_SETPOS",  "THelp_SETVEL",
+                                  "THelp_STOP",    "THelp_WAITPOS",
+                                  "THelp_ZEROPOS", "THelp_SelectRegister",
+                                  "FDevSignals"};
     QStringList names;
     for (QWidget* w : StudioWindows()) {
         names << w->objectName();
@@ -79,7 +91,8 @@ TEST(StartUp, MainWindowFrameAfterStart)
 
 TEST(StartUp, LanguageSwitchCoversExactlyTheTwentyEight)
 {
-    const QStringList polish = {"FormSym", "FKdxHelp", "FGetVal", "THelp_CIRC", "THelp_MOVELIN", "THelp_SelectRegister", "FDevSignals"};
+    const QStringList polish = {
+        "FormSym", "FKdxHelp", "FGetVal", "THelp_CIRC", "THelp_MOVELIN", "THelp_SelectRegister", "FDevSignals"};
     int english = 0;
     for (QWidget* w : StudioWindows()) {
         const bool keepsPolish = polish.contains(w->objectName());
@@ -202,7 +215,8 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
 TEST(Config, DamagedFileGivesDefaults)
 {
     WriteConfig(QByteArray("\xFF\xFE garbage\n[Settings]\nDecimalPoint=zwei\n[UserRegister]\nEdit2_type=9\n"
-                           "Edit3_type=x\nEdit4_name\n[Communication]\nSerialEnable=yes\nSerialComName=500\n", 120));
+                           "Edit3_type=x\nEdit4_name\n[Communication]\nSerialEnable=yes\nSerialComName=500\n",
+                           120));
     Restart();
     EXPECT_EQ(FMain->DecimalPoint(), 2);
     EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 2)->currentIndex(), -1); // outside the list: no type
