@@ -1,6 +1,7 @@
 // The jog window through key and mouse events, with the bytes of the next polls, and the
 // I/O preview's lamps, read-outs and simulation buttons.
 #include "common/byteorder.h"
+#include "common/userlocale.h"
 #include "platform/colors.h"
 #include "platform/shape.h"
 #include "studio/device/devstatus.h"
@@ -405,6 +406,54 @@ TEST_F(Preview, RefreshRunsWhateverTheLinkState)
     Studio->Device.DevStatus.Bytes[37] = 0x02;
     ASSERT_TRUE(WaitUntil([] { return FPreview->Lamp("IN2")->brushColor() == kGreen; }, 2000));
     Studio->Link.LinkState = saved;
+}
+
+// A tick draws whatever changed since the one before: the records, the link, the number of
+// decimals and the separator, each alone; the hidden window keeps up and shows it all when opened.
+TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
+{
+    const int savedDecimals = FMain->DecimalPoint();
+    const QLocale savedLocale = UserLocale();
+    FPreview->hide();
+    FMain->SetDecimalPoint(2);
+    Studio->Link.Online = false;
+    WriteF32LE(12.7f, Studio->Device.AxisStatus.Bytes + 1);
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(Text("Label_VEL1"), "12.70");
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(Text("Label_VEL1"), "12.70");
+
+    FMain->SetDecimalPoint(0);
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(Text("Label_VEL1"), "13");
+    FMain->SetDecimalPoint(2);
+    SetUserLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    FPreview->TimDisplayTimer();
+    SetUserLocale(savedLocale);
+    EXPECT_EQ(Text("Label_VEL1"), "12,70");
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(Text("Label_VEL1"), "12.70");
+
+    Studio->Link.Online = true;
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
+    Studio->Link.Online = false;
+    FPreview->TimDisplayTimer();
+    EXPECT_EQ(Brush("LED_PWR"), kWhite);
+
+    // The window's own timer brings a new input and a new load while it is hidden.
+    ASSERT_TRUE(FPreview->TimDisplay.isActive());
+    Studio->Device.DevStatus.Bytes[37] = 0x02;
+    Studio->Device.DevStatus.Bytes[1] = 37;
+    ASSERT_TRUE(WaitUntil([] { return Brush("IN2") == kGreen; }, 2000));
+    EXPECT_TRUE(WaitUntil([] { return FPreview->Progress_SystemLoad->value() == 37; }, 2000));
+    FPreview->show();
+    EXPECT_TRUE(WaitUntil([] { return FPreview->isVisible(); }, 2000));
+    EXPECT_EQ(Brush("IN2"), kGreen);
+    EXPECT_EQ(Brush("IN1"), kRedLamp);
+    EXPECT_EQ(Text("Label_VEL1"), "12.70");
+    FPreview->hide();
+    FMain->SetDecimalPoint(savedDecimals);
 }
 
 TEST_F(Preview, SimulationButtonsSendTheWholeMask)

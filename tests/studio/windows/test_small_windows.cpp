@@ -173,6 +173,39 @@ TEST_F(XYView, TraceGrowsWhileHidden)
     EXPECT_FALSE(v->isVisible());
 }
 
+// What is typed into the three edits counts from the next tick on, for the trace's point and
+// for the cursor read-out; a text that does not convert stops the cursor read-out at once.
+TEST_F(XYView, TypedSettingsCountFromTheNextTick)
+{
+    auto type = [](QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    };
+    SetPositions(10, 20);
+    v->TimerDrawTimer();
+    EXPECT_EQ(v->StatusText(1), "Pozycja aktualna X:260 Y:230");
+    v->TimerDrawTimer();
+    EXPECT_EQ(v->StatusText(1), "Pozycja aktualna X:260 Y:230");
+
+    type(v->EditScale, "2");
+    type(v->EditOffsetX, "100");
+    type(v->EditOffsetY, "50");
+    // The positions did not change: only the settings move the point.
+    v->TimerDrawTimer();
+    EXPECT_EQ(v->StatusText(1), "Pozycja aktualna X:120 Y:410");
+    v->ImgMouseMove(300, 100);
+    EXPECT_EQ(v->StatusText(0), "Kursor X:200 Y:350");
+
+    type(v->EditScale, "0,5");
+    v->TimerDrawTimer();
+    EXPECT_EQ(v->StatusText(1), "Pozycja aktualna X:105 Y:440");
+    type(v->EditOffsetY, "-");
+    v->ImgMouseMove(10, 10);
+    EXPECT_EQ(v->StatusText(0), "Kursor X:200 Y:350"); // not updated
+}
+
 TEST_F(XYView, EditsFilterTheirKeys)
 {
     v->EditScale->clear();
