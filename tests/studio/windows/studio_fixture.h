@@ -64,6 +64,13 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHook(previousHook_);
+        // The observers write into this test's members: the core outlives the test, and its
+        // poll goes on sending in the next test, which may not renew the core.
+        if (core) {
+            core->Link.SendObserver = nullptr;
+            core->Link.ReceiveObserver = nullptr;
+            core->DispatchObserver = nullptr;
+        }
         // An upload record that a reply asked for is resent on the upload window's timer; it
         // must not reach the next test's requests.
         FormUpload->TimerTimeout.stop();
