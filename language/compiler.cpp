@@ -347,6 +347,8 @@ CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews
     if (!f.Closes)
         f.TokenError = TokenizeLine(line, views);
     f.TokenCount = uint32_t(views.tokens.size());
+    if (f.TokenCount > 0)
+        f.InstructionRow = FindInstruction(views.tokens[0]);
     return f;
 }
 
@@ -392,7 +394,7 @@ int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens,
         }
 
         bool command = false;
-        const int row = tokens->empty() ? -1 : FindInstruction((*tokens)[0]);
+        const int row = tokens->empty() ? -1 : f.InstructionRow;
         if (row >= 0) {
             *opcode = InstructionTable[row].Opcode;
             command = true;
@@ -469,14 +471,14 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     int opcode = 0;
     std::string labelName;
     TokenList tokens;
+    TokenList args;
     const int lines = document.LineCount();
     lineForms_.resize(size_t(std::max(lines, 0)));
     size_t poolUsed = 0;
-    std::string text;
+    std::string buffer;
     for (int line = 0; line < lines; ++line) {
-        text = document.Line(line);
         LineForm& f = lineForms_[size_t(line)];
-        f = ShapeLine(text, views_);
+        f = ShapeLine(document.LineView(line, buffer), views_);
         // The tokens are kept for the second pass; the pool's strings keep their memory.
         f.FirstToken = uint32_t(poolUsed);
         if (tokenPool_.size() < poolUsed + f.TokenCount)
@@ -484,6 +486,8 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
         for (uint32_t k = 0; k < f.TokenCount; ++k)
             tokenPool_[poolUsed + k].assign(views_.tokens[k]);
         poolUsed += f.TokenCount;
+        if (f.Shape == LineForm::Blank)
+            continue; // changes nothing
         const int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         if (res == LineLabel || res == LineInterruptLabel) {
             // A label beyond the table's 128 is refused by the second pass.
@@ -501,7 +505,8 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
                 // Enters new assignment targets into the variable table; the result is
                 // the second pass's to report.
                 uint8_t scratch[kRecordSize] = {};
-                EncodeSet(scratch, TokenList(tokens.begin() + 1, tokens.end()));
+                args.assign(tokens.begin() + 1, tokens.end());
+                EncodeSet(scratch, args);
             }
             ++records;
             lastIsLabel = false;
@@ -791,6 +796,8 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
     const int lines = std::min(document.LineCount(), int(lineForms_.size()));
     for (int line = 0; line < lines; ++line) {
         const LineForm& f = lineForms_[size_t(line)];
+        if (f.Shape == LineForm::Blank)
+            continue; // reports nothing
         int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         CompiledInstruction rec{};
         bool emitRecord = false;

@@ -185,6 +185,7 @@ private:
         bool LeavesOpen = false; // a later "/*" without its "*/"
         bool Closes = false;     // holds "*/" after the cuts
         int TokenError = 0;
+        int InstructionRow = -1; // of the first token
         uint32_t FirstToken = 0; // in tokenPool_
         uint32_t TokenCount = 0;
     };
@@ -209,10 +210,10 @@ private:
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
     bool indexed_ = false;
-    std::unordered_map<std::string, int> positionIndex_;
-    std::unordered_map<std::string, int> aliasIndex_;
-    std::unordered_map<std::string, int> variableIndex_;
-    std::unordered_map<std::string, std::pair<int, int>> labelIndex_; // first and second entry
+    std::unordered_map<std::string, int, NameHash> positionIndex_;
+    std::unordered_map<std::string, int, NameHash> aliasIndex_;
+    std::unordered_map<std::string, int, NameHash> variableIndex_;
+    std::unordered_map<std::string, std::pair<int, int>, NameHash> labelIndex_; // first and second entry
     // Where a bad row is reported; null in a checksum-only compile, which reports nothing
     // and leaves the row-check flag alone.
     IPositionTable* reporter_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The three seams between the compiler and the windows that use it. The program editor
@@ -16,6 +17,13 @@ public:
     virtual int LineCount() const = 0;
     // Line i (0 <= i < LineCount()) without its line end.
     virtual std::string Line(int i) const = 0;
+    // Line i as a view valid until buffer or the text changes; a text held as 8-bit lines
+    // gives its own line without a copy.
+    virtual std::string_view LineView(int i, std::string& buffer) const
+    {
+        buffer = Line(i);
+        return buffer;
+    }
 };
 
 // Where a compile reports: the editor's console (lines with a background colour) and the
@@ -70,6 +78,7 @@ public:
     std::vector<std::string> Lines;
     int LineCount() const override { return int(Lines.size()); }
     std::string Line(int i) const override { return Lines[size_t(i)]; }
+    std::string_view LineView(int i, std::string&) const override { return Lines[size_t(i)]; }
 };
 
 // A console that keeps its lines and ignores colours and marks.

@@ -60,22 +60,22 @@ namespace {
 // Each table's names with the first row of each: the same answer as comparing row by row
 // from row 0, without measuring every row's text on every lookup.
 template <typename Row, size_t N, typename Key>
-std::unordered_map<std::string_view, int> FirstRows(const Row (&table)[N], Key key)
+std::unordered_map<std::string_view, int, NameHash> FirstRows(const Row (&table)[N], Key key)
 {
-    std::unordered_map<std::string_view, int> rows;
+    std::unordered_map<std::string_view, int, NameHash> rows;
     for (size_t i = 0; i < N; ++i)
         rows.emplace(key(table[i]), int(i));
     return rows;
 }
 
-int Lookup(const std::unordered_map<std::string_view, int>& rows, std::string_view text)
+int Lookup(const std::unordered_map<std::string_view, int, NameHash>& rows, std::string_view text)
 {
     const auto it = rows.find(text);
     return it == rows.end() ? -1 : it->second;
 }
 } // namespace
 
-int FindInstruction(const std::string& keyword)
+int FindInstruction(std::string_view keyword)
 {
     static const auto rows = FirstRows(InstructionTable, [](const CommandEntry& e) { return e.Name; });
     return Lookup(rows, keyword);

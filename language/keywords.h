@@ -74,9 +74,22 @@ enum KdlOpcode : uint8_t {
 constexpr uint8_t kRegisterCodeM = 6;
 
 #include <string>
+#include <string_view>
+
+// The hash of the compiler's name indexes (FNV-1a): names are a few characters long, and
+// the standard hash costs more than the rest of a lookup.
+struct NameHash {
+    size_t operator()(std::string_view s) const noexcept
+    {
+        uint64_t h = 14695981039346656037ull;
+        for (const char c : s)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return size_t(h);
+    }
+};
 
 // Results of the table lookups below: the row, or -1.
-int FindInstruction(const std::string& keyword);
+int FindInstruction(std::string_view keyword);
 int FindRegister(const std::string& name);
 int FindInterruptName(const std::string& name);
 int FindOperator(const std::string& text);

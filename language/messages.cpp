@@ -51,7 +51,14 @@ const char* const kMessages[] = {
     /* 51 */ "Variable name too long",
 };
 
-QString LinePrefix(int line) { return QStringLiteral("Line %1 : ").arg(line + 1); }
+// Built piece by piece: a compile can report a line for every record.
+QString LinePrefix(int line)
+{
+    QString text = QStringLiteral("Line ");
+    text += QString::number(line + 1);
+    text += QLatin1String(" : ");
+    return text;
+}
 
 } // namespace
 
@@ -86,10 +93,13 @@ QString CompileErrorLine(int result, int line)
 
 QString CompileWarningLine(int result, int line, const std::string& name)
 {
-    QString message;
-    if (result == 10 || result == 0x800A)
-        message = QStringLiteral("WARNING Set variable : \"") + Win1250ToQString(name) + QLatin1Char('"');
-    return LinePrefix(line) + message;
+    QString text = LinePrefix(line);
+    if (result == 10 || result == 0x800A) {
+        text += QLatin1String("WARNING Set variable : \"");
+        text += Win1250ToQString(name);
+        text += QLatin1Char('"');
+    }
+    return text;
 }
 
 void ShowCompileError(ICompileConsole* console, int result, int line)

@@ -39,33 +39,8 @@ PositionRecord EncodePosition(const POS& p)
     return r;
 }
 
-// Both image builds: the interactive one checks with the flag and reports.
-bool BuildImage(const IPositionTable& table, TPositionImage& image, IPositionTable* reporter)
-{
-    const int rows = PositionRowCount(table);
-    for (int row = 1; row <= rows; ++row) {
-        POS p;
-        const int res = reporter ? ParseRow(table, row, &p) : CheckPositionRow(table, row, &p);
-        if (res != 0) {
-            if (reporter)
-                reporter->ShowPositionError(res, row);
-            return false;
-        }
-        image.Records[size_t(row - 1)] = EncodePosition(p);
-    }
-    image.Count = uint16_t(rows);
-    image.Crc = image.Checksum();
-    return true;
-}
-
-} // namespace
-
-int PositionRowCount(const IPositionTable& table)
-{
-    return std::clamp(table.RowCount() - 1, 0, kMaxPositions);
-}
-
-int CheckPositionRow(const IPositionTable& table, int row, POS* out)
+// The row check with the separator of the user's locale, asked once per image.
+int CheckRow(const IPositionTable& table, int row, POS* out, QChar point)
 {
     POS p;
     p.Name = table.Cell(1, row);
@@ -76,7 +51,6 @@ int CheckPositionRow(const IPositionTable& table, int row, POS* out)
         if (cell == "x" || cell == "X")
             continue; // the axis is not used: its value stays 0.0
         p.Flags |= uint8_t(1u << k);
-        const QChar point = UserDecimalPoint();
         double v = 0;
         // A plain number with the locale's separator is read without the round trip
         // through QString; the long way gives it the same value.
@@ -96,17 +70,51 @@ int CheckPositionRow(const IPositionTable& table, int row, POS* out)
     return 0;
 }
 
-int ParseRow(const IPositionTable& table, int row, POS* out)
+int ParseRowWith(const IPositionTable& table, int row, POS* out, QChar point)
 {
     if (LastRowCheckFailed) {
         LastRowCheckFailed = false;
         return 0;
     }
     LastRowCheckFailed = true;
-    const int res = CheckPositionRow(table, row, out);
+    const int res = CheckRow(table, row, out, point);
     if (res == 0)
         LastRowCheckFailed = false;
     return res;
+}
+
+// Both image builds: the interactive one checks with the flag and reports.
+bool BuildImage(const IPositionTable& table, TPositionImage& image, IPositionTable* reporter)
+{
+    const int rows = PositionRowCount(table);
+    const QChar point = UserDecimalPoint();
+    for (int row = 1; row <= rows; ++row) {
+        POS p;
+        const int res = reporter ? ParseRowWith(table, row, &p, point) : CheckRow(table, row, &p, point);
+        if (res != 0) {
+            if (reporter)
+                reporter->ShowPositionError(res, row);
+            return false;
+        }
+        image.Records[size_t(row - 1)] = EncodePosition(p);
+    }
+    image.Count = uint16_t(rows);
+    image.Crc = image.Checksum();
+    return true;
+}
+
+} // namespace
+
+int PositionRowCount(const IPositionTable& table) { return std::clamp(table.RowCount() - 1, 0, kMaxPositions); }
+
+int CheckPositionRow(const IPositionTable& table, int row, POS* out)
+{
+    return CheckRow(table, row, out, UserDecimalPoint());
+}
+
+int ParseRow(const IPositionTable& table, int row, POS* out)
+{
+    return ParseRowWith(table, row, out, UserDecimalPoint());
 }
 
 bool BuildPositionImage(IPositionTable& table, TPositionImage& image)

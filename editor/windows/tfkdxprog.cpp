@@ -1161,13 +1161,13 @@ void TFKdxProg::ShowStatus(const QString& text, const QColor& color, int32_t tic
 
 void TFKdxProg::MainTimerTimer()
 {
-    if (StatusTicks != 0) {
-        if (StatusTicks > 0)
-            --StatusTicks;
-        Edit_StatusBarText->setText(StatusText);
-    } else {
+    // The same text set again would still reset the field's cursor and repaint it.
+    const QString shown = StatusTicks != 0 ? StatusText : QStringLiteral("...");
+    if (StatusTicks > 0)
+        --StatusTicks;
+    else if (StatusTicks == 0)
         SetWidgetColor(Edit_StatusBarText, ButtonFace());
-        Edit_StatusBarText->setText(QStringLiteral("..."));
-    }
+    if (Edit_StatusBarText->text() != shown)
+        Edit_StatusBarText->setText(shown);
     MainTimerOnline();
 }

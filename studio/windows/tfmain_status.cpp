@@ -13,11 +13,49 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <cstring>
 #include <exception>
 
 namespace {
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kLightGrey = 0xD3D3D3;
+
+// A line edit given its own text again still resets its cursor and asks for a repaint.
+void SetTextIfChanged(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+// The text of a read-out as formatted at an earlier tick: the same value in the same format
+// gives the same text, so a value that did not change is not formatted again.
+class FormattedValue {
+public:
+    const QString& Of(float value, int decimals, QChar sep, QString (*format)(float, int, QChar))
+    {
+        if (!valid_ || format != format_ || decimals != decimals_ || sep != sep_
+            || std::memcmp(&value, &value_, sizeof value) != 0) {
+            text_ = format(value, decimals, sep);
+            value_ = value;
+            decimals_ = decimals;
+            sep_ = sep;
+            format_ = format;
+            valid_ = true;
+        }
+        return text_;
+    }
+
+private:
+    bool valid_ = false;
+    float value_ = 0;
+    int decimals_ = 0;
+    QChar sep_;
+    QString (*format_)(float, int, QChar) = nullptr;
+    QString text_;
+};
+
+// Speeds, positions and encoders of the four drives.
+FormattedValue g_readOuts[3][4];
 } // namespace
 
 void TFMain::BuildProgramStatusPanel()
@@ -49,7 +87,7 @@ void TFMain::ShowAxisStatus(QLineEdit* field, uint8_t code)
     const DriveStatusLook look = LookOfDriveStatus(code);
     if (look.kind == DriveStatusLook::Unchanged)
         return;
-    field->setText(look.textIsKey ? siLang1.GetText(QLatin1String(look.text)) : QLatin1String(look.text));
+    SetTextIfChanged(field, look.textIsKey ? siLang1.GetText(QLatin1String(look.text)) : QLatin1String(look.text));
     QLineEdit* const fields[] = {Disp_M1status, Disp_M2status, Disp_M3status, Disp_M4status};
     int axis = -1;
     for (int i = 0; i < 4; ++i)
@@ -87,11 +125,14 @@ void TFMain::DisplayDataTimer()
         try {
             for (int axis = 0; axis < 4; ++axis) {
                 ShowAxisStatus(status[axis], Studio->Device.AxisStatus.Status(axis));
-                speed[axis]->setText(SpeedText(Studio->Device.AxisStatus.Speed(axis), decimalPoint_, sep));
-                pos[axis]->setText(PositionText(Studio->Device.AxisStatus.Position(axis), decimalPoint_, sep));
+                const sAxisStatus& axes = Studio->Device.AxisStatus;
+                SetTextIfChanged(speed[axis], g_readOuts[0][axis].Of(axes.Speed(axis), decimalPoint_, sep, SpeedText));
+                SetTextIfChanged(pos[axis],
+                                 g_readOuts[1][axis].Of(axes.Position(axis), decimalPoint_, sep, PositionText));
             }
             for (int i = 0; i < 4; ++i)
-                xenc[i]->setText(EncoderPositionText(Studio->Device.DevStatus.EncoderPosition(i), decimalPoint_, sep));
+                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(Studio->Device.DevStatus.EncoderPosition(i),
+                                                              decimalPoint_, sep, EncoderPositionText));
         } catch (const std::exception&) {
         }
         ManualControlLock(ManualControlLocked(Studio->Device.DevStatus.ProgramState()));

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstring>
 
 TFPreview* FPreview = nullptr;
 
@@ -277,18 +278,35 @@ QWidget* TFPreview::BuildAnalog()
     return Section(this, QStringLiteral("Label85"), g);
 }
 
+bool TFPreview::Drawn::operator==(const Drawn& o) const
+{
+    return valid == o.valid && online == o.online && decimals == o.decimals && sep == o.sep
+           && std::memcmp(status.Bytes, o.status.Bytes, sizeof status.Bytes) == 0
+           && std::memcmp(axes.Bytes, o.axes.Bytes, sizeof axes.Bytes) == 0;
+}
+
 void TFPreview::TimDisplayTimer()
 {
     // Whatever the link does: without one the last values received stay (zero at first).
-    for (const LampState& l : PreviewLamps(Studio->Device.DevStatus, Studio && Studio->Online()))
+    Drawn now;
+    now.valid = true;
+    now.status = Studio->Device.DevStatus;
+    now.axes = Studio->Device.AxisStatus;
+    now.online = Studio && Studio->Online();
+    now.decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
+    now.sep = UserDecimalPoint();
+    if (now == drawn_)
+        return;
+    for (const LampState& l : PreviewLamps(now.status, now.online))
         if (TShape* s = lamps_.value(l.name))
             SetLed(s, l.on, l.off, l.lit);
-    const int decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
-    for (const ReadOut& r :
-         PreviewReadOuts(Studio->Device.DevStatus, Studio->Device.AxisStatus, decimals, UserDecimalPoint()))
+    for (const ReadOut& r : PreviewReadOuts(now.status, now.axes, now.decimals, now.sep))
         if (QLabel* l = readOuts_.value(r.name))
             l->setText(r.text);
     Progress_SystemLoad->setValue(CapProcessorLoad(Studio->Device.DevStatus));
+    // The load as written back is what the next tick compares with.
+    now.status = Studio->Device.DevStatus;
+    drawn_ = now;
 }
 
 void TFPreview::Btn_X_Click(QObject* Sender)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/formbase.h"
+#include "studio/device/devstatus.h"
 #include "studio/device/iopreview.h"
 #include "studio/windows/windowlinks.h"
 
@@ -49,6 +50,18 @@ private:
 
     QHash<QString, TShape*> lamps_;
     QHash<QString, QLabel*> readOuts_;
+
+    // What the lamps and read-outs were last drawn from: a tick that finds it all the same
+    // has nothing to draw.
+    struct Drawn {
+        bool valid = false;
+        sDevStatus status;
+        sAxisStatus axes;
+        bool online = false;
+        int decimals = 0;
+        QChar sep;
+        bool operator==(const Drawn& o) const;
+    } drawn_;
 };
 
 extern TFPreview* FPreview;

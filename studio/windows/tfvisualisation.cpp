@@ -122,6 +122,11 @@ TFVisualisation::TFVisualisation(QWidget* parent)
     TimerDraw.setObjectName(QStringLiteral("TimerDraw"));
     TimerDraw.setInterval(20);
     connect(&TimerDraw, &QTimer::timeout, this, &TFVisualisation::TimerDrawTimer);
+    for (QLineEdit* e : {EditScale, EditOffsetX, EditOffsetY})
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            settings_ = XYSettings::FromTexts(EditScale->text(), EditOffsetX->text(), EditOffsetY->text());
+        });
+    settings_ = XYSettings::FromTexts(EditScale->text(), EditOffsetX->text(), EditOffsetY->text());
     connect(Btn_Clear, &QPushButton::clicked, this, &TFVisualisation::Btn_ClearClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFVisualisation::BitBtn2Click);
 }
@@ -136,10 +141,7 @@ QChar TFVisualisation::EditScaleKeyPress(QChar key) { return DecimalKeyFilter(ke
 QChar TFVisualisation::EditOffsetXKeyPress(QChar key) { return NumericKeyFilter(key); }
 QChar TFVisualisation::EditOffsetYKeyPress(QChar key) { return NumericKeyFilter(key); }
 
-XYSettings TFVisualisation::Settings() const
-{
-    return XYSettings::FromTexts(EditScale->text(), EditOffsetX->text(), EditOffsetY->text());
-}
+XYSettings TFVisualisation::Settings() const { return settings_; }
 
 float TFVisualisation::PosToPixelX(float position) const { return float(XYPlot::PosToPixelX(Settings(), position)); }
 float TFVisualisation::PosToPixelY(float position) const { return float(XYPlot::PosToPixelY(Settings(), position)); }
@@ -163,7 +165,7 @@ void TFVisualisation::Btn_ClearClick()
 void TFVisualisation::TimerDrawTimer()
 {
     const XYPoint pt =
-        XYPlot::Point(Settings(), Studio->Device.AxisStatus.Position(0), Studio->Device.AxisStatus.Position(1));
+        XYPlot::Point(settings_, Studio->Device.AxisStatus.Position(0), Studio->Device.AxisStatus.Position(1));
     const XYPlot::Step step = Plot.Advance(pt);
     if (step.drawLine) {
         // Far points are clipped by the picture.
@@ -175,7 +177,11 @@ void TFVisualisation::TimerDrawTimer()
     }
     if (step.moveTo)
         PenPos = QPoint(pt.x, pt.y);
-    StatusPanel[1]->setText(XYCurrentText(pt));
+    if (!pointShown_ || pt != shownPoint_) {
+        StatusPanel[1]->setText(XYCurrentText(pt));
+        shownPoint_ = pt;
+        pointShown_ = true;
+    }
 }
 
 void TFVisualisation::ImgMouseMove(int x, int y)

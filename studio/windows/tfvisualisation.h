@@ -72,6 +72,13 @@ public:
     XYPlot Plot;
     // The pen position of the trace in the picture.
     QPoint PenPos{0, 0};
+
+private:
+    // The three edits read when they change, not at every tick.
+    XYSettings settings_;
+    // The point the status panel shows.
+    XYPoint shownPoint_;
+    bool pointShown_ = false;
 };
 
 extern TFVisualisation* FVisualisation;

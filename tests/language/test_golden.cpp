@@ -92,6 +92,20 @@ TEST(Kdlc, ProgramWithErrorsWritesNoFileAndExits1)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+// Aliases, labels, variables and block comments whose meaning depends on the lines above
+// them, in both passes: an alias named like a later label, a set without its keyword, a
+// comment opened after a command and closed lines later.
+TEST(Kdlc, NamesAndCommentsMeanWhatTheLinesAboveMakeThem)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("order_dependent.kdx");
+    const KdlcRun r =
+        Kdlc({kGolden + "/order_dependent.prg", "--positions", kGolden + "/order_dependent.csv", "--out", out});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, ReadAll(kGolden + "/order_dependent.console"));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 TEST(Kdlc, PositionReportsGoToStandardError)
 {
     QTemporaryDir dir;
