@@ -1,7 +1,7 @@
 #include "language/keywords.h"
+#include "language/nameindex.h"
 
 #include <string_view>
-#include "language/nameindex.h"
 
 const CommandEntry InstructionTable[kInstructionCount] = {
     {"SET", 1},       {"IF", 2},       {"ELSE", 4},       {"ENDIF", 3},        {"WAIT", 7},
