@@ -182,8 +182,8 @@ void CKdlCompiler::AddAlias(const std::string& name, const std::string& value)
 const std::string& CKdlCompiler::AliasValue(const std::string& name) const
 {
     if (indexed_) {
-        const auto it = aliasIndex_.find(name);
-        return it == aliasIndex_.end() ? name : AliasValues[size_t(it->second)];
+        const int* at = aliasIndex_.find(name);
+        return at ? AliasValues[size_t(*at)] : name;
     }
     for (size_t i = 0; i < AliasNames.size(); ++i)
         if (AliasNames[i] == name)
@@ -204,16 +204,16 @@ void CKdlCompiler::IndexLabel(int i)
 {
     if (!indexed_)
         return;
-    const auto [it, added] = labelIndex_.emplace(LabelTable[size_t(i)].Name, std::make_pair(i, -1));
-    if (!added && it->second.second < 0)
-        it->second.second = i;
+    const auto [entry, added] = labelIndex_.emplace(LabelTable[size_t(i)].Name, std::make_pair(i, -1));
+    if (!added && entry->second < 0)
+        entry->second = i;
 }
 
 bool CKdlCompiler::IsOtherLabel(const std::string& name, int k) const
 {
     if (indexed_) {
-        const auto it = labelIndex_.find(name);
-        return it != labelIndex_.end() && (it->second.first != k || it->second.second >= 0);
+        const auto* entry = labelIndex_.find(name);
+        return entry && (entry->first != k || entry->second >= 0);
     }
     for (int i = 0; i < LabelCount; ++i)
         if (i != k && LabelTable[size_t(i)].Name == name)
@@ -232,8 +232,8 @@ void CKdlCompiler::ClearVariables()
 int CKdlCompiler::FindLabel(const std::string& name) const
 {
     if (indexed_) {
-        const auto it = labelIndex_.find(name);
-        return it == labelIndex_.end() ? kNotFound : LabelTable[size_t(it->second.first)].Address;
+        const auto* entry = labelIndex_.find(name);
+        return entry ? LabelTable[size_t(entry->first)].Address : kNotFound;
     }
     for (int i = 0; i < LabelCount; ++i)
         if (LabelTable[size_t(i)].Name == name)
@@ -257,8 +257,8 @@ int CKdlCompiler::AddVariable(const std::string& name)
 int CKdlCompiler::FindVariable(const std::string& name) const
 {
     if (indexed_) {
-        const auto it = variableIndex_.find(name);
-        return it == variableIndex_.end() ? kNotFound : it->second;
+        const int* at = variableIndex_.find(name);
+        return at ? *at : kNotFound;
     }
     for (int i = 0; i < VariableCount; ++i)
         if (VariableTable[size_t(i)].Name == name)
@@ -310,10 +310,10 @@ bool CKdlCompiler::FindPositionName(const std::string& name, int* index) const
 {
     if (!indexed_)
         return positions_ && FindPosition(*positions_, name, index);
-    const auto it = positionIndex_.find(name);
-    if (it == positionIndex_.end())
+    const int* at = positionIndex_.find(name);
+    if (!at)
         return false;
-    *index = it->second;
+    *index = *at;
     return true;
 }
 

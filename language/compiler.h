@@ -2,6 +2,7 @@
 #include "language/imageblock.h"
 #include "language/interfaces.h"
 #include "language/keywords.h"
+#include "language/nameindex.h"
 #include "language/positions.h"
 #include "language/tokenizer.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -210,10 +210,10 @@ private:
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
     bool indexed_ = false;
-    std::unordered_map<std::string, int, NameHash> positionIndex_;
-    std::unordered_map<std::string, int, NameHash> aliasIndex_;
-    std::unordered_map<std::string, int, NameHash> variableIndex_;
-    std::unordered_map<std::string, std::pair<int, int>, NameHash> labelIndex_; // first and second entry
+    NameIndex<std::string, int> positionIndex_;
+    NameIndex<std::string, int> aliasIndex_;
+    NameIndex<std::string, int> variableIndex_;
+    NameIndex<std::string, std::pair<int, int>> labelIndex_; // first and second entry
     // Where a bad row is reported; null in a checksum-only compile, which reports nothing
     // and leaves the row-check flag alone.
     IPositionTable* reporter_ = nullptr;

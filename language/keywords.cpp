@@ -1,7 +1,7 @@
 #include "language/keywords.h"
+#include "language/nameindex.h"
 
 #include <string_view>
-#include <unordered_map>
 
 const CommandEntry InstructionTable[kInstructionCount] = {
     {"SET", 1},       {"IF", 2},       {"ELSE", 4},       {"ENDIF", 3},        {"WAIT", 7},
@@ -60,18 +60,18 @@ namespace {
 // Each table's names with the first row of each: the same answer as comparing row by row
 // from row 0, without measuring every row's text on every lookup.
 template <typename Row, size_t N, typename Key>
-std::unordered_map<std::string_view, int, NameHash> FirstRows(const Row (&table)[N], Key key)
+NameIndex<std::string_view, int> FirstRows(const Row (&table)[N], Key key)
 {
-    std::unordered_map<std::string_view, int, NameHash> rows;
+    NameIndex<std::string_view, int> rows;
     for (size_t i = 0; i < N; ++i)
         rows.emplace(key(table[i]), int(i));
     return rows;
 }
 
-int Lookup(const std::unordered_map<std::string_view, int, NameHash>& rows, std::string_view text)
+int Lookup(const NameIndex<std::string_view, int>& rows, std::string_view text)
 {
-    const auto it = rows.find(text);
-    return it == rows.end() ? -1 : it->second;
+    const int* row = rows.find(text);
+    return row ? *row : -1;
 }
 } // namespace
 
