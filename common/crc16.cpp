@@ -4,18 +4,24 @@
 
 namespace {
 
+// Four tables: Step[0][i] is one byte step of the reflected polynomial 0xA001 from the
+// state i, Step[k][i] the same followed by k steps over zero bytes. With them four bytes
+// go through in one round; images of 25 KB are checksummed on every compile.
 struct CrcTables {
-    std::array<uint8_t, 256> lo{};
-    std::array<uint8_t, 256> hi{};
+    std::array<std::array<uint16_t, 256>, 4> Step{};
     CrcTables()
     {
         for (unsigned i = 0; i < 256; ++i) {
             unsigned v = i;
             for (int b = 0; b < 8; ++b)
                 v = (v & 1) ? (v >> 1) ^ 0xA001u : (v >> 1);
-            lo[i] = static_cast<uint8_t>(v & 0xFF);
-            hi[i] = static_cast<uint8_t>(v >> 8);
+            Step[0][i] = static_cast<uint16_t>(v);
         }
+        for (size_t k = 1; k < Step.size(); ++k)
+            for (unsigned i = 0; i < 256; ++i) {
+                const uint16_t v = Step[k - 1][i];
+                Step[k][i] = static_cast<uint16_t>((v >> 8) ^ Step[0][v & 0xFF]);
+            }
     }
 };
 
@@ -29,13 +35,15 @@ const CrcTables& Tables()
 
 uint16_t ModbusCrc16(const uint8_t* data, size_t length)
 {
-    const CrcTables& t = Tables();
-    uint8_t a = 0xFF;
-    uint8_t b = 0xFF;
-    for (size_t k = 0; k < length; ++k) {
-        const uint8_t i = data[k] ^ a;
-        a = t.lo[i] ^ b;
-        b = t.hi[i];
+    const auto& t = Tables().Step;
+    unsigned crc = 0xFFFF;
+    size_t k = 0;
+    for (; k + 4 <= length; k += 4) {
+        const unsigned x = crc ^ data[k] ^ (unsigned(data[k + 1]) << 8);
+        crc = t[3][x & 0xFF] ^ t[2][x >> 8] ^ t[1][data[k + 2]] ^ t[0][data[k + 3]];
     }
-    return static_cast<uint16_t>((a << 8) | b);
+    for (; k < length; ++k)
+        crc = (crc >> 8) ^ t[0][(crc ^ data[k]) & 0xFF];
+    // The register's low byte comes first in a frame: the result holds it in its high byte.
+    return static_cast<uint16_t>(((crc & 0xFF) << 8) | (crc >> 8));
 }

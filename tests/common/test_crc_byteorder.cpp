@@ -21,6 +21,30 @@ TEST(ModbusCrc16, CheckValues)
     EXPECT_EQ(c & 0xFF, 0x7A);
 }
 
+// The table-driven rounds against the polynomial worked bit by bit, over every length up
+// to a few rounds past the unrolled step and every alignment of the first byte.
+TEST(ModbusCrc16, MatchesTheBitwiseDefinition)
+{
+    auto bitwise = [](const uint8_t* d, size_t n) {
+        unsigned crc = 0xFFFF;
+        for (size_t k = 0; k < n; ++k) {
+            crc ^= d[k];
+            for (int b = 0; b < 8; ++b)
+                crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
+        }
+        return uint16_t(((crc & 0xFF) << 8) | (crc >> 8));
+    };
+    std::vector<uint8_t> bytes(80);
+    uint32_t x = 2463534242u;
+    for (uint8_t& b : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = uint8_t(x);
+    }
+    for (size_t start = 0; start < 4; ++start)
+        for (size_t n = 0; start + n <= bytes.size(); ++n)
+            ASSERT_EQ(ModbusCrc16(bytes.data() + start, n), bitwise(bytes.data() + start, n)) << start << " " << n;
+}
+
 TEST(ModbusCrc16, PlacementInImagesIsLittleEndian)
 {
     // An image checksum travels little-endian: for "123456789" the bytes are 4B 37,
