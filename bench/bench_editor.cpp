@@ -170,7 +170,7 @@ void BM_OpenInShownWindow(benchmark::State& state)
 }
 
 // One key typed at the end of a line in the middle of the program, then taken back with
-// Backspace: two keystrokes per round, each with the repaint it causes.
+// Backspace: two keystrokes per round, each with the painting of what it changed.
 void BM_KeystrokeInShownWindow(benchmark::State& state)
 {
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
@@ -191,7 +191,8 @@ void BM_KeystrokeInShownWindow(benchmark::State& state)
         QApplication::sendEvent(view, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(view, &release);
-        editor.repaint();
+        // What the key made dirty is painted, as the event loop does after a key.
+        QApplication::processEvents();
     };
     const double baseline = BaselineNs();
     const auto start = std::chrono::steady_clock::now();

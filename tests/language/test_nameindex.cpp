@@ -32,8 +32,9 @@ TEST(NameIndex, AgreesWithAMapThroughAddsAndErases)
             const int* found = index.find(name);
             const auto it = model.find(name);
             ASSERT_EQ(found != nullptr, it != model.end()) << name;
-            if (found)
+            if (found) {
                 EXPECT_EQ(*found, it->second) << name;
+            }
         }
     }
     EXPECT_EQ(index.find(""), nullptr);
