@@ -10,7 +10,8 @@ namespace {
 class StyleIconEngine : public QIconEngine {
 public:
     StyleIconEngine(QStyle* style, QStyle::StandardPixmap icon)
-        : style_(style), icon_(icon)
+        : style_(style)
+        , icon_(icon)
     {
     }
 
