@@ -55,8 +55,7 @@ void TsiLang::Apply(QWidget* window) const
     }
 }
 
-void TsiLang::ApplyOne(QWidget* window, const QHash<QString, QObject*>& byName, const QString& key,
-                       const QString& text)
+void TsiLang::ApplyOne(QWidget* window, const QHash<QString, QObject*>& byName, const QString& key, const QString& text)
 {
     if (key == window->metaObject()->className()) {
         window->setWindowTitle(text);
