@@ -3,6 +3,8 @@
 #include "common/win1250.h"
 #include "language/compiler.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -51,11 +53,17 @@ const char* const kMessages[] = {
     /* 51 */ "Variable name too long",
 };
 
-// Built piece by piece: a compile can report a line for every record.
-QString LinePrefix(int line)
+// A console line in one allocation: "Line <line + 1> : " and room for tail more characters.
+// A compile can report a line for every record, and a line grown piece by piece moves its
+// text at every piece.
+QString LinePrefix(int line, qsizetype tail)
 {
-    QString text = QStringLiteral("Line ");
-    text += QString::number(line + 1);
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%d", line + 1);
+    QString text;
+    text.reserve(5 + n + 3 + tail);
+    text += QLatin1String("Line ");
+    text += QLatin1String(digits, n);
     text += QLatin1String(" : ");
     return text;
 }
@@ -83,22 +91,36 @@ QString CompileErrorLine(int result, int line)
     const int code = result & ~0x80;
     // The program overflows its source lines, not its records.
     if (code == kSourceLinesOverflow)
-        return LinePrefix(line) + QStringLiteral("ERROR 11: ") + QString::fromLatin1(kMessages[0])
-            + QStringLiteral(" (%1 linii)").arg(kMaxSourceLines);
-    const QString text = CompileMessageText(code);
-    if (text.isEmpty())
-        return LinePrefix(line) + QStringLiteral("ERROR: Unidentified error");
-    return LinePrefix(line) + QStringLiteral("ERROR %1: ").arg(code) + text;
+        return LinePrefix(line, 0) + QStringLiteral("ERROR 11: ") + QString::fromLatin1(kMessages[0])
+               + QStringLiteral(" (%1 linii)").arg(kMaxSourceLines);
+    const QString message = CompileMessageText(code);
+    if (message.isEmpty()) {
+        const QLatin1String unidentified("ERROR: Unidentified error");
+        QString text = LinePrefix(line, unidentified.size());
+        text += unidentified;
+        return text;
+    }
+    char head[24];
+    const int n = std::snprintf(head, sizeof head, "ERROR %d: ", code);
+    QString text = LinePrefix(line, n + message.size());
+    text += QLatin1String(head, n);
+    text += message;
+    return text;
 }
 
 QString CompileWarningLine(int result, int line, const std::string& name)
 {
-    QString text = LinePrefix(line);
-    if (result == 10 || result == 0x800A) {
-        text += QLatin1String("WARNING Set variable : \"");
+    if (result != 10 && result != 0x800A)
+        return LinePrefix(line, 0);
+    const QLatin1String head("WARNING Set variable : \"");
+    QString text = LinePrefix(line, head.size() + qsizetype(name.size()) + 1);
+    text += head;
+    // Windows-1250 keeps the ASCII characters as they are.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        text += QLatin1String(name.data(), qsizetype(name.size()));
+    else
         text += Win1250ToQString(name);
-        text += QLatin1Char('"');
-    }
+    text += QLatin1Char('"');
     return text;
 }
 
