@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 CKdlCompiler KdlCompiler;
 TProgramImage& ProgramImage = KdlCompiler.ProgramImage;
@@ -45,12 +46,12 @@ std::string_view TrimControl(std::string_view s)
 }
 
 // The number-text helpers work on QString; the 8-bit text maps one byte to one character.
-QString Chars(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QString Chars(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // IsNumericText on the 8-bit text: an optional sign, digits and at most one '.' or ','.
-bool IsNumber(const std::string& s)
+bool IsNumber(std::string_view s)
 {
     if (s.empty())
         return false;
@@ -70,7 +71,7 @@ bool IsNumber(const std::string& s)
 
 // 1 or 2 as TextToFloatLocale gives them, 0 for a refused character, kConversionFailed
 // when the characters pass but the text is no number.
-int ToFloat(const std::string& s, float& value)
+int ToFloat(std::string_view s, float& value)
 {
     // Nearly every number in a program is digits with at most one decimal point: read
     // without the round trip through QString. The value is the one the long way gives.
@@ -90,7 +91,7 @@ int ToFloat(const std::string& s, float& value)
     if (i == s.size() && i > intStart && s.size() < 64) {
         double v = 0;
         if (!PlainDecimalValue(s, '.', v))
-            v = StrToDoubleC(s.c_str());
+            v = StrToDoubleC(std::string(s).c_str());
         if (std::isfinite(v)) {
             value = static_cast<float>(v);
             return dot ? 2 : 1;
@@ -105,7 +106,7 @@ int ToFloat(const std::string& s, float& value)
 
 // SplitPrefixAndNumber on the 8-bit text: the characters before the first digit, and
 // whether the rest is a whole number (its value in index).
-bool SplitPrefixAndIndex(const std::string& text, std::string& prefix, float& index)
+bool SplitPrefixAndIndex(std::string_view text, std::string_view& prefix, float& index)
 {
     if (text.empty() || IsAsciiDigit(text[0]))
         return false;
@@ -113,7 +114,7 @@ bool SplitPrefixAndIndex(const std::string& text, std::string& prefix, float& in
     while (first < text.size() && !IsAsciiDigit(text[first]))
         ++first;
     index = 0;
-    prefix.assign(text, 0, first);
+    prefix = text.substr(0, first);
     if (first == text.size())
         return false;
     for (size_t i = first; i < text.size(); ++i)
@@ -171,19 +172,19 @@ void CKdlCompiler::LoadPredefinedAliases()
         AddAlias(e.Name, e.Value);
 }
 
-void CKdlCompiler::AddAlias(const std::string& name, const std::string& value)
+void CKdlCompiler::AddAlias(std::string_view name, std::string_view value)
 {
-    AliasNames.push_back(name);
-    AliasValues.push_back(value);
+    AliasNames.emplace_back(name);
+    AliasValues.emplace_back(value);
     if (indexed_)
         aliasIndex_.emplace(name, int(AliasNames.size() - 1));
 }
 
-const std::string& CKdlCompiler::AliasValue(const std::string& name) const
+std::string_view CKdlCompiler::AliasValue(std::string_view name) const
 {
     if (indexed_) {
         const int* at = aliasIndex_.find(name);
-        return at ? AliasValues[size_t(*at)] : name;
+        return at ? std::string_view(AliasValues[size_t(*at)]) : name;
     }
     for (size_t i = 0; i < AliasNames.size(); ++i)
         if (AliasNames[i] == name)
@@ -191,7 +192,7 @@ const std::string& CKdlCompiler::AliasValue(const std::string& name) const
     return name;
 }
 
-std::string CKdlCompiler::ResolveAlias(const std::string& name) const { return AliasValue(name); }
+std::string CKdlCompiler::ResolveAlias(const std::string& name) const { return std::string(AliasValue(name)); }
 
 void CKdlCompiler::ClearLabels()
 {
@@ -209,7 +210,7 @@ void CKdlCompiler::IndexLabel(int i)
         entry->second = i;
 }
 
-bool CKdlCompiler::IsOtherLabel(const std::string& name, int k) const
+bool CKdlCompiler::IsOtherLabel(std::string_view name, int k) const
 {
     if (indexed_) {
         const auto* entry = labelIndex_.find(name);
@@ -229,7 +230,7 @@ void CKdlCompiler::ClearVariables()
     variableIndex_.clear();
 }
 
-int CKdlCompiler::FindLabel(const std::string& name) const
+int CKdlCompiler::FindLabel(std::string_view name) const
 {
     if (indexed_) {
         const auto* entry = labelIndex_.find(name);
@@ -241,7 +242,7 @@ int CKdlCompiler::FindLabel(const std::string& name) const
     return kNotFound;
 }
 
-int CKdlCompiler::AddVariable(const std::string& name)
+int CKdlCompiler::AddVariable(std::string_view name)
 {
     const int found = FindVariable(name);
     if (found != kNotFound)
@@ -254,7 +255,7 @@ int CKdlCompiler::AddVariable(const std::string& name)
     return VariableCount++;
 }
 
-int CKdlCompiler::FindVariable(const std::string& name) const
+int CKdlCompiler::FindVariable(std::string_view name) const
 {
     if (indexed_) {
         const int* at = variableIndex_.find(name);
@@ -306,10 +307,10 @@ private:
     bool outer_;
 };
 
-bool CKdlCompiler::FindPositionName(const std::string& name, int* index) const
+bool CKdlCompiler::FindPositionName(std::string_view name, int* index) const
 {
     if (!indexed_)
-        return positions_ && FindPosition(*positions_, name, index);
+        return positions_ && FindPosition(*positions_, std::string(name), index);
     const int* at = positionIndex_.find(name);
     if (!at)
         return false;
@@ -318,6 +319,25 @@ bool CKdlCompiler::FindPositionName(const std::string& name, int* index) const
 }
 
 // ---------------------------------------------------------------- lines
+
+std::string_view CKdlCompiler::TextStore::Keep(std::string_view text)
+{
+    if (blocks_.empty() || used_ + text.size() > blocks_[block_].size()) {
+        // A block once filled is not written again before the next Clear: the views into
+        // it stay valid. Blocks of an earlier scan are used again.
+        if (!blocks_.empty())
+            ++block_;
+        while (block_ < blocks_.size() && blocks_[block_].size() < text.size())
+            ++block_;
+        if (block_ == blocks_.size())
+            blocks_.emplace_back(std::max(kBlockSize, text.size()));
+        used_ = 0;
+    }
+    char* at = blocks_[block_].data() + used_;
+    std::copy(text.begin(), text.end(), at);
+    used_ += text.size();
+    return {at, text.size()};
+}
 
 CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews& views)
 {
@@ -354,13 +374,18 @@ CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews
 
 int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string* labelName, TokenList* tokens)
 {
+    // The views are into text, which outlives the call.
     const LineForm f = ShapeLine(text, views_);
-    formTokens_.assign(views_.tokens.begin(), views_.tokens.end());
-    return ClassifyForm(f, formTokens_.data(), opcode, labelName, tokens);
+    std::string_view label;
+    const int result = ClassifyForm(f, views_.tokens.data(), opcode, &label, &formTokens_);
+    tokens->assign(formTokens_.begin(), formTokens_.end());
+    if (label.data())
+        labelName->assign(label);
+    return result;
 }
 
-int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens, int* opcode, std::string* labelName,
-                               TokenList* tokens)
+int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string_view* lineTokens, int* opcode,
+                               std::string_view* labelName, TokenViewList* tokens)
 {
     tokens->clear();
     if (f.Shape == LineForm::Blank)
@@ -386,7 +411,7 @@ int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens,
             return Error(f.TokenError);
 
         if (tokens->size() == 2 && (*tokens)[0][0] == '#') {
-            const std::string name = (*tokens)[0].substr(1);
+            const std::string_view name = (*tokens)[0].substr(1);
             if (AliasValue(name) != name || CheckReservedName(name) != 0 || FindLabel(name) != kNotFound)
                 return Error(4);
             AddAlias(name, (*tokens)[1]);
@@ -399,7 +424,7 @@ int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens,
             *opcode = InstructionTable[row].Opcode;
             command = true;
         } else if (!tokens->empty() && TrialSet(*tokens) == 0) {
-            tokens->insert(tokens->begin(), "SET");
+            tokens->insert(tokens->begin(), std::string_view("SET"));
             *opcode = OpSet;
             command = true;
         }
@@ -436,7 +461,7 @@ int CKdlCompiler::ClassifyForm(const LineForm& f, const std::string* lineTokens,
     return result;
 }
 
-int CKdlCompiler::TrialSet(const TokenList& args)
+int CKdlCompiler::TrialSet(const TokenViewList& args)
 {
     // A refused trial leaves no variable behind.
     const int savedCount = VariableCount;
@@ -469,30 +494,39 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     int labels = 0;
     bool lastIsLabel = false;
     int opcode = 0;
-    std::string labelName;
-    TokenList tokens;
-    TokenList args;
+    std::string_view labelName;
+    TokenViewList tokens;
+    TokenViewList args;
     const int lines = document.LineCount();
     lineForms_.resize(size_t(std::max(lines, 0)));
-    size_t poolUsed = 0;
+    tokenPool_.clear();
+    lineTexts_.Clear();
     std::string buffer;
     for (int line = 0; line < lines; ++line) {
         LineForm& f = lineForms_[size_t(line)];
-        f = ShapeLine(document.LineView(line, buffer), views_);
-        // The tokens are kept for the second pass; the pool's strings keep their memory.
-        f.FirstToken = uint32_t(poolUsed);
-        if (tokenPool_.size() < poolUsed + f.TokenCount)
-            tokenPool_.resize(poolUsed + f.TokenCount);
-        for (uint32_t k = 0; k < f.TokenCount; ++k)
-            tokenPool_[poolUsed + k].assign(views_.tokens[k]);
-        poolUsed += f.TokenCount;
+        const std::string_view text = document.LineView(line, buffer);
+        f = ShapeLine(text, views_);
+        // The tokens are kept for the second pass as views into a copy of the line that
+        // stays where it is, as the line itself may not.
+        f.FirstToken = uint32_t(tokenPool_.size());
+        if (f.TokenCount > 0) {
+            const std::string_view kept = lineTexts_.Keep(text);
+            const std::less_equal<const char*> atOrBefore;
+            for (uint32_t k = 0; k < f.TokenCount; ++k) {
+                const std::string_view t = views_.tokens[k];
+                if (atOrBefore(text.data(), t.data()) && atOrBefore(t.data() + t.size(), text.data() + text.size()))
+                    tokenPool_.emplace_back(kept.data() + (t.data() - text.data()), t.size());
+                else
+                    tokenPool_.push_back(t); // not from the line: a static text of the tokenizer
+            }
+        }
         if (f.Shape == LineForm::Blank)
             continue; // changes nothing
         const int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         if (res == LineLabel || res == LineInterruptLabel) {
             // A label beyond the table's 128 is refused by the second pass.
             if (labels < kMaxLabels) {
-                LabelTable[size_t(labels)] = sLabel{labelName, records};
+                LabelTable[size_t(labels)] = sLabel{std::string(labelName), records};
                 LabelCount = labels + 1;
                 IndexLabel(labels);
             }
@@ -517,11 +551,12 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
 
 // ---------------------------------------------------------------- encoding
 
-int CKdlCompiler::EncodeOperand(const std::string& source, bool isTarget, OperandRef* out, int* kind)
+int CKdlCompiler::EncodeOperand(std::string_view source, bool isTarget, OperandRef* out, int* kind)
 {
     *out = OperandRef{};
     *kind = -1;
-    const std::string& text = AliasValue(source);
+    // No alias is added while the view is in use.
+    const std::string_view text = AliasValue(source);
 
     if (IsNumber(text)) {
         if (isTarget)
@@ -553,7 +588,7 @@ int CKdlCompiler::EncodeOperand(const std::string& source, bool isTarget, Operan
         return 0;
     }
 
-    std::string prefix;
+    std::string_view prefix;
     float index = 0;
     const bool split = SplitPrefixAndIndex(text, prefix, index);
     // Rows above the first of that name cannot match.
@@ -595,7 +630,7 @@ int CKdlCompiler::EncodeOperand(const std::string& source, bool isTarget, Operan
     return kWarnNewVariable;
 }
 
-int CKdlCompiler::EncodeSet(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodeSet(uint8_t* rec, const TokenViewList& t)
 {
     if (t.size() < 3 || t.size() > 5)
         return 28;
@@ -637,7 +672,7 @@ int CKdlCompiler::EncodeSet(uint8_t* rec, const TokenList& t)
     return created ? kWarnNewVariable : 0;
 }
 
-int CKdlCompiler::EncodeCondition(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodeCondition(uint8_t* rec, const TokenViewList& t)
 {
     if (t.size() != 3)
         return 28;
@@ -665,7 +700,7 @@ int CKdlCompiler::EncodeCondition(uint8_t* rec, const TokenList& t)
     return 0;
 }
 
-int CKdlCompiler::EncodeTypedOperand(const std::string& text, uint8_t* p)
+int CKdlCompiler::EncodeTypedOperand(std::string_view text, uint8_t* p)
 {
     OperandRef o;
     int kind = -1;
@@ -677,12 +712,12 @@ int CKdlCompiler::EncodeTypedOperand(const std::string& text, uint8_t* p)
     return r;
 }
 
-int CKdlCompiler::EncodeValue(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodeValue(uint8_t* rec, const TokenViewList& t)
 {
     return t.empty() ? kEncodeFailure : EncodeTypedOperand(t[0], rec + 1);
 }
 
-int CKdlCompiler::EncodeAxisValue(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodeAxisValue(uint8_t* rec, const TokenViewList& t)
 {
     if (t.empty())
         return kEncodeFailure;
@@ -703,7 +738,7 @@ int CKdlCompiler::EncodeAxisValue(uint8_t* rec, const TokenList& t)
     return 0;
 }
 
-int CKdlCompiler::EncodeAxis(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodeAxis(uint8_t* rec, const TokenViewList& t)
 {
     if (t.empty())
         return kEncodeFailure;
@@ -721,7 +756,7 @@ int CKdlCompiler::EncodeAxis(uint8_t* rec, const TokenList& t)
     return 0;
 }
 
-int CKdlCompiler::EncodePositionArg(uint8_t* rec, const TokenList& t)
+int CKdlCompiler::EncodePositionArg(uint8_t* rec, const TokenViewList& t)
 {
     if (t.empty())
         return kEncodeFailure;
@@ -737,6 +772,12 @@ int CKdlCompiler::EncodePositionArg(uint8_t* rec, const TokenList& t)
 }
 
 int CKdlCompiler::EncodeCommand(int opcode, CompiledInstruction* record, const TokenList& args)
+{
+    const TokenViewList views(args.begin(), args.end());
+    return EncodeCommand(opcode, record, views);
+}
+
+int CKdlCompiler::EncodeCommand(int opcode, CompiledInstruction* record, const TokenViewList& args)
 {
     uint8_t* rec = record->data();
     rec[0] = uint8_t(opcode);
@@ -790,8 +831,8 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
     int k = 0;
     bool insideHandler = false;
     int opcode = 0;
-    std::string labelName;
-    TokenList tokens;
+    std::string_view labelName;
+    TokenViewList tokens;
     // The text the label scan has just shaped.
     const int lines = std::min(document.LineCount(), int(lineForms_.size()));
     for (int line = 0; line < lines; ++line) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -140,9 +141,9 @@ public:
     std::string ResolveAlias(const std::string& name) const;
     void ClearLabels();
     void ClearVariables();
-    int FindLabel(const std::string& name) const;
-    int AddVariable(const std::string& name);
-    int FindVariable(const std::string& name) const;
+    int FindLabel(std::string_view name) const;
+    int AddVariable(std::string_view name);
+    int FindVariable(std::string_view name) const;
 
     // --- lines ---
     // One source line: a LineKind, or a message code with kErrorBit (4, 12, 19, 20, 50,
@@ -157,14 +158,15 @@ public:
     // --- encoding (argument tokens without the command keyword; rec is the whole record,
     // whose argument bytes are written only on success) ---
     // 0, kWarnNewVariable, a message code, or kEncodeFailure.
-    int EncodeOperand(const std::string& text, bool isTarget, OperandRef* out, int* kind);
-    int EncodeSet(uint8_t* rec, const TokenList& args);
-    int EncodeCondition(uint8_t* rec, const TokenList& args);
-    int EncodeValue(uint8_t* rec, const TokenList& args);
-    int EncodeAxisValue(uint8_t* rec, const TokenList& args);
-    int EncodeAxis(uint8_t* rec, const TokenList& args);
-    int EncodePositionArg(uint8_t* rec, const TokenList& args);
+    int EncodeOperand(std::string_view text, bool isTarget, OperandRef* out, int* kind);
+    int EncodeSet(uint8_t* rec, const TokenViewList& args);
+    int EncodeCondition(uint8_t* rec, const TokenViewList& args);
+    int EncodeValue(uint8_t* rec, const TokenViewList& args);
+    int EncodeAxisValue(uint8_t* rec, const TokenViewList& args);
+    int EncodeAxis(uint8_t* rec, const TokenViewList& args);
+    int EncodePositionArg(uint8_t* rec, const TokenViewList& args);
     // 0, 0x800A for a new variable, otherwise the code with kErrorBit (0xFE: failure).
+    int EncodeCommand(int opcode, CompiledInstruction* record, const TokenViewList& args);
     int EncodeCommand(int opcode, CompiledInstruction* record, const TokenList& args);
 
     // --- the compile ---
@@ -190,23 +192,25 @@ private:
         uint32_t TokenCount = 0;
     };
     static LineForm ShapeLine(std::string_view text, TokenViews& views);
-    int ClassifyForm(const LineForm& form, const std::string* lineTokens, int* opcode, std::string* labelName,
-                     TokenList* tokens);
+    // The tokens and the label name it gives are views of lineTokens' text.
+    int ClassifyForm(const LineForm& form, const std::string_view* lineTokens, int* opcode, std::string_view* labelName,
+                     TokenViewList* tokens);
 
-    bool FindPositionName(const std::string& name, int* index) const;
+    bool FindPositionName(std::string_view name, int* index) const;
     // Encodes one operand and writes its type at p[0] and its value at p[1..4].
-    int EncodeTypedOperand(const std::string& text, uint8_t* p);
-    int TrialSet(const TokenList& args);
+    int EncodeTypedOperand(std::string_view text, uint8_t* p);
+    int TrialSet(const TokenViewList& args);
     int EncodeLines(const IProgramSource& document, ICompileConsole* console);
 
     // The position names are read once per compile or scan, and every table is looked up
     // through an index meanwhile (indexed_): names are looked up for nearly every operand.
     class CompileIndexes;
-    const std::string& AliasValue(const std::string& name) const;
-    void AddAlias(const std::string& name, const std::string& value);
+    // The value of the alias name, or name itself; valid until the next alias is added.
+    std::string_view AliasValue(std::string_view name) const;
+    void AddAlias(std::string_view name, std::string_view value);
     void IndexLabel(int i);
     // A label of that name in the table other than entry k.
-    bool IsOtherLabel(const std::string& name, int k) const;
+    bool IsOtherLabel(std::string_view name, int k) const;
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
     bool indexed_ = false;
@@ -220,11 +224,31 @@ private:
     bool compileFailed_ = false;
     std::array<BlockItem, kMaxRecords> blockList_{};
     int blockCount_ = 0;
-    // Both passes read the lines as the label scan shaped them.
+    // Copies of line texts in blocks that never move: a view into them stays valid until
+    // the next label scan, whatever the program source does with its own line buffer.
+    class TextStore {
+    public:
+        void Clear()
+        {
+            block_ = 0;
+            used_ = 0;
+        }
+        std::string_view Keep(std::string_view text);
+
+    private:
+        static constexpr size_t kBlockSize = 64 * 1024;
+        std::vector<std::vector<char>> blocks_;
+        size_t block_ = 0;
+        size_t used_ = 0;
+    };
+
+    // Both passes read the lines as the label scan shaped them; the pooled tokens view the
+    // kept line texts (and the tokenizer's static "(").
     std::vector<LineForm> lineForms_;
-    std::vector<std::string> tokenPool_;
+    std::vector<std::string_view> tokenPool_;
+    TextStore lineTexts_;
     TokenViews views_;
-    TokenList formTokens_;
+    TokenViewList formTokens_;
 
     friend std::optional<uint16_t> CompileChecksum(const IProgramSource&, const IPositionTable*);
 };

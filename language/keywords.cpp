@@ -81,19 +81,19 @@ int FindInstruction(std::string_view keyword)
     return Lookup(rows, keyword);
 }
 
-int FindRegister(const std::string& name)
+int FindRegister(std::string_view name)
 {
     static const auto rows = FirstRows(RegisterTable, [](const RegisterEntry& e) { return e.Name; });
     return Lookup(rows, name);
 }
 
-int FindInterruptName(const std::string& name)
+int FindInterruptName(std::string_view name)
 {
     static const auto rows = FirstRows(InterruptNameTable, [](const char* e) { return e; });
     return Lookup(rows, name);
 }
 
-int FindOperator(const std::string& text)
+int FindOperator(std::string_view text)
 {
     // The two empty rows never match: a token is never empty.
     if (text.empty())
@@ -102,13 +102,13 @@ int FindOperator(const std::string& text)
     return Lookup(rows, text);
 }
 
-int FindCompareOperator(const std::string& text)
+int FindCompareOperator(std::string_view text)
 {
     static const auto rows = FirstRows(CompareOperatorTable, [](const OperatorEntry& e) { return e.Text; });
     return Lookup(rows, text);
 }
 
-int CheckReservedName(const std::string& name)
+int CheckReservedName(std::string_view name)
 {
     if (FindInstruction(name) >= 0 || FindRegister(name) >= 0)
         return 16;
@@ -121,7 +121,7 @@ int CheckReservedName(const std::string& name)
                 chars += sep[0];
         return chars;
     }();
-    return name.find_first_of(singles) != std::string::npos ? 15 : 0;
+    return name.find_first_of(singles) != std::string_view::npos ? 15 : 0;
 }
 
-bool IsInterruptLabelName(const std::string& name) { return name.compare(0, 4, "INT_") == 0; }
+bool IsInterruptLabelName(std::string_view name) { return name.compare(0, 4, "INT_") == 0; }

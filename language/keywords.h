@@ -90,13 +90,13 @@ struct NameHash {
 
 // Results of the table lookups below: the row, or -1.
 int FindInstruction(std::string_view keyword);
-int FindRegister(const std::string& name);
-int FindInterruptName(const std::string& name);
-int FindOperator(const std::string& text);
-int FindCompareOperator(const std::string& text);
+int FindRegister(std::string_view name);
+int FindInterruptName(std::string_view name);
+int FindOperator(std::string_view text);
+int FindCompareOperator(std::string_view text);
 
 // 16: name is a keyword or a register name (whole text: "OUT" is reserved, "OUT1" is not);
 // 15: it contains a reserved substring; 0 otherwise.
-int CheckReservedName(const std::string& name);
+int CheckReservedName(std::string_view name);
 // The first four characters are "INT_".
-bool IsInterruptLabelName(const std::string& name);
+bool IsInterruptLabelName(std::string_view name);

@@ -5,6 +5,8 @@
 
 // One source line's tokens, 8-bit Windows-1250 text each.
 using TokenList = std::vector<std::string>;
+// The same as views into text kept elsewhere.
+using TokenViewList = std::vector<std::string_view>;
 
 // Tokenizer results (message codes without the error bit).
 constexpr int kTokenCommaAfterNumber = 50; // "1,5" before any "(" on the line
