@@ -339,12 +339,11 @@ std::string_view CKdlCompiler::TextStore::Keep(std::string_view text)
     return {at, text.size()};
 }
 
-CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews& views)
+void CKdlCompiler::ShapeLine(std::string_view text, TokenViews& views, LineForm& f)
 {
-    LineForm f;
     std::string_view line = TrimControl(text);
     if (line.empty() || StartsWith(line, "//"))
-        return f;
+        return;
     const size_t comment = line.find("//");
     if (comment != std::string_view::npos)
         line = TrimControl(line.substr(0, comment));
@@ -352,7 +351,7 @@ CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews
         // Closed on its own line, whatever else opens before the close: a one-line comment.
         if (IsOneLineComment(line)) {
             f.Shape = LineForm::OneLineComment;
-            return f;
+            return;
         }
         f.OpensBlock = true;
     }
@@ -369,13 +368,13 @@ CKdlCompiler::LineForm CKdlCompiler::ShapeLine(std::string_view text, TokenViews
     f.TokenCount = uint32_t(views.tokens.size());
     if (f.TokenCount > 0)
         f.InstructionRow = FindInstruction(views.tokens[0]);
-    return f;
 }
 
 int CKdlCompiler::ClassifyLine(const std::string& text, int* opcode, std::string* labelName, TokenList* tokens)
 {
     // The views are into text, which outlives the call.
-    const LineForm f = ShapeLine(text, views_);
+    LineForm f;
+    ShapeLine(text, views_, f);
     std::string_view label;
     const int result = ClassifyForm(f, views_.tokens.data(), opcode, &label, &formTokens_);
     tokens->assign(formTokens_.begin(), formTokens_.end());
@@ -498,14 +497,17 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     TokenViewList tokens;
     TokenViewList args;
     const int lines = document.LineCount();
-    lineForms_.resize(size_t(std::max(lines, 0)));
+    lineForms_.clear();
     tokenPool_.clear();
     lineTexts_.Clear();
     std::string buffer;
     for (int line = 0; line < lines; ++line) {
-        LineForm& f = lineForms_[size_t(line)];
         const std::string_view text = document.LineView(line, buffer);
-        f = ShapeLine(text, views_);
+        LineForm f;
+        ShapeLine(text, views_, f);
+        if (f.Shape == LineForm::Blank)
+            continue; // changes nothing and has no tokens
+        f.Line = line;
         // The tokens are kept for the second pass as views into a copy of the line that
         // stays where it is, as the line itself may not.
         f.FirstToken = uint32_t(tokenPool_.size());
@@ -520,8 +522,7 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
                     tokenPool_.push_back(t); // not from the line: a static text of the tokenizer
             }
         }
-        if (f.Shape == LineForm::Blank)
-            continue; // changes nothing
+        lineForms_.push_back(f);
         const int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         if (res == LineLabel || res == LineInterruptLabel) {
             // A label beyond the table's 128 is refused by the second pass.
@@ -833,12 +834,11 @@ int CKdlCompiler::EncodeLines(const IProgramSource& document, ICompileConsole* c
     int opcode = 0;
     std::string_view labelName;
     TokenViewList tokens;
-    // The text the label scan has just shaped.
-    const int lines = std::min(document.LineCount(), int(lineForms_.size()));
-    for (int line = 0; line < lines; ++line) {
-        const LineForm& f = lineForms_[size_t(line)];
-        if (f.Shape == LineForm::Blank)
-            continue; // reports nothing
+    // The text the label scan has just shaped; blank lines report nothing.
+    for (const LineForm& f : lineForms_) {
+        const int line = f.Line;
+        if (line >= document.LineCount())
+            break;
         int res = ClassifyForm(f, tokenPool_.data() + f.FirstToken, &opcode, &labelName, &tokens);
         CompiledInstruction rec{};
         bool emitRecord = false;

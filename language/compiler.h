@@ -190,8 +190,10 @@ private:
         int InstructionRow = -1; // of the first token
         uint32_t FirstToken = 0; // in tokenPool_
         uint32_t TokenCount = 0;
+        int Line = 0; // in the program text
     };
-    static LineForm ShapeLine(std::string_view text, TokenViews& views);
+    // Fills f, which comes in as a new LineForm, in place.
+    static void ShapeLine(std::string_view text, TokenViews& views, LineForm& f);
     // The tokens and the label name it gives are views of lineTokens' text.
     int ClassifyForm(const LineForm& form, const std::string_view* lineTokens, int* opcode, std::string_view* labelName,
                      TokenViewList* tokens);
@@ -242,8 +244,8 @@ private:
         size_t used_ = 0;
     };
 
-    // Both passes read the lines as the label scan shaped them; the pooled tokens view the
-    // kept line texts (and the tokenizer's static "(").
+    // Both passes read the lines as the label scan shaped them, blank lines left out; the
+    // pooled tokens view the kept line texts (and the tokenizer's static "(").
     std::vector<LineForm> lineForms_;
     std::vector<std::string_view> tokenPool_;
     TextStore lineTexts_;
