@@ -278,13 +278,14 @@ public:
     {
         if (outer_)
             return;
-        c.positionNames_.clear();
         c.positionIndex_.clear();
         const int rows = c.positions_ ? PositionRowCount(*c.positions_) : 0;
-        for (int row = 1; row <= rows; ++row) {
-            c.positionNames_.push_back(c.positions_->Cell(1, row));
-            c.positionIndex_.emplace(c.positionNames_.back(), row - 1);
-        }
+        // All names first: the index views them, so they must not move afterwards.
+        c.positionNames_.resize(size_t(rows));
+        for (int row = 1; row <= rows; ++row)
+            c.positionNames_[size_t(row - 1)] = c.positions_->Cell(1, row);
+        for (int row = 1; row <= rows; ++row)
+            c.positionIndex_.emplace(c.positionNames_[size_t(row - 1)], row - 1);
         c.aliasIndex_.clear();
         for (size_t i = 0; i < c.AliasNames.size(); ++i)
             c.aliasIndex_.emplace(c.AliasNames[i], int(i));

@@ -216,7 +216,7 @@ private:
     const IPositionTable* positions_ = nullptr;
     std::vector<std::string> positionNames_;
     bool indexed_ = false;
-    NameIndex<std::string, int> positionIndex_;
+    NameIndex<std::string_view, int> positionIndex_; // views of positionNames_
     NameIndex<std::string, int> aliasIndex_;
     NameIndex<std::string, int> variableIndex_;
     NameIndex<std::string, std::pair<int, int>> labelIndex_; // first and second entry

@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 POS DefaultPosition = [] {
     POS p;
@@ -22,10 +24,10 @@ bool LastRowCheckFailed = false;
 
 namespace {
 
-std::string TrimSpaces(const std::string& s)
+std::string_view TrimSpaces(std::string_view s)
 {
     const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
+    if (b == std::string_view::npos)
         return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
@@ -47,7 +49,8 @@ int CheckRow(const IPositionTable& table, int row, POS* out, QChar point)
     if (CheckReservedName(p.Name) != 0)
         return kPosBadName;
     for (int k = 0; k < 4; ++k) {
-        const std::string cell = TrimSpaces(table.Cell(2 + k, row));
+        const std::string text = table.Cell(2 + k, row);
+        const std::string_view cell = TrimSpaces(text);
         if (cell == "x" || cell == "X")
             continue; // the axis is not used: its value stays 0.0
         p.Flags |= uint8_t(1u << k);
@@ -55,10 +58,10 @@ int CheckRow(const IPositionTable& table, int row, POS* out, QChar point)
         // A plain number with the locale's separator is read without the round trip
         // through QString; the long way gives it the same value.
         if (!PlainDecimalValue(cell, char(point.unicode()), v)) {
-            const QString text = Win1250ToQString(cell);
+            const QString chars = Win1250ToQString(cell.data(), cell.size());
             // A text that passes the check but not the conversion (a lone sign, the separator
             // the locale does not use) and a value beyond float are refused like any bad value.
-            if (!IsNumericText(text) || !TryStrToFloat(text, point, v))
+            if (!IsNumericText(chars) || !TryStrToFloat(chars, point, v))
                 return kPosBadValueX + k;
         }
         if (!std::isfinite(static_cast<float>(v)))
@@ -66,7 +69,7 @@ int CheckRow(const IPositionTable& table, int row, POS* out, QChar point)
         p.Value[k] = static_cast<float>(v);
     }
     p.Number = row;
-    *out = p;
+    *out = std::move(p);
     return 0;
 }
 
