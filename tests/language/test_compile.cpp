@@ -394,6 +394,94 @@ TEST(Compile, ProcessWideCompilerIsTheOneTheNamedTablesShow)
     KdlCompiler.SetPositionTable(nullptr);
 }
 
+// A source that hands every line out in the one buffer it overwrites, as the editor's
+// document does: nothing of a line may be read from there once the next line is asked for.
+class OneBufferSource : public IProgramSource {
+public:
+    explicit OneBufferSource(const TextSource& text)
+        : text_(text)
+    {
+    }
+    int LineCount() const override { return text_.LineCount(); }
+    std::string Line(int i) const override { return text_.Lines[size_t(i)]; }
+    std::string_view LineView(int i, std::string& buffer) const override
+    {
+        // Room for the longest line, so that the buffer stays where it is and a view kept
+        // from an earlier line shows the later text instead of freed memory.
+        buffer.reserve(size_t(1) << 17);
+        buffer.assign(buffer.capacity(), '#');
+        buffer.assign(text_.Lines[size_t(i)]);
+        return buffer;
+    }
+
+private:
+    const TextSource& text_;
+};
+
+std::string LongLines()
+{
+    std::string text = "SET LONG = 1 // " + std::string(70000, 'x') + "\n";
+    text += "IF LONG =" + std::string(70000, ' ') + "1\nENDIF\n";
+    // Many lines kept for the second pass, more than one block of kept text.
+    text += Repeat("SET V1 = V1 + 1 // " + std::string(100, 'p'), 900);
+    return text + "JUMP NOWHERE\nEND\n";
+}
+
+struct BufferCase {
+    const char* name;
+    std::string text;
+};
+void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
+
+class LineBuffer : public ::testing::TestWithParam<BufferCase> {};
+
+TEST_P(LineBuffer, ASourceThatReusesItsBufferCompilesAsItsLines)
+{
+    const TextSource text = Program(GetParam().text);
+    CompilerFixture lines;
+    const CompileResult expected = lines.Compile(text);
+    CompilerFixture buffered;
+    CompileOptions options;
+    options.Console = &buffered.console;
+    const CompileResult r = buffered.c->CompileProgram(OneBufferSource(text), true, options);
+    EXPECT_EQ(r.Compiled, expected.Compiled);
+    EXPECT_EQ(r.Crc, expected.Crc);
+    EXPECT_EQ(buffered.console.lines, lines.console.lines);
+    EXPECT_EQ(buffered.console.marks, lines.console.marks);
+    EXPECT_EQ(EncodeKdx(buffered.c->ProgramImage, buffered.c->PositionImage),
+              EncodeKdx(lines.c->ProgramImage, lines.c->PositionImage));
+    EXPECT_EQ(buffered.c->LabelCount, lines.c->LabelCount);
+    for (int i = 0; i < lines.c->LabelCount; ++i) {
+        EXPECT_EQ(buffered.c->LabelTable[size_t(i)].Name, lines.c->LabelTable[size_t(i)].Name);
+        EXPECT_EQ(buffered.c->LabelTable[size_t(i)].Address, lines.c->LabelTable[size_t(i)].Address);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compile, LineBuffer,
+    ::testing::Values(
+        BufferCase{
+            "labels refused for each reason and given twice, a handler that jumps",
+            "MAIN:\nINT_IN1:\nSET OUT1 = 1\nJUMP MAIN\nRETURN\nMAIN:\n5:\nINT_FOO:\nL 1:\nSET:\nJUMP MAIN\nEND\nLAST:\n"},
+        BufferCase{"function calls, some left open: their \"(\" is no text of the line",
+                   "SET X = max(1, 2\nSET Y = sin((X\nSET Z = min(X, Y)\nIF X >= Y\nENDIF\nEND\n"},
+        BufferCase{
+            "tabs, control characters and CR at the line ends, an alias, a block comment",
+            "#LIMIT 5\r\n  SET\tA = 1\r\nSET B = LIMIT \r\n\x01WAITPOS\x02\r\n/* open\r\nSET C = 1\r\n*/\r\nEND\r\n"},
+        BufferCase{"lines longer than a block of kept text, and more lines than one block holds", LongLines()}));
+
+TEST(Compile, LongLinesKeepTheirTokensForTheSecondPass)
+{
+    CompilerFixture f;
+    EXPECT_FALSE(f.Compile(Program(LongLines())).Compiled);
+    EXPECT_EQ(f.c->ProgramImage.Count, 905);
+    EXPECT_EQ(f.console.lines,
+              QStringList({"Line 1 : WARNING Set variable : \"LONG\"", "Line 4 : WARNING Set variable : \"V1\"",
+                           "Line 904 : ERROR 25: Incorrect or non-existent label jump", "Compilation ERROR"}));
+    // the condition of the long IF line: LONG = 1
+    EXPECT_EQ(Hex(f.c->ProgramImage.Records[1]), "02 FD 00 00 00 00 3D FE 00 00 80 3F 02 00 00 00");
+}
+
 // ---------------------------------------------------------------- block resolution
 
 struct BlockCase {

@@ -106,6 +106,18 @@ TEST(Kdlc, NamesAndCommentsMeanWhatTheLinesAboveMakeThem)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+// Labels refused for each reason, labels given twice, tabs and control characters inside
+// lines, long lines and an unclosed function call, in a file with CR LF line ends.
+TEST(Kdlc, LabelsAndSpacingAreReportedLineByLine)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("labels_and_spacing.kdx");
+    const KdlcRun r = Kdlc({kGolden + "/labels_and_spacing.prg", "--out", out});
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out, ReadAll(kGolden + "/labels_and_spacing.console"));
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 TEST(Kdlc, PositionReportsGoToStandardError)
 {
     QTemporaryDir dir;
