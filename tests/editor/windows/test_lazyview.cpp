@@ -15,11 +15,14 @@
 #include "tests/support/testutil.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <functional>
 
@@ -109,6 +112,27 @@ TEST_F(LazyView, StudioStartsWithoutTheViewAndTheFirstShowPutsItInItsPlace)
     FKdxProg->hide();
     OpenEditor();
     EXPECT_EQ(Views(), QList<TKdxEditView*>{view});
+    FKdxProg->hide();
+}
+
+TEST_F(LazyView, ClicksKeysAndThePopupOfTheViewMadeByTheShowReachTheEditor)
+{
+    StartStudio();
+    OpenEditor();
+    auto* view = Control<TKdxEditView>(FKdxProg, "LMDEditView1");
+    auto* console = Control<QTextEdit>(FKdxProg, "RichEdit_Console");
+    ASSERT_TRUE(console->isVisible());
+
+    QTest::keyClicks(view, QStringLiteral("SET"));
+    EXPECT_EQ(view->Lines(), QStringList{"SET"});
+    EXPECT_TRUE(ProgramModified);
+    // A click in the text puts the console away.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
+    EXPECT_FALSE(console->isVisible());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 5));
+    QApplication::sendEvent(view->viewport(), &menu);
+    EXPECT_TRUE(WaitUntil([] { return FKdxProg->PopupMenuHelp->isVisible(); }));
+    FKdxProg->PopupMenuHelp->hide();
     FKdxProg->hide();
 }
 
