@@ -10,8 +10,10 @@
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfvisualisation.h"
 #include "tests/studio/windows/studio_fixture.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +33,8 @@ void SetPositions(float m1, float m2)
     WriteF32LE(m2, block + 9 + 5);
     Studio->Device.AxisStatus.Assign(block);
 }
+
+QImage Rgb(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
 
 QString ConfigPath() { return QDir(StudioWindowsEnv::Folder()).filePath(QStringLiteral("config.ini")); }
 
@@ -321,7 +325,19 @@ TEST(AboutBox, FiveLinesAndTheLink)
 
 TEST(ConnectorsWindow, PictureOfTheNumberedTerminals)
 {
-    EXPECT_EQ(FDevSignals->Image1->pixmap().size(), QSize(761, 425));
+    // The picture is drawn when the window is first opened, not when it is made; the window's
+    // size does not wait for it.
+    TFDevSignals made;
+    made.Create(QStringLiteral("made"));
+    EXPECT_FALSE(made.Image1->PictureMade());
+    EXPECT_TRUE(made.Image1->pixmap().isNull());
+    EXPECT_EQ(made.sizeHint(), QSize(761, 425));
+    Control<QAction>(FMain, "Connections")->trigger();
+    ASSERT_TRUE(FDevSignals->isVisible());
+    EXPECT_TRUE(FDevSignals->Image1->PictureMade());
+    EXPECT_EQ(FDevSignals->size(), QSize(761, 425));
+    EXPECT_TRUE(Rgb(FDevSignals->Image1->grab()) == DrawConnectorsPicture().convertToFormat(QImage::Format_RGB32));
+    FDevSignals->close();
     EXPECT_EQ(FDevSignals->windowTitle(), "TQ5271 connectors");
     // 67 terminals numbered 1 to 67 without a gap, every named signal among them.
     int next = 1;
