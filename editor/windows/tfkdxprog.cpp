@@ -14,6 +14,7 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
+#include "platform/styleicon.h"
 #include "platform/timers.h"
 #include "studio/device/programcheck.h"
 
@@ -84,7 +85,7 @@ QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap ic
     auto* b = new QPushButton(parent);
     b->installEventFilter(new HintAsAccessibleName(b));
     b->setObjectName(QLatin1String(name));
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(StyleIcon(parent, icon));
     b->setIconSize(QSize(24, 24));
     b->setFixedSize(36, 36);
     return b;
@@ -627,7 +628,7 @@ void TFKdxProg::FormCreate()
 
     SetPanelWidth(kPanelOpen);
     CommandPanelCollapsed = false;
-    Btn_PanelCommandsHide->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowLeft));
 
     CreateAliasLists();
 
@@ -1115,10 +1116,10 @@ void TFKdxProg::SliderTimerTimer()
 {
     if (CommandPanelCollapsed && panelWidth_ > kPanelClosed) {
         SetPanelWidth(panelWidth_ - 20);
-        Btn_PanelCommandsHide->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+        Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowRight));
     } else if (!CommandPanelCollapsed && panelWidth_ < kPanelOpen) {
         SetPanelWidth(panelWidth_ + 20);
-        Btn_PanelCommandsHide->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+        Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowLeft));
     }
     if (panelWidth_ == kPanelOpen || panelWidth_ == kPanelClosed)
         SwitchOff(SliderTimer);

@@ -3,6 +3,7 @@
 #include "studio/windows/tfmain.h"
 
 #include "platform/radiogroup.h"
+#include "platform/styleicon.h"
 
 #include "editor/windows/programeditor.h"
 #include "editor/online/tformupload.h"
@@ -37,7 +38,7 @@ QPushButton* Button(QWidget* parent, const char* name)
 QPushButton* GlyphButton(QWidget* parent, const char* name, QStyle::StandardPixmap glyph)
 {
     QPushButton* b = Button(parent, name);
-    b->setIcon(parent->style()->standardIcon(glyph));
+    b->setIcon(StyleIcon(parent, glyph));
     b->setIconSize(QSize(24, 24));
     b->setMinimumSize(44, 36);
     return b;
