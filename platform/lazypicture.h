@@ -7,7 +7,6 @@
 // painted, not when its window is made: the windows are all made hidden at start-up and
 // many of them are never opened. The picture is drawn once and kept.
 class TLazyPicture : public QLabel {
-    Q_OBJECT
 public:
     TLazyPicture(QSize size, std::function<QPixmap()> draw, QWidget* parent = nullptr);
 
