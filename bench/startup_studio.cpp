@@ -1,10 +1,14 @@
-// The studio started as its own main does, to its first painted frame, for the start-up
-// benchmark. The program folder is the one given, so that no user's settings are read.
+// The studio started as its own main does, for the benchmarks: the first argument is the
+// program folder (so that no user's settings are read). Alone it reports its first painted
+// frame and ends; with "idle" after it, it runs until it is ended.
 #include "firstframe.h"
 #include "platform/application.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+
+#include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -17,7 +21,9 @@ int main(int argc, char** argv)
     studio.Start();
     Studio = &studio;
     CreateStudioWindows();
-    firstframe::Probe probe(FMain);
+    std::unique_ptr<firstframe::Probe> probe;
+    if (!(argc > 2 && std::strcmp(argv[2], "idle") == 0))
+        probe = std::make_unique<firstframe::Probe>(FMain);
     FMain->show();
     return TApplication::exec();
 }

@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
-class StyleIconEngine : public QIconEngine {
+class DeferredIconEngine : public QIconEngine {
 public:
-    StyleIconEngine(QStyle* style, QStyle::StandardPixmap icon)
-        : style_(style), icon_(icon)
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : made_(std::make_shared<Made>())
     {
+        made_->make = std::move(make);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -35,36 +38,39 @@ public:
         return Real().availableSizes(mode, state);
     }
     QString iconName() override { return Real().name(); }
-    // A standard icon is there whether or not it has been read yet.
+    // The icon is there whether or not it has been made yet.
     bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("StyleIconEngine"); }
-    QIconEngine* clone() const override
-    {
-        auto* e = new StyleIconEngine(style_, icon_);
-        e->real_ = real_;
-        e->read_ = read_;
-        return e;
-    }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    // Copies share what is made, so that it is made once.
+    QIconEngine* clone() const override { return new DeferredIconEngine(made_); }
 
 private:
-    const QIcon& Real()
+    struct Made {
+        std::function<QIcon()> make;
+        QIcon icon;
+    };
+    explicit DeferredIconEngine(std::shared_ptr<Made> made)
+        : made_(std::move(made))
     {
-        if (!read_) {
-            read_ = true;
-            QStyle* style = style_ ? style_.data() : QApplication::style();
-            real_ = style->standardIcon(icon_);
-        }
-        return real_;
     }
 
-    QPointer<QStyle> style_;
-    QStyle::StandardPixmap icon_;
-    QIcon real_;
-    bool read_ = false;
+    const QIcon& Real()
+    {
+        if (made_->make) {
+            made_->icon = made_->make();
+            made_->make = nullptr;
+        }
+        return made_->icon;
+    }
+
+    std::shared_ptr<Made> made_;
 };
 } // namespace
 
+QIcon DeferredIcon(std::function<QIcon()> make) { return QIcon(new DeferredIconEngine(std::move(make))); }
+
 QIcon StyleIcon(const QWidget* widget, QStyle::StandardPixmap icon)
 {
-    return QIcon(new StyleIconEngine(widget ? widget->style() : QApplication::style(), icon));
+    QPointer<QStyle> style = widget ? widget->style() : QApplication::style();
+    return DeferredIcon([style, icon] { return (style ? style.data() : QApplication::style())->standardIcon(icon); });
 }

@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/styleicon.h"
 #include "studio/device/commands.h"
 #include "studio/device/devconfigfile.h"
 #include "studio/device/dispatchrules.h"
@@ -149,7 +150,7 @@ void TFMain::BuildPageConfig()
     TreeParams->setPalette(treePalette);
     TreeParams->setFixedWidth(165);
     for (int g = 0; g < 4; ++g)
-        ImageListTree << TreeImage(g);
+        ImageListTree << DeferredIcon([g] { return TreeImage(g); });
     connect(TreeParams, &QTreeWidget::itemClicked, this, [this] { TreeParamsClick(); });
     connect(TreeParams, &QTreeWidget::currentItemChanged, this, [this] { TreeParamsClick(); });
     h->addWidget(TreeParams);

@@ -43,3 +43,28 @@ TEST(StyleIcon, CopiesDrawTheSamePicture)
     EXPECT_EQ(copy.pixmap(24, 24).toImage(), first);
     EXPECT_EQ(first, b.style()->standardIcon(QStyle::SP_MediaPause).pixmap(24, 24).toImage());
 }
+
+// A deferred icon is made when a button first paints it, once for all its copies, and draws
+// what was made.
+TEST(StyleIcon, DeferredIconIsMadeOnFirstPaintOnce)
+{
+    int made = 0;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    const QIcon icon = DeferredIcon([&] {
+        ++made;
+        return QIcon(red);
+    });
+    QPushButton a, b;
+    a.setIcon(icon);
+    b.setIcon(icon);
+    a.setIconSize(QSize(16, 16));
+    EXPECT_FALSE(a.icon().isNull());
+    EXPECT_EQ(made, 0);
+    Grab(a);
+    EXPECT_EQ(made, 1);
+    Grab(b);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(a.icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32).pixel(8, 8),
+              QColor(Qt::red).rgba());
+}

@@ -1,0 +1,143 @@
+#pragma once
+// Starting the benchmarks' child programs and reading what they print; an X server of the
+// benchmark's own where there is no display, since offscreen painting skips the costs a
+// user waits for.
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace childprocess {
+
+inline std::string BinFolder()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string s(path, size_t(n));
+    return s.substr(0, s.rfind('/'));
+}
+
+inline long long NowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A started child whose standard output is read through `out`.
+struct Child {
+    pid_t pid = 0;
+    int out = -1;
+};
+
+inline Child Spawn(const std::string& program, const std::vector<std::string>& args)
+{
+    Child c;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return c;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&c.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        c.pid = 0;
+        return c;
+    }
+    c.out = fds[0];
+    return c;
+}
+
+// One line of the child's output, without its end; empty at the end of the output.
+inline std::string ReadLine(const Child& c)
+{
+    std::string line;
+    char ch;
+    while (read(c.out, &ch, 1) == 1 && ch != '\n')
+        line += ch;
+    return line;
+}
+
+// Ends the child and returns whether it had ended by itself with status 0.
+inline bool Finish(Child& c, bool terminate)
+{
+    if (c.pid <= 0)
+        return false;
+    if (terminate)
+        kill(c.pid, SIGTERM);
+    int status = 0;
+    waitpid(c.pid, &status, 0);
+    if (c.out >= 0)
+        close(c.out);
+    c = Child{};
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Starts Xvfb on a free display and points DISPLAY at it, unless a display or a platform is
+// given; returns the server to stop, or 0. Without Xvfb the children paint offscreen.
+inline pid_t UseOwnDisplay()
+{
+    if (getenv("QT_QPA_PLATFORM") || getenv("DISPLAY"))
+        return 0;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return 0;
+    }
+    close(fds[1]);
+    std::string number;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n')
+        number += ch;
+    close(fds[0]);
+    if (number.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return 0;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
+
+inline void StopDisplay(pid_t display)
+{
+    if (display <= 0)
+        return;
+    kill(display, SIGTERM);
+    waitpid(display, nullptr, 0);
+}
+
+} // namespace childprocess
