@@ -322,3 +322,26 @@ TEST(Wizards, InterpolationDrawingIsDrawnWhenTheWizardIsFirstShown)
     }
     KdlCompiler.SetPositionTable(nullptr);
 }
+
+// The buttons' glyphs are drawn when the buttons are painted, in their colours.
+TEST(Wizards, ButtonGlyphsAppearWhenShown)
+{
+    TTHelp_CIRC circ;
+    circ.Create("circ");
+    circ.show();
+    const struct {
+        QPushButton* button;
+        QColor colour;
+    } rows[] = {{circ.Btn_OK, QColor(0x1E, 0x8C, 0x2E)},
+                {circ.Btn_Cancel, QColor(0xC8, 0x1E, 0x1E)},
+                {circ.BitBtn_X, QColor(0x30, 0x50, 0x90)}};
+    for (const auto& r : rows) {
+        const QImage seen = r.button->grab().toImage();
+        int found = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                found += seen.pixelColor(x, y) == r.colour;
+        EXPECT_GT(found, 5) << r.button->objectName().toStdString();
+    }
+    circ.close();
+}
