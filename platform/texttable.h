@@ -50,7 +50,8 @@ public:
     const TTextTable& Table() const { return *table_; }
 
 private:
-    static void ApplyOne(QWidget* window, const QString& key, const QString& text);
+    static void ApplyOne(QWidget* window, const QHash<QString, QObject*>& byName, const QString& key,
+                         const QString& text);
 
     QString className_;
     const TTextTable* table_;

@@ -23,18 +23,40 @@ void TsiLang::SetActiveLanguage(int language, QWidget* window)
     Apply(window);
 }
 
+namespace {
+// The window's objects by name, each name to the object findChild would find first: a
+// parent's own children before their children, in order. One walk for the whole table
+// instead of one search of the window per text.
+void IndexChildren(const QObject* parent, QHash<QString, QObject*>& byName)
+{
+    const QObjectList& children = parent->children();
+    for (QObject* child : children) {
+        const QString name = child->objectName();
+        if (!name.isEmpty() && !byName.contains(name))
+            byName.insert(name, child);
+    }
+    for (QObject* child : children)
+        IndexChildren(child, byName);
+}
+} // namespace
+
 void TsiLang::Apply(QWidget* window) const
 {
     if (!window)
         return;
+    QHash<QString, QObject*> byName;
+    IndexChildren(window, byName);
+    if (!window->objectName().isEmpty())
+        byName.insert(window->objectName(), window);
     for (const TTextTable::Entry& e : table_->Entries()) {
         if (e.key.startsWith(QLatin1String("IDS_")))
             continue;
-        ApplyOne(window, e.key, table_->Text(e.key, language_));
+        ApplyOne(window, byName, e.key, table_->Text(e.key, language_));
     }
 }
 
-void TsiLang::ApplyOne(QWidget* window, const QString& key, const QString& text)
+void TsiLang::ApplyOne(QWidget* window, const QHash<QString, QObject*>& byName, const QString& key,
+                       const QString& text)
 {
     if (key == window->metaObject()->className()) {
         window->setWindowTitle(text);
@@ -43,7 +65,7 @@ void TsiLang::ApplyOne(QWidget* window, const QString& key, const QString& text)
     const qsizetype dot = key.indexOf(QLatin1Char('.'));
     const QString name = dot < 0 ? key : key.left(dot);
     const QString prop = dot < 0 ? QString() : key.mid(dot + 1);
-    QObject* o = window->objectName() == name ? window : window->findChild<QObject*>(name);
+    QObject* o = byName.value(name);
     if (!o)
         return;
 

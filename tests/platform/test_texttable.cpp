@@ -53,3 +53,30 @@ TEST(TextTable, AppliesToControlsByName)
     EXPECT_EQ(keep->text(), "design"); // not in the table: untouched
     EXPECT_EQ(lang.GetText("IDS_5"), "Text");
 }
+
+// A name held by more than one control gives its text to the one a search of the window finds
+// first: the window itself, then its own children, then theirs in order.
+TEST(TextTable, ANameHeldTwiceGoesToTheNearestControl)
+{
+    QWidget w;
+    w.setObjectName("Panel");
+    auto* box = new QWidget(&w);
+    auto* nested = new QLabel("nested", box);
+    nested->setObjectName("Label_A");
+    auto* deeper = new QLabel("deeper", new QWidget(box));
+    deeper->setObjectName("Label_B");
+    auto* direct = new QLabel("direct", &w);
+    direct->setObjectName("Label_A");
+    auto* inBox = new QLabel("in box", box);
+    inBox->setObjectName("Label_B");
+    auto* inner = new QLabel("inner", box);
+    inner->setObjectName("Panel");
+    const TTextTable table = TTextTable::FromTsv("Label_A\tA\t\nLabel_B\tB\t\nPanel\tOkno\t\n");
+    TsiLang("QWidget", table).Apply(&w);
+    EXPECT_EQ(direct->text(), "A");
+    EXPECT_EQ(nested->text(), "nested");
+    EXPECT_EQ(inBox->text(), "B");
+    EXPECT_EQ(deeper->text(), "deeper");
+    EXPECT_EQ(w.windowTitle(), "Okno");
+    EXPECT_EQ(inner->text(), "inner");
+}
