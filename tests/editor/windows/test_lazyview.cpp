@@ -129,7 +129,7 @@ TEST_F(LazyView, ClicksKeysAndThePopupOfTheViewMadeByTheShowReachTheEditor)
     // A click in the text puts the console away.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
     EXPECT_FALSE(console->isVisible());
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 5));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 5), view->viewport()->mapToGlobal(QPoint(40, 5)));
     QApplication::sendEvent(view->viewport(), &menu);
     EXPECT_TRUE(WaitUntil([] { return FKdxProg->PopupMenuHelp->isVisible(); }));
     FKdxProg->PopupMenuHelp->hide();
