@@ -58,6 +58,29 @@ int32_t ConsoleSavedHeight = 0;
 std::string LineClipboard;
 
 namespace {
+// The console's text in a fixed-pitch font, set when the console is first shown: setting it
+// lays the document out at once, which would load the font while the editor is still hidden.
+class ConsoleEdit : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !fontSet_) {
+            fontSet_ = true;
+            QFont mono(QStringLiteral("Courier New"));
+            mono.setStyleHint(QFont::Monospace);
+            mono.setPixelSize(13);
+            setFont(mono);
+        }
+        return QTextEdit::event(e);
+    }
+
+private:
+    bool fontSet_ = false;
+};
+
 const char* const kVersion = "1.25";
 constexpr int kPanelOpen = 300;
 constexpr int kPanelClosed = 20;
@@ -600,14 +623,10 @@ QWidget* TFKdxProg::BuildConsole()
     h->addWidget(Btn_ConsoleHide);
     v->addLayout(h);
     connect(Btn_ConsoleHide, &QPushButton::clicked, this, &TFKdxProg::Btn_ConsoleHideClick);
-    RichEdit_Console = new QTextEdit(Panel_Console);
+    RichEdit_Console = new ConsoleEdit(Panel_Console);
     RichEdit_Console->setObjectName(QStringLiteral("RichEdit_Console"));
     RichEdit_Console->setReadOnly(true);
     RichEdit_Console->setLineWrapMode(QTextEdit::NoWrap);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
-    RichEdit_Console->setFont(mono);
     v->addWidget(RichEdit_Console, 1);
     SetConsoleHeight(150);
     return Panel_Console;

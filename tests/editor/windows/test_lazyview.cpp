@@ -231,3 +231,20 @@ TEST_F(LazyView, SilentCompileOfAnEditorNeverShown)
 }
 
 } // namespace
+
+// The console writes in its fixed-pitch font once the editor is shown, also what was written
+// into it while the editor was hidden.
+TEST_F(LazyView, TheConsoleWritesInItsFixedPitchFontOnceShown)
+{
+    StartStudio();
+    auto* console = Control<QTextEdit>(FKdxProg, "RichEdit_Console");
+    FKdxProg->AppendLine(QStringLiteral("written while hidden"));
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_ProgramKDX"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([] { return FKdxProg->isVisible(); }));
+    const QFont font = console->font();
+    EXPECT_EQ(font.pixelSize(), 13);
+    EXPECT_EQ(font.styleHint(), QFont::Monospace);
+    EXPECT_EQ(console->document()->defaultFont(), font);
+    EXPECT_EQ(console->document()->toPlainText(), "written while hidden");
+    FKdxProg->hide();
+}
