@@ -112,12 +112,4 @@ void BM_IdleProcessNotConnected(benchmark::State& state)
 BENCHMARK(BM_IdleProcessNotConnected)->Iterations(1)->Unit(benchmark::kSecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const pid_t display = UseOwnDisplay();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopDisplay(display);
-    return 0;
-}
+int main(int argc, char** argv) { return childprocess::RunOnOwnDisplay(argc, argv); }

@@ -72,12 +72,4 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
 BENCHMARK(BM_StartUpToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    const pid_t display = UseOwnDisplay();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopDisplay(display);
-    return 0;
-}
+int main(int argc, char** argv) { return childprocess::RunOnOwnDisplay(argc, argv); }

@@ -2,6 +2,8 @@
 // Starting the benchmarks' child programs and reading what they print; an X server of the
 // benchmark's own where there is no display, since offscreen painting skips the costs a
 // user waits for.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -138,6 +140,17 @@ inline void StopDisplay(pid_t display)
         return;
     kill(display, SIGTERM);
     waitpid(display, nullptr, 0);
+}
+
+// The benchmark program's main: its benchmarks with the children on a display of their own.
+inline int RunOnOwnDisplay(int argc, char** argv)
+{
+    const pid_t display = UseOwnDisplay();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopDisplay(display);
+    return 0;
 }
 
 } // namespace childprocess

@@ -1,109 +1,38 @@
-// GMime first: its GLib headers use names that Qt's keywords would replace.
-#include <gmime/gmime.h>
-
 #include "editor/core/mhtarchive.h"
+
+#include "editor/core/mhtdecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <dlfcn.h>
 #include <mutex>
+#include <string>
+#include <unistd.h>
 
 namespace {
-void InitGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-template <class T>
-struct Unref {
-    T* p;
-    explicit Unref(T* object)
-        : p(object)
-    {
-    }
-    ~Unref()
-    {
-        if (p)
-            g_object_unref(p);
-    }
-    Unref(const Unref&) = delete;
-    Unref& operator=(const Unref&) = delete;
-};
-
-QByteArray Decoded(GMimePart* part)
-{
-    GMimeDataWrapper* content = g_mime_part_get_content(part);
-    if (!content)
-        return {};
-    Unref<GMimeStream> out(g_mime_stream_mem_new());
-    g_mime_data_wrapper_write_to_stream(content, out.p);
-    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.p));
-    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data), qsizetype(bytes->len)) : QByteArray();
-}
-
-QString ToUnicode(const QByteArray& data, const char* charset)
-{
-    if (!charset || !*charset)
-        return QString::fromUtf8(data);
-    const char* canon = g_mime_charset_canon_name(charset);
-    if (g_ascii_strcasecmp(canon, "utf-8") == 0 || g_ascii_strcasecmp(canon, "us-ascii") == 0)
-        return QString::fromUtf8(data);
-    iconv_t cd = g_mime_iconv_open("UTF-8", charset);
-    if (cd == iconv_t(-1))
-        return QString::fromLatin1(data); // an unknown charset: shown byte by byte
-    char* utf8 = g_mime_iconv_strndup(cd, data.constData(), size_t(data.size()));
-    g_mime_iconv_close(cd);
-    if (!utf8)
-        return QString::fromLatin1(data);
-    const QString text = QString::fromUtf8(utf8);
-    g_free(utf8);
-    return text;
-}
-
-QString Stripped(const char* contentId)
-{
-    QString id = QString::fromUtf8(contentId ? contentId : "").trimmed();
-    if (id.startsWith(QLatin1Char('<')) && id.endsWith(QLatin1Char('>')))
-        id = id.mid(1, id.size() - 2);
-    return id;
-}
-
 QString FileName(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).fileName(); }
 
-// Collects the leaves of the tree in document order; nested multiparts are walked too.
-void Collect(GMimeObject* object, QVector<CMhtArchive::Part>* parts, int depth)
+// The decoder module beside the program that holds this code, loaded once; null when it is
+// not there (an incomplete installation: the archive then cannot be read).
+TqDecodeMhtFn Decoder()
 {
-    if (!object || depth > 16)
-        return;
-    if (GMIME_IS_MULTIPART(object)) {
-        GMimeMultipart* mp = GMIME_MULTIPART(object);
-        const int count = g_mime_multipart_get_count(mp);
-        for (int i = 0; i < count; ++i)
-            Collect(g_mime_multipart_get_part(mp, i), parts, depth + 1);
-        return;
-    }
-    if (GMIME_IS_MESSAGE_PART(object)) {
-        GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
-        if (inner)
-            Collect(g_mime_message_get_mime_part(inner), parts, depth + 1);
-        return;
-    }
-    if (!GMIME_IS_PART(object))
-        return;
-    GMimePart* leaf = GMIME_PART(object);
-    CMhtArchive::Part p;
-    GMimeContentType* type = g_mime_object_get_content_type(object);
-    if (type) {
-        char* mime = g_mime_content_type_get_mime_type(type);
-        p.MimeType = QByteArray(mime).toLower();
-        g_free(mime);
-    }
-    p.Location = QString::fromUtf8(g_mime_part_get_content_location(leaf)).trimmed();
-    p.ContentId = Stripped(g_mime_object_get_content_id(object));
-    p.Data = Decoded(leaf);
-    if (p.MimeType.startsWith("text/"))
-        p.Text = ToUnicode(p.Data, type ? g_mime_content_type_get_parameter(type, "charset") : nullptr);
-    parts->append(p);
+    static TqDecodeMhtFn decode = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        char exe[4096];
+        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string();
+        folder = folder.substr(0, folder.rfind('/') + 1);
+        void* module = dlopen((folder + kMhtDecoderModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            module = dlopen(kMhtDecoderModule, RTLD_NOW | RTLD_LOCAL);
+        if (module)
+            decode = reinterpret_cast<TqDecodeMhtFn>(dlsym(module, "TqDecodeMht"));
+        if (!decode)
+            std::fprintf(stderr, "%s: %s\n", kMhtDecoderModule, dlerror());
+    });
+    return decode;
 }
 } // namespace
 
@@ -129,21 +58,19 @@ CMhtArchive::Status CMhtArchive::Parse(const QByteArray& bytes)
 {
     parts_.clear();
     root_ = -1;
-    InitGMime();
-    Unref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    Unref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.p));
-    Unref<GMimeObject> top(g_mime_parser_construct_part(parser.p, nullptr));
-    if (!top.p)
+    const TqDecodeMhtFn decode = Decoder();
+    if (!decode)
+        return Unreadable;
+    MhtDecoded decoded;
+    decode(bytes, decoded);
+    if (!decoded.Multipart)
         return NoDocument;
-    // A saved page is a multipart/related; its headers may stand in a message envelope.
-    if (!GMIME_IS_MULTIPART(top.p))
-        return NoDocument;
-    Collect(top.p, &parts_, 0);
+    parts_ = std::move(decoded.Parts);
     if (parts_.isEmpty())
         return NoDocument;
 
     // The root: the part that "start" names, else the first page.
-    const QString start = Stripped(g_mime_object_get_content_type_parameter(top.p, "start"));
+    const QString& start = decoded.Start;
     for (int i = 0; i < parts_.size() && root_ < 0; ++i)
         if (!start.isEmpty() && parts_[i].ContentId == start)
             root_ = i;

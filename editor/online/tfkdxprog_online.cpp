@@ -113,12 +113,12 @@ int TFKdxProg::InstrLine(int instruction) const
     if (instruction < 0 || instruction >= kMaxRecords)
         return -1;
     const int line = InstrToLine[size_t(instruction)];
-    return line >= 0 && line < LMDEditDocument1->LineCount() ? line : -1;
+    return line >= 0 && line < EditDocument().LineCount() ? line : -1;
 }
 
 int TFKdxProg::LineInstr(int line) const
 {
-    if (line < 0 || line >= kMaxSourceLines || line >= LMDEditDocument1->LineCount())
+    if (line < 0 || line >= kMaxSourceLines || line >= EditDocument().LineCount())
         return -1;
     return LineToInstr[size_t(line)];
 }
@@ -157,9 +157,9 @@ void TFKdxProg::SetDebugState(uint8_t state)
         MainMenu_Pause->setEnabled(c.Pause);
         MainMenu_Back->setEnabled(c.Step);
         MainMenu_FF->setEnabled(c.Step);
-        LMDEditView1->SetTextReadOnly(c.ReadOnly);
+        View().SetTextReadOnly(c.ReadOnly);
         if (c.ClearMarks)
-            LMDEditView1->ClearExecMarks();
+            View().ClearExecMarks();
     }
     ShownDebugState = state;
 }
@@ -190,14 +190,14 @@ void TFKdxProg::MainTimerOnline()
 
     const int pc = Studio->Device.DevStatus.ProgramCounter();
     const int line =
-        ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, LMDEditDocument1->LineCount());
+        ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, EditDocument().LineCount());
     if (line >= 0) {
-        LMDEditView1->ClearExecMarks();
-        LMDEditView1->AddExecMark(line);
+        View().ClearExecMarks();
+        View().AddExecMark(line);
         int caretLine = 0, column = 0;
-        LMDEditView1->getCursorPosition(&caretLine, &column);
-        LMDEditView1->setCursorPosition(line, column);
-        LMDEditView1->ensureCursorVisible();
+        View().getCursorPosition(&caretLine, &column);
+        View().setCursorPosition(line, column);
+        View().ensureCursorVisible();
         LastShownPc = pc;
         Edit_ProgCnt->setText(QString::number(line + 1));
     }
@@ -312,7 +312,7 @@ void TFKdxProg::ShowWatchValues()
 void TFKdxProg::MenuHelpClick(QAction* item)
 {
     const QString name = item->objectName();
-    const int line = LMDEditDocument1->CaretLine();
+    const int line = EditDocument().CaretLine();
 
     if (name == QLatin1String("LineBreakpointSet")) {
         int target = 0, instruction = 0;
@@ -320,9 +320,9 @@ void TFKdxProg::MenuHelpClick(QAction* item)
             ShowStatus(Lang().GetText(QStringLiteral("IDS_900")), ColorFromBGR(clError), 75);
             return;
         }
-        LMDEditView1->ClearBreakMarks();
-        LMDEditView1->SetBreakMarkStyle(ICompileConsole::MarkPause);
-        LMDEditView1->AddBreakMark(target);
+        View().ClearBreakMarks();
+        View().SetBreakMarkStyle(ICompileConsole::MarkPause);
+        View().AddBreakMark(target);
         BreakpointLine = target;
         Studio->Send(ReqBreakpoint(uint32_t(instruction)));
         return;
@@ -330,29 +330,29 @@ void TFKdxProg::MenuHelpClick(QAction* item)
     if (name == QLatin1String("LineBreakpointReset")) {
         Studio->Send(ReqClearBreakpoint());
         BreakpointLine = -1;
-        LMDEditView1->ClearBreakMarks();
+        View().ClearBreakMarks();
         return;
     }
 
     // Line commands and generators change the text also while it is read-only (a program
     // runs). What they change is a change like any other: the text is modified and no
     // longer compiled, so that it is not lost without a question.
-    const bool readOnly = LMDEditView1->isReadOnly();
-    LMDEditView1->setReadOnly(false);
+    const bool readOnly = View().isReadOnly();
+    View().setReadOnly(false);
     if (name == QLatin1String("LineCUT")) {
-        if (line < LMDEditDocument1->LineCount()) {
-            LineClipboard = LMDEditDocument1->Line(line);
-            LMDEditDocument1->DeleteLine(line);
+        if (line < EditDocument().LineCount()) {
+            LineClipboard = EditDocument().Line(line);
+            EditDocument().DeleteLine(line);
         }
     } else if (name == QLatin1String("LineCOPY")) {
-        if (line < LMDEditDocument1->LineCount())
-            LineClipboard = LMDEditDocument1->Line(line);
+        if (line < EditDocument().LineCount())
+            LineClipboard = EditDocument().Line(line);
     } else if (name == QLatin1String("LinePASTE")) {
-        LMDEditDocument1->InsertLine(line, Win1250ToQString(LineClipboard));
+        EditDocument().InsertLine(line, Win1250ToQString(LineClipboard));
     } else {
-        Generators().Run(name, *LMDEditDocument1, line);
+        Generators().Run(name, EditDocument(), line);
     }
-    LMDEditView1->setReadOnly(readOnly);
+    View().setReadOnly(readOnly);
 }
 
 // ---------------------------------------------------------------- help pages
@@ -371,7 +371,7 @@ void TFKdxProg::PageControl_HelpChange()
         watch = Studio->Device.DevStatus.ProgramState() != 0;
     } else if (page == TabSheet_Labels) {
         int lastLabelLine = 0;
-        ScanLabels(*LMDEditDocument1, &lastLabelLine);
+        ScanLabels(EditDocument(), &lastLabelLine);
         ListBox_Labels->clear();
         for (int i = 0; i < LabelCount && i < kMaxLabels; ++i)
             ListBox_Labels->addItem(Win1250ToQString(LabelTable[size_t(i)].Name));
@@ -410,7 +410,7 @@ void TFKdxProg::ListBox_LabelsClick()
     if (target < 0)
         return;
     int caretLine = 0, column = 0;
-    LMDEditView1->getCursorPosition(&caretLine, &column);
-    LMDEditView1->setCursorPosition(target, 0);
-    LMDEditView1->ensureLineVisible(target);
+    View().getCursorPosition(&caretLine, &column);
+    View().setCursorPosition(target, 0);
+    View().ensureLineVisible(target);
 }

@@ -58,6 +58,29 @@ int32_t ConsoleSavedHeight = 0;
 std::string LineClipboard;
 
 namespace {
+// The console's text in a fixed-pitch font, set when the console is first shown: setting it
+// lays the document out at once, which would load the font while the editor is still hidden.
+class ConsoleEdit : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !fontSet_) {
+            fontSet_ = true;
+            QFont mono(QStringLiteral("Courier New"));
+            mono.setStyleHint(QFont::Monospace);
+            mono.setPixelSize(13);
+            setFont(mono);
+        }
+        return QTextEdit::event(e);
+    }
+
+private:
+    bool fontSet_ = false;
+};
+
 const char* const kVersion = "1.25";
 constexpr int kPanelOpen = 300;
 constexpr int kPanelClosed = 20;
@@ -162,21 +185,17 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     root->setMenuBar(MainMenu1);
     root->addWidget(BuildTopBar());
 
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    middle->addWidget(BuildCommandPanel());
+    middle_ = new QHBoxLayout;
+    middle_->setSpacing(0);
+    middle_->addWidget(BuildCommandPanel());
     Btn_PanelCommandsHide = new QPushButton(this);
     Btn_PanelCommandsHide->setObjectName(QStringLiteral("Btn_PanelCommandsHide"));
     Btn_PanelCommandsHide->setFixedWidth(25);
     Btn_PanelCommandsHide->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    middle->addWidget(Btn_PanelCommandsHide);
+    middle_->addWidget(Btn_PanelCommandsHide);
     connect(Btn_PanelCommandsHide, &QPushButton::clicked, this, &TFKdxProg::Btn_PanelCommandsHideClick);
-    LMDEditView1 = new TKdxEditView(this);
-    LMDEditView1->setObjectName(QStringLiteral("LMDEditView1"));
-    LMDEditView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    LMDEditDocument1 = new CEditDocument(LMDEditView1);
-    middle->addWidget(LMDEditView1, 1);
-    root->addLayout(middle, 1);
+    // The text view takes the rest of this row; it is made when first needed (MakeView).
+    root->addLayout(middle_, 1);
 
     Splitter_Console = new ConsoleSplitter(
         this, [this] { return ConsoleHeight(); }, [this](int h) { SetConsoleHeight(h); });
@@ -224,8 +243,6 @@ TFKdxProg::TFKdxProg(QWidget* parent)
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [this, a] { MenuHelpClick(a); });
     }
-    connect(LMDEditView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenuHelp->popup(LMDEditView1->mapToGlobal(p)); });
     PopupMenu_Debug = new QMenu(this);
     PopupMenu_Debug->setObjectName(QStringLiteral("PopupMenu_Debug"));
     Dbg_Del = PopupMenu_Debug->addAction(QString());
@@ -250,10 +267,6 @@ TFKdxProg::TFKdxProg(QWidget* parent)
         l->viewport()->installEventFilter(this);
     }
 
-    connect(LMDEditView1, &QsciScintilla::textChanged, this, &TFKdxProg::DocumentChanged);
-    connect(LMDEditView1, &TKdxEditView::KeyDown, this, &TFKdxProg::LMDEditView1KeyDown);
-    connect(LMDEditView1, &TKdxEditView::Clicked, this, &TFKdxProg::LMDEditView1Click);
-
     MainTimer.setObjectName(QStringLiteral("MainTimer"));
     MainTimer.setInterval(40);
     connect(&MainTimer, &QTimer::timeout, this, &TFKdxProg::MainTimerTimer);
@@ -261,15 +274,65 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     SliderTimer.setInterval(10);
     connect(&SliderTimer, &QTimer::timeout, this, &TFKdxProg::SliderTimerTimer);
 
-    search_ = std::make_unique<CTextSearch>(LMDEditView1);
     setMinimumSize(870, 600);
     resize(1065, 864);
 }
 
-TFKdxProg::~TFKdxProg()
+TFKdxProg::~TFKdxProg() { SetSilentCompiler(nullptr); }
+
+// The view costs more of the studio's start than the rest of the window, and a hidden
+// editor has nothing to show in it, so it is made here on first need. It holds no settings of
+// its own: the look is the view's, the marks and the read-only state come with later calls.
+void TFKdxProg::MakeView()
 {
-    SetSilentCompiler(nullptr);
-    delete LMDEditDocument1;
+    view_ = new TKdxEditView(this);
+    view_->setObjectName(QStringLiteral("LMDEditView1"));
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    document_ = std::make_unique<CEditDocument>(view_);
+    search_ = std::make_unique<CTextSearch>(view_);
+    middle_->addWidget(view_, 1);
+    // Tab reaches the text where it sits in the window, not after the console and status line.
+    setTabOrder(Btn_PanelCommandsHide, view_);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenuHelp->popup(view_->mapToGlobal(p)); });
+    connect(view_, &QsciScintilla::textChanged, this, &TFKdxProg::DocumentChanged);
+    connect(view_, &TKdxEditView::KeyDown, this, &TFKdxProg::LMDEditView1KeyDown);
+    connect(view_, &TKdxEditView::Clicked, this, &TFKdxProg::LMDEditView1Click);
+    if (isVisible())
+        view_->show();
+}
+
+TKdxEditView& TFKdxProg::View() const
+{
+    if (!view_)
+        const_cast<TFKdxProg*>(this)->MakeView();
+    return *view_;
+}
+
+CEditDocument& TFKdxProg::EditDocument()
+{
+    View();
+    return *document_;
+}
+
+const CEditDocument& TFKdxProg::EditDocument() const
+{
+    View();
+    return *document_;
+}
+
+CTextSearch& TFKdxProg::Search()
+{
+    View();
+    return *search_;
+}
+
+void TFKdxProg::setVisible(bool visible)
+{
+    // Made before the window is laid out and shown, so that its first frame is whole.
+    if (visible && !view_)
+        MakeView();
+    TForm<QDialog>::setVisible(visible);
 }
 
 void TFKdxProg::BuildMenu()
@@ -560,14 +623,10 @@ QWidget* TFKdxProg::BuildConsole()
     h->addWidget(Btn_ConsoleHide);
     v->addLayout(h);
     connect(Btn_ConsoleHide, &QPushButton::clicked, this, &TFKdxProg::Btn_ConsoleHideClick);
-    RichEdit_Console = new QTextEdit(Panel_Console);
+    RichEdit_Console = new ConsoleEdit(Panel_Console);
     RichEdit_Console->setObjectName(QStringLiteral("RichEdit_Console"));
     RichEdit_Console->setReadOnly(true);
     RichEdit_Console->setLineWrapMode(QTextEdit::NoWrap);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(13);
-    RichEdit_Console->setFont(mono);
     v->addWidget(RichEdit_Console, 1);
     SetConsoleHeight(150);
     return Panel_Console;
@@ -606,7 +665,7 @@ void TFKdxProg::FormCreate()
 {
     programCaption_.clear();
     SetCaption(QString());
-    LMDEditView1->setVisible(true);
+    // The text view shows with the window: it is made then (MakeView).
 
     EditorIniPath = QDir(ProgramFolder()).filePath(KdxConfigFileName());
     const TIniFile ini(EditorIniPath);
@@ -648,10 +707,11 @@ void TFKdxProg::FormCreate()
     SetSilentCompiler([this] {
         SilentCompileResult r;
         // An empty editor holds no program to compare with.
-        r.haveProgram = !LMDEditView1->text().trimmed().isEmpty();
+        // An editor whose view was never made has never held a text.
+        r.haveProgram = view_ && !view_->text().trimmed().isEmpty();
         if (!r.haveProgram)
             return r;
-        const std::optional<uint16_t> crc = CompileChecksum(*LMDEditDocument1);
+        const std::optional<uint16_t> crc = CompileChecksum(EditDocument());
         r.clean = crc.has_value();
         r.crc = crc.value_or(0);
         return r;
@@ -766,8 +826,8 @@ void TFKdxProg::DocumentChanged()
     ProgramCompiled = 0;
 }
 
-IEditorDocument& TFKdxProg::Document() { return *LMDEditDocument1; }
-IProgramSource& TFKdxProg::Source() { return *LMDEditDocument1; }
+IEditorDocument& TFKdxProg::Document() { return EditDocument(); }
+IProgramSource& TFKdxProg::Source() { return EditDocument(); }
 
 // ---------------------------------------------------------------- program files
 
@@ -827,7 +887,7 @@ void TFKdxProg::LoadProgram(const QString& path)
         return;
     }
     loading_ = true;
-    LMDEditView1->SetLines(lines);
+    View().SetLines(lines);
     loading_ = false;
     ProgramFormat = format;
     ProgramPath = path;
@@ -863,7 +923,7 @@ bool TFKdxProg::SaveProgram(const QString& path)
         return false;
     QString error;
     ProgramFileFormat format = ProgramFormat;
-    if (!WriteProgramFile(path, LMDEditView1->Lines(), &format, &error)) {
+    if (!WriteProgramFile(path, View().Lines(), &format, &error)) {
         FileError(path, error);
         return false;
     }
@@ -900,7 +960,7 @@ void TFKdxProg::Nowyprogram1Click()
         return;
     const QStringList lines =
         NewProgramLines(UtcToday(), Lang().GetText(QStringLiteral("IDS_61")), Lang().GetText(QStringLiteral("IDS_62")));
-    LMDEditView1->SetLines(lines);
+    View().SetLines(lines);
     ProgramFormat = ProgramFileFormat{};
     // The new text belongs to no file yet: Save asks for a name instead of writing it over
     // the previous program and its companions.
@@ -964,7 +1024,7 @@ void TFKdxProg::Btn_CompileClick()
     options.Console = this;
     options.BreakpointLine = BreakpointLine;
     options.KdxPath = CompiledFilePath(ProgramPath);
-    const CompileResult result = CompileProgram(*LMDEditDocument1, true, options);
+    const CompileResult result = CompileProgram(EditDocument(), true, options);
     // A saved program named *.kdx gets no compiled file: it would replace the program text.
     if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
         AppendLine(
@@ -994,33 +1054,33 @@ void TFKdxProg::ColorLastLine(uint32_t bgr)
     c.setBlockFormat(f);
 }
 
-void TFKdxProg::ClearMarks() { LMDEditView1->ClearBreakMarks(); }
-void TFKdxProg::SetMarkStyle(MarkStyle style) { LMDEditView1->SetBreakMarkStyle(style); }
-void TFKdxProg::AddMark(int line) { LMDEditView1->AddBreakMark(line); }
+void TFKdxProg::ClearMarks() { View().ClearBreakMarks(); }
+void TFKdxProg::SetMarkStyle(MarkStyle style) { View().SetBreakMarkStyle(style); }
+void TFKdxProg::AddMark(int line) { View().AddBreakMark(line); }
 QString TFKdxProg::EditorText(const char* key) const { return siLang1.GetText(QLatin1String(key)); }
 
 // ---------------------------------------------------------------- clicks and keys
 
 void TFKdxProg::LMDEditView1Click()
 {
-    LMDEditView1->ClearBreakMarksOnLine(LMDEditDocument1->CaretLine());
+    View().ClearBreakMarksOnLine(EditDocument().CaretLine());
     if (RichEdit_Console->isVisibleTo(Panel_Console))
         Btn_ConsoleHideClick();
 }
 
 void TFKdxProg::LMDEditView1KeyDown(QKeyEvent*)
 {
-    if (LMDEditView1->isReadOnly())
+    if (View().isReadOnly())
         return;
     ProgramModified = true;
     ProgramCompiled = 0;
 }
 
-void TFKdxProg::actUndoExecute() { LMDEditView1->undo(); }
-void TFKdxProg::actRedoExecute() { LMDEditView1->redo(); }
-void TFKdxProg::actCopyExecute() { LMDEditView1->copy(); }
-void TFKdxProg::actPasteExecute() { LMDEditView1->paste(); }
-void TFKdxProg::actCutExecute() { LMDEditView1->cut(); }
+void TFKdxProg::actUndoExecute() { View().undo(); }
+void TFKdxProg::actRedoExecute() { View().redo(); }
+void TFKdxProg::actCopyExecute() { View().copy(); }
+void TFKdxProg::actPasteExecute() { View().paste(); }
+void TFKdxProg::actCutExecute() { View().cut(); }
 
 // ---------------------------------------------------------------- find and replace
 
@@ -1045,13 +1105,13 @@ void TFKdxProg::actSearchExecute()
     r.options = &SearchOptions;
     if (TSearchDialog::Run(r, this) != TSearchDialog::FindAction)
         return;
-    if (!search_->Find(r.text, SearchOptions))
+    if (!Search().Find(r.text, SearchOptions))
         ShowTextNotFound();
 }
 
 void TFKdxProg::actReplaceExecute()
 {
-    SearchOptions.InSelection = LMDEditView1->hasSelectedText() ? 1 : 0;
+    SearchOptions.InSelection = View().hasSelectedText() ? 1 : 0;
     TSearchDialog::Request r;
     r.replace = true;
     r.title = Lang().GetText(QStringLiteral("IDS_54"));
@@ -1061,7 +1121,7 @@ void TFKdxProg::actReplaceExecute()
     if (action != TSearchDialog::ReplaceAction && action != TSearchDialog::ReplaceAllAction)
         return;
     const bool all = action == TSearchDialog::ReplaceAllAction;
-    if (!search_->Replace(r.text, r.with, SearchOptions, all, ReplacePrompt(this))) {
+    if (!Search().Replace(r.text, r.with, SearchOptions, all, ReplacePrompt(this))) {
         ShowTextNotFound();
         return;
     }
@@ -1074,17 +1134,17 @@ void TFKdxProg::actReplaceExecute()
 
 void TFKdxProg::actSearchNextExecute()
 {
-    if (!search_->HasLast()) {
+    if (!Search().HasLast()) {
         QApplication::beep();
         return;
     }
-    if (!search_->Repeat(SearchOptions, ReplacePrompt(this)))
+    if (!Search().Repeat(SearchOptions, ReplacePrompt(this)))
         ShowTextNotFound();
 }
 
 void TFKdxProg::ShowTextNotFound()
 {
-    AppMessageBox(Lang().GetText(QStringLiteral("IDS_56")).replace(QLatin1String("%s"), search_->LastText()),
+    AppMessageBox(Lang().GetText(QStringLiteral("IDS_56")).replace(QLatin1String("%s"), Search().LastText()),
                   QApplication::applicationName(), MB_OK | MB_ICONINFORMATION, this);
 }
 

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -58,10 +59,16 @@ public:
     void SetHost(IEditorHost* host) { host_ = host; }
     void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
 
+    // The program text's view, made when first needed: at the first show, or when anything
+    // first asks for the text. An editor without it holds an empty text.
+    TKdxEditView& View() const;
+    bool ViewMade() const { return view_ != nullptr; }
+
     // The document the compiler, the writing aids and the position table work on.
     IEditorDocument& Document();
     IProgramSource& Source();
-    CEditDocument& EditDocument() override { return *LMDEditDocument1; }
+    CEditDocument& EditDocument() override;
+    const CEditDocument& EditDocument() const;
 
     // --- program files ---
     void LoadProgram(const QString& path);
@@ -207,7 +214,6 @@ public:
     TStringGrid* GridUserDebug;
     QSpinBox* UpDown_DebugDecp;
     QPushButton* Btn_PanelCommandsHide;
-    TKdxEditView* LMDEditView1;
     QWidget* Splitter_Console; // the 5-pixel bar that sizes the console
     QWidget* Panel_Console;
     QTextEdit* RichEdit_Console;
@@ -222,7 +228,9 @@ public:
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& title, const QString& filter)>;
     static FileDialogHook& DialogHook();
 
-    CTextSearch& Search() { return *search_; }
+    CTextSearch& Search();
+
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -279,7 +287,6 @@ private:
     QLabel* Label8;
     QLabel* Label7;
     QLabel* Label9;
-    CEditDocument* LMDEditDocument1;
     QLabel* Label3;
     QCheckBox* CheckBox_ConsoleAutoClear;
     QCheckBox* CheckBox_ConsoleAutoHide;
@@ -291,6 +298,7 @@ private:
     QAction* MenuItem1;
     QTimer MainTimer;
 
+    void MakeView();
     void BuildMenu();
     QWidget* BuildTopBar();
     QWidget* BuildCommandPanel();
@@ -312,7 +320,12 @@ private:
     int panelWidth_ = 300;
     QSize restoredSize_; // as stored
     QSize fittedSize_;   // as shown on this screen
+    // The text view (LMDEditView1), its document (LMDEditDocument1) and its search: null until
+    // MakeView; reached only through View(), EditDocument() and Search().
+    TKdxEditView* view_ = nullptr;
+    std::unique_ptr<CEditDocument> document_;
     std::unique_ptr<CTextSearch> search_;
+    QHBoxLayout* middle_ = nullptr; // the row the view goes into, after the panel button
     // How the current program was read, so that Save writes it back the same way.
     ProgramFileFormat ProgramFormat;
     IEditorHost* host_ = nullptr;

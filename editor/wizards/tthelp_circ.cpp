@@ -4,6 +4,7 @@
 #include "editor/wizards/tthelp_moveptp.h"
 #include "editor/wizards/tthelp_selectregister.h"
 #include "editor/wizards/wizardart.h"
+#include "platform/lazypicture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,9 +19,7 @@ TTHelp_CIRC* THelp_CIRC = nullptr;
 TTHelp_CIRC::TTHelp_CIRC(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_CIRC"), parent)
 {
-    auto* picture = new QLabel(this);
-    picture->setPixmap(CircularMovePicture());
-    picture->setFixedSize(185, 173);
+    auto* picture = new TLazyPicture(QSize(185, 173), &CircularMovePicture, this);
     Build({
         {Radio, "RadioButton_MoveToCirc"},
         {Radio, "RadioButton_DoCirc", {}, {}, Checked},

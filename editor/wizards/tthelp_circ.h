@@ -4,6 +4,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class TLazyPicture;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -30,7 +31,7 @@ public:
     QLabel* Label5 = nullptr;
     QLineEdit* Edit_A = nullptr;
     QPushButton* BitBtn_A = nullptr;
-    QLabel* Image1 = nullptr;
+    TLazyPicture* Image1 = nullptr;
 
     // The position list anew (first selected) and the half that the check box asks for.
     void FormShow() override;

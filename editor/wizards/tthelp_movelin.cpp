@@ -4,6 +4,7 @@
 #include "editor/wizards/tthelp_moveptp.h"
 #include "editor/wizards/tthelp_selectregister.h"
 #include "editor/wizards/wizardart.h"
+#include "platform/lazypicture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,9 +18,7 @@ TTHelp_MOVELIN* THelp_MOVELIN = nullptr;
 TTHelp_MOVELIN::TTHelp_MOVELIN(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_MOVELIN"), parent)
 {
-    auto* picture = new QLabel(this);
-    picture->setPixmap(LinearMovePicture());
-    picture->setFixedSize(185, 137);
+    auto* picture = new TLazyPicture(QSize(185, 137), &LinearMovePicture, this);
     Build({
         {Check, "CheckBox_Relative"},
         {Check, "CheckBox_ParamTable"},

@@ -4,6 +4,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class TLazyPicture;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -25,7 +26,7 @@ public:
     QLabel* Label4 = nullptr;
     QLineEdit* Edit_Vel = nullptr;
     QPushButton* BitBtn_Vel = nullptr;
-    QLabel* Image1 = nullptr;
+    TLazyPicture* Image1 = nullptr;
 
     // The position list anew (first selected) and the half that the check box asks for.
     void FormShow() override;

@@ -1,5 +1,7 @@
 #include "editor/wizards/wizardart.h"
 
+#include "platform/styleicon.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,13 +57,8 @@ void Axes(QPainter& g, QPointF origin, int width, int top)
     g.drawText(QPointF(width - 34, origin.y() + 12), QStringLiteral("X (M1)"));
     g.drawText(QPointF(origin.x() + 4, top + 8), QStringLiteral("Y (M2)"));
 }
-} // namespace
 
-QIcon InsertGlyph() { return QIcon(CheckMark(QColor(0x1E, 0x8C, 0x2E))); }
-
-QIcon OkGlyph() { return QIcon(CheckMark(QColor(0x1E, 0x8C, 0x2E))); }
-
-QIcon CancelGlyph()
+QIcon DrawCancelGlyph()
 {
     QPixmap p = BlankGlyph();
     QPainter g(&p);
@@ -72,7 +69,7 @@ QIcon CancelGlyph()
     return QIcon(p);
 }
 
-QIcon VarGlyph()
+QIcon DrawVarGlyph()
 {
     // A small list: the picker chooses a register or a variable.
     QPixmap p = BlankGlyph();
@@ -84,6 +81,21 @@ QIcon VarGlyph()
         g.drawLine(4, y, 11, y);
     return QIcon(p);
 }
+} // namespace
+
+QIcon InsertGlyph()
+{
+    return DeferredIcon([] { return QIcon(CheckMark(QColor(0x1E, 0x8C, 0x2E))); });
+}
+
+QIcon OkGlyph()
+{
+    return DeferredIcon([] { return QIcon(CheckMark(QColor(0x1E, 0x8C, 0x2E))); });
+}
+
+QIcon CancelGlyph() { return DeferredIcon(&DrawCancelGlyph); }
+
+QIcon VarGlyph() { return DeferredIcon(&DrawVarGlyph); }
 
 QPixmap LinearMovePicture()
 {

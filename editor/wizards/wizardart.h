@@ -3,7 +3,8 @@
 #include <QPixmap>
 
 // The pictures of the wizards, drawn here rather than loaded: the glyphs of the insert,
-// cancel, "var" and OK buttons, and the two interpolation drawings.
+// cancel, "var" and OK buttons, and the two interpolation drawings. The glyphs are drawn when
+// their button is first painted: the wizards are made hidden at start-up.
 QIcon InsertGlyph();
 QIcon CancelGlyph();
 QIcon VarGlyph();

@@ -2,7 +2,6 @@
 
 #include "studio/windows/connectors.h"
 
-#include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -16,9 +15,8 @@ TFDevSignals::TFDevSignals(QWidget* parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSizeConstraint(QLayout::SetFixedSize);
-    Image1 = new QLabel(this);
+    Image1 = new TLazyPicture(
+        QSize(kConnectorsWidth, kConnectorsHeight), [] { return QPixmap::fromImage(DrawConnectorsPicture()); }, this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(DrawConnectorsPicture()));
-    Image1->setFixedSize(kConnectorsWidth, kConnectorsHeight);
     v->addWidget(Image1);
 }

@@ -1,9 +1,8 @@
 #pragma once
 #include "platform/formbase.h"
+#include "platform/lazypicture.h"
 
 #include <QDialog>
-
-class QLabel;
 
 // The connectors window: one picture of the controller's terminals, lamps and sockets.
 class TFDevSignals : public TForm<QDialog> {
@@ -11,7 +10,7 @@ class TFDevSignals : public TForm<QDialog> {
 public:
     explicit TFDevSignals(QWidget* parent = nullptr);
 
-    QLabel* Image1;
+    TLazyPicture* Image1;
 };
 
 extern TFDevSignals* FDevSignals;

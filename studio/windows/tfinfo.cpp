@@ -1,6 +1,7 @@
 #include "studio/windows/tfinfo.h"
 
 #include "platform/colors.h"
+#include "platform/lazypicture.h"
 #include "platform/shellopen.h"
 #include "studio/windows/tfmain.h"
 
@@ -59,9 +60,8 @@ TFInfo::TFInfo(QWidget* parent)
     auto* v = new QVBoxLayout(this);
     v->setSizeConstraint(QLayout::SetFixedSize);
     auto* top = new QHBoxLayout;
-    Image2 = new QLabel(this);
+    Image2 = new TLazyPicture(QSize(96, 96), &Logo, this);
     Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(Logo());
     Image2->setAlignment(Qt::AlignTop);
     top->addWidget(Image2, 0, Qt::AlignTop);
 

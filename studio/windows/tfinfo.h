@@ -7,6 +7,7 @@
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class TLazyPicture;
 
 // The About box: program version, what the program is for, where new versions are found.
 class TFInfo : public TForm<QDialog> {
@@ -30,7 +31,7 @@ public:
     void SetCentreOn(const QWidget* window) { centreOn_ = window; }
 
     QTextEdit* Info;
-    QLabel* Image2;
+    TLazyPicture* Image2;
     QLabel* Label_Site;
     QLabel* Label_WWW;
     QPushButton* BitBtn1;

@@ -24,21 +24,56 @@ constexpr int kSize = XYPlot::kImageSize;
 
 // The trace pen: solid red, one pixel.
 QPen TracePen() { return QPen(QColor(Qt::red), 1, Qt::SolidLine); }
+
+void DrawClearedPicture(QImage& picture)
+{
+    QPainter p(&picture);
+    p.setPen(QPen(QColor(128, 128, 128), 1, Qt::SolidLine));
+    p.setBrush(Qt::white);
+    p.drawRect(0, 0, kSize - 1, kSize - 1);
+    p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+    const int h = picture.height();
+    for (int n = 10; n >= 1; --n) {
+        p.drawLine(n * h / 10, 0, n * h / 10, h);
+        p.drawLine(0, n * h / 10, h, n * h / 10);
+    }
+}
 } // namespace
 
 TXYImage::TXYImage(QWidget* parent)
-    : QWidget(parent), Picture(kSize, kSize, QImage::Format_RGB32)
+    : QWidget(parent)
 {
-    Picture.fill(Qt::white);
     setFixedSize(kSize, kSize);
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
 }
 
+QImage& TXYImage::Picture()
+{
+    if (picture_.isNull()) {
+        picture_ = QImage(kSize, kSize, QImage::Format_RGB32);
+        picture_.fill(Qt::white);
+        if (madeCleared_)
+            DrawClearedPicture(picture_);
+    }
+    return picture_;
+}
+
+void TXYImage::Clear()
+{
+    // Clearing sets every pixel, so an image not made yet need not be made for it.
+    if (picture_.isNull()) {
+        madeCleared_ = true;
+        return;
+    }
+    DrawClearedPicture(picture_);
+    update();
+}
+
 void TXYImage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, Picture);
+    p.drawImage(0, 0, Picture());
 }
 
 void TXYImage::mouseMoveEvent(QMouseEvent* e)
@@ -146,21 +181,7 @@ XYSettings TFVisualisation::Settings() const { return settings_; }
 float TFVisualisation::PosToPixelX(float position) const { return float(XYPlot::PosToPixelX(Settings(), position)); }
 float TFVisualisation::PosToPixelY(float position) const { return float(XYPlot::PosToPixelY(Settings(), position)); }
 
-void TFVisualisation::Btn_ClearClick()
-{
-    QPainter p(&Img->Picture);
-    p.setPen(QPen(QColor(128, 128, 128), 1, Qt::SolidLine));
-    p.setBrush(Qt::white);
-    p.drawRect(0, 0, kSize - 1, kSize - 1);
-    p.setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
-    const int h = Img->Picture.height();
-    for (int n = 10; n >= 1; --n) {
-        p.drawLine(n * h / 10, 0, n * h / 10, h);
-        p.drawLine(0, n * h / 10, h, n * h / 10);
-    }
-    p.end();
-    Img->update();
-}
+void TFVisualisation::Btn_ClearClick() { Img->Clear(); }
 
 void TFVisualisation::TimerDrawTimer()
 {
@@ -169,7 +190,7 @@ void TFVisualisation::TimerDrawTimer()
     const XYPlot::Step step = Plot.Advance(pt);
     if (step.drawLine) {
         // Far points are clipped by the picture.
-        QPainter p(&Img->Picture);
+        QPainter p(&Img->Picture());
         p.setPen(TracePen());
         p.drawLine(PenPos, QPoint(pt.x, pt.y));
         p.end();
@@ -195,7 +216,7 @@ void TFVisualisation::BitBtn2Click() { DrawMarker(Plot.Current.x, Plot.Current.y
 
 void TFVisualisation::DrawMarker(int x, int y, const QColor& colour)
 {
-    QPainter p(&Img->Picture);
+    QPainter p(&Img->Picture());
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawEllipse(QRect(QPoint(x - 5, y - 5), QPoint(x + 5, y + 5)));

@@ -16,15 +16,26 @@ class QPushButton;
 class QStatusBar;
 
 // The picture of the X/Y view: shows its image and reports mouse moves in image pixels.
+// The image (1 MB) is made the first time it is drawn into, read or painted, not when the
+// window is made.
 class TXYImage : public QWidget {
 public:
     explicit TXYImage(QWidget* parent = nullptr);
-    QImage Picture;
+    // The image, made white when first asked for (or cleared, after Clear()).
+    QImage& Picture();
+    bool PictureMade() const { return !picture_.isNull(); }
+    // White with a grey frame and a dotted 10 x 10 grid.
+    void Clear();
     std::function<void(int x, int y)> OnMouseMove;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QImage picture_;
+    // Clear() came before the image was made: it is made cleared.
+    bool madeCleared_ = false;
 };
 
 // The X/Y view: the path of drives M1 (horizontal) and M2 (vertical) traced on a 500 x 500

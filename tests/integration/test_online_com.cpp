@@ -69,9 +69,9 @@ void PortIdle() { WaitUntil([] { return !SerialPortObject().WriteInProgress(); }
 
 QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
 
-void SetCaretLine(int line) { FKdxProg->LMDEditView1->setCursorPosition(line, 0); }
+void SetCaretLine(int line) { FKdxProg->View().setCursorPosition(line, 0); }
 
-QList<int> ExecMarks() { return FKdxProg->LMDEditView1->ExecMarkLines(); }
+QList<int> ExecMarks() { return FKdxProg->View().ExecMarkLines(); }
 
 // The program: comments and blank lines between records, so that line and record differ.
 const QStringList kProgram = {
@@ -98,7 +98,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     });
     ASSERT_TRUE(Connect(c));
     FKdxProg->show();
-    FKdxProg->LMDEditView1->SetLines(kProgram);
+    FKdxProg->View().SetLines(kProgram);
     FKdxProg->Btn_CompileClick();
     ASSERT_EQ(ProgramCompiled, 1);
     ASSERT_EQ(ProgramImage.Count, 6);
@@ -132,7 +132,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     PortIdle();
     FKdxProg->Btn_Prog_StartClick();
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program RUN"; }, 5000));
-    EXPECT_TRUE(FKdxProg->LMDEditView1->isReadOnly());
+    EXPECT_TRUE(FKdxProg->View().isReadOnly());
     EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
     EXPECT_TRUE(FKdxProg->Btn_Prog_Stop->isEnabled());
     EXPECT_FALSE(FKdxProg->ProgStepFoward->isEnabled());
@@ -174,7 +174,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     PortIdle();
     PopupItem("LineBreakpointSet")->trigger();
     EXPECT_EQ(FKdxProg->BreakpointLine, 7);
-    EXPECT_EQ(FKdxProg->LMDEditView1->BreakMarkLines(), QList<int>{7});
+    EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{7});
     ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
     PortIdle();
     FKdxProg->Btn_Prog_StartClick(); // from the start again
@@ -194,13 +194,13 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
         return t + " bp " + std::to_string(c.With([](SimDevice& d) { return d.Breakpoint; }));
     }();
     EXPECT_EQ(FKdxProg->BreakpointLine, -1);
-    EXPECT_TRUE(FKdxProg->LMDEditView1->BreakMarkLines().isEmpty());
+    EXPECT_TRUE(FKdxProg->View().BreakMarkLines().isEmpty());
 
     // Stop: stopped, editable, no mark.
     PortIdle();
     FKdxProg->Btn_Prog_StopClick();
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program STOP"; }, 5000));
-    EXPECT_FALSE(FKdxProg->LMDEditView1->isReadOnly());
+    EXPECT_FALSE(FKdxProg->View().isReadOnly());
     EXPECT_TRUE(ExecMarks().isEmpty());
     EXPECT_FALSE(FKdxProg->Btn_Prog_Stop->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty());

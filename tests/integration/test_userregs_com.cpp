@@ -125,9 +125,9 @@ TEST_F(OverCom, XYViewTracesTheDrives)
     Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:260 Y:250"; }, 8000))
         << FVisualisation->StatusText(1).toStdString();
-    EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture.pixelColor(258, 250) == QColor(Qt::red); }));
+    EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture().pixelColor(258, 250) == QColor(Qt::red); }));
     FVisualisation->ImgMouseMove(260, 250);
     EXPECT_EQ(FVisualisation->StatusText(0), "Kursor X:10 Y:0");
     FVisualisation->BitBtn2Click();
-    EXPECT_EQ(FVisualisation->Img->Picture.pixelColor(260, 246), QColor(Qt::red));
+    EXPECT_EQ(FVisualisation->Img->Picture().pixelColor(260, 246), QColor(Qt::red));
 }

@@ -55,7 +55,7 @@ int RegisterCode(const char* name) { return RegisterTable[FindRegister(name)].Co
 
 void Compile(const QStringList& lines)
 {
-    FKdxProg->LMDEditView1->SetLines(lines);
+    FKdxProg->View().SetLines(lines);
     FKdxProg->Btn_CompileClick();
 }
 
@@ -201,15 +201,15 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
         EXPECT_EQ(FKdxProg->Btn_Prog_Start->isEnabled(), c.start) << at;
         EXPECT_EQ(FKdxProg->Btn_Prog_Stop->isEnabled(), c.stop) << at;
         EXPECT_EQ(FKdxProg->ProgStepFoward->isEnabled(), c.step) << at;
-        EXPECT_EQ(FKdxProg->LMDEditView1->isReadOnly(), c.readOnly) << at;
-        EXPECT_EQ(FKdxProg->LMDEditView1->ExecMarkLines(), c.marks) << at;
+        EXPECT_EQ(FKdxProg->View().isReadOnly(), c.readOnly) << at;
+        EXPECT_EQ(FKdxProg->View().ExecMarkLines(), c.marks) << at;
         EXPECT_EQ(FKdxProg->EditDebugVal->text(), "42");
     }
 
     // The mark comes back when the same instruction runs again after a stop.
     SetStatus(1, 0, 2);
     FKdxProg->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->LMDEditView1->ExecMarkLines(), QList<int>{4});
+    EXPECT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{4});
     EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
 
     // Applied on change only: a control set by hand stays until the state changes.
@@ -218,8 +218,8 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
 
     // A counter whose line lies beyond the text (a shorter text than the last compile).
-    FKdxProg->LMDEditView1->setReadOnly(false);
-    FKdxProg->LMDEditView1->SetLines({"SET X = 1", "SET X = 2"});
+    FKdxProg->View().setReadOnly(false);
+    FKdxProg->View().SetLines({"SET X = 1", "SET X = 2"});
     SetStatus(1, 0, 2);
     FKdxProg->LastShownPc = kNoPc;
     FKdxProg->MainTimerOnline();
@@ -338,23 +338,23 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
 {
     MessageBoxRecorder boxes;
     Compile({"L0", "L1", "L2", "L3", "L4", "L5"}); // no records: not a valid program, only lines
-    FKdxProg->LMDEditView1->SetLines({"L0", "L1", "L2", "L3", "L4", "L5"});
+    FKdxProg->View().SetLines({"L0", "L1", "L2", "L3", "L4", "L5"});
     ProgramModified = false;
     LineClipboard.clear();
     // Paste before any cut inserts an empty line.
-    FKdxProg->LMDEditView1->setCursorPosition(1, 0);
+    FKdxProg->View().setCursorPosition(1, 0);
     PopupItem("LinePASTE")->trigger();
     EXPECT_EQ(Lines(), (QStringList{"L0", "", "L1", "L2", "L3", "L4", "L5"}));
     // Cut line 5, paste it in front of line 2; also while the text is read-only.
-    FKdxProg->LMDEditView1->setCursorPosition(5, 0);
+    FKdxProg->View().setCursorPosition(5, 0);
     PopupItem("LineCUT")->trigger();
-    FKdxProg->LMDEditView1->setReadOnly(true);
-    FKdxProg->LMDEditView1->setCursorPosition(2, 0);
+    FKdxProg->View().setReadOnly(true);
+    FKdxProg->View().setCursorPosition(2, 0);
     PopupItem("LinePASTE")->trigger();
-    EXPECT_TRUE(FKdxProg->LMDEditView1->isReadOnly());
-    FKdxProg->LMDEditView1->setReadOnly(false);
+    EXPECT_TRUE(FKdxProg->View().isReadOnly());
+    FKdxProg->View().setReadOnly(false);
     EXPECT_EQ(Lines(), (QStringList{"L0", "", "L4", "L1", "L2", "L3", "L5"}));
-    FKdxProg->LMDEditView1->setCursorPosition(0, 0);
+    FKdxProg->View().setCursorPosition(0, 0);
     PopupItem("LineCOPY")->trigger();
     EXPECT_EQ(LineClipboard, "L0");
     EXPECT_TRUE(ProgramModified); // the cut and pasted lines are a change of the text
@@ -362,7 +362,7 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     // Breakpoints follow the records of the last compile: lines 1, 3 and 5 make records.
     Compile({"// c", "SET X = 1", "", "SET X = 2", "// d", "END", "// tail"});
     ASSERT_EQ(ProgramImage.Count, 3);
-    FKdxProg->LMDEditView1->AddBreakMark(0); // a compile-error mark goes too
+    FKdxProg->View().AddBreakMark(0); // a compile-error mark goes too
     struct Case {
         int caret;
         const char* hex; // empty: nothing sent
@@ -370,15 +370,15 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     };
     for (const Case& c :
          {Case{3, "c601000000", 3}, Case{2, "c601000000", 3}, Case{0, "c600000000", 1}, Case{4, "c602000000", 5}}) {
-        FKdxProg->LMDEditView1->setCursorPosition(c.caret, 0);
+        FKdxProg->View().setCursorPosition(c.caret, 0);
         const auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
         ASSERT_EQ(sent.size(), 1u) << c.caret;
         EXPECT_EQ(sent[0].toHex(), c.hex) << c.caret;
         EXPECT_EQ(FKdxProg->BreakpointLine, c.line);
-        EXPECT_EQ(FKdxProg->LMDEditView1->BreakMarkLines(), QList<int>{c.line}) << c.caret;
+        EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{c.line}) << c.caret;
     }
     // No record at or after the line: nothing sent, the status line says so, all stays.
-    FKdxProg->LMDEditView1->setCursorPosition(6, 0);
+    FKdxProg->View().setCursorPosition(6, 0);
     auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(FKdxProg->BreakpointLine, 5);
@@ -389,7 +389,7 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].toHex(), "c6ffff0000");
     EXPECT_EQ(FKdxProg->BreakpointLine, -1);
-    EXPECT_TRUE(FKdxProg->LMDEditView1->BreakMarkLines().isEmpty());
+    EXPECT_TRUE(FKdxProg->View().BreakMarkLines().isEmpty());
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
@@ -422,19 +422,19 @@ TEST(EditorOnline, HelpPagesAndLabels)
     SetStatus(0);
 
     // Labels of the current text, before a compile; navigation by the last compile's map.
-    FKdxProg->LMDEditView1->SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});
+    FKdxProg->View().SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Labels);
     FKdxProg->PageControl_HelpChange();
     ASSERT_EQ(FKdxProg->ListBox_Labels->count(), 3);
     FKdxProg->ListBox_Labels->setCurrentRow(0);
     FKdxProg->ListBox_LabelsClick();
     int line = 0, col = 0;
-    FKdxProg->LMDEditView1->getCursorPosition(&line, &col);
+    FKdxProg->View().getCursorPosition(&line, &col);
     EXPECT_EQ(line, 2);
     // A label after the last record has no line in the map: the caret stays.
     FKdxProg->ListBox_Labels->setCurrentRow(2);
     FKdxProg->ListBox_LabelsClick();
-    FKdxProg->LMDEditView1->getCursorPosition(&line, &col);
+    FKdxProg->View().getCursorPosition(&line, &col);
     EXPECT_EQ(line, 2);
     FKdxProg->hide();
 }

@@ -79,10 +79,10 @@ inline void ResetEditor()
 {
     BoxAnswers boxes({}, IDNO);
     FKdxProg->hide();
-    FKdxProg->LMDEditView1->SetTextReadOnly(false);
+    FKdxProg->View().SetTextReadOnly(false);
     ProgramModified = false;
     FKdxProg->Nowyprogram1Click(); // no program file: its name leaves the caption
-    FKdxProg->LMDEditView1->SetLines({});
+    FKdxProg->View().SetLines({});
     ProgramModified = false;
     ProgramPath.clear();
 }

@@ -137,12 +137,12 @@ TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
 
 TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
 {
-    FKdxProg->LMDEditView1->SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+    FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
     ProgramModified = false;
     g->setCurrentCell(0, 1);
-    FKdxProg->LMDEditView1->setCursorPosition(0, 3);
+    FKdxProg->View().setCursorPosition(0, 3);
     p.Btn_AddPosToEditorClick();
-    EXPECT_EQ(FKdxProg->LMDEditView1->Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
+    EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
     EXPECT_TRUE(ProgramModified);
 }
 
@@ -150,8 +150,8 @@ TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
 // checks the row: it never writes a position into the program.
 TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
 {
-    FKdxProg->LMDEditView1->SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
-    FKdxProg->LMDEditView1->setCursorPosition(0, 3);
+    FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
+    FKdxProg->View().setCursorPosition(0, 3);
     p.Bit_AddPosClick();
     p.show();
     DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
@@ -187,7 +187,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
         ASSERT_TRUE(WaitUntil([&] { return editor.isNull() || !editor->isVisible(); }));
         QTest::keyClick(g, Qt::Key_Return);
         EXPECT_EQ(g->Cell(2, 2), QString::fromLatin1(typed));
-        EXPECT_EQ(FKdxProg->LMDEditView1->Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
+        EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
     }
     EXPECT_TRUE(noFile.kinds.isEmpty());
     p.hide();

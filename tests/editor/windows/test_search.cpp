@@ -102,7 +102,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
 {
     ResetEditor();
     TFKdxProg& w = *FKdxProg;
-    w.LMDEditView1->SetLines({QStringLiteral("SET X = 1"), QStringLiteral("SET Y = X"), QStringLiteral("SET X = Y")});
+    w.View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("SET Y = X"), QStringLiteral("SET X = Y")});
     {
         BoxAnswers boxes;
         if (!w.Search().HasLast())
@@ -123,7 +123,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Ok. Ilość zamian: 3"));
     }
-    EXPECT_EQ(w.LMDEditView1->Lines(),
+    EXPECT_EQ(w.View().Lines(),
               (QStringList{QStringLiteral("SET Z = 1"), QStringLiteral("SET Y = Z"), QStringLiteral("SET Z = Y")}));
     TSearchDialog::Hook() = [](TSearchDialog::Request& r) {
         EXPECT_EQ(r.options->Options, TSearchOptions::PromptOnReplace); // every find starts afresh

@@ -40,7 +40,7 @@ protected:
     void TearDown() override { ResetEditor(); }
 
     TFKdxProg& w = *FKdxProg;
-    TKdxEditView& view = *FKdxProg->LMDEditView1;
+    TKdxEditView& view = FKdxProg->View();
     QTemporaryDir dir;
 
     QString Copy(const QString& name, const QString& as = QString())

@@ -31,9 +31,9 @@ int ClickInsert(QDialog& d)
 TEST(AidsInStudio, GeneratorWritesIntoTheEditorAtTheCaretAndMarksTheProgramModified)
 {
     FKdxProg->show();
-    FKdxProg->LMDEditView1->SetLines({"START:", "DELAY 1", "JUMP START"});
+    FKdxProg->View().SetLines({"START:", "DELAY 1", "JUMP START"});
     ProgramModified = false;
-    FKdxProg->LMDEditView1->setCursorPosition(1, 0);
+    FKdxProg->View().setCursorPosition(1, 0);
     const ModalHook previous = SetModalHook([](QDialog& d) {
         d.setResult(QDialog::Rejected);
         d.show();
@@ -50,10 +50,10 @@ TEST(AidsInStudio, GeneratorWritesIntoTheEditorAtTheCaretAndMarksTheProgramModif
     ASSERT_TRUE(help.Run("SETOUT", doc, doc.CaretLine()));
     ASSERT_TRUE(help.Run("JUMP", doc, 3));
     SetModalHook(previous);
-    EXPECT_EQ(FKdxProg->LMDEditView1->Lines(),
+    EXPECT_EQ(FKdxProg->View().Lines(),
               QStringList({"START:", "SET OUT3 = ON", "DELAY 1", "JUMP START", "JUMP START"}));
     EXPECT_TRUE(ProgramModified);
-    FKdxProg->LMDEditView1->SetLines({});
+    FKdxProg->View().SetLines({});
     ProgramModified = false;
     FKdxProg->hide();
 }

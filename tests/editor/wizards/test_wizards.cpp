@@ -18,8 +18,10 @@
 #include "editor/wizards/tthelp_setout.h"
 #include "editor/wizards/tthelp_setreg.h"
 #include "editor/wizards/tthelp_waitpos.h"
+#include "editor/wizards/wizardart.h"
 #include "editor/core/wizardsources.h"
 #include "language/compiler.h"
+#include "platform/lazypicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,11 +134,11 @@ TEST(Wizards, FirstShowingStateAndTexts)
     circ.Create("circ");
     EXPECT_TRUE(circ.RadioButton_DoCirc->isChecked());
     EXPECT_EQ(circ.CheckBox_ParamTable->text(), "Parametry z tablicy ");
-    EXPECT_EQ(circ.Image1->pixmap().size(), QSize(185, 173));
+    EXPECT_EQ(circ.Image1->size(), QSize(185, 173));
     EXPECT_EQ(circ.BitBtn_A->text(), "var");
     TTHelp_MOVELIN lin;
     lin.Create("lin");
-    EXPECT_EQ(lin.Image1->pixmap().size(), QSize(185, 137));
+    EXPECT_EQ(lin.Image1->size(), QSize(185, 137));
     EXPECT_FALSE(lin.ListBoxPos->isVisibleTo(&lin));
     EXPECT_TRUE(lin.GroupBox_Manual->isVisibleTo(&lin));
 }
@@ -267,4 +269,79 @@ TEST(Wizards, InterpolationModeFollowsTheCheckBoxAndKeepsTexts)
     ShowModal(c);
     c.CheckBox_ParamTable->setChecked(false);
     KdlCompiler.SetPositionTable(nullptr);
+}
+
+namespace {
+QImage Rgb(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
+} // namespace
+
+// The interpolation drawings wait for the wizard's first showing; the wizard's size does not.
+TEST(Wizards, InterpolationDrawingIsDrawnWhenTheWizardIsFirstShown)
+{
+    TTHelp_MOVELIN lin;
+    lin.Create("lin");
+    TTHelp_CIRC circ;
+    circ.Create("circ");
+    const struct {
+        QDialog* wizard;
+        TLazyPicture* picture;
+        QSize size;
+    } fresh[] = {{&lin, lin.Image1, {185, 137}}, {&circ, circ.Image1, {185, 173}}};
+    for (const auto& r : fresh) {
+        const std::string name = r.wizard->objectName().toStdString();
+        EXPECT_FALSE(r.picture->PictureMade()) << name;
+        EXPECT_TRUE(r.picture->pixmap().isNull()) << name;
+        EXPECT_EQ(r.picture->size(), r.size) << name;
+        const QSize before = r.wizard->sizeHint();
+        r.wizard->show();
+        EXPECT_TRUE(r.picture->PictureMade()) << name;
+        EXPECT_EQ(r.picture->size(), r.size) << name;
+        EXPECT_EQ(r.wizard->sizeHint(), before) << name;
+        r.wizard->close();
+    }
+
+    // Opened as the editor opens them, from the insert menu: the drawing as drawn.
+    CPositionGrid grid({"P1"});
+    KdlCompiler.SetPositionTable(&grid);
+    const struct {
+        const char* item;
+        QPixmap (*draw)();
+    } opened[] = {{"MOVELIN", &LinearMovePicture}, {"CIRC", &CircularMovePicture}};
+    for (const auto& r : opened) {
+        QImage seen;
+        ModalDriver driver([&](QDialog& d) {
+            seen = Rgb(d.findChild<QLabel*>(QStringLiteral("Image1"))->grab());
+            PressEsc(d);
+        });
+        CMemoryDocument doc({"END"});
+        ASSERT_TRUE(InsertHelp().Run(QLatin1String(r.item), doc, 0));
+        EXPECT_EQ(driver.Shown, 1) << r.item;
+        EXPECT_FALSE(seen.isNull()) << r.item;
+        EXPECT_TRUE(seen == Rgb(r.draw())) << r.item;
+        EXPECT_EQ(doc.Lines, QStringList({"END"})) << r.item;
+    }
+    KdlCompiler.SetPositionTable(nullptr);
+}
+
+// The buttons' glyphs are drawn when the buttons are painted, in their colours.
+TEST(Wizards, ButtonGlyphsAppearWhenShown)
+{
+    TTHelp_CIRC circ;
+    circ.Create("circ");
+    circ.show();
+    const struct {
+        QPushButton* button;
+        QColor colour;
+    } rows[] = {{circ.Btn_OK, QColor(0x1E, 0x8C, 0x2E)},
+                {circ.Btn_Cancel, QColor(0xC8, 0x1E, 0x1E)},
+                {circ.BitBtn_X, QColor(0x30, 0x50, 0x90)}};
+    for (const auto& r : rows) {
+        const QImage seen = r.button->grab().toImage();
+        int found = 0;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x)
+                found += seen.pixelColor(x, y) == r.colour;
+        EXPECT_GT(found, 5) << r.button->objectName().toStdString();
+    }
+    circ.close();
 }

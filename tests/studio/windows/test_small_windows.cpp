@@ -10,8 +10,10 @@
 #include "studio/windows/tfsettings.h"
 #include "studio/windows/tfvisualisation.h"
 #include "tests/studio/windows/studio_fixture.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +33,8 @@ void SetPositions(float m1, float m2)
     WriteF32LE(m2, block + 9 + 5);
     Studio->Device.AxisStatus.Assign(block);
 }
+
+QImage Rgb(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
 
 QString ConfigPath() { return QDir(StudioWindowsEnv::Folder()).filePath(QStringLiteral("config.ini")); }
 
@@ -69,7 +73,7 @@ protected:
         SetPositions(0, 0);
         v->TimerDraw.start();
     }
-    QColor Pixel(int x, int y) const { return v->Img->Picture.pixelColor(x, y); }
+    QColor Pixel(int x, int y) const { return v->Img->Picture().pixelColor(x, y); }
     int RedPixels() const
     {
         int n = 0;
@@ -84,7 +88,7 @@ protected:
 
 TEST_F(XYView, ClearDrawsFrameAndDottedGrid)
 {
-    EXPECT_EQ(v->Img->Picture.size(), QSize(500, 500));
+    EXPECT_EQ(v->Img->Picture().size(), QSize(500, 500));
     EXPECT_EQ(Pixel(0, 0), QColor(128, 128, 128));
     EXPECT_EQ(Pixel(499, 250), QColor(128, 128, 128));
     EXPECT_EQ(Pixel(25, 25), QColor(Qt::white));
@@ -171,6 +175,69 @@ TEST_F(XYView, TraceGrowsWhileHidden)
     EXPECT_TRUE(WaitUntil([this] { return v->StatusText(1) == "Pozycja aktualna X:270 Y:250"; }));
     EXPECT_TRUE(WaitUntil([this] { return Pixel(270, 250) == QColor(Qt::red); }));
     EXPECT_FALSE(v->isVisible());
+}
+
+// The 1 MB picture is made when first drawn into or shown, not when the window is made. A
+// picture cleared before it was made is the same as one cleared after.
+TEST_F(XYView, PictureMadeWhenFirstNeededAndClearedAlike)
+{
+    TFVisualisation made;
+    made.Create(QStringLiteral("made")); // clears the picture and starts the timer
+    made.TimerDraw.stop();
+    EXPECT_FALSE(made.Img->PictureMade());
+    const QSize size = made.sizeHint();
+
+    TFVisualisation drawn;
+    drawn.Create(QStringLiteral("drawn"));
+    drawn.TimerDraw.stop();
+    drawn.CB_ShowCoord->setChecked(true);
+    QTest::mouseClick(drawn.BitBtn2, Qt::LeftButton);
+    ASSERT_TRUE(drawn.Img->PictureMade());
+    EXPECT_EQ(drawn.Img->Picture().pixelColor(250, 250), QColor(Qt::red));
+    QTest::mouseClick(drawn.Btn_Clear, Qt::LeftButton);
+
+    made.show();
+    EXPECT_EQ(made.sizeHint(), size);
+    EXPECT_EQ(made.size(), QSize(675, 535));
+    const QImage shown = made.Img->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(made.Img->PictureMade());
+    EXPECT_TRUE(shown == drawn.Img->Picture());
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(128, 128, 128));
+    EXPECT_EQ(shown.pixelColor(250, 250), QColor(Qt::white));
+    made.close();
+}
+
+// The trace drawn while the view was hidden is there when it is opened, also when the
+// trace was the first thing drawn into the picture.
+TEST_F(XYView, TraceDrawnWhileHiddenIsShownWhenOpened)
+{
+    TFVisualisation made;
+    made.Create(QStringLiteral("made"));
+    made.TimerDraw.stop();
+    made.TimerDrawTimer();
+    made.TimerDrawTimer(); // the pen at the centre, nothing drawn
+    EXPECT_FALSE(made.Img->PictureMade());
+    SetPositions(20, 0);
+    made.TimerDrawTimer();
+    EXPECT_TRUE(made.Img->PictureMade());
+    made.show();
+    const QImage first = made.Img->grab().toImage();
+    EXPECT_EQ(first.pixelColor(0, 0), QColor(128, 128, 128));
+    EXPECT_EQ(first.pixelColor(260, 250), QColor(Qt::red));
+    EXPECT_EQ(first.pixelColor(270, 250), QColor(Qt::red));
+    EXPECT_EQ(first.pixelColor(260, 260), QColor(Qt::white));
+    made.close();
+
+    v->hide();
+    SetPositions(20, 0);
+    v->TimerDrawTimer();
+    v->TimerDrawTimer();
+    Control<QAction>(FMain, "Podgl1")->trigger();
+    ASSERT_TRUE(v->isVisible());
+    const QImage shown = v->Img->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(250, 250), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(270, 250), QColor(Qt::red));
+    v->hide();
 }
 
 // What is typed into the three edits counts from the next tick on, for the trace's point and
@@ -321,7 +388,19 @@ TEST(AboutBox, FiveLinesAndTheLink)
 
 TEST(ConnectorsWindow, PictureOfTheNumberedTerminals)
 {
-    EXPECT_EQ(FDevSignals->Image1->pixmap().size(), QSize(761, 425));
+    // The picture is drawn when the window is first opened, not when it is made; the window's
+    // size does not wait for it.
+    TFDevSignals made;
+    made.Create(QStringLiteral("made"));
+    EXPECT_FALSE(made.Image1->PictureMade());
+    EXPECT_TRUE(made.Image1->pixmap().isNull());
+    EXPECT_EQ(made.sizeHint(), QSize(761, 425));
+    Control<QAction>(FMain, "Connections")->trigger();
+    ASSERT_TRUE(FDevSignals->isVisible());
+    EXPECT_TRUE(FDevSignals->Image1->PictureMade());
+    EXPECT_EQ(FDevSignals->size(), QSize(761, 425));
+    EXPECT_TRUE(Rgb(FDevSignals->Image1->grab()) == DrawConnectorsPicture().convertToFormat(QImage::Format_RGB32));
+    FDevSignals->close();
     EXPECT_EQ(FDevSignals->windowTitle(), "TQ5271 connectors");
     // 67 terminals numbered 1 to 67 without a gap, every named signal among them.
     int next = 1;

@@ -1,6 +1,12 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "studio/device/devinfo.h"
+#include "editor/wizards/tthelp_circ.h"
+#include "editor/wizards/tthelp_movelin.h"
+#include "platform/lazypicture.h"
+#include "studio/windows/tfdevsignals.h"
+#include "studio/windows/tfinfo.h"
+#include "studio/windows/tfvisualisation.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -68,6 +74,16 @@ TEST(StartUp, WindowsInOrderOnceEachOnlyMainVisible)
     EXPECT_EQ(names, expected);
     EXPECT_EQ(StudioWindow("FMain"), FMain);
     EXPECT_EQ(StudioWindow("FormCom"), FormCom);
+}
+
+// The pictures of the windows that start hidden wait for their first showing.
+TEST(StartUp, HiddenWindowsPicturesNotDrawnYet)
+{
+    EXPECT_FALSE(FDevSignals->Image1->PictureMade());
+    EXPECT_FALSE(FInfo->Image2->PictureMade());
+    EXPECT_FALSE(THelp_CIRC->Image1->PictureMade());
+    EXPECT_FALSE(THelp_MOVELIN->Image1->PictureMade());
+    EXPECT_FALSE(FVisualisation->Img->PictureMade());
 }
 
 TEST(StartUp, MainWindowFrameAfterStart)
