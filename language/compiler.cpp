@@ -496,7 +496,6 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     int opcode = 0;
     std::string_view labelName;
     TokenViewList tokens;
-    TokenViewList args;
     const int lines = document.LineCount();
     lineForms_.clear();
     tokenPool_.clear();
@@ -538,11 +537,15 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
         }
         if (res == LineCommand || res == LineInterruptLabel) {
             if (res == LineCommand && opcode == OpSet) {
-                // Enters new assignment targets into the variable table; the result is
-                // the second pass's to report.
-                uint8_t scratch[kRecordSize] = {};
-                args.assign(tokens.begin() + 1, tokens.end());
-                EncodeSet(scratch, args);
+                // Enters a new assignment target into the variable table as EncodeSet does;
+                // its other operands change nothing, and the result is the second pass's
+                // to report.
+                const size_t argCount = tokens.size() - 1;
+                if (argCount >= 3 && argCount <= 5) {
+                    OperandRef target;
+                    int kind = -1;
+                    EncodeOperand(tokens[1], true, &target, &kind);
+                }
             }
             ++records;
             lastIsLabel = false;
