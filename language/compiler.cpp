@@ -45,6 +45,16 @@ std::string_view TrimControl(std::string_view s)
     return s.substr(b, e - b);
 }
 
+// What ShapeLine gives LineForm::Blank, found without trimming the end: nothing but blanks
+// and control characters, or "//" after them.
+bool IsBlankLine(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    return b == s.size() || (s[b] == '/' && b + 1 < s.size() && s[b + 1] == '/');
+}
+
 // The number-text helpers work on QString; the 8-bit text maps one byte to one character.
 QString Chars(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
@@ -503,6 +513,9 @@ int CKdlCompiler::ScanLabels(const IProgramSource& document, int* lastLabelLine)
     std::string buffer;
     for (int line = 0; line < lines; ++line) {
         const std::string_view text = document.LineView(line, buffer);
+        // Most lines of a long program are blank or comments: they are passed over first.
+        if (IsBlankLine(text))
+            continue;
         LineForm f;
         ShapeLine(text, views_, f);
         if (f.Shape == LineForm::Blank)
