@@ -482,6 +482,36 @@ TEST(Compile, LongLinesKeepTheirTokensForTheSecondPass)
     EXPECT_EQ(Hex(f.c->ProgramImage.Records[1]), "02 FD 00 00 00 00 3D FE 00 00 80 3F 02 00 00 00");
 }
 
+struct LookCase {
+    const char* line;
+    bool blank;
+};
+
+class BlankLook : public ::testing::TestWithParam<LookCase> {};
+
+// Lines of blanks, control characters and comments are passed over; a line that only comes
+// close to one is a statement and is reported.
+TEST_P(BlankLook, LineIsPassedOverOrReported)
+{
+    const LookCase& c = GetParam();
+    CompilerFixture f;
+    const CompileResult r = f.Compile(Program(std::string("END\n") + c.line + "\nEND\n"), false);
+    EXPECT_EQ(r.Compiled, c.blank);
+    EXPECT_EQ(f.c->ProgramImage.Count, 2);
+    EXPECT_EQ(f.c->InstrToLine[1], 2);
+    if (c.blank)
+        EXPECT_TRUE(f.console.lines.isEmpty());
+    else
+        EXPECT_EQ(f.console.marks, std::vector<int>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Compile, BlankLook,
+                         ::testing::Values(LookCase{"", true}, LookCase{"   ", true}, LookCase{"\t\x01\x1f \r", true},
+                                           LookCase{"//", true}, LookCase{"  \t// note", true},
+                                           LookCase{"\x02//", true}, LookCase{"//END", true}, LookCase{"/", false},
+                                           LookCase{" /", false}, LookCase{"/ /", false}, LookCase{"\t/x", false},
+                                           LookCase{"\x7f", false}, LookCase{"\xA0", false}, LookCase{"x //", false}));
+
 // ---------------------------------------------------------------- block resolution
 
 struct BlockCase {
