@@ -10,6 +10,7 @@
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/msgbox.h"
+#include "studio/core/studiocore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -242,8 +243,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The compile fills the watch list from the studio's records.
+    StudioCore studio;
+    Studio = &studio;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Studio = nullptr;
     return 0;
 }

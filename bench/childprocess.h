@@ -145,8 +145,8 @@ inline void StopDisplay(pid_t display)
 // The benchmark program's main: its benchmarks with the children on a display of their own.
 inline int RunOnOwnDisplay(int argc, char** argv)
 {
+    benchmark::Initialize(&argc, argv); // may end the program (--help): before the display
     const pid_t display = UseOwnDisplay();
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     StopDisplay(display);
