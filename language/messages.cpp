@@ -4,7 +4,7 @@
 #include "language/compiler.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -59,7 +59,7 @@ const char* const kMessages[] = {
 QString LinePrefix(int line, qsizetype tail)
 {
     char digits[16];
-    const int n = std::snprintf(digits, sizeof digits, "%d", line + 1);
+    const int n = int(std::to_chars(digits, digits + sizeof digits, line + 1).ptr - digits);
     QString text;
     text.reserve(5 + n + 3 + tail);
     text += QLatin1String("Line ");
@@ -100,8 +100,11 @@ QString CompileErrorLine(int result, int line)
         text += unidentified;
         return text;
     }
-    char head[24];
-    const int n = std::snprintf(head, sizeof head, "ERROR %d: ", code);
+    char head[24] = "ERROR ";
+    char* end = std::to_chars(head + 6, head + sizeof head - 2, code).ptr;
+    *end++ = ':';
+    *end++ = ' ';
+    const int n = int(end - head);
     QString text = LinePrefix(line, n + message.size());
     text += QLatin1String(head, n);
     text += message;

@@ -1,5 +1,7 @@
 #include "language/tokenizer.h"
 
+#include <utility>
+
 namespace {
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -81,22 +83,13 @@ int TokenizeLine(std::string_view line, TokenViews& views)
     }
 
     // Items 4 and 5 swap places, so that the operator of "SET X = A + B" comes between
-    // its operands.
+    // its operands. The queue becomes the tokens (both buffers keep their memory).
     std::vector<std::string_view>& tokens = views.tokens;
-    tokens.clear();
-    const size_t q = queue.size();
-    for (size_t k = 0; k < q && k < 4; ++k)
-        tokens.push_back(queue[k]);
-    if (q >= 6) {
-        tokens.push_back(queue[5]);
-        tokens.push_back(queue[4]);
-    } else if (q == 5) {
-        tokens.push_back(queue[4]);
-    }
-    for (size_t k = 6; k < q; ++k)
-        tokens.push_back(queue[k]);
+    tokens.swap(queue);
+    if (tokens.size() >= 6)
+        std::swap(tokens[4], tokens[5]);
 
-    for (std::string_view t : queue)
+    for (std::string_view t : tokens)
         if (t.size() > kMaxTokenLength)
             error = kTokenTooLong;
     return error;
