@@ -7,6 +7,8 @@
 #include "studio/windows/tfmain.h"
 
 #include <QTemporaryDir>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -38,8 +40,7 @@ BENCHMARK(BM_DispatchPollReplies);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmain::OffscreenUnlessGiven();
     TApplication app(argc, argv);
     QTemporaryDir dir;
     SetProgramFolder(dir.path());
@@ -49,8 +50,5 @@ int main(int argc, char** argv)
     Studio = &studio;
     CreateStudioWindows();
     Studio->Link.TimerReadData.start(); // polling on, as while the replies come
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv);
 }

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -240,15 +242,12 @@ BENCHMARK(BM_KeystrokeInShownWindow)->Unit(benchmark::kMicrosecond)->TQ_MEDIAN_O
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmain::OffscreenUnlessGiven();
     QApplication app(argc, argv);
     // The compile fills the watch list from the studio's records.
     StudioCore studio;
     Studio = &studio;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = benchmain::Run(argc, argv);
     Studio = nullptr;
-    return 0;
+    return rc;
 }

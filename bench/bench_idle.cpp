@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
@@ -222,11 +224,7 @@ BENCHMARK(BM_IdlePolling_Editor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmain::OffscreenUnlessGiven();
     TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv);
 }

@@ -27,6 +27,8 @@
 #include <unistd.h>
 #endif
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -275,11 +277,7 @@ int main(int argc, char** argv)
 #ifdef TQ_BENCH_MODBUS_SLAVE
     g_slave.Start();
 #endif
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmain::OffscreenUnlessGiven();
     TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv);
 }

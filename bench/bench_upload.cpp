@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -166,11 +168,7 @@ BENCHMARK(BM_FullUploadAt115200)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmain::OffscreenUnlessGiven();
     TApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmain::Run(argc, argv);
 }
