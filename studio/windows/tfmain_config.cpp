@@ -65,6 +65,30 @@ QIcon TreeImage(int group)
     return QIcon(pm);
 }
 
+// The parameter grid's header: flat sections in light blue, without borders, the text 3
+// pixels in and 2 down. Drawn here: a style sheet would bring a style of its own to every start.
+class FlatHeader : public QHeaderView {
+public:
+    explicit FlatHeader(QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logical) const override
+    {
+        p->fillRect(rect, QColor(0x99, 0xB4, 0xD1));
+        p->setPen(palette().color(QPalette::ButtonText));
+        p->drawText(rect.adjusted(3, 2, -3, -2), int(defaultAlignment()),
+                    model()->headerData(logical, orientation(), Qt::DisplayRole).toString());
+    }
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        const QString text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        return fontMetrics().size(0, text) + QSize(6, 4);
+    }
+};
+
 // The tree's nodes drawn by the page's own handler.
 class TreeNodeDelegate : public QStyledItemDelegate {
 public:
@@ -166,6 +190,8 @@ void TFMain::BuildPageConfig()
     right->addWidget(Edit_ParamGroupName);
 
     ParamGrid = Named<TStringGrid>(Page_Config, "ParamGrid");
+    ParamGrid->setHorizontalHeader(new FlatHeader(ParamGrid));
+    ParamGrid->horizontalHeader()->setHighlightSections(false);
     ParamGrid->SetColCount(4);
     ParamGrid->SetFixedCols(3);
     ParamGrid->SetRowCount(2);
@@ -180,8 +206,6 @@ void TFMain::BuildPageConfig()
     ParamGrid->verticalHeader()->setDefaultSectionSize(ParamGrid->fontMetrics().height() + 10);
     ParamGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ParamGrid->horizontalHeader()->setStretchLastSection(true);
-    ParamGrid->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: #99B4D1; border: none; padding: 2px 3px; }"));
     ParamGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ParamGrid->setItemDelegate(new ParamCellDelegate(this, ParamGrid));
     InstallKeyPressFilter(ParamGrid, [this](QChar c) { return ParamGridKeyPress(c); });

@@ -180,6 +180,30 @@ TEST_P(ConfigPage, TreeShowsTheChosenChannel)
     EXPECT_EQ(Cell(1), "9600");
 }
 
+// The grid's header: flat light-blue sections without borders, the column titles in dark text,
+// as tall as a line of text with 2 pixels above and below.
+TEST_P(ConfigPage, HeaderIsFlatLightBlueWithItsTitles)
+{
+    QHeaderView* header = Control<TStringGrid>(FMain, "ParamGrid")->horizontalHeader();
+    ASSERT_TRUE(WaitUntil([&] { return header->isVisible() && header->height() > 0; }));
+    EXPECT_EQ(header->height(), header->fontMetrics().height() + 4);
+    const QImage image = header->grab().toImage();
+    const QColor blue(0x99, 0xB4, 0xD1);
+    for (int col = 0; col < 4; ++col) {
+        const int left = header->sectionViewportPosition(col), width = header->sectionSize(col);
+        SCOPED_TRACE(col);
+        // Its edges and the space after the title are the same blue: no borders, no gradient.
+        for (int x : {left, left + width - 1})
+            for (int y : {0, image.height() / 2, image.height() - 1})
+                EXPECT_EQ(image.pixelColor(x, y), blue) << x << "," << y;
+        int dark = 0;
+        for (int x = left; x < left + width; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                dark += image.pixelColor(x, y).lightness() < 100;
+        EXPECT_GT(dark, 10); // the title is drawn
+    }
+}
+
 TEST_P(ConfigPage, TypedValuesAreStoredAtTheNextClick)
 {
     ChooseNode(1);
