@@ -82,10 +82,10 @@ protected:
         p->drawText(rect.adjusted(3, 2, -3, -2), int(defaultAlignment()),
                     model()->headerData(logical, orientation(), Qt::DisplayRole).toString());
     }
+    // The style's section with the padding around its text.
     QSize sectionSizeFromContents(int logical) const override
     {
-        const QString text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
-        return fontMetrics().size(0, text) + QSize(6, 4);
+        return QHeaderView::sectionSizeFromContents(logical) + QSize(6, 4);
     }
 };
 

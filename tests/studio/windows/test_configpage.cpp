@@ -181,12 +181,12 @@ TEST_P(ConfigPage, TreeShowsTheChosenChannel)
 }
 
 // The grid's header: flat light-blue sections without borders, the column titles in dark text,
-// as tall as a line of text with 2 pixels above and below.
+// as tall as the style's header with 2 pixels more above and below.
 TEST_P(ConfigPage, HeaderIsFlatLightBlueWithItsTitles)
 {
     QHeaderView* header = Control<TStringGrid>(FMain, "ParamGrid")->horizontalHeader();
     ASSERT_TRUE(WaitUntil([&] { return header->isVisible() && header->height() > 0; }));
-    EXPECT_EQ(header->height(), header->fontMetrics().height() + 4);
+    EXPECT_EQ(header->height(), header->fontMetrics().height() + 8);
     const QImage image = header->grab().toImage();
     const QColor blue(0x99, 0xB4, 0xD1);
     for (int col = 0; col < 4; ++col) {
