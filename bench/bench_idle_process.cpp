@@ -61,6 +61,7 @@ long Sleeps(pid_t pid)
 struct Idle {
     double share = 0;   // % of one core
     double wakeups = 0; // per second
+    bool ok = false;    // ran the whole time
 };
 
 Idle Measure(const std::string& program, const std::vector<std::string>& args)
@@ -77,6 +78,8 @@ Idle Measure(const std::string& program, const std::vector<std::string>& args)
     const double cpu1 = CpuNs(c.pid);
     const long sleeps1 = Sleeps(c.pid);
     const double wall = double(NowNs() - t0);
+    // A child that ended early has no clock to read: its figures would be nonsense.
+    r.ok = cpu0 > 0 && cpu1 >= cpu0 && waitpid(c.pid, nullptr, WNOHANG) == 0;
     Finish(c, true);
     r.share = (cpu1 - cpu0) / wall * 100.0;
     r.wakeups = double(sleeps1 - sleeps0) / (wall / 1e9);
@@ -94,6 +97,10 @@ void BM_IdleProcessNotConnected(benchmark::State& state)
         for (int i = 0; i < 2; ++i) {
             const Idle b = Measure(bin + "/startup_bare", bareArgs);
             const Idle s = Measure(bin + "/startup_studio", {folder.path().toStdString(), "idle"});
+            if (!b.ok || !s.ok) {
+                state.SkipWithError("a program did not stay running while measured");
+                return;
+            }
             bare.push_back(b.share);
             studio.push_back(s.share);
             bareWake.push_back(b.wakeups);

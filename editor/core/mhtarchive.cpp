@@ -29,8 +29,10 @@ TqDecodeMhtFn Decoder()
             module = dlopen(kMhtDecoderModule, RTLD_NOW | RTLD_LOCAL);
         if (module)
             decode = reinterpret_cast<TqDecodeMhtFn>(dlsym(module, "TqDecodeMht"));
-        if (!decode)
-            std::fprintf(stderr, "%s: %s\n", kMhtDecoderModule, dlerror());
+        if (!decode) {
+            const char* why = dlerror();
+            std::fprintf(stderr, "%s: %s\n", kMhtDecoderModule, why ? why : "no decoder in it");
+        }
     });
     return decode;
 }
