@@ -1,5 +1,7 @@
 #include "editor/wizards/modal.h"
 
+#include "editor/wizards/wizardform.h"
+
 #include <QDialog>
 
 namespace {
@@ -12,6 +14,9 @@ ModalHook& Hook()
 
 int ShowModal(QDialog& dialog)
 {
+    // A stand-in loop reads the controls without showing them.
+    if (auto* wizard = qobject_cast<TWizardForm*>(&dialog))
+        wizard->EnsureBuilt();
     if (Hook())
         return Hook()(dialog);
     return dialog.exec();

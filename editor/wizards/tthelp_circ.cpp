@@ -19,6 +19,10 @@ TTHelp_CIRC* THelp_CIRC = nullptr;
 TTHelp_CIRC::TTHelp_CIRC(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_CIRC"), parent)
 {
+}
+
+void TTHelp_CIRC::BuildContents()
+{
     auto* picture = new TLazyPicture(QSize(185, 173), &CircularMovePicture, this);
     Build({
         {Radio, "RadioButton_MoveToCirc"},

@@ -39,6 +39,9 @@ public:
     void CheckBox_ParamTableClick();
     // A "var" button: the register picker's choice replaces its field's text.
     void BitBtn_XClick(const QString& buttonName);
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_CIRC* THelp_CIRC;

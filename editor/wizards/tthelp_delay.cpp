@@ -8,6 +8,10 @@ TTHelp_Delay* THelp_Delay = nullptr;
 TTHelp_Delay::TTHelp_Delay(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_Delay"), parent)
 {
+}
+
+void TTHelp_Delay::BuildContents()
+{
     Build({
         {Edit, "Edit_strArg1", "1"},
         {Label, "Label1", {}, {}, NextTo},

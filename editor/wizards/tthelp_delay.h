@@ -11,6 +11,9 @@ public:
     QLineEdit* Edit_strArg1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_Delay* THelp_Delay;

@@ -8,6 +8,10 @@ TTHelp_EN* THelp_EN = nullptr;
 TTHelp_EN::TTHelp_EN(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_EN"), parent)
 {
+}
+
+void TTHelp_EN::BuildContents()
+{
     Build({
         {Drive, {}},
         {Check, "Cb_Enable"},

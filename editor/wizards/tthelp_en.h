@@ -10,6 +10,9 @@ public:
     explicit TTHelp_EN(QWidget* parent = nullptr);
     QCheckBox* Cb_Enable = nullptr;
     QLabel* Label1 = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_EN* THelp_EN;

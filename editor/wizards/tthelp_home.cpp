@@ -9,6 +9,10 @@ TTHelp_HOME* THelp_HOME = nullptr;
 TTHelp_HOME::TTHelp_HOME(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_HOME"), parent)
 {
+}
+
+void TTHelp_HOME::BuildContents()
+{
     Build({
         {Drive, {}},
         {Label, "Label2"},

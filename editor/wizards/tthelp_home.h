@@ -14,6 +14,9 @@ public:
     QRadioButton* RadioButton2 = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Edit_strArg1 = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_HOME* THelp_HOME;

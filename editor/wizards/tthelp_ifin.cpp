@@ -8,6 +8,10 @@ TTHelp_IFIN* THelp_IFIN = nullptr;
 TTHelp_IFIN::TTHelp_IFIN(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_IFIN"), parent)
 {
+}
+
+void TTHelp_IFIN::BuildContents()
+{
     Build({
         {Combo, "Cb_InputNo", "IN1", Numbered("IN", 1, 20)},
         {Radio, "Rb_ON", {}, {}, Checked | NextTo},

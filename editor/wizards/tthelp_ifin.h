@@ -11,6 +11,9 @@ public:
     QComboBox* Cb_InputNo = nullptr;
     QRadioButton* Rb_ON = nullptr;
     QRadioButton* Rb_OFF = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_IFIN* THelp_IFIN;

@@ -10,6 +10,10 @@ TTHelp_IFVar* THelp_IFVar = nullptr;
 TTHelp_IFVar::TTHelp_IFVar(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_IFVar"), parent)
 {
+}
+
+void TTHelp_IFVar::BuildContents()
+{
     const QStringList kinds = {QStringLiteral("Liczba"), QStringLiteral("Rejestr Modbus"),
                                QStringLiteral("Rejestr urządzenia")};
     QVector<Field> fields = ArgumentPanelFields(1, QStringLiteral("GroupBox1"), kinds, kinds[2]);

@@ -10,6 +10,10 @@ TTHelp_Jump* THelp_Jump = nullptr;
 TTHelp_Jump::TTHelp_Jump(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_Jump"), parent)
 {
+}
+
+void TTHelp_Jump::BuildContents()
+{
     Build({
         {Label, "Label1"},
         {List, "ListBoxLabels"},

@@ -21,6 +21,9 @@ public:
 
 private:
     const IEditorDocument* document_ = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_Jump* THelp_Jump;

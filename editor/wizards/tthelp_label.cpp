@@ -9,6 +9,10 @@ TTHelp_Label* THelp_Label = nullptr;
 TTHelp_Label::TTHelp_Label(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_Label"), parent)
 {
+}
+
+void TTHelp_Label::BuildContents()
+{
     Build({
         {Label, "Label1"},
         {Edit, "Edit_strArg1", ""},

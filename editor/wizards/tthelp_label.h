@@ -12,6 +12,9 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* Edit_strArg1 = nullptr;
     QCheckBox* Cb_Return = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_Label* THelp_Label;

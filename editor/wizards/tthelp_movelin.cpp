@@ -18,6 +18,10 @@ TTHelp_MOVELIN* THelp_MOVELIN = nullptr;
 TTHelp_MOVELIN::TTHelp_MOVELIN(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_MOVELIN"), parent)
 {
+}
+
+void TTHelp_MOVELIN::BuildContents()
+{
     auto* picture = new TLazyPicture(QSize(185, 137), &LinearMovePicture, this);
     Build({
         {Check, "CheckBox_Relative"},

@@ -34,6 +34,9 @@ public:
     void CheckBox_ParamTableClick();
     // A "var" button: the register picker's choice replaces its field's text.
     void BitBtn_XClick(const QString& buttonName);
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_MOVELIN* THelp_MOVELIN;

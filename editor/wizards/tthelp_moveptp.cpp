@@ -19,6 +19,10 @@ void FillPositionList(QListWidget* list)
 TTHelp_MOVEPTP::TTHelp_MOVEPTP(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_MOVEPTP"), parent)
 {
+}
+
+void TTHelp_MOVEPTP::BuildContents()
+{
     Build({
         {List, "ListBoxPos"},
     });

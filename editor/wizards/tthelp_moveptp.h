@@ -13,6 +13,9 @@ public:
     void FormShow() override;
     // A double click confirms, as the insert button does.
     void ListBoxPosDblClick();
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_MOVEPTP* THelp_MOVEPTP;

@@ -9,6 +9,10 @@ TTHelp_RAMP* THelp_RAMP = nullptr;
 TTHelp_RAMP::TTHelp_RAMP(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_RAMP"), parent)
 {
+}
+
+void TTHelp_RAMP::BuildContents()
+{
     Build({
         {Drive, {}},
         {Panel, "Panel_Vel"},

@@ -22,6 +22,9 @@ public:
 
     // The fields of the chosen ramp are enabled, the others disabled (keeping their text).
     void Rb_VelRampClick();
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_RAMP* THelp_RAMP;

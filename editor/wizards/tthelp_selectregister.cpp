@@ -8,6 +8,10 @@ TTHelp_SelectRegister* THelp_SelectRegister = nullptr;
 TTHelp_SelectRegister::TTHelp_SelectRegister(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_SelectRegister"), parent)
 {
+}
+
+void TTHelp_SelectRegister::BuildContents()
+{
     const QStringList modes = {QStringLiteral("Rejestr Modbus"), QStringLiteral("Rejestr/zmienna")};
     Build(ArgumentPanelFields(1, QStringLiteral("GroupBox1"), modes, modes[0]));
     GroupBox1 = Get<QGroupBox>("GroupBox1"); // the picker's group, not a drive group

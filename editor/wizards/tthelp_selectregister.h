@@ -19,6 +19,9 @@ public:
     void Cb_Arg1TypeChange() { Arg1.KindChange(); }
     void ListBox_Arg1_RegClick() { Arg1.RegisterClick(); }
     void Btn_OKClick() override;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_SelectRegister* THelp_SelectRegister;

@@ -8,6 +8,10 @@ TTHelp_SetOUT* THelp_SetOUT = nullptr;
 TTHelp_SetOUT::TTHelp_SetOUT(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_SetOUT"), parent)
 {
+}
+
+void TTHelp_SetOUT::BuildContents()
+{
     Build({
         {Combo, "Cb_OutNR", "OUT1", Numbered("OUT", 1, 8)},
         {Radio, "Rb_On", {}, {}, Checked | NextTo},

@@ -11,6 +11,9 @@ public:
     QComboBox* Cb_OutNR = nullptr;
     QRadioButton* Rb_On = nullptr;
     QRadioButton* Rb_Off = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_SetOUT* THelp_SetOUT;

@@ -9,6 +9,10 @@ TTHelp_SETPOS* THelp_SETPOS = nullptr;
 TTHelp_SETPOS::TTHelp_SETPOS(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_SETPOS"), parent)
 {
+}
+
+void TTHelp_SETPOS::BuildContents()
+{
     Build({
         {Drive, {}},
         {Radio, "Rb_PABS", {}, {}, Checked},

@@ -13,6 +13,9 @@ public:
     QRadioButton* Rb_PREL = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* Edit_strArg1 = nullptr;
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_SETPOS* THelp_SETPOS;

@@ -10,6 +10,10 @@ TTHelp_SETReg* THelp_SETReg = nullptr;
 TTHelp_SETReg::TTHelp_SETReg(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_SETReg"), parent)
 {
+}
+
+void TTHelp_SETReg::BuildContents()
+{
     const QString number = QStringLiteral("Liczba");
     const QString modbus = QStringLiteral("Rejestr Modbus");
     const QString device = QStringLiteral("Rejestr urządzenia");

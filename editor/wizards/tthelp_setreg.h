@@ -22,6 +22,9 @@ public:
     void Cb_Arg2TypeChange() { Arg2.KindChange(); }
     void ListBox_Arg1_RegClick() { Arg1.RegisterClick(); }
     void ListBox_Arg2_RegClick() { Arg2.RegisterClick(); }
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_SETReg* THelp_SETReg;

@@ -9,6 +9,10 @@ TTHelp_SETVEL* THelp_SETVEL = nullptr;
 TTHelp_SETVEL::TTHelp_SETVEL(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_SETVEL"), parent)
 {
+}
+
+void TTHelp_SETVEL::BuildContents()
+{
     Build({
         {Drive, {}},
         {Radio, "Rb_VABS", {}, {}, Checked},

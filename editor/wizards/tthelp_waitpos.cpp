@@ -8,6 +8,10 @@ TTHelp_WAITPOS* THelp_WAITPOS = nullptr;
 TTHelp_WAITPOS::TTHelp_WAITPOS(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_WAITPOS"), parent)
 {
+}
+
+void TTHelp_WAITPOS::BuildContents()
+{
     Build({
         {Drive, {}, {}, {}, Disabled},
         {Check, "Cb_All", {}, {}, Checked},

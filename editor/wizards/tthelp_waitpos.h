@@ -11,6 +11,9 @@ public:
 
     // All drives: the drive buttons cannot be chosen; the checked one stays checked.
     void Cb_AllClick();
+
+protected:
+    void BuildContents() override;
 };
 
 extern TTHelp_WAITPOS* THelp_WAITPOS;

@@ -5,6 +5,10 @@ TTHelp_ZEROPOS* THelp_ZEROPOS = nullptr;
 TTHelp_ZEROPOS::TTHelp_ZEROPOS(QWidget* parent)
     : TWizardForm(QStringLiteral("TTHelp_ZEROPOS"), parent)
 {
+}
+
+void TTHelp_ZEROPOS::BuildContents()
+{
     Build({
         {Drive, {}},
     });

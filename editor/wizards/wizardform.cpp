@@ -23,6 +23,22 @@ TWizardForm::TWizardForm(const QString& className, QWidget* parent)
     setModal(true);
 }
 
+void TWizardForm::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    BuildContents();
+    siLang1.Apply(this);
+}
+
+void TWizardForm::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    TForm<QDialog>::setVisible(visible);
+}
+
 QStringList TWizardForm::Numbered(const QString& prefix, int first, int last)
 {
     QStringList items;

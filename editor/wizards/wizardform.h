@@ -15,9 +15,18 @@ class QRadioButton;
 // The one shape of every command wizard: a tool window with its controls listed as data,
 // the insert and cancel buttons, the drive group where it has one, Esc as cancel, and no
 // button that Enter would press. The generators read the controls after OK.
+//
+// A wizard is created with the others at start but stays hidden until the editor opens it,
+// so its controls are built when it is first shown or handed to the modal loop, and get the
+// texts of the language active then. Until then the pointers below are null.
 class TWizardForm : public TForm<QDialog> {
     Q_OBJECT
 public:
+    // Builds the controls if they are not there yet; the first show does it.
+    void EnsureBuilt();
+    bool Built() const { return built_; }
+    void setVisible(bool visible) override;
+
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
     // The drive group, when the wizard has one.
@@ -61,6 +70,8 @@ protected:
     };
 
     TWizardForm(const QString& className, QWidget* parent);
+    // What the wizard's constructor would build: its fields, pointers and connections.
+    virtual void BuildContents() = 0;
     // Builds the controls in the given order, a field below the one before it unless it
     // is NextTo, then the button row.
     void Build(const QVector<Field>& fields);
@@ -80,4 +91,5 @@ protected:
 
 private:
     QButtonGroup* secondGroup_ = nullptr;
+    bool built_ = false;
 };

@@ -6,12 +6,17 @@
 #include "editor/wizards/modal.h"
 #include "editor/windows/tfkdxhelp.h"
 #include "editor/windows/tfkdxprog.h"
+#include "editor/wizards/tthelp_en.h"
 #include "editor/wizards/tthelp_jump.h"
 #include "editor/wizards/tthelp_setout.h"
 #include "language/compiler.h"
 #include "tests/support/studio_env.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,6 +60,35 @@ TEST(AidsInStudio, GeneratorWritesIntoTheEditorAtTheCaretAndMarksTheProgramModif
     EXPECT_TRUE(ProgramModified);
     FKdxProg->View().SetLines({});
     ProgramModified = false;
+    FKdxProg->hide();
+}
+
+// A wizard's controls are made when the editor first opens it, in the language the studio
+// switched to after start; the window was there, with its caption, from the start.
+TEST(AidsInStudio, AWizardFirstOpenedFromTheTextsMenuSpeaksTheStudiosLanguage)
+{
+    ASSERT_FALSE(THelp_EN->Built());
+    EXPECT_EQ(THelp_EN->windowTitle(), "Output EN (ENABLE)");
+    FKdxProg->show();
+    FKdxProg->View().SetLines({"START:"});
+    ProgramModified = false;
+    QStringList seen;
+    const ModalHook previous = SetModalHook([&seen](QDialog& d) {
+        d.show();
+        EXPECT_EQ(&d, THelp_EN);
+        seen << THelp_EN->GroupBox1->title() << THelp_EN->Cb_Enable->text() << THelp_EN->Label1->text()
+             << THelp_EN->Btn_OK->text() << THelp_EN->Btn_Cancel->text();
+        QTest::mouseClick(THelp_EN->Btn_Cancel, Qt::LeftButton);
+        return d.result();
+    });
+    QAction* item = FKdxProg->PopupMenuHelp->findChild<QAction*>("ENABLE");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    SetModalHook(previous);
+    EXPECT_EQ(seen, QStringList({"Select driver", "ON", "(ON - output EN enable)", "Insert", "Cancel"}));
+    EXPECT_EQ(FKdxProg->View().Lines(), QStringList({"START:"}));
+    EXPECT_FALSE(ProgramModified);
+    FKdxProg->View().SetLines({});
     FKdxProg->hide();
 }
 

@@ -23,6 +23,7 @@ TEST(RegisterPicker, ResultStrings)
     {
         TTHelp_SelectRegister fresh; // the program's own may have been used by another test
         fresh.Create(QStringLiteral("fresh"));
+        fresh.EnsureBuilt();
         EXPECT_EQ(fresh.Arg1.Type->currentText(), "Rejestr Modbus"); // at design
     }
     TTHelp_SelectRegister& p = *THelp_SelectRegister;
@@ -144,6 +145,7 @@ TEST(IndexPicker, YieldsItsSelectionHoweverClosed)
 TEST(MoveLinVar, PickerReplacesTheWholeFieldOnlyOnOk)
 {
     TTHelp_MOVELIN& w = *THelp_MOVELIN;
+    w.EnsureBuilt(); // the fields are typed into before the picker opens
     w.Edit_X->setText("0");
     w.Edit_Y->setText("12");
     {

@@ -18,6 +18,12 @@
 #include "editor/wizards/tthelp_setout.h"
 #include "editor/wizards/tthelp_setreg.h"
 #include "editor/wizards/tthelp_waitpos.h"
+#include "editor/wizards/tthelp_brake.h"
+#include "editor/wizards/tthelp_setpos.h"
+#include "editor/wizards/tthelp_setvel.h"
+#include "editor/wizards/tthelp_stop.h"
+#include "editor/wizards/tthelp_zeropos.h"
+#include "editor/wizards/tthelp_selectregister.h"
 #include "editor/wizards/wizardart.h"
 #include "editor/core/wizardsources.h"
 #include "language/compiler.h"
@@ -34,6 +40,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 TEST(Wizards, NoButtonIsADefaultButtonAndEnterPressesNone)
 {
     QList<QWidget*> all = AllWizards();
@@ -41,6 +51,8 @@ TEST(Wizards, NoButtonIsADefaultButtonAndEnterPressesNone)
     ASSERT_EQ(all.size(), 21);
     for (QWidget* w : all) {
         SCOPED_TRACE(w->objectName().toStdString());
+        if (auto* wizard = qobject_cast<TWizardForm*>(w))
+            wizard->EnsureBuilt(); // the buttons are looked at before the first show
         const auto buttons = w->findChildren<QPushButton*>();
         ASSERT_FALSE(buttons.isEmpty());
         for (QPushButton* b : buttons) {
@@ -69,6 +81,7 @@ TEST(Wizards, FirstShowingStateAndTexts)
 {
     TTHelp_EN en;
     en.Create("en");
+    en.EnsureBuilt();
     EXPECT_EQ(en.windowTitle(), QString::fromUtf8("Wyjście EN (ENABLE)"));
     EXPECT_EQ(en.GroupBox1->title(), QString::fromUtf8("Wybierz napęd"));
     EXPECT_TRUE(en.Rb_M1->isChecked());
@@ -82,6 +95,7 @@ TEST(Wizards, FirstShowingStateAndTexts)
 
     TTHelp_SetOUT out;
     out.Create("out");
+    out.EnsureBuilt();
     EXPECT_EQ(out.Cb_OutNR->count(), 8);
     EXPECT_EQ(out.Cb_OutNR->currentText(), "OUT1");
     EXPECT_TRUE(out.Rb_On->isChecked());
@@ -89,11 +103,13 @@ TEST(Wizards, FirstShowingStateAndTexts)
 
     TTHelp_IFIN in;
     in.Create("in");
+    in.EnsureBuilt();
     EXPECT_EQ(in.Cb_InputNo->count(), 20);
     EXPECT_EQ(in.Cb_InputNo->itemText(19), "IN20");
 
     TTHelp_Label label;
     label.Create("label");
+    label.EnsureBuilt();
     EXPECT_TRUE(label.Edit_strArg1->text().isEmpty());
     EXPECT_EQ(label.Cb_Return->text(), QString::fromUtf8("Dodaj jako funkcję (etykieta zakończona komendą RETURN)"));
     label.siLang1.SetActiveLanguage(2, &label);
@@ -101,11 +117,13 @@ TEST(Wizards, FirstShowingStateAndTexts)
 
     TTHelp_Delay delay;
     delay.Create("delay");
+    delay.EnsureBuilt();
     EXPECT_EQ(delay.windowTitle(), "Czekaj X sek ");
     EXPECT_EQ(delay.Edit_strArg1->text(), "1");
 
     TTHelp_HOME home;
     home.Create("home");
+    home.EnsureBuilt();
     EXPECT_TRUE(home.Rb_HomeDIR->isChecked());
     EXPECT_TRUE(home.Rb_M1->isChecked()); // the two groups are apart
     home.Rb_M3->setChecked(true);
@@ -116,6 +134,7 @@ TEST(Wizards, FirstShowingStateAndTexts)
 
     TTHelp_IFVar ifvar;
     ifvar.Create("ifvar");
+    ifvar.EnsureBuilt();
     EXPECT_EQ(ifvar.Arg1.Type->currentText(), QString::fromUtf8("Rejestr urządzenia"));
     EXPECT_EQ(ifvar.Arg2.Type->currentText(), "Liczba");
     EXPECT_EQ(ifvar.Arg1.Type->count(), 3);
@@ -127,17 +146,20 @@ TEST(Wizards, FirstShowingStateAndTexts)
 
     TTHelp_SETReg setreg;
     setreg.Create("setreg");
+    setreg.EnsureBuilt();
     EXPECT_EQ(setreg.Arg1.Type->count(), 2);
     EXPECT_EQ(setreg.Label1->text(), "=");
 
     TTHelp_CIRC circ;
     circ.Create("circ");
+    circ.EnsureBuilt();
     EXPECT_TRUE(circ.RadioButton_DoCirc->isChecked());
     EXPECT_EQ(circ.CheckBox_ParamTable->text(), "Parametry z tablicy ");
     EXPECT_EQ(circ.Image1->size(), QSize(185, 173));
     EXPECT_EQ(circ.BitBtn_A->text(), "var");
     TTHelp_MOVELIN lin;
     lin.Create("lin");
+    lin.EnsureBuilt();
     EXPECT_EQ(lin.Image1->size(), QSize(185, 137));
     EXPECT_FALSE(lin.ListBoxPos->isVisibleTo(&lin));
     EXPECT_TRUE(lin.GroupBox_Manual->isVisibleTo(&lin));
@@ -147,6 +169,7 @@ TEST(Wizards, RampSwitchesItsFields)
 {
     TTHelp_RAMP ramp;
     ramp.Create("ramp");
+    ramp.EnsureBuilt();
     EXPECT_TRUE(ramp.Edit_strVAcc->isEnabled());
     EXPECT_FALSE(ramp.Edit_strXAcc->isEnabled());
     ramp.Edit_strVAcc->setText("7");
@@ -165,6 +188,7 @@ TEST(Wizards, WaitPosAllDrivesLocksTheDriveButtons)
 {
     TTHelp_WAITPOS w;
     w.Create("w");
+    w.EnsureBuilt();
     EXPECT_TRUE(w.Cb_All->isChecked());
     EXPECT_EQ(w.GroupBox1->title(), "Czekaj na");
     for (QRadioButton* rb : {w.Rb_M1, w.Rb_M2, w.Rb_M3, w.Rb_M4})
@@ -280,8 +304,10 @@ TEST(Wizards, InterpolationDrawingIsDrawnWhenTheWizardIsFirstShown)
 {
     TTHelp_MOVELIN lin;
     lin.Create("lin");
+    lin.EnsureBuilt();
     TTHelp_CIRC circ;
     circ.Create("circ");
+    circ.EnsureBuilt();
     const struct {
         QDialog* wizard;
         TLazyPicture* picture;
@@ -344,4 +370,68 @@ TEST(Wizards, ButtonGlyphsAppearWhenShown)
         EXPECT_GT(found, 5) << r.button->objectName().toStdString();
     }
     circ.close();
+}
+
+namespace {
+// What a user can see of a wizard's controls: texts, items, tips, shown and enabled.
+QStringList Looks(QWidget& w)
+{
+    QStringList out{w.windowTitle()};
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (c->objectName().isEmpty())
+            continue;
+        QString text;
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            text = b->text() + (b->isChecked() ? "[x]" : "");
+        else if (auto* l = qobject_cast<QLabel*>(c))
+            text = l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            text = g->title();
+        else if (auto* e = qobject_cast<QLineEdit*>(c))
+            text = e->text();
+        else if (auto* cb = qobject_cast<QComboBox*>(c)) {
+            for (int i = 0; i < cb->count(); ++i)
+                text += cb->itemText(i) + "|";
+            text += QString::number(cb->currentIndex());
+        } else if (auto* lw = qobject_cast<QListWidget*>(c)) {
+            for (int i = 0; i < lw->count(); ++i)
+                text += lw->item(i)->text() + "|";
+        }
+        out << QStringLiteral("%1 %2 \"%3\" tip \"%4\" %5%6")
+                   .arg(c->metaObject()->className(), c->objectName(), text, c->toolTip())
+                   .arg(c->isVisibleTo(&w) ? "shown" : "hidden", c->isEnabled() ? "" : " disabled");
+    }
+    return out;
+}
+} // namespace
+
+// A wizard built on its first showing, after the language was switched, looks as one that
+// was built at creation and switched afterwards.
+TEST(Wizards, BuiltLateLooksAsBuiltAtCreation)
+{
+    const std::vector<std::function<TWizardForm*()>> make = {
+        [] { return new TTHelp_BRAKE; },   [] { return new TTHelp_CIRC; },           [] { return new TTHelp_Delay; },
+        [] { return new TTHelp_EN; },      [] { return new TTHelp_HOME; },           [] { return new TTHelp_IFIN; },
+        [] { return new TTHelp_IFVar; },   [] { return new TTHelp_Jump; },           [] { return new TTHelp_Label; },
+        [] { return new TTHelp_MOVELIN; }, [] { return new TTHelp_MOVEPTP; },        [] { return new TTHelp_RAMP; },
+        [] { return new TTHelp_SETReg; },  [] { return new TTHelp_SetOUT; },         [] { return new TTHelp_SETPOS; },
+        [] { return new TTHelp_SETVEL; },  [] { return new TTHelp_STOP; },           [] { return new TTHelp_WAITPOS; },
+        [] { return new TTHelp_ZEROPOS; }, [] { return new TTHelp_SelectRegister; },
+    };
+    for (int language : {1, 2}) {
+        for (const auto& m : make) {
+            std::unique_ptr<TWizardForm> early(m()), late(m());
+            early->Create("early");
+            early->EnsureBuilt();
+            early->siLang1.SetActiveLanguage(language, early.get());
+            late->Create("late");
+            late->siLang1.SetActiveLanguage(language, late.get());
+            EXPECT_FALSE(late->Built());
+            EXPECT_EQ(late->findChildren<QWidget*>().size(), 0);
+            late->EnsureBuilt();
+            SCOPED_TRACE(std::string(early->metaObject()->className()) + " language " + std::to_string(language));
+            EXPECT_EQ(Looks(*late), Looks(*early));
+            EXPECT_GT(Looks(*late).size(), 3);
+        }
+    }
 }

@@ -1,8 +1,7 @@
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "studio/device/devinfo.h"
-#include "editor/wizards/tthelp_circ.h"
-#include "editor/wizards/tthelp_movelin.h"
+#include "editor/wizards/wizardform.h"
 #include "platform/lazypicture.h"
 #include "studio/windows/tfdevsignals.h"
 #include "studio/windows/tfinfo.h"
@@ -76,14 +75,22 @@ TEST(StartUp, WindowsInOrderOnceEachOnlyMainVisible)
     EXPECT_EQ(StudioWindow("FormCom"), FormCom);
 }
 
-// The pictures of the windows that start hidden wait for their first showing.
+// The pictures of the windows that start hidden wait for their first showing, and the
+// wizards' controls with them; their windows and captions are there from the start.
 TEST(StartUp, HiddenWindowsPicturesNotDrawnYet)
 {
     EXPECT_FALSE(FDevSignals->Image1->PictureMade());
     EXPECT_FALSE(FInfo->Image2->PictureMade());
-    EXPECT_FALSE(THelp_CIRC->Image1->PictureMade());
-    EXPECT_FALSE(THelp_MOVELIN->Image1->PictureMade());
     EXPECT_FALSE(FVisualisation->Img->PictureMade());
+    int wizards = 0;
+    for (QWidget* w : StudioWindows()) {
+        if (auto* wizard = qobject_cast<TWizardForm*>(w)) {
+            ++wizards;
+            EXPECT_FALSE(wizard->Built()) << w->objectName().toStdString();
+            EXPECT_TRUE(wizard->findChildren<QWidget*>().isEmpty()) << w->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(wizards, 20);
 }
 
 TEST(StartUp, MainWindowFrameAfterStart)
