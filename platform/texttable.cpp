@@ -1,32 +1,57 @@
 #include "platform/texttable.h"
 
-#include <QFile>
+#include <QByteArrayView>
+#include <QResource>
 #include <QMap>
 #include <memory>
+#include <utility>
 
+namespace {
+// The cell of a row from `from` up to the next tab or the row's end; `from` moves past it.
+QByteArrayView Cell(QByteArrayView row, qsizetype& from)
+{
+    if (from > row.size())
+        return {};
+    const qsizetype tab = row.indexOf('\t', from);
+    const qsizetype end = tab < 0 ? row.size() : tab;
+    const QByteArrayView cell = row.sliced(from, end - from);
+    from = tab < 0 ? row.size() + 1 : tab + 1;
+    return cell;
+}
+} // namespace
+
+// One pass over the bytes: rows and cells are views, and only the three cells a row uses
+// become strings. Every window reads its table at start, so this is on the start-up's path.
 TTextTable TTextTable::FromTsv(const QByteArray& tsv)
 {
     TTextTable t;
-    const QList<QByteArray> lines = tsv.split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith('#'))
+    const QByteArrayView all(tsv);
+    t.entries_.reserve(all.count('\n') + 1);
+    qsizetype pos = 0;
+    while (pos <= all.size()) {
+        const qsizetype nl = all.indexOf('\n', pos);
+        const qsizetype end = nl < 0 ? all.size() : nl;
+        QByteArrayView row = all.sliced(pos, end - pos);
+        pos = end + 1;
+        if (row.endsWith('\r'))
+            row.chop(1);
+        if (row.isEmpty() || row.startsWith('#'))
             continue;
-        const QList<QByteArray> cells = line.split('\t');
+        qsizetype from = 0;
+        const QByteArrayView key = Cell(row, from);
+        if (key.isEmpty())
+            continue;
         Entry e;
-        e.key = QString::fromUtf8(cells.value(0));
-        if (e.key.isEmpty())
-            continue;
-        e.text[0] = QString::fromUtf8(cells.value(1));
-        e.text[1] = QString::fromUtf8(cells.value(2));
-        auto it = t.index_.find(e.key);
-        if (it != t.index_.end()) {
-            t.entries_[*it] = e; // a later row wins
+        e.key = QString::fromUtf8(key);
+        e.text[0] = QString::fromUtf8(Cell(row, from));
+        e.text[1] = QString::fromUtf8(Cell(row, from));
+        const auto it = t.index_.constFind(e.key);
+        if (it != t.index_.constEnd()) {
+            t.entries_[*it] = std::move(e); // a later row wins
             continue;
         }
         t.index_.insert(e.key, int(t.entries_.size()));
-        t.entries_.push_back(e);
+        t.entries_.push_back(std::move(e));
     }
     return t;
 }
@@ -37,10 +62,15 @@ const TTextTable& TTextTable::ForClass(const QString& className)
     auto it = cache.find(className);
     if (it != cache.end())
         return **it;
-    QFile f(QStringLiteral(":/text/%1.tsv").arg(className));
     auto table = std::make_shared<TTextTable>();
-    if (f.open(QIODevice::ReadOnly))
-        *table = FromTsv(f.readAll());
+    // The resource's bytes are read in place; a compressed one is unpacked once.
+    const QResource r(QStringLiteral(":/text/%1.tsv").arg(className));
+    if (r.isValid()) {
+        if (r.compressionAlgorithm() == QResource::NoCompression)
+            *table = FromTsv(QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), r.size()));
+        else
+            *table = FromTsv(r.uncompressedData());
+    }
     cache.insert(className, table);
     return *table;
 }

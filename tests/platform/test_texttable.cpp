@@ -19,6 +19,35 @@ TEST(TextTable, LanguagesAndEmptyEnglish)
     EXPECT_FALSE(found);
 }
 
+TEST(TextTable, RowsAsTheyStand)
+{
+    const TTextTable t = TTextTable::FromTsv("A\tpierwszy\tfirst\n"
+                                             "\n"
+                                             "\tbez klucza\tno key\n"
+                                             "B\n"
+                                             "C\tc\tC\tignored\tcells\r\n"
+                                             "#A\tkomentarz\tcomment\n"
+                                             "A\tdrugi\t\n"
+                                             "D\tostatni\tlast");
+    QStringList keys;
+    for (const TTextTable::Entry& e : t.Entries())
+        keys << e.key;
+    EXPECT_EQ(keys, QStringList({"A", "B", "C", "D"})); // a repeated key keeps its first place
+    const struct {
+        const char* key;
+        const char* polish;
+        const char* english;
+    } rows[] = {{"A", "drugi", "drugi"}, {"B", "", ""}, {"C", "c", "C"}, {"D", "ostatni", "last"}};
+    for (const auto& r : rows) {
+        bool found = false;
+        EXPECT_EQ(t.Text(r.key, 1, &found), r.polish) << r.key;
+        EXPECT_TRUE(found) << r.key;
+        EXPECT_EQ(t.Text(r.key, 2), r.english) << r.key;
+    }
+    EXPECT_TRUE(TTextTable::FromTsv("").Entries().isEmpty());
+    EXPECT_TRUE(TTextTable::FromTsv("\n\r\n#x\n").Entries().isEmpty());
+}
+
 TEST(TextTable, AppliesToControlsByName)
 {
     QWidget w;
