@@ -1,8 +1,8 @@
 // Start-up of the studio as a user meets it: the process started, its 35 windows created and
 // the main window's first frame painted, against a bare Qt main window started the same way in
-// the same run. Both are started in turn, so that the machine's load falls on both alike; the
-// figures are medians. Time and memory (the high-water mark of the resident set at the first
-// frame) are each a ratio to the bare window, against the goals of 1.25 and 1.3.
+// the same run. Both are started in turn, so that the machine's load falls on both alike, and
+// each once the X server has settled after the one before; the figures are medians. Time and memory (the high-water
+// mark of the resident set at the first frame) are each a ratio to the bare window, against the goals of 1.25 and 1.3.
 #include "childprocess.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +25,7 @@ struct Start {
 Start StartOnce(const std::string& program, const std::vector<std::string>& args)
 {
     Start r;
+    SettleDisplay(); // each start from a quiet display, as a user's is
     const long long started = NowNs();
     Child c = Spawn(program, args);
     const std::string line = ReadLine(c);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -99,6 +101,55 @@ inline bool Finish(Child& c, bool terminate)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The X server the benchmark started itself, or 0.
+inline pid_t& OwnDisplay()
+{
+    static pid_t pid = 0;
+    return pid;
+}
+
+// User and system time of a process in clock ticks, or -1.
+inline long long CpuTicks(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    const char* p = std::strrchr(buf, ')'); // the name may hold blanks
+    unsigned long long utime = 0, stime = 0;
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return -1;
+    return (long long)(utime + stime);
+}
+
+// Waits until the X server is done with the children that ended before. It frees a closed
+// client's windows and images after the client is gone: here some 60 ms of its time, which
+// the next start would wait through in its first round trips, as no user's start does.
+// Quiet means its time stood still for 30 ms; without a server of our own, a pause.
+inline void SettleDisplay()
+{
+    if (getenv("QT_QPA_PLATFORM") && !OwnDisplay())
+        return; // offscreen: no server
+    const pid_t server = OwnDisplay();
+    if (server <= 0) {
+        usleep(300000);
+        return;
+    }
+    long long last = CpuTicks(server);
+    int quiet = 0;
+    for (int i = 0; i < 200 && quiet < 3 && last >= 0; ++i) {
+        usleep(10000);
+        const long long now = CpuTicks(server);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+}
+
 // Starts Xvfb on a free display and points DISPLAY at it, unless a display or a platform is
 // given; returns the server to stop, or 0. Without Xvfb the children paint offscreen.
 inline pid_t UseOwnDisplay()
@@ -131,6 +182,7 @@ inline pid_t UseOwnDisplay()
         return 0;
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);
+    OwnDisplay() = pid;
     return pid;
 }
 
