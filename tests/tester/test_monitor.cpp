@@ -28,7 +28,8 @@ using namespace tester;
 namespace {
 
 // The monitor as it was before lines were batched: every line appended, laid out and
-// scrolled to on its own. What the batched monitor must show.
+// scrolled to on its own, a user who scrolled up kept on the lines in view. What the
+// batched monitor must show.
 class OneByOneMonitor : public QPlainTextEdit {
 public:
     explicit OneByOneMonitor(const QPlainTextEdit& like)
@@ -46,6 +47,8 @@ public:
     {
         QScrollBar* bar = verticalScrollBar();
         const bool atEnd = bar->value() == bar->maximum();
+        const int scrolledTo = bar->value();
+        const int lines = document()->isEmpty() ? 0 : document()->blockCount();
         QTextCursor c(document());
         c.movePosition(QTextCursor::End);
         QTextCharFormat f;
@@ -55,6 +58,8 @@ public:
         c.insertText(text, f);
         if (atEnd)
             bar->setValue(bar->maximum());
+        else if (lines + 1 > document()->blockCount())
+            bar->setValue(std::max(0, scrolledTo - (lines + 1 - document()->blockCount())));
     }
 };
 
@@ -187,6 +192,38 @@ TEST_F(Monitor, BatchesShowWhatLinesOneByOneShowed)
         else
             EXPECT_LE(Bar().value(), scrolledTo); // not pulled down
     }
+}
+
+TEST_F(Monitor, AUserWhoScrolledUpAtTheFullMonitorKeepsTheLinesInView)
+{
+    constexpr int kLimit = TFMain::kMonitorLines;
+    int n = 0;
+    for (; n < kLimit; ++n)
+        main->AppendMonitorLine(LineText(n), LineColor(n));
+    ASSERT_TRUE(Shown());
+    View().setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&View(), Qt::Key_PageUp);
+    ASSERT_LT(Bar().value(), Bar().maximum());
+    auto firstInView = [&] { return View().cursorForPosition(QPoint(1, 1)).block().text().toStdString(); };
+    const std::string reading = firstInView();
+    // The cyclic read's lines keep coming, the oldest are dropped above the view.
+    for (int batch = 0; batch < 5; ++batch) {
+        for (const int end = n + 40; n < end; ++n)
+            main->AppendMonitorLine(LineText(n), LineColor(n));
+        ASSERT_TRUE(Shown());
+        EXPECT_EQ(View().document()->blockCount(), kLimit);
+        EXPECT_EQ(firstInView(), reading) << batch;
+    }
+    // Back at the end, the view follows the new lines again.
+    for (int i = 0; i < 100 && Bar().value() < Bar().maximum(); ++i)
+        QTest::keyClick(&View(), Qt::Key_PageDown);
+    ASSERT_EQ(Bar().value(), Bar().maximum());
+    for (const int end = n + 40; n < end; ++n)
+        main->AppendMonitorLine(LineText(n), LineColor(n));
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Bar().value(), Bar().maximum());
+    EXPECT_EQ(View().document()->lastBlock().text(), LineText(n - 1));
 }
 
 TEST_F(Monitor, LinesThatComeWhileTheWindowIsHiddenShowWhenItIsShown)
