@@ -1,12 +1,10 @@
 // The tester on the bus through a converter that hands answers over in pieces: every
 // answer is taken whole, one request is on the bus at a time whatever the user clicks, and
 // the monitor shows what the wire carried.
-#include "common/userlocale.h"
 #include "platform/application.h"
 #include "tests/fixtures/modbus_slave.h"
 #include "tests/support/testutil.h"
-#include "tester/tfcomsettings.h"
-#include "tester/tfmain.h"
+#include "tests/tester/tester_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -35,12 +33,7 @@ protected:
     {
         ASSERT_TRUE(slave.Start());
         setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
-        SetUserLocale(QLocale::c());
-        SetProgramFolder(folder.path());
-        main = std::make_unique<TFMain>();
-        FMain = main.get();
-        main->Create();
-        FComSettings = new TFComSettings(main.get());
+        main = CreateTesterWindows(folder.path());
         main->FpsTimer->stop(); // the link's counters then count the whole session
         main->show();
         QObject::connect(main->EditErrorCode, &QLineEdit::textChanged,

@@ -7,6 +7,7 @@
 #include "platform/colors.h"
 #include "tests/fixtures/modbus_slave.h"
 #include "tests/tester/slave_session.h"
+#include "tests/tester/tester_windows.h"
 #include "tests/support/testutil.h"
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
@@ -102,12 +103,7 @@ protected:
 
     void SetUp() override
     {
-        SetUserLocale(QLocale::c());
-        SetProgramFolder(folder.path());
-        main = std::make_unique<TFMain>();
-        FMain = main.get();
-        main->Create();
-        FComSettings = new TFComSettings(main.get());
+        main = CreateTesterWindows(folder.path());
         main->show();
     }
     void TearDown() override
