@@ -42,7 +42,7 @@ struct GatherResult {
 };
 // The length of the answer to `request` that `got` begins, by the request's function and
 // register count: an exception 5 bytes, a read 5 + 2 per register, a write 8. 0 while fewer
-// than two bytes came or when they begin no answer to it. Never more than 256.
+// than two bytes came or when they begin no answer to it. Never more than 255.
 int ExpectedAnswerLength(const uint8_t* request, int requestLength, const uint8_t* got, int n);
 // What `got` (n bytes) holds. While `echoPossible`, bytes that repeat the request are
 // awaited as its echo; a 0x06 request has none of its own: its echo is its good answer.

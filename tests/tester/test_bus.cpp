@@ -196,6 +196,7 @@ TEST_F(ConverterSession, DISABLED_SoakCyclicReadWithClicks)
                     "%zu collisions, %d read errors shown, monitor's %d lines %s the wire\n",
                     baud, seconds, f.exchanges, f.answered, f.exchanges - f.answered, f.clicks, f.collisions,
                     f.readErrors, f.linesCompared, f.monitorMatchesWire ? "match" : "DO NOT match");
+        std::fflush(stdout);
         ExpectClean(f);
     }
 }
