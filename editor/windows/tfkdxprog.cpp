@@ -274,6 +274,13 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     SliderTimer.setInterval(10);
     connect(&SliderTimer, &QTimer::timeout, this, &TFKdxProg::SliderTimerTimer);
 
+    // Enter belongs to the control that has the focus: no button is pressed by it (the open
+    // button would offer to load another program over the typed lines).
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
     setMinimumSize(870, 600);
     resize(1065, 864);
 }

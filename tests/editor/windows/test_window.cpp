@@ -9,6 +9,7 @@
 #include "studio/device/programcheck.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 
 #include <QAccessible>
@@ -730,4 +731,47 @@ TEST_F(EditorWindow, CaptionAndControls)
     EXPECT_FALSE(w.Debug1->menuAction()->isVisible());
     EXPECT_EQ(w.PopupMenuHelp->actions().size(), 27);
     EXPECT_EQ(w.Edit_StatusBarCom->text(), QStringLiteral("Offline"));
+}
+
+// Enter belongs to the control that has the focus: it presses no button of the editor (the
+// open button would offer to load another program over the typed lines).
+TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
+{
+    struct Case {
+        const char* control;
+        QWidget* page; // the help page the control sits on; null: always shown
+    };
+    const Case cases[] = {
+        {"ListBox_Cmd", w.TabSheet_CMD},      {"ListBox_Regs", w.TabSheet_Regs}, {"ListBox_Labels", w.TabSheet_Labels},
+        {"UpDown_DebugDecp", w.TabSheet_Var}, {"GridUserDebug", w.TabSheet_Var}, {"Edit_ProgCnt", nullptr},
+        {"Edit_StatusBarText", nullptr},      {"ComboBox_ProgBank", nullptr},    {"ComboBox_PosBank", nullptr},
+    };
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    w.show();
+    view.SetLines({QStringLiteral("MINE")});
+    ProgramModified = true;
+    const QString other = Program("END\r\n");
+    for (const Case& c : cases) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(c.control) + (key == Qt::Key_Return ? " Return" : " Enter"));
+            BoxAnswers no({}, IDNO);
+            DialogAnswers open({other});
+            if (c.page)
+                w.PageControl_Help->setCurrentWidget(c.page);
+            QWidget* control = Control<QWidget>(&w, c.control);
+            ASSERT_TRUE(control->isVisible());
+            control->setFocus();
+            QTest::keyClick(control, key);
+            EXPECT_TRUE(open.kinds.isEmpty());
+            EXPECT_TRUE(no.boxes.isEmpty());
+            EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
+            EXPECT_TRUE(ProgramModified);
+            EXPECT_TRUE(ProgramPath.isEmpty());
+            EXPECT_TRUE(w.isVisible());
+        }
+    }
+    w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
 }
