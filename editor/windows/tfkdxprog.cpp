@@ -727,6 +727,7 @@ void TFKdxProg::FormCreate()
 
 void TFKdxProg::FormShow()
 {
+    ending_ = false;
     // Unsaved text stays; only an unchanged text is read again from its file.
     if (!ProgramModified) {
         if (!ProgramPath.isEmpty())
@@ -762,7 +763,7 @@ bool TFKdxProg::AskSaveChanges(bool withCancel)
 void TFKdxProg::closeEvent(QCloseEvent* e)
 {
     // A save that was asked for and did not happen keeps the window open.
-    if (!AskSaveChanges(false)) {
+    if (!ending_ && !AskSaveChanges(false)) {
         e->ignore();
         return;
     }
@@ -775,7 +776,11 @@ void TFKdxProg::reject() { close(); }
 
 void TFKdxProg::FormClose() { WriteConfig(); }
 
-bool TFKdxProg::CanClose() { return AskSaveChanges(true); }
+bool TFKdxProg::CanClose()
+{
+    ending_ = AskSaveChanges(true);
+    return ending_;
+}
 
 int TFKdxProg::ProgramBankIndex() const { return ComboBox_ProgBank->currentIndex(); }
 
