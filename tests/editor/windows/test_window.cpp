@@ -775,3 +775,21 @@ TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
     }
     w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
 }
+
+// A character that Windows-1250 cannot hold reaches the compiler as one '?', also when it
+// lies beyond the 16-bit range: the emoji and the Chinese character give the same error.
+TEST_F(EditorWindow, ACharacterWithoutAByteIsOneCharacterForTheCompiler)
+{
+    w.show();
+    QStringList errors;
+    for (const char16_t* extra : {u"\u4e2d", u"\U0001F600", u"\U00020000"}) {
+        view.SetLines({QStringLiteral("SET X = 1 + ") + QString::fromUtf16(extra), QStringLiteral("END")});
+        QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
+        const QStringList line1 = ConsoleLines().filter(QStringLiteral("Line 1 :"));
+        ASSERT_EQ(line1.size(), 1) << ConsoleLines().join('\n').toStdString();
+        errors << line1[0].trimmed();
+    }
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Line 1 : ERROR 17"))) << errors[0].toStdString();
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(errors[2], errors[0]);
+}
