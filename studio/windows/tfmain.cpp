@@ -298,6 +298,11 @@ void TFMain::siLangCombo1Change()
     const int language = siLangCombo1->currentIndex() + 1;
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
+    // The table put the panel's design text back: it shows the link's state again.
+    if (Studio && Studio->Link.LinkState == TLinkCore::kLinkConnected)
+        ShowConnected();
+    else
+        ShowDisconnected();
     InitParamGrid(ParamGrid, Studio->Device);
     // The caption is the program's own, never a table text.
     setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
