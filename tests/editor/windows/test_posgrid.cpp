@@ -135,19 +135,17 @@ TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
                 continue;
             box->setProperty("answered", true);
             ++shown;
-            box->activateWindow();
-            WaitUntil([&] { return QApplication::activeWindow() == box; });
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
         }
     });
     answer.start();
     QVector<int> boxed;
     for (int press = 1; press <= 6; ++press) {
-        // The window manager gives the window its focus back after a box.
-        p.activateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &p; }));
-        QWidget* focus = QApplication::focusWidget();
+        // The key goes to the control of the window that has its focus.
+        QWidget* focus = p.focusWidget();
         ASSERT_TRUE(focus == g || g->isAncestorOf(focus)) << press;
+        if (press == 1)
+            EXPECT_NE(qobject_cast<QLineEdit*>(focus), nullptr); // the cell's editor
         const int before = shown;
         QTest::keyClick(focus, Qt::Key_Return);
         if (shown > before)
