@@ -7,8 +7,10 @@
 #include "studio/device/dispatchrules.h"
 #include "studio/windows/tfmain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 
 void TFMain::AttachCore(StudioCore* core)
@@ -20,8 +22,16 @@ void TFMain::AttachCore(StudioCore* core)
     connect(core, &StudioCore::EmergencyNotAnswered, this, &TFMain::EmergencyNotAnswered);
     connect(core, &StudioCore::ChainNotFinished, this, &TFMain::ShowChainNotFinished);
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
+        // The box stands over the window the program was started from (the editor or this
+        // one), and that window is in front again after it: the window manager would bring
+        // back the box's owner, which covered the editor's program buttons when it was this one.
+        const QPointer<QWidget> owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
         AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
-                      MB_OK | MB_ICONINFORMATION, this);
+                      MB_OK | MB_ICONINFORMATION, owner);
+        if (owner && owner->isVisible()) {
+            owner->raise();
+            owner->activateWindow();
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include "studio/device/programcheck.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 
 #include <QAccessible>
@@ -730,4 +731,65 @@ TEST_F(EditorWindow, CaptionAndControls)
     EXPECT_FALSE(w.Debug1->menuAction()->isVisible());
     EXPECT_EQ(w.PopupMenuHelp->actions().size(), 27);
     EXPECT_EQ(w.Edit_StatusBarCom->text(), QStringLiteral("Offline"));
+}
+
+// Enter belongs to the control that has the focus: it presses no button of the editor (the
+// open button would offer to load another program over the typed lines).
+TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
+{
+    struct Case {
+        const char* control;
+        QWidget* page; // the help page the control sits on; null: always shown
+    };
+    const Case cases[] = {
+        {"ListBox_Cmd", w.TabSheet_CMD},      {"ListBox_Regs", w.TabSheet_Regs}, {"ListBox_Labels", w.TabSheet_Labels},
+        {"UpDown_DebugDecp", w.TabSheet_Var}, {"GridUserDebug", w.TabSheet_Var}, {"Edit_ProgCnt", nullptr},
+        {"Edit_StatusBarText", nullptr},      {"ComboBox_ProgBank", nullptr},    {"ComboBox_PosBank", nullptr},
+    };
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    w.show();
+    view.SetLines({QStringLiteral("MINE")});
+    ProgramModified = true;
+    const QString other = Program("END\r\n");
+    for (const Case& c : cases) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(c.control) + (key == Qt::Key_Return ? " Return" : " Enter"));
+            BoxAnswers no({}, IDNO);
+            DialogAnswers open({other});
+            if (c.page)
+                w.PageControl_Help->setCurrentWidget(c.page);
+            QWidget* control = Control<QWidget>(&w, c.control);
+            ASSERT_TRUE(control->isVisible());
+            control->setFocus();
+            QTest::keyClick(control, key);
+            EXPECT_TRUE(open.kinds.isEmpty());
+            EXPECT_TRUE(no.boxes.isEmpty());
+            EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
+            EXPECT_TRUE(ProgramModified);
+            EXPECT_TRUE(ProgramPath.isEmpty());
+            EXPECT_TRUE(w.isVisible());
+        }
+    }
+    w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
+}
+
+// A character that Windows-1250 cannot hold reaches the compiler as one '?', also when it
+// lies beyond the 16-bit range: the emoji and the Chinese character give the same error.
+TEST_F(EditorWindow, ACharacterWithoutAByteIsOneCharacterForTheCompiler)
+{
+    w.show();
+    QStringList errors;
+    for (const char16_t* extra : {u"\u4e2d", u"\U0001F600", u"\U00020000"}) {
+        view.SetLines({QStringLiteral("SET X = 1 + ") + QString::fromUtf16(extra), QStringLiteral("END")});
+        QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
+        const QStringList line1 = ConsoleLines().filter(QStringLiteral("Line 1 :"));
+        ASSERT_EQ(line1.size(), 1) << ConsoleLines().join('\n').toStdString();
+        errors << line1[0].trimmed();
+    }
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Line 1 : ERROR 17"))) << errors[0].toStdString();
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(errors[2], errors[0]);
 }
