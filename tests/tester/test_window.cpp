@@ -14,6 +14,7 @@
 #include "tester/reghelp.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,7 +287,7 @@ TEST_F(Session, EveryButtonSendsItsRequest)
         main->close();
         main.reset();
         Open();
-        main->ConnectClick();
+        main->Connect->trigger();
         ASSERT_TRUE(main->Ftdi->Connected);
         c.setup(*main);
         const size_t before = slave.RequestCount();
@@ -550,7 +551,7 @@ TEST_F(Windows, TriggerHighlightAndMonitor)
     ASSERT_EQ(Monitor().size(), 1);
     const QTextBlock line = main->DataPreview->document()->firstBlock();
     EXPECT_EQ(line.begin().fragment().charFormat().foreground().color(), ColorFromBGR(0xFFA500));
-    main->ButtonClearClick();
+    main->ButtonClear->click();
     EXPECT_TRUE(Monitor().isEmpty());
 
     // The monitor keeps the newest lines only.
@@ -719,15 +720,15 @@ TEST_F(Session, ConnectsAtTheConfiguredRate)
     EXPECT_EQ(main->Label_StatusBar->text(), QStringLiteral("Połączony"));
     EXPECT_EQ(WidgetColor(main->Edit_Status), ColorFromBGR(0x87D8AF));
     EXPECT_EQ(FComSettings->FTDevName->currentText(), QString::fromStdString(slave.Path()));
-    main->ConnectClick(); // connected: nothing happens
+    main->Connect->trigger(); // connected: nothing happens
     EXPECT_TRUE(main->Ftdi->Connected);
     EXPECT_EQ(slave.LineSpeed(), unsigned(B19200));
-    main->DisconnectClick();
+    main->Disconnect->trigger();
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
     FComSettings->Cb_BaudRate->setCurrentIndex(4);
-    main->ConnectClick();
+    main->Connect->trigger();
     EXPECT_EQ(slave.LineSpeed(), unsigned(B115200));
-    main->DisconnectClick();
+    main->Disconnect->trigger();
     // Every rate of the list opens the cable.
     for (int i = 0; i < FComSettings->Cb_BaudRate->count(); ++i) {
         FComSettings->Cb_BaudRate->setCurrentIndex(i);

@@ -47,24 +47,24 @@ TEST_F(PosGrid, AddDeleteNumbering)
 {
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPosClick();
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
+    p.Bit_AddPos->click();
     EXPECT_EQ(Row(2), (QStringList{"1", "POS1", "0.0", "0.0", "0.0", "0.0"}));
     EXPECT_EQ(Row(3), (QStringList{"2", "POS2", "0.0", "0.0", "0.0", "0.0"}));
 
     BoxAnswers yes({IDYES});
     g->setCurrentCell(1, 1); // data row 2: position 1
-    p.Btn_DeletePosClick();
+    p.Btn_DeletePos->click();
     EXPECT_EQ(g->RowCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"1", "POS2"}));
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     EXPECT_EQ(Row(3).mid(0, 2), (QStringList{"2", "POS3"}));
 
     // The only data row is never deleted, without a box.
     p.FormCreate();
     BoxAnswers none;
     g->setCurrentCell(0, 1);
-    p.Btn_DeletePosClick();
+    p.Btn_DeletePos->click();
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_TRUE(none.boxes.isEmpty());
 }
@@ -90,13 +90,13 @@ TEST_F(PosGrid, LimitAndClear)
     p.ClearPositions();
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     EXPECT_EQ(g->Cell(1, 2), QStringLiteral("POS1"));
 }
 
 TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
 {
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     g->SetCell(3, 2, QStringLiteral("abc"));
     g->setCurrentCell(1, 3);
     BoxAnswers boxes;
@@ -161,7 +161,7 @@ TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
 TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
 {
     p.show();
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     g->setCurrentCell(1, 1);
     g->editItem(g->item(1, 1));
     // The cell's own editor: the focus may be in another window, and the editor of an
@@ -188,7 +188,7 @@ TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
     ProgramModified = false;
     g->setCurrentCell(0, 1);
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Btn_AddPosToEditorClick();
+    p.Btn_AddPosToEditor->click();
     EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
     EXPECT_TRUE(ProgramModified);
 }
@@ -199,7 +199,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
 {
     FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     p.show();
     DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
     for (QPushButton* b : p.findChildren<QPushButton*>()) {
@@ -274,7 +274,7 @@ TEST_F(PosGrid, PositionFileLineEnds)
     // Other files: whatever file was loaded before.
     p.NameCounter = 0;
     p.FormCreate();
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -150,7 +150,7 @@ TEST(MoveLinVar, PickerReplacesTheWholeFieldOnlyOnOk)
     w.Edit_Y->setText("12");
     {
         ModalDriver cancel([](QDialog& d) { PressEsc(d); });
-        w.BitBtn_XClick("BitBtn_Y");
+        w.BitBtn_Y->click();
     }
     EXPECT_EQ(w.Edit_Y->text(), "12");
     {

@@ -286,6 +286,7 @@ TEST(Wizards, InterpolationModeFollowsTheCheckBoxAndKeepsTexts)
     CPositionGrid grid({"A", "B"});
     KdlCompiler.SetPositionTable(&grid);
     TTHelp_CIRC& c = *THelp_CIRC;
+    c.EnsureBuilt(); // the fields are set before the first show
     c.CheckBox_ParamTable->setChecked(false);
     c.Edit_X->setText("3");
     ModalDriver driver([&](QDialog& d) {

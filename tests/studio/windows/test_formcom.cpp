@@ -238,7 +238,7 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     // Online, "Search" does nothing (the state may be an acknowledgement wait by now: the
     // first device information starts the settings read).
     const int state = Studio->Link.SearchState;
-    FormCom->Btn_ComSearchClick();
+    QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
     EXPECT_EQ(Studio->Link.SearchState, state);
     EXPECT_TRUE(Studio->Link.Serial()->IsOpen());
     FormCom->Disconnect();
@@ -248,7 +248,7 @@ TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
 {
     // No port opens here: the search walks the dialog's hundred ports and ends "Not found".
     ChooseSerial(0, "38400");
-    FormCom->Btn_ComSearchClick();
+    QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
     Studio->Link.TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
