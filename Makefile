@@ -13,7 +13,7 @@ FORMAT_DEBS := clang-format-14
 # Seconds of coverage-guided fuzzing for each target.
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps fuzz-deps format-deps format-check build run run-tester test test-asan fuzz bench clean
+.PHONY: all deps fuzz-deps format-deps format-check folder-check build run run-tester test test-asan fuzz bench clean
 
 all: build
 
@@ -33,6 +33,12 @@ format-deps:
 # The C++ lines changed since .ci/format-base, checked against .clang-format.
 format-check: format-deps
 	.ci/format-check
+
+# Every include as the README's Layout table allows, and none of Qt Gui in tq_core; the check
+# reads the installed Qt headers to know which bare names (<QWidget>) belong to Qt Gui.
+folder-check: deps
+	.ci/folder-check-test
+	.ci/folder-check
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_CI)
