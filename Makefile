@@ -30,7 +30,7 @@ fuzz-deps:
 format-deps:
 	@$(MAKE) --no-print-directory deps DEBS="$(FORMAT_DEBS)"
 
-# The C++ lines changed since .ci/format-base, checked against .clang-format.
+# The C++ lines changed by the last commits and the work tree, checked against .clang-format.
 format-check: format-deps
 	.ci/format-check
 
