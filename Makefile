@@ -32,6 +32,7 @@ format-deps:
 
 # The C++ lines changed by the last commits and the work tree, checked against .clang-format.
 format-check: format-deps
+	.ci/format-check-test
 	.ci/format-check
 
 # Every include as the README's Layout table allows, and none of Qt Gui in tq_core; the check
