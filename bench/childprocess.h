@@ -186,22 +186,61 @@ inline pid_t UseOwnDisplay()
     return pid;
 }
 
-inline void StopDisplay(pid_t display)
+// Starts a D-Bus session bus of the benchmark's own and points DBUS_SESSION_BUS_ADDRESS at
+// it, unless a session is given; returns the bus to stop, or 0. Without a session each Qt
+// program looks for one, which made the bare window's start some 30 ms slower and kept the
+// X server waking 200 times a second, as no user's desktop does.
+inline pid_t UseOwnSessionBus()
 {
-    if (display <= 0)
-        return;
-    kill(display, SIGTERM);
-    waitpid(display, nullptr, 0);
+    if (getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return 0;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const std::string print = "--print-address=" + std::to_string(fds[1]);
+    const char* argv[] = {"dbus-daemon", "--session", "--nofork", print.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "dbus-daemon", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        std::fprintf(stderr, "no dbus-daemon (Debian package dbus-daemon): the programs run without a session bus\n");
+        return 0;
+    }
+    close(fds[1]);
+    std::string address;
+    char ch;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n')
+        address += ch;
+    close(fds[0]);
+    if (address.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return pid;
 }
 
-// The benchmark program's main: its benchmarks with the children on a display of their own.
+// Stops a server that the benchmark started.
+inline void StopServer(pid_t server)
+{
+    if (server <= 0)
+        return;
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+}
+
+// The benchmark program's main: its benchmarks with the children on a display and a session
+// bus of their own.
 inline int RunOnOwnDisplay(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv); // may end the program (--help): before the display
+    benchmark::Initialize(&argc, argv); // may end the program (--help): before the servers
+    const pid_t bus = UseOwnSessionBus();
     const pid_t display = UseOwnDisplay();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StopDisplay(display);
+    StopServer(display);
+    StopServer(bus);
     return 0;
 }
 
