@@ -45,6 +45,8 @@ public:
     void SetActiveLanguage(int language, QWidget* window);
     // Applies the active language to the window's controls.
     void Apply(QWidget* window) const;
+    // Applies it to one control of the window made after the window's texts were applied.
+    void ApplyTo(QWidget* window, QObject* control) const;
     // A text of the table in the active language (IDS_<n> and the rest); empty when missing.
     QString GetText(const QString& key) const;
     const TTextTable& Table() const { return *table_; }

@@ -38,6 +38,18 @@ void IndexChildren(const QObject* parent, QHash<QString, QObject*>& byName)
     for (QObject* child : children)
         IndexChildren(child, byName);
 }
+// Whether a screen reader has a text the user sees to name the control by: its own caption
+// or a label that stands for it.
+bool HasCaptionOrLabel(const QWidget* w)
+{
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+        return true;
+    if (const QWidget* parent = w->parentWidget())
+        for (const QObject* o : parent->children())
+            if (auto* l = qobject_cast<const QLabel*>(o); l && l->buddy() == w)
+                return true;
+    return false;
+}
 } // namespace
 
 void TsiLang::Apply(QWidget* window) const
@@ -53,6 +65,17 @@ void TsiLang::Apply(QWidget* window) const
             continue;
         ApplyOne(window, byName, e.key, table_->Text(e.key, language_));
     }
+}
+
+void TsiLang::ApplyTo(QWidget* window, QObject* control) const
+{
+    const QString name = control->objectName();
+    if (!window || name.isEmpty())
+        return;
+    const QHash<QString, QObject*> byName{{name, control}};
+    for (const TTextTable::Entry& e : table_->Entries())
+        if (e.key == name || (e.key.startsWith(name) && e.key.at(name.size()) == QLatin1Char('.')))
+            ApplyOne(window, byName, e.key, table_->Text(e.key, language_));
 }
 
 void TsiLang::ApplyOne(QWidget* window, const QHash<QString, QObject*>& byName, const QString& key, const QString& text)
@@ -92,10 +115,20 @@ void TsiLang::ApplyOne(QWidget* window, const QHash<QString, QObject*>& byName, 
         return;
     }
     if (prop == QLatin1String("Hint")) {
-        if (auto* w = qobject_cast<QWidget*>(o))
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            // A control with neither a caption nor a label is announced by its hint; a name
+            // its window gave it otherwise stays.
+            if (!HasCaptionOrLabel(w) && (w->accessibleName().isEmpty() || w->accessibleName() == w->toolTip()))
+                w->setAccessibleName(text);
             w->setToolTip(text);
-        else if (auto* a = qobject_cast<QAction*>(o))
+        } else if (auto* a = qobject_cast<QAction*>(o))
             a->setToolTip(text);
+        return;
+    }
+    if (prop == QLatin1String("Name")) {
+        // What a screen reader announces for a control that shows no text to name it by.
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->setAccessibleName(text);
         return;
     }
     const bool items = prop.startsWith(QLatin1String("Items."));

@@ -87,26 +87,10 @@ constexpr int kPanelClosed = 20;
 constexpr int kConsoleMin = 40;
 constexpr int kConsoleMax = 250;
 
-// A picture button is announced by its hint, in the language the hint is shown in (the
-// group box around it would otherwise name every button of the group).
-class HintAsAccessibleName : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTipChange)
-            if (auto* w = qobject_cast<QWidget*>(watched))
-                w->setAccessibleName(w->toolTip());
-        return false;
-    }
-};
-
+// A picture button: the text table's hint names it for a screen reader.
 QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
 {
     auto* b = new QPushButton(parent);
-    b->installEventFilter(new HintAsAccessibleName(b));
     b->setObjectName(QLatin1String(name));
     b->setIcon(StyleIcon(parent, icon));
     b->setIconSize(QSize(24, 24));
@@ -295,6 +279,7 @@ void TFKdxProg::MakeView()
     view_ = new TKdxEditView(this);
     view_->setObjectName(QStringLiteral("LMDEditView1"));
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    siLang1.ApplyTo(this, view_);
     document_ = std::make_unique<CEditDocument>(view_);
     search_ = std::make_unique<CTextSearch>(view_);
     middle_->addWidget(view_, 1);
@@ -487,6 +472,7 @@ QWidget* TFKdxProg::BuildTopBar()
     Edit_ProgCnt->setObjectName(QStringLiteral("Edit_ProgCnt"));
     Edit_ProgCnt->setReadOnly(true);
     Edit_ProgCnt->setFixedWidth(60);
+    Label2->setBuddy(Edit_ProgCnt);
     EditDebugVal = new QLineEdit(GroupBox10);
     EditDebugVal->setObjectName(QStringLiteral("EditDebugVal"));
     EditDebugVal->setReadOnly(true);
@@ -576,6 +562,7 @@ QWidget* TFKdxProg::BuildCommandPanel()
     Memo_CmdInfo->setReadOnly(true);
     Memo_CmdInfo->setFont(QFont(QStringLiteral("Arial")));
     v->addWidget(Memo_CmdInfo, 2);
+    Panel4->setBuddy(Memo_CmdInfo);
 
     GroupBox_DebugVal = Group(Panel_Commands, "GroupBox_DebugVal");
     auto* dv = new QVBoxLayout(GroupBox_DebugVal);
@@ -595,6 +582,7 @@ QWidget* TFKdxProg::BuildCommandPanel()
     GridUserDebug->verticalHeader()->setDefaultSectionSize(18);
     GridUserDebug->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dv->addWidget(GridUserDebug, 1);
+    Label9->setBuddy(GridUserDebug);
     GroupBox_DebugVal->setVisible(false);
     v->addWidget(GroupBox_DebugVal, 2);
     return Panel_Commands;
@@ -634,6 +622,7 @@ QWidget* TFKdxProg::BuildConsole()
     RichEdit_Console->setObjectName(QStringLiteral("RichEdit_Console"));
     RichEdit_Console->setReadOnly(true);
     RichEdit_Console->setLineWrapMode(QTextEdit::NoWrap);
+    Label3->setBuddy(RichEdit_Console);
     v->addWidget(RichEdit_Console, 1);
     SetConsoleHeight(150);
     return Panel_Console;

@@ -20,4 +20,6 @@ void TTHelp_Delay::BuildContents()
     Edit_strArg1 = Get<QLineEdit>("Edit_strArg1");
     Label1 = Get<QLabel>("Label1");
     Label2 = Get<QLabel>("Label2");
+    // The label behind the field is its unit; the line below says what the field takes.
+    Label2->setBuddy(Edit_strArg1);
 }

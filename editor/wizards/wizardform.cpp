@@ -74,10 +74,12 @@ void TWizardForm::Build(const QVector<Field>& fields)
     auto* root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Each open container keeps its column layout and the row that NextTo fields join.
+    // Each open container keeps its column layout, the row that NextTo fields join and the
+    // label placed last, which names a field placed right after it for a screen reader.
     struct Open {
         QVBoxLayout* column;
         QHBoxLayout* row;
+        QLabel* label = nullptr;
     };
     QVector<Open> open{{root, nullptr}};
 
@@ -88,6 +90,10 @@ void TWizardForm::Build(const QVector<Field>& fields)
             o.column->addLayout(o.row);
         }
         o.row->addWidget(w);
+        auto* label = qobject_cast<QLabel*>(w);
+        if (o.label && !label && !qobject_cast<QAbstractButton*>(w) && w->focusPolicy() != Qt::NoFocus)
+            o.label->setBuddy(w);
+        o.label = label;
     };
 
     for (const Field& f : fields) {

@@ -123,6 +123,7 @@ TFJog::TFJog(QWidget* parent)
         bar->setPageStep(10);
         bar->setValue(500);
         bar->setMinimumWidth(260);
+        name->setBuddy(bar); // the drive names its speed for a screen reader
         auto* label = new QLabel(QStringLiteral("50 %"), GroupBox1);
         label->setObjectName(QStringLiteral("Label_M%1Speed").arg(n));
         label->setMinimumWidth(48);

@@ -1,7 +1,10 @@
+#include "platform/formbase.h"
 #include "platform/texttable.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -108,4 +111,56 @@ TEST(TextTable, ANameHeldTwiceGoesToTheNearestControl)
     EXPECT_EQ(deeper->text(), "deeper");
     EXPECT_EQ(w.windowTitle(), "Okno");
     EXPECT_EQ(inner->text(), "inner");
+}
+
+namespace {
+QString AccessibleName(QWidget* w)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    return a ? a->text(QAccessible::Name) : QString();
+}
+} // namespace
+
+// A screen reader names a control by its caption, else by the label that stands for it, else
+// by its hint, else by a name the table gives it; each follows the language switch.
+TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
+{
+    QWidget w;
+    auto* glyph = Named<QPushButton>(&w, "Btn_Glyph");
+    auto* captioned = Named<QPushButton>(&w, "Btn_Text");
+    auto* labelled = Named<QLineEdit>(&w, "Edit_Labelled");
+    Named<QLabel>(&w, "Label_Edit")->setBuddy(labelled);
+    auto* given = Named<QLineEdit>(&w, "Edit_Given");
+    given->setAccessibleName("given by the window");
+    auto* slide = Named<QPushButton>(&w, "Btn_Slide");
+    const TTextTable table = TTextTable::FromTsv("Btn_Glyph.Hint\tOtwórz\tOpen\n"
+                                                 "Btn_Text\t&Zapisz\t&Save\nBtn_Text.Hint\tZapisz plik\tSave file\n"
+                                                 "Label_Edit\tWartość:\tValue:\nEdit_Labelled.Hint\tLiczba\tNumber\n"
+                                                 "Edit_Given.Hint\tPole\tField\n"
+                                                 "Btn_Slide.Name\tZwiń panel\tFold the panel\n");
+    TsiLang lang("QWidget", table);
+    const struct {
+        QWidget* control;
+        const char* polish;
+        const char* english;
+    } cases[] = {
+        {glyph, "Otwórz", "Open"},
+        {captioned, "Zapisz", "Save"},
+        {labelled, "Wartość:", "Value:"},
+        {given, "given by the window", "given by the window"},
+        {slide, "Zwiń panel", "Fold the panel"},
+    };
+    for (int language : {1, 2, 1}) {
+        lang.SetActiveLanguage(language, &w);
+        for (const auto& c : cases)
+            EXPECT_EQ(AccessibleName(c.control), QString::fromUtf8(language == 1 ? c.polish : c.english))
+                << c.control->objectName().toStdString() << " in language " << language;
+    }
+
+    // A control made after the texts were applied takes its own from the table.
+    auto* late = Named<QPushButton>(&w, "Btn_Glyph");
+    lang.SetActiveLanguage(2, &w);
+    lang.ApplyTo(&w, late);
+    EXPECT_EQ(late->toolTip(), "Open");
+    EXPECT_EQ(AccessibleName(late), "Open");
 }

@@ -1,0 +1,75 @@
+// What a screen reader announces for the controls of every studio window, in both languages.
+#include "editor/windows/tfkdxprog.h"
+#include "editor/wizards/wizardform.h"
+#include "studio/windows/startup.h"
+#include "tests/support/accessnames.h"
+#include "tests/support/controls.h"
+#include "tests/support/studio_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+::testing::Environment* const studioWindows = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
+
+// Every window with all of its controls: the wizards and the editor's text view are made on
+// first need.
+QList<QWidget*> BuiltWindows()
+{
+    const QList<QWidget*> windows = StudioWindows();
+    for (QWidget* w : windows)
+        if (auto* wizard = qobject_cast<TWizardForm*>(w))
+            wizard->EnsureBuilt();
+    FKdxProg->View();
+    return windows;
+}
+
+void SetLanguage(const QList<QWidget*>& windows, int language)
+{
+    for (QWidget* w : windows)
+        SetWindowLanguage(w, language);
+}
+} // namespace
+
+// Controls without a caption of their own: named by the label beside them, their hint, or a
+// name of their own, with the drive where four are alike.
+TEST(ControlNames, ControlsAreNamedAfterTheirLabelsAndHints)
+{
+    const QList<QWidget*> windows = BuiltWindows();
+    const struct {
+        const char* window;
+        const char* control;
+        const char* polish;
+        const char* english;
+    } cases[] = {
+        {"FKdxProg", "Btn_PanelCommandsHide", "Zwiń / rozwiń panel podpowiedzi", "Fold / unfold the hints panel"},
+        {"FKdxProg", "LMDEditView1", "Tekst programu", "Program text"},
+        {"FKdxProg", "RichEdit_Console", "Konsola", "Console"},
+        {"FKdxProg", "Memo_CmdInfo", "Panel podpowiedzi", "Hints panel"},
+        {"FKdxProg", "Edit_ProgCnt", "Aktualna linia:", "Actual line:"},
+        {"THelp_Delay", "Edit_strArg1", "(Wprowadź czas zwłoki lub nazwę rejestru)",
+         "(Value of delay or register name)"},
+        {"THelp_SETVEL", "Edit_strArg1", "Wartość:", "Value:"},
+        {"THelp_SETPOS", "Edit_strArg1", "Wartość:", "Value:"},
+        {"THelp_HOME", "Edit_strArg1", "Prędkość bazowania:", "Homing speed"},
+        {"THelp_RAMP", "Edit_strVAcc", "Rozpędzanie/hamowanie", "Accelerating/decelerating"},
+        {"THelp_RAMP", "Edit_strXAcc", "Rozpędzanie", "Accelerating"},
+        {"THelp_RAMP", "Edit_strXDec", "Hamowanie", "Decelerating"},
+        {"THelp_RAMP", "Edit_strXVMax", "Prędość maks.", "Velocity max."},
+        {"THelp_Label", "Edit_strArg1", "Nazwa etykiety", "Label name"},
+        {"FMain", "Btn_Prog_Start", "Uruchom program", "Run program"},
+        {"FMain", "Btn_Prog_Pause", "Wstrzymaj program", "Pause program"},
+        {"FMain", "Btn_Prog_Stop", "Zakończ program", "Stop program"},
+        {"FJog", "ScrollBar_M1", "M1", "M1"},
+        {"FJog", "ScrollBar_M2", "M2", "M2"},
+        {"FJog", "ScrollBar_M3", "M3", "M3"},
+        {"FJog", "ScrollBar_M4", "M4", "M4"},
+    };
+    for (int language : {2, 1}) {
+        SetLanguage(windows, language);
+        for (const auto& c : cases) {
+            QWidget* control = Control<QWidget>(StudioWindow(c.window), c.control);
+            EXPECT_EQ(AccessibleName(control).toStdString(), language == 1 ? c.polish : c.english)
+                << c.window << "." << c.control;
+        }
+    }
+}
