@@ -20,8 +20,8 @@ void TFMain::AttachCore(StudioCore* core)
     connect(core, &StudioCore::EmergencyNotAnswered, this, &TFMain::EmergencyNotAnswered);
     connect(core, &StudioCore::ChainNotFinished, this, &TFMain::ShowChainNotFinished);
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
-        AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
-                      MB_OK | MB_ICONINFORMATION, this);
+        PostMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
+                       MB_OK | MB_ICONINFORMATION, this);
     });
 }
 
@@ -95,7 +95,7 @@ void TFMain::ShowReplyBoxes(const uint8_t* p, bool repeated)
     const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
     if (code == kCmdDeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
-        AppMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
+        PostMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
     if (!repeated
         && (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings))
         SettingsReplyBox(p);
