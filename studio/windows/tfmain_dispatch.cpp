@@ -25,13 +25,19 @@ void TFMain::AttachCore(StudioCore* core)
         // The box stands over the window the program was started from (the editor or this
         // one), and that window is in front again after it: the window manager would bring
         // back the box's owner, which covered the editor's program buttons when it was this one.
+        // It opens once the reply's handling has returned.
         const QPointer<QWidget> owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
-        AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
-                      MB_OK | MB_ICONINFORMATION, owner);
-        if (owner && owner->isVisible()) {
-            owner->raise();
-            owner->activateWindow();
-        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, owner] {
+                AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
+                              MB_OK | MB_ICONINFORMATION, owner ? owner.data() : this);
+                if (owner && owner->isVisible()) {
+                    owner->raise();
+                    owner->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -105,7 +111,7 @@ void TFMain::ShowReplyBoxes(const uint8_t* p, bool repeated)
     const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
     if (code == kCmdDeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
-        AppMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
+        PostMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
     if (!repeated
         && (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings))
         SettingsReplyBox(p);
