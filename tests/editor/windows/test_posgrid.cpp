@@ -21,9 +21,11 @@ protected:
         p.NameCounter = 0;
         p.FormCreate();
         LastRowCheckFailed = false;
+        p.show(); // its buttons are pressed
     }
     void TearDown() override
     {
+        p.hide();
         p.StringGrid_Pos->closePersistentEditor(p.StringGrid_Pos->currentItem());
         p.NameCounter = 0;
         p.FormCreate();
@@ -45,24 +47,24 @@ TEST_F(PosGrid, AddDeleteNumbering)
 {
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPos->click();
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
+    UserClick(p.Bit_AddPos);
     EXPECT_EQ(Row(2), (QStringList{"1", "POS1", "0.0", "0.0", "0.0", "0.0"}));
     EXPECT_EQ(Row(3), (QStringList{"2", "POS2", "0.0", "0.0", "0.0", "0.0"}));
 
     BoxAnswers yes({IDYES});
     g->setCurrentCell(1, 1); // data row 2: position 1
-    p.Btn_DeletePos->click();
+    UserClick(p.Btn_DeletePos);
     EXPECT_EQ(g->RowCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"1", "POS2"}));
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     EXPECT_EQ(Row(3).mid(0, 2), (QStringList{"2", "POS3"}));
 
     // The only data row is never deleted, without a box.
     p.FormCreate();
     BoxAnswers none;
     g->setCurrentCell(0, 1);
-    p.Btn_DeletePos->click();
+    UserClick(p.Btn_DeletePos);
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_TRUE(none.boxes.isEmpty());
 }
@@ -88,13 +90,13 @@ TEST_F(PosGrid, LimitAndClear)
     p.ClearPositions();
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     EXPECT_EQ(g->Cell(1, 2), QStringLiteral("POS1"));
 }
 
 TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
 {
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     g->SetCell(3, 2, QStringLiteral("abc"));
     g->setCurrentCell(1, 3);
     BoxAnswers boxes;
@@ -114,7 +116,7 @@ TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
 TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
 {
     p.show();
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     g->setCurrentCell(1, 1);
     g->editItem(g->item(1, 1));
     // The cell's own editor: the focus may be in another window, and the editor of an
@@ -141,7 +143,7 @@ TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
     ProgramModified = false;
     g->setCurrentCell(0, 1);
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Btn_AddPosToEditor->click();
+    UserClick(p.Btn_AddPosToEditor);
     EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
     EXPECT_TRUE(ProgramModified);
 }
@@ -152,7 +154,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
 {
     FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     p.show();
     DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
     for (QPushButton* b : p.findChildren<QPushButton*>()) {
@@ -227,7 +229,7 @@ TEST_F(PosGrid, PositionFileLineEnds)
     // Other files: whatever file was loaded before.
     p.NameCounter = 0;
     p.FormCreate();
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
