@@ -256,11 +256,12 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     EXPECT_EQ(now.comm, expect.comm);
     EXPECT_EQ(F32(now.axis[1].data() + 5), 12.75f); // Acc, no parameter, as it came
 
-    // The program-start settings go with their own button.
+    // The program-start settings go with their own button, on the program page.
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(2);
-    Transfer([] { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"), Qt::LeftButton); },
-             kCmdWriteProgStartSettings);
+    Transfer([] { UserClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings")); }, kCmdWriteProgStartSettings);
     EXPECT_EQ(Snapshot().start, (std::array<uint8_t, 3>{2, 5, 3}));
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
 
     // Kept in a file, changed, loaded back and written: the controller ends as the file says.
     QTemporaryDir dir;

@@ -148,6 +148,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 {
     // Connected to a stopped program: Start and its menu item are enabled.
+    FKdxProg->show();
     Connected online;
     SetStatus(0);
     FKdxProg->MainTimerOnline();
@@ -159,8 +160,8 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     ASSERT_EQ(FMain->ProgramStartMode(), 2);
 
     const std::pair<const char*, std::function<void()>> starts[] = {
-        {"button", [] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); }},
-        {"menu", [] { FKdxProg->MainMenu_Start->trigger(); }},
+        {"button", [] { UserClick(FKdxProg->Btn_Prog_Start); }},
+        {"menu", [] { UserTrigger(FKdxProg->MainMenu_Start); }},
     };
     for (const auto& [how, start] : starts) {
         MessageBoxRecorder boxes;
@@ -176,10 +177,11 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     // Back to starting from the application: the same button sends the start command.
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     MessageBoxRecorder boxes;
-    const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
+    const auto sent = SentWhile([] { UserClick(FKdxProg->Btn_Prog_Start); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at(0), char(0xBE));
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    FKdxProg->hide();
 }
 
 TEST(EditorOnline, TickPanelControlsAndExecutingLine)
