@@ -211,18 +211,19 @@ TEST_F(PosGrid, PositionFileLineEnds)
         {"file without a line end", "A;1;2;3;4", "POS0;x;x;x;x\r\nPOS1;0.0;0.0;0.0;0.0\r\n"},
     };
     QTemporaryDir dir;
+    FKdxProg->show(); // the editor's menu holds the items
     // Loaded from an LF file and saved over it: LF stays.
     const QString lf = dir.filePath(QStringLiteral("lf.csv"));
     WriteBytes(lf, "A;1;2;3;4\nB;5;6;7;8\n");
     {
         BoxAnswers boxes;
         DialogAnswers load({lf});
-        FKdxProg->Wczytajtablicpozycji1->trigger();
+        UserTrigger(FKdxProg->Wczytajtablicpozycji1);
     }
     ASSERT_EQ(g->Cell(1, 2), QStringLiteral("B"));
     {
         DialogAnswers save({lf});
-        FKdxProg->Zapisztablicpozycji1->trigger();
+        UserTrigger(FKdxProg->Zapisztablicpozycji1);
     }
     EXPECT_EQ(ReadBytes(lf), QByteArray("A;1;2;3;4\nB;5;6;7;8\n"));
 
@@ -238,7 +239,7 @@ TEST_F(PosGrid, PositionFileLineEnds)
             WriteBytes(path, c.existing);
         BoxAnswers boxes;
         DialogAnswers save({path});
-        FKdxProg->Zapisztablicpozycji1->trigger();
+        UserTrigger(FKdxProg->Zapisztablicpozycji1);
         EXPECT_EQ(ReadBytes(path), c.written);
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
@@ -255,13 +256,13 @@ TEST_F(PosGrid, TableButtonsUseTheEditorsDialogs)
     BoxAnswers boxes;
     {
         DialogAnswers load({in});
-        p.Btn_LoadPos->click();
+        UserClick(p.Btn_LoadPos);
         EXPECT_EQ(load.kinds, QVector<TFKdxProg::FileDialogKind>{TFKdxProg::OpenDialogPos});
     }
     EXPECT_EQ(Row(2), (QStringList{"1", "B", "5", "6", "7", "8"}));
     {
         DialogAnswers save({out});
-        p.BitBtn1->click();
+        UserClick(p.BitBtn1);
         EXPECT_EQ(save.kinds, QVector<TFKdxProg::FileDialogKind>{TFKdxProg::SaveDialogPos});
     }
     EXPECT_EQ(ReadBytes(out), QByteArray("A;1;2;3;4\r\nB;5;6;7;8\r\n"));

@@ -167,6 +167,7 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
 
 TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
 {
+    w.show(); // its buttons and menu are pressed
     {
         BoxAnswers boxes({}, IDOK); // the missing configuration file
         w.LoadProgram(Program("SET X = 1\r\nEND\r\n"));
@@ -176,7 +177,7 @@ TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
     ASSERT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
     BoxAnswers cancel({IDYES});
     DialogAnswers noName({QString()});
-    w.Nowyprogram1->trigger();
+    UserTrigger(w.Nowyprogram1);
     ASSERT_EQ(cancel.boxes.size(), 1);
     EXPECT_EQ(cancel.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     EXPECT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
@@ -679,6 +680,7 @@ TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
 // The editor's buttons and menu items that open another studio window.
 TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
 {
+    w.show(); // its buttons and menu are pressed
     struct Case {
         const char* control; // a button or a menu item of the editor
         const char* window;
@@ -700,9 +702,9 @@ TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
         ASSERT_NE(window, nullptr);
         window->hide();
         if (auto* button = w.findChild<QPushButton*>(QLatin1String(c.control)))
-            button->click();
+            UserClick(button);
         else if (auto* action = w.findChild<QAction*>(QLatin1String(c.control)))
-            action->trigger();
+            UserTrigger(action);
         else
             ADD_FAILURE() << "no such control";
         EXPECT_TRUE(window->isVisible());
@@ -712,6 +714,7 @@ TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
 
 TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
 {
+    w.show(); // its buttons and menu are pressed
     // A real box (no test answers): it is read and closed by its OK button once it is open.
     const MessageBoxHook previous = SetMessageBoxHook(nullptr);
     QString accessibleName, name, title;
@@ -731,7 +734,7 @@ TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
     closer.start();
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("missing/folder/x.prg"))});
-        w.Zapiszjako2->trigger();
+        UserTrigger(w.Zapiszjako2);
     }
     closer.stop();
     SetMessageBoxHook(previous);
