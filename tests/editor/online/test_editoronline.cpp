@@ -132,6 +132,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
         ASSERT_TRUE(button->isEnabled() && item->isEnabled());
         const std::function<void()> presses[] = {[&] { UserClick(button); }, [&] { UserTrigger(item); }};
         for (const auto& press : presses) {
+            SCOPED_TRACE(&press == presses ? "button" : "menu item");
             std::vector<std::pair<QByteArray, bool>> sent;
             const auto record = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
             const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link.SendObserver, record);
