@@ -1,6 +1,6 @@
 #pragma once
 // A window's controls reached the way a user finds them: by the name each control carries,
-// not through the window's members.
+// not through the window's members; and pressed only where the user can press them.
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -52,8 +52,8 @@ inline void ClickItem(QListWidget* list, QListWidgetItem* item, Qt::MouseButton 
     QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(item).center());
 }
 
-// A click or a menu item only where a user can press it: on a shown, enabled control. A hidden
-// or disabled one fails the test instead of being pressed where no user could.
+// A click on a button or a chosen menu item only where a user can press it: on a shown, enabled
+// control. A hidden or disabled one fails the test instead of being pressed where no user could.
 inline void UserClick(QAbstractButton* button)
 {
     const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
