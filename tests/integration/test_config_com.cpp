@@ -79,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        Control<QAction>(FMain, "CommDisconnect")->trigger();
+        UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
         unsetenv("TQ527_COM1");
         sim.reset();
         SetUserLocale(QLocale::c());
@@ -214,16 +214,18 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     ChooseNode(31);
     Choose(1, "38400");
     ChooseNode(3);
-    TFAxisConfig* c = FAxisConfig;
-    c->RB_MotorStepper->click();
-    c->ComboBox_StepDiv->setCurrentIndex(10);   // 1/64
-    c->ComboBox_MotorResol->setCurrentIndex(2); // 200
-    c->Edit_RevCoef->setText("5");
-    c->RG_MotionType->Item(0)->click();
-    c->RB_UnitMM_Obr->setChecked(true);
-    c->Cb_LimiitPosL->setChecked(true);
-    c->Cb_LimiitPosR->setChecked(false);
-    QTimer::singleShot(0, c, [c] { QTest::mouseClick(c->Btn_OK, Qt::LeftButton); });
+    // Filled in once the configurator is open.
+    QTimer::singleShot(0, FAxisConfig, [c = FAxisConfig] {
+        UserClick(c->RB_MotorStepper);
+        c->ComboBox_StepDiv->setCurrentIndex(10);   // 1/64
+        c->ComboBox_MotorResol->setCurrentIndex(2); // 200
+        c->Edit_RevCoef->setText("5");
+        UserClick(c->RG_MotionType->Item(0));
+        c->RB_UnitMM_Obr->setChecked(true);
+        c->Cb_LimiitPosL->setChecked(true);
+        c->Cb_LimiitPosR->setChecked(false);
+        UserClick(c->Btn_OK);
+    });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(2), "2560");
     EXPECT_EQ(Cell(3), "12800");
@@ -254,11 +256,12 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     EXPECT_EQ(now.comm, expect.comm);
     EXPECT_EQ(F32(now.axis[1].data() + 5), 12.75f); // Acc, no parameter, as it came
 
-    // The program-start settings go with their own button.
+    // The program-start settings go with their own button, on the program page.
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(2);
-    Transfer([] { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"), Qt::LeftButton); },
-             kCmdWriteProgStartSettings);
+    Transfer([] { UserClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings")); }, kCmdWriteProgStartSettings);
     EXPECT_EQ(Snapshot().start, (std::array<uint8_t, 3>{2, 5, 3}));
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
 
     // Kept in a file, changed, loaded back and written: the controller ends as the file says.
     QTemporaryDir dir;

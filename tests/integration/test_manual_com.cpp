@@ -169,7 +169,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     *swallowSpeed = false;
-    Control<QAction>(FMain, "CommDisconnect")->trigger();
+    UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
     EXPECT_FALSE(Studio->Link.Online);
     unsetenv("TQ527_COM1");
 }

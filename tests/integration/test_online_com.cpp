@@ -101,7 +101,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(Connect(c));
     FKdxProg->show();
     FKdxProg->View().SetLines(kProgram);
-    QTest::mouseClick(Control<QPushButton>(FKdxProg, "Btn_Compile"), Qt::LeftButton);
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Compile"));
     ASSERT_EQ(ProgramCompiled, 1);
     ASSERT_EQ(ProgramImage.Count, 6);
 
@@ -124,14 +124,14 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
     ASSERT_GT(FKdxProg->ListBox_Var->count(), 0);
     ClickItem(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(0), Qt::RightButton); // "X"
-    Control<QAction>(FKdxProg, "MenuItem1")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
     EXPECT_EQ(Studio->Device.WatchList[0].Kind, 0xFD);
     EXPECT_EQ(Studio->Device.WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
-    QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton);
+    UserClick(FKdxProg->Btn_Prog_Start);
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program RUN"; }, 5000));
     EXPECT_TRUE(FKdxProg->View().isReadOnly());
     EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
@@ -157,7 +157,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     // Pause: the steps come on; a step moves the mark by one record, forward or back (the first
     // step goes where there is a record to go to).
     PortIdle();
-    QTest::mouseClick(FKdxProg->Btn_Prog_Pause, Qt::LeftButton);
+    UserClick(FKdxProg->Btn_Prog_Pause);
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program PAUSE"; }, 5000));
     EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepBack")->isEnabled());
@@ -171,7 +171,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     for (const auto& [button, to] : steps) {
         SCOPED_TRACE(button->objectName().toStdString());
         PortIdle();
-        QTest::mouseClick(button, Qt::LeftButton);
+        UserClick(button);
         ASSERT_TRUE(WaitUntil([&, to = to] { return FKdxProg->LastShownPc == to; }, 3000));
         EXPECT_EQ(ExecMarks(), QList<int>{InstrToLine[size_t(to)]});
         EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), QString::number(InstrToLine[size_t(to)] + 1));
@@ -185,7 +185,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{7});
     ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
     PortIdle();
-    QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); // from the start again
+    UserClick(FKdxProg->Btn_Prog_Start); // from the start again
     ASSERT_TRUE(WaitUntil(
         [] { return Studio->Device.DevStatus.ProgramState() == 2 && Studio->Device.DevStatus.ProgramCounter() == 3; },
         8000));
@@ -206,7 +206,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
 
     // Stop: stopped, editable, no mark.
     PortIdle();
-    QTest::mouseClick(FKdxProg->Btn_Prog_Stop, Qt::LeftButton);
+    UserClick(FKdxProg->Btn_Prog_Stop);
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program STOP"; }, 5000));
     EXPECT_FALSE(FKdxProg->View().isReadOnly());
     EXPECT_TRUE(ExecMarks().isEmpty());
@@ -214,7 +214,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     FKdxProg->hide();
-    Control<QAction>(FMain, "CommDisconnect")->trigger();
+    UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
     unsetenv("TQ527_COM1");
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "No connection"; }, 3000));
 }

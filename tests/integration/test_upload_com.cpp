@@ -63,7 +63,7 @@ bool Connect(Controller& c)
 
 void Disconnect()
 {
-    Control<QAction>(FMain, "CommDisconnect")->trigger();
+    UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
     unsetenv("TQ527_COM1");
 }
 

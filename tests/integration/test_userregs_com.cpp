@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
-        Control<QAction>(FMain, "CommDisconnect")->trigger();
+        UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
         unsetenv("TQ527_COM1");
     }
     MessageBoxRecorder boxes;
@@ -116,8 +116,10 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
 
 TEST_F(OverCom, XYViewTracesTheDrives)
 {
-    // The view is hidden: its timer draws all the same.
-    FVisualisation->Btn_Clear->click();
+    // The view is hidden while it draws: its timer draws all the same.
+    FVisualisation->show();
+    UserClick(FVisualisation->Btn_Clear);
+    FVisualisation->hide();
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:250 Y:250"; }, 3000))
         << FVisualisation->StatusText(1).toStdString();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x03));
@@ -127,8 +129,10 @@ TEST_F(OverCom, XYViewTracesTheDrives)
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:260 Y:250"; }, 8000))
         << FVisualisation->StatusText(1).toStdString();
     EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture().pixelColor(258, 250) == QColor(Qt::red); }));
+    FVisualisation->show();
     FVisualisation->ImgMouseMove(260, 250);
     EXPECT_EQ(FVisualisation->StatusText(0), "Kursor X:10 Y:0");
-    FVisualisation->BitBtn2->click();
+    UserClick(FVisualisation->BitBtn2);
     EXPECT_EQ(FVisualisation->Img->Picture().pixelColor(260, 246), QColor(Qt::red));
+    FVisualisation->hide();
 }

@@ -1,12 +1,20 @@
 #pragma once
 // A window's controls reached the way a user finds them: by the name each control carries,
-// not through the window's members.
+// not through the window's members; and pressed only where the user can press them.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QObject>
+#include <QRadioButton>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 // The one child of `window` of type T named `name`. A missing or doubled name ends the test
 // program: every step after it would act on the wrong control.
@@ -42,4 +50,40 @@ inline void ClickItem(QListWidget* list, QListWidgetItem* item, Qt::MouseButton 
 {
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(item).center());
+}
+
+// A click on a button or a chosen menu item only where a user can press it: on a shown, enabled
+// control. A hidden or disabled one fails the test instead of being pressed where no user could.
+inline void UserClick(QAbstractButton* button)
+{
+    const QString name = button->objectName().isEmpty() ? button->text() : button->objectName();
+    EXPECT_TRUE(button->isVisible()) << qPrintable(name) << " is hidden";
+    EXPECT_TRUE(button->isEnabled()) << qPrintable(name) << " is disabled";
+    // A radio or check box takes a click on its mark or text only, not anywhere in its row.
+    QPoint at = button->rect().center();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (qobject_cast<QRadioButton*>(button))
+        at = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center();
+    else if (qobject_cast<QCheckBox*>(button))
+        at = button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button).center();
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+// The window whose menu bar or popup menu holds `item`.
+inline const QWidget* ItemWindow(const QAction* item)
+{
+    for (const QObject* o = item->parent(); o; o = o->parent())
+        if (const auto* w = qobject_cast<const QWidget*>(o); w && !qobject_cast<const QMenu*>(w))
+            return w->window();
+    return nullptr;
+}
+
+inline void UserTrigger(QAction* item)
+{
+    const QWidget* window = ItemWindow(item);
+    EXPECT_TRUE(window && window->isVisible()) << qPrintable(item->objectName()) << " is in a hidden window";
+    EXPECT_TRUE(item->isVisible()) << qPrintable(item->objectName()) << " is hidden";
+    EXPECT_TRUE(item->isEnabled()) << qPrintable(item->objectName()) << " is disabled";
+    item->trigger();
 }

@@ -25,7 +25,7 @@ inline bool ConnectOverCom(const std::string& simPath)
     FormCom->ChangeComType();
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-    Control<QAction>(FMain, "CommConnect")->trigger();
+    UserTrigger(Control<QAction>(FMain, "CommConnect"));
     return WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000);
 }
 

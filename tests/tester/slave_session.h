@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/fixtures/modbus_slave.h"
+#include "tests/support/controls.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
         ASSERT_TRUE(slave.Start());
         setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
         Base::SetUp();
-        this->main->Connect->trigger();
+        UserTrigger(this->main->Connect);
         ASSERT_TRUE(this->main->Ftdi->Connected);
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "tests/fixtures/modbus_slave.h"
 #include "tests/tester/slave_session.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
@@ -287,7 +288,7 @@ TEST_F(Session, EveryButtonSendsItsRequest)
         main->close();
         main.reset();
         Open();
-        main->Connect->trigger();
+        UserTrigger(main->Connect);
         ASSERT_TRUE(main->Ftdi->Connected);
         c.setup(*main);
         const size_t before = slave.RequestCount();
@@ -551,7 +552,7 @@ TEST_F(Windows, TriggerHighlightAndMonitor)
     ASSERT_EQ(Monitor().size(), 1);
     const QTextBlock line = main->DataPreview->document()->firstBlock();
     EXPECT_EQ(line.begin().fragment().charFormat().foreground().color(), ColorFromBGR(0xFFA500));
-    main->ButtonClear->click();
+    UserClick(main->ButtonClear);
     EXPECT_TRUE(Monitor().isEmpty());
 
     // The monitor keeps the newest lines only.
@@ -720,15 +721,15 @@ TEST_F(Session, ConnectsAtTheConfiguredRate)
     EXPECT_EQ(main->Label_StatusBar->text(), QStringLiteral("Połączony"));
     EXPECT_EQ(WidgetColor(main->Edit_Status), ColorFromBGR(0x87D8AF));
     EXPECT_EQ(FComSettings->FTDevName->currentText(), QString::fromStdString(slave.Path()));
-    main->Connect->trigger(); // connected: nothing happens
+    UserTrigger(main->Connect); // connected: nothing happens
     EXPECT_TRUE(main->Ftdi->Connected);
     EXPECT_EQ(slave.LineSpeed(), unsigned(B19200));
-    main->Disconnect->trigger();
+    UserTrigger(main->Disconnect);
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
     FComSettings->Cb_BaudRate->setCurrentIndex(4);
-    main->Connect->trigger();
+    UserTrigger(main->Connect);
     EXPECT_EQ(slave.LineSpeed(), unsigned(B115200));
-    main->Disconnect->trigger();
+    UserTrigger(main->Disconnect);
     // Every rate of the list opens the cable.
     for (int i = 0; i < FComSettings->Cb_BaudRate->count(); ++i) {
         FComSettings->Cb_BaudRate->setCurrentIndex(i);

@@ -55,8 +55,9 @@ int RegisterCode(const char* name) { return RegisterTable[FindRegister(name)].Co
 
 void Compile(const QStringList& lines)
 {
+    FKdxProg->show();
     FKdxProg->View().SetLines(lines);
-    Control<QPushButton>(FKdxProg, "Btn_Compile")->click();
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Compile"));
 }
 
 QStringList Lines()
@@ -72,7 +73,7 @@ QStringList Lines()
 void AddWatch(QListWidget* list, QListWidgetItem* item)
 {
     ClickItem(list, item, Qt::RightButton);
-    Control<QAction>(FKdxProg, "MenuItem1")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
 }
 
 struct Connected {
@@ -107,7 +108,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
          {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"}, Case{-1, -1, "be00000000"}}) {
         FKdxProg->ComboBox_ProgBank->setCurrentIndex(c.prog);
         FKdxProg->ComboBox_PosBank->setCurrentIndex(c.pos);
-        const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
+        const auto sent = SentWhile([] { UserClick(FKdxProg->Btn_Prog_Start); });
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].toHex(), c.hex);
     }
@@ -129,9 +130,9 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
         QPushButton* button = Control<QPushButton>(FKdxProg, c.button);
         QAction* item = Control<QAction>(FKdxProg, c.item);
         ASSERT_TRUE(button->isEnabled() && item->isEnabled());
-        const std::function<void()> presses[] = {[&] { QTest::mouseClick(button, Qt::LeftButton); },
-                                                 [&] { item->trigger(); }};
+        const std::function<void()> presses[] = {[&] { UserClick(button); }, [&] { UserTrigger(item); }};
         for (const auto& press : presses) {
+            SCOPED_TRACE(&press == presses ? "button" : "menu item");
             std::vector<std::pair<QByteArray, bool>> sent;
             const auto record = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
             const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link.SendObserver, record);
@@ -148,6 +149,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 {
     // Connected to a stopped program: Start and its menu item are enabled.
+    FKdxProg->show();
     Connected online;
     SetStatus(0);
     FKdxProg->MainTimerOnline();
@@ -159,8 +161,8 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     ASSERT_EQ(FMain->ProgramStartMode(), 2);
 
     const std::pair<const char*, std::function<void()>> starts[] = {
-        {"button", [] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); }},
-        {"menu", [] { FKdxProg->MainMenu_Start->trigger(); }},
+        {"button", [] { UserClick(FKdxProg->Btn_Prog_Start); }},
+        {"menu", [] { UserTrigger(FKdxProg->MainMenu_Start); }},
     };
     for (const auto& [how, start] : starts) {
         MessageBoxRecorder boxes;
@@ -176,10 +178,11 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     // Back to starting from the application: the same button sends the start command.
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     MessageBoxRecorder boxes;
-    const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
+    const auto sent = SentWhile([] { UserClick(FKdxProg->Btn_Prog_Start); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at(0), char(0xBE));
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    FKdxProg->hide();
 }
 
 TEST(EditorOnline, TickPanelControlsAndExecutingLine)
@@ -255,7 +258,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 {
     FKdxProg->show(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "SET Speed = 2", "END"});
-    Control<QAction>(FKdxProg, "Dbg_DelAll")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     FKdxProg->BuildWatchList();
 
     // A register with an index through the picker: AccM and 3 give AccM3.
@@ -315,7 +318,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
 
     // Thirteen names: the thirteenth replaces the twelfth.
-    Control<QAction>(FKdxProg, "Dbg_DelAll")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
     QStringList added;
     for (int i = 0; i < FKdxProg->ListBox_Regs->count() && added.size() < 13; ++i) {
@@ -336,19 +339,19 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     const QRect first = FKdxProg->GridUserDebug->visualItemRect(FKdxProg->GridUserDebug->item(0, 0));
     QTest::mousePress(FKdxProg->GridUserDebug->viewport(), Qt::RightButton, {}, first.center());
     EXPECT_EQ(FKdxProg->GridUserDebug->currentRow(), 0);
-    Control<QAction>(FKdxProg, "Dbg_Del")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), added[1]);
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
     const WatchEntry before = Studio->Device.WatchList[3];
-    Control<QAction>(FKdxProg, "Dbg_DelAll")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "");
     EXPECT_EQ(Studio->Device.WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
     FKdxProg->GridUserDebug->setCurrentCell(0, 0);
-    Control<QAction>(FKdxProg, "Dbg_Del")->trigger();
+    UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
     FKdxProg->hide();
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ QByteArray KdxBytes(int programCount, int positionCount, uint8_t fill)
     return EncodeKdx(program, positions);
 }
 
+// The page with the program file's buttons in front, as the user brings it.
+void ShowProgramPage()
+{
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
+}
+
 QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QLatin1String(name));
@@ -48,6 +55,7 @@ QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
 
 TEST(ProgramPage, CompiledFileChecks)
 {
+    ShowProgramPage();
     QTemporaryDir dir;
     struct Case {
         const char* name;
@@ -100,13 +108,14 @@ TEST(ProgramPage, CompiledFileChecks)
 
     // The dialog's cancel changes nothing.
     FMain->OpenDialogKdx = [] { return QString(); };
-    Control<QPushButton>(FMain, "Btn_OpenKdxToProg")->click();
+    UserClick(Control<QPushButton>(FMain, "Btn_OpenKdxToProg"));
     EXPECT_EQ(boxes.boxes.size(), 1);
     FMain->OpenDialogKdx = nullptr;
 }
 
 TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
 {
+    ShowProgramPage();
     QTemporaryDir dir;
     MessageBoxRecorder boxes;
     const QByteArray file = KdxBytes(25, 3, 0x19);
@@ -116,7 +125,7 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
     ProgramCompiled = 0;
     CompileStats = TCompileStats{};
     ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
-    Control<QPushButton>(FMain, "Bt_UploadProgram")->click();
+    UserClick(Control<QPushButton>(FMain, "Bt_UploadProgram"));
     EXPECT_TRUE(FormUpload->isVisible());
     EXPECT_EQ(ProgramCompiled, 1);
     EXPECT_EQ(CompileStats.InstructionCount, 25);

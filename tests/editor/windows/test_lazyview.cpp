@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -58,10 +59,11 @@ protected:
         QApplication::processEvents();
     }
 
-    // The main window's button that opens the editor, as the user clicks it.
+    // The main window's button that opens the editor, as the user clicks it on the program page.
     static void OpenEditor()
     {
-        QTest::mouseClick(Control<QPushButton>(FMain, "Btn_ProgramKDX"), Qt::LeftButton);
+        Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
+        UserClick(Control<QPushButton>(FMain, "Btn_ProgramKDX"));
         ASSERT_TRUE(WaitUntil([] { return FKdxProg->isVisible(); }));
     }
 
@@ -239,8 +241,7 @@ TEST_F(LazyView, TheConsoleWritesInItsFixedPitchFontOnceShown)
     StartStudio();
     auto* console = Control<QTextEdit>(FKdxProg, "RichEdit_Console");
     FKdxProg->AppendLine(QStringLiteral("written while hidden"));
-    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_ProgramKDX"), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([] { return FKdxProg->isVisible(); }));
+    OpenEditor();
     const QFont font = console->font();
     EXPECT_EQ(font.pixelSize(), 13);
     EXPECT_EQ(font.styleHint(), QFont::Monospace);

@@ -23,9 +23,11 @@ protected:
         p.NameCounter = 0;
         p.FormCreate();
         LastRowCheckFailed = false;
+        p.show(); // its buttons are pressed
     }
     void TearDown() override
     {
+        p.hide();
         p.StringGrid_Pos->closePersistentEditor(p.StringGrid_Pos->currentItem());
         p.NameCounter = 0;
         p.FormCreate();
@@ -47,24 +49,24 @@ TEST_F(PosGrid, AddDeleteNumbering)
 {
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPos->click();
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
+    UserClick(p.Bit_AddPos);
     EXPECT_EQ(Row(2), (QStringList{"1", "POS1", "0.0", "0.0", "0.0", "0.0"}));
     EXPECT_EQ(Row(3), (QStringList{"2", "POS2", "0.0", "0.0", "0.0", "0.0"}));
 
     BoxAnswers yes({IDYES});
     g->setCurrentCell(1, 1); // data row 2: position 1
-    p.Btn_DeletePos->click();
+    UserClick(p.Btn_DeletePos);
     EXPECT_EQ(g->RowCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"1", "POS2"}));
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     EXPECT_EQ(Row(3).mid(0, 2), (QStringList{"2", "POS3"}));
 
     // The only data row is never deleted, without a box.
     p.FormCreate();
     BoxAnswers none;
     g->setCurrentCell(0, 1);
-    p.Btn_DeletePos->click();
+    UserClick(p.Btn_DeletePos);
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_TRUE(none.boxes.isEmpty());
 }
@@ -90,13 +92,13 @@ TEST_F(PosGrid, LimitAndClear)
     p.ClearPositions();
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     EXPECT_EQ(g->Cell(1, 2), QStringLiteral("POS1"));
 }
 
 TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
 {
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     g->SetCell(3, 2, QStringLiteral("abc"));
     g->setCurrentCell(1, 3);
     BoxAnswers boxes;
@@ -162,7 +164,7 @@ TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
 TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
 {
     p.show();
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     g->setCurrentCell(1, 1);
     g->editItem(g->item(1, 1));
     // The cell's own editor: the focus may be in another window, and the editor of an
@@ -189,7 +191,7 @@ TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
     ProgramModified = false;
     g->setCurrentCell(0, 1);
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Btn_AddPosToEditor->click();
+    UserClick(p.Btn_AddPosToEditor);
     EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
     EXPECT_TRUE(ProgramModified);
 }
@@ -200,7 +202,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
 {
     FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     p.show();
     DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
     for (QPushButton* b : p.findChildren<QPushButton*>()) {
@@ -257,25 +259,26 @@ TEST_F(PosGrid, PositionFileLineEnds)
         {"file without a line end", "A;1;2;3;4", "POS0;x;x;x;x\r\nPOS1;0.0;0.0;0.0;0.0\r\n"},
     };
     QTemporaryDir dir;
+    FKdxProg->show(); // the editor's menu holds the items
     // Loaded from an LF file and saved over it: LF stays.
     const QString lf = dir.filePath(QStringLiteral("lf.csv"));
     WriteBytes(lf, "A;1;2;3;4\nB;5;6;7;8\n");
     {
         BoxAnswers boxes;
         DialogAnswers load({lf});
-        FKdxProg->Wczytajtablicpozycji1->trigger();
+        UserTrigger(FKdxProg->Wczytajtablicpozycji1);
     }
     ASSERT_EQ(g->Cell(1, 2), QStringLiteral("B"));
     {
         DialogAnswers save({lf});
-        FKdxProg->Zapisztablicpozycji1->trigger();
+        UserTrigger(FKdxProg->Zapisztablicpozycji1);
     }
     EXPECT_EQ(ReadBytes(lf), QByteArray("A;1;2;3;4\nB;5;6;7;8\n"));
 
     // Other files: whatever file was loaded before.
     p.NameCounter = 0;
     p.FormCreate();
-    p.Bit_AddPos->click();
+    UserClick(p.Bit_AddPos);
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +287,7 @@ TEST_F(PosGrid, PositionFileLineEnds)
             WriteBytes(path, c.existing);
         BoxAnswers boxes;
         DialogAnswers save({path});
-        FKdxProg->Zapisztablicpozycji1->trigger();
+        UserTrigger(FKdxProg->Zapisztablicpozycji1);
         EXPECT_EQ(ReadBytes(path), c.written);
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
@@ -301,13 +304,13 @@ TEST_F(PosGrid, TableButtonsUseTheEditorsDialogs)
     BoxAnswers boxes;
     {
         DialogAnswers load({in});
-        p.Btn_LoadPos->click();
+        UserClick(p.Btn_LoadPos);
         EXPECT_EQ(load.kinds, QVector<TFKdxProg::FileDialogKind>{TFKdxProg::OpenDialogPos});
     }
     EXPECT_EQ(Row(2), (QStringList{"1", "B", "5", "6", "7", "8"}));
     {
         DialogAnswers save({out});
-        p.BitBtn1->click();
+        UserClick(p.BitBtn1);
         EXPECT_EQ(save.kinds, QVector<TFKdxProg::FileDialogKind>{TFKdxProg::SaveDialogPos});
     }
     EXPECT_EQ(ReadBytes(out), QByteArray("A;1;2;3;4\r\nB;5;6;7;8\r\n"));

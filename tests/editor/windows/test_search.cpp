@@ -102,11 +102,12 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
 {
     ResetEditor();
     TFKdxProg& w = *FKdxProg;
+    w.show(); // its menu is used
     w.View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("SET Y = X"), QStringLiteral("SET X = Y")});
     {
         BoxAnswers boxes;
         if (!w.Search().HasLast())
-            w.Szukajnastpne1->trigger(); // beeps, nothing else
+            UserTrigger(w.Szukajnastpne1); // beeps, nothing else
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
     TSearchDialog::Hook() = [](TSearchDialog::Request& r) {
@@ -119,7 +120,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
     };
     {
         BoxAnswers boxes;
-        Control<QAction>(&w, "Zamie1")->trigger();
+        UserTrigger(Control<QAction>(&w, "Zamie1"));
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Ok. Ilość zamian: 3"));
     }
@@ -133,10 +134,10 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
     };
     {
         BoxAnswers boxes;
-        Control<QAction>(&w, "Szukaj1")->trigger();
+        UserTrigger(Control<QAction>(&w, "Szukaj1"));
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Szukany tekst ''GAMMA'' nie został znaleziony"));
-        w.Szukajnastpne1->trigger();
+        UserTrigger(w.Szukajnastpne1);
         EXPECT_EQ(boxes.boxes.size(), 2);
     }
     TSearchDialog::Hook() = nullptr;

@@ -103,6 +103,7 @@ QString AccessibleName(QWidget* w)
 
 TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
 {
+    w.show(); // its buttons and menu are pressed
     struct Change {
         const char* name;
         std::function<void(TFKdxProg&, TKdxEditView&)> prepare; // before the flag is cleared
@@ -115,21 +116,25 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         {"paste", nothing,
          [](TFKdxProg& w, TKdxEditView&) {
              QApplication::clipboard()->setText(QStringLiteral("END"));
-             Control<QAction>(&w, "Wklej1")->trigger();
+             UserTrigger(Control<QAction>(&w, "Wklej1"));
          }},
         {"cut", [](TFKdxProg&, TKdxEditView& v) { v.selectAll(); },
-         [](TFKdxProg& w, TKdxEditView&) { Control<QAction>(&w, "Wytnij1")->trigger(); }},
-        {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { Control<QAction>(&w, "Cofnij1")->trigger(); }},
+         [](TFKdxProg& w, TKdxEditView&) { UserTrigger(Control<QAction>(&w, "Wytnij1")); }},
+        {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { UserTrigger(Control<QAction>(&w, "Cofnij1")); }},
         {"redo",
          [](TFKdxProg& w, TKdxEditView& v) {
              v.insert(QStringLiteral("X"));
-             Control<QAction>(&w, "Cofnij1")->trigger();
+             UserTrigger(Control<QAction>(&w, "Cofnij1"));
          },
-         [](TFKdxProg& w, TKdxEditView&) { Control<QAction>(&w, "Powtrz1")->trigger(); }},
+         [](TFKdxProg& w, TKdxEditView&) { UserTrigger(Control<QAction>(&w, "Powtrz1")); }},
         {"a writing aid inserting a line", nothing,
          [](TFKdxProg& w, TKdxEditView&) { w.Document().InsertLine(1, QStringLiteral("DELAY 1")); }},
         {"the position insert button", nothing,
-         [](TFKdxProg&, TKdxEditView&) { FPosPanel->Btn_AddPosToEditor->click(); }},
+         [](TFKdxProg&, TKdxEditView&) {
+             FPosPanel->show();
+             UserClick(FPosPanel->Btn_AddPosToEditor);
+             FPosPanel->hide();
+         }},
         {"a line deleted", nothing, [](TFKdxProg& w, TKdxEditView&) { w.EditDocument().DeleteLine(0); }},
         {"replace",
          [](TFKdxProg&, TKdxEditView&) {
@@ -163,6 +168,7 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
 
 TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
 {
+    w.show(); // its buttons and menu are pressed
     {
         BoxAnswers boxes({}, IDOK); // the missing configuration file
         w.LoadProgram(Program("SET X = 1\r\nEND\r\n"));
@@ -172,7 +178,7 @@ TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
     ASSERT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
     BoxAnswers cancel({IDYES});
     DialogAnswers noName({QString()});
-    w.Nowyprogram1->trigger();
+    UserTrigger(w.Nowyprogram1);
     ASSERT_EQ(cancel.boxes.size(), 1);
     EXPECT_EQ(cancel.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     EXPECT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
@@ -256,6 +262,7 @@ TEST_F(EditorWindow, ShowReloadsOnlyAnUnchangedText)
 
 TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
 {
+    w.show(); // its buttons and menu are pressed
     const QString path = Program("END\r\n");
     {
         BoxAnswers boxes({}, IDOK);
@@ -264,7 +271,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     view.insertAt(QStringLiteral("X"), 0, 0);
     {
         BoxAnswers boxes({IDNO});
-        w.Nowyprogram1->trigger();
+        UserTrigger(w.Nowyprogram1);
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     }
@@ -275,7 +282,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("robot")));
     {
         DialogAnswers cancel({QString()});
-        QTest::mouseClick(w.Btn_Save, Qt::LeftButton);
+        UserClick(w.Btn_Save);
         ASSERT_EQ(cancel.kinds.size(), 1);
         EXPECT_EQ(cancel.kinds[0], TFKdxProg::SaveDialog1);
     }
@@ -286,19 +293,20 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     ProgramModified = true;
     BoxAnswers yes({IDYES});
     DialogAnswers cancel({QString()});
-    w.Nowyprogram1->trigger();
+    UserTrigger(w.Nowyprogram1);
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
     EXPECT_TRUE(ProgramModified);
 }
 
 TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
 {
+    w.show(); // its buttons and menu are pressed
     view.SetLines({QStringLiteral("MINE")});
     ProgramModified = true;
     {
         BoxAnswers yes({IDYES});
         DialogAnswers dialogs({QString()});
-        QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
+        UserClick(w.Btn_ProgramOpen);
         ASSERT_EQ(dialogs.kinds.size(), 1); // the Save As dialog, cancelled: no open dialog
         EXPECT_EQ(dialogs.kinds[0], TFKdxProg::SaveDialog1);
     }
@@ -328,13 +336,14 @@ TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
 
 TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
 {
+    w.show(); // its buttons and menu are pressed
     const QString prg = Copy(QStringLiteral("every_instruction.prg"));
     Copy(QStringLiteral("every_instruction.csv"));
     const QByteArray original = ReadBytes(prg);
     BoxAnswers boxes({}, IDOK); // the missing configuration file
     {
         DialogAnswers open({prg});
-        QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
+        UserClick(w.Btn_ProgramOpen);
     }
     EXPECT_EQ(ProgramPath, prg);
     EXPECT_FALSE(ProgramModified);
@@ -377,7 +386,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_EQ(boxes.Texts(), QStringList{w.Lang().GetText(QStringLiteral("IDS_72"))});
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("again.prg"))});
-        w.Zapiszjako2->trigger();
+        UserTrigger(w.Zapiszjako2);
     }
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("again.prg"))), original);
     EXPECT_EQ(ProgramPath, dir.filePath(QStringLiteral("again.prg")));
@@ -386,6 +395,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
 
 TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
 {
+    w.show(); // its buttons and menu are pressed
     const QString prg = Program("SET X = 1\r\nEND\r\n");
     BoxAnswers boxes({}, IDOK);
     w.LoadProgram(prg);
@@ -395,7 +405,7 @@ TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
         const QString as = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext));
         {
             DialogAnswers saveAs({as});
-            QTest::mouseClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"), Qt::LeftButton);
+            UserClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"));
         }
         EXPECT_EQ(ReadBytes(as), text); // the program text, nothing else
         EXPECT_TRUE(w.Edit_StatusBarText->text().contains(QStringLiteral("the program's own")));
@@ -418,21 +428,22 @@ TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
 
 TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
 {
+    w.show(); // its buttons and menu are pressed
     const QString kWarning = QStringLiteral("its name is the program's own");
     const QString prg = Program("SET X = 1\r\nEND\r\n");
     BoxAnswers boxes({}, IDOK);
     w.LoadProgram(prg);
-    QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
+    UserClick(Control<QPushButton>(&w, "Btn_Compile"));
     EXPECT_FALSE(w.RichEdit_Console->toPlainText().contains(kWarning));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("robot.kdx"))).isFile());
 
     const QString kdx = dir.filePath(QStringLiteral("src.kdx"));
     {
         DialogAnswers saveAs({kdx});
-        QTest::mouseClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"), Qt::LeftButton);
+        UserClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"));
     }
     const QByteArray text = ReadBytes(kdx);
-    QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
+    UserClick(Control<QPushButton>(&w, "Btn_Compile"));
     EXPECT_EQ(ProgramCompiled, 1);
     EXPECT_EQ(w.RichEdit_Console->toPlainText().count(kWarning), 1);
     EXPECT_EQ(ReadBytes(kdx), text);
@@ -445,8 +456,8 @@ TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
     w.LoadProgram(prg);
     w.show();
     if (w.RichEdit_Console->isVisibleTo(w.Panel_Console))
-        QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
+        UserClick(w.Btn_ConsoleHide);
+    UserClick(Control<QPushButton>(&w, "Btn_Compile"));
     EXPECT_TRUE(w.RichEdit_Console->isVisibleTo(w.Panel_Console)); // shown again by the compile
     QStringList expected = QString::fromUtf8(ReadBytes(kGolden + QStringLiteral("/errors.console")))
                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -541,6 +552,7 @@ TEST_F(EditorWindow, FirstStartSizeFitsTheScreenAndIsStoredUnchanged)
 
 TEST_F(EditorWindow, StatusLineConsoleAndCommandPanel)
 {
+    w.show(); // its buttons and menu are pressed
     w.ShowStatus(QStringLiteral("hello"), Qt::yellow, 2);
     w.MainTimerTimer();
     w.MainTimerTimer();
@@ -554,31 +566,31 @@ TEST_F(EditorWindow, StatusLineConsoleAndCommandPanel)
 
     // Console: hidden at 50 pixels, shown again at 160 at least.
     if (!w.RichEdit_Console->isVisibleTo(w.Panel_Console))
-        QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
-    QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
+        UserClick(w.Btn_ConsoleHide);
+    UserClick(w.Btn_ConsoleHide);
     EXPECT_EQ(w.Panel_Console->minimumHeight(), 50);
     EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_31")));
     EXPECT_FALSE(w.Splitter_Console->isEnabled());
-    QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
+    UserClick(w.Btn_ConsoleHide);
     EXPECT_GE(w.Panel_Console->minimumHeight(), 160);
     EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_30")));
 
     // The panel slides in 14 steps and reverses mid-way.
     w.SliderTimer.stop();
-    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
+    UserClick(w.Btn_PanelCommandsHide);
     for (int i = 0; i < 5; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->width() > 0 ? w.Panel_Commands->minimumWidth() : 0, 200);
-    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
+    UserClick(w.Btn_PanelCommandsHide);
     for (int i = 0; i < 5; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
     EXPECT_FALSE(w.SliderTimer.isActive());
-    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
+    UserClick(w.Btn_PanelCommandsHide);
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 20);
-    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
+    UserClick(w.Btn_PanelCommandsHide);
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
@@ -669,6 +681,7 @@ TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
 // The editor's buttons and menu items that open another studio window.
 TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
 {
+    w.show(); // its buttons and menu are pressed
     struct Case {
         const char* control; // a button or a menu item of the editor
         const char* window;
@@ -690,9 +703,9 @@ TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
         ASSERT_NE(window, nullptr);
         window->hide();
         if (auto* button = w.findChild<QPushButton*>(QLatin1String(c.control)))
-            button->click();
+            UserClick(button);
         else if (auto* action = w.findChild<QAction*>(QLatin1String(c.control)))
-            action->trigger();
+            UserTrigger(action);
         else
             ADD_FAILURE() << "no such control";
         EXPECT_TRUE(window->isVisible());
@@ -702,6 +715,7 @@ TEST_F(EditorWindow, ButtonsAndItemsOpenTheirStudioWindows)
 
 TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
 {
+    w.show(); // its buttons and menu are pressed
     // A real box (no test answers): it is read and closed by its OK button once it is open.
     const MessageBoxHook previous = SetMessageBoxHook(nullptr);
     QString accessibleName, name, title;
@@ -721,7 +735,7 @@ TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
     closer.start();
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("missing/folder/x.prg"))});
-        w.Zapiszjako2->trigger();
+        UserTrigger(w.Zapiszjako2);
     }
     closer.stop();
     SetMessageBoxHook(previous);

@@ -1,4 +1,5 @@
 #include "tests/editor/wizards/aids_env.h"
+#include "tests/support/controls.h"
 
 #include "common/win1250.h"
 #include "editor/wizards/inserthelp.h"
@@ -213,7 +214,8 @@ TEST(Wizards, WaitPosAllDrivesLocksTheDriveButtons)
     EXPECT_EQ(w.GroupBox1->title(), "Czekaj na");
     for (QRadioButton* rb : {w.Rb_M1, w.Rb_M2, w.Rb_M3, w.Rb_M4})
         EXPECT_FALSE(rb->isEnabled());
-    QTest::mouseClick(w.Cb_All, Qt::LeftButton);
+    w.show();
+    UserClick(w.Cb_All);
     EXPECT_FALSE(w.Cb_All->isChecked());
     for (QRadioButton* rb : {w.Rb_M1, w.Rb_M2, w.Rb_M3, w.Rb_M4})
         EXPECT_TRUE(rb->isEnabled());

@@ -387,7 +387,7 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     ChooseNode(28);
     Type(1, L("-2.25"));
     EXPECT_EQ(Cell(1), L("-2.25"));
-    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveParamToDevice"), Qt::LeftButton);
+    UserClick(Control<QPushButton>(FMain, "Btn_SaveParamToDevice"));
     ASSERT_EQ(SentWith(0xB2).size(), 1u);
     EXPECT_EQ(Studio->Device.AnalogParams[1][0].Value, L("-2.25"));
     EXPECT_EQ(Studio->Device.AnalogSettings[1].LoVal, -2.25f);
@@ -396,7 +396,7 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     sent.clear();
     Studio->Device.CommSettings[1].Baud = 1200;
     SettingsToParams(Studio->Device);
-    EXPECT_THROW(Control<QAction>(FMain, "SaveSettings")->trigger(), EParamRangeError);
+    EXPECT_THROW(UserTrigger(Control<QAction>(FMain, "SaveSettings")), EParamRangeError);
     EXPECT_TRUE(SentWith(0xB2).empty());
 }
 
@@ -423,6 +423,7 @@ TEST_P(ConfigPage, FactoryRestoreAsksFirst)
 
 TEST_P(ConfigPage, ProgramStartWriteNeverSendsAMissingItem)
 {
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(1);
     Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(2);
     Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(7);
@@ -435,7 +436,7 @@ TEST_P(ConfigPage, ProgramStartWriteNeverSendsAMissingItem)
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(-1);
     Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(-1);
     Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(-1);
-    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"), Qt::LeftButton);
+    UserClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"));
     b6 = SentWith(0xB6);
     ASSERT_EQ(b6.size(), 2u);
     EXPECT_EQ(b6[1].payload.left(4), QByteArray("\xB6\x00\x00\x00", 4));
@@ -519,6 +520,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
 {
     TFAxisConfig* c = FAxisConfig;
     ResetConfigurator();
+    c->show();
     EXPECT_EQ(c->Cb_HomeMode->count(), 5);
     EXPECT_EQ(c->Cb_InputR->count(), 21);
     EXPECT_EQ(c->Edit_CotrolPosMode->itemText(2), "ENCFOLLOW");
@@ -546,12 +548,12 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     // Stepper 1/64, 200 steps, 5 units per revolution.
     c->ComboBox_StepDiv->setCurrentIndex(10);
     c->Edit_RevCoef->setText("5");
-    c->Btn_CalcGear->click();
+    UserClick(c->Btn_CalcGear);
     EXPECT_EQ(c->PulsesPerRevolution, 12800);
     EXPECT_EQ(c->Edit_Gear->text(), "2560");
 
     // Rotary motion, first unit button: "obr."; the hidden "m" button stays checked as it was.
-    c->RG_MotionType->Item(1)->click();
+    UserClick(c->RG_MotionType->Item(1));
     EXPECT_TRUE(c->RB_UnitM->isHidden());
     EXPECT_EQ(c->RB_UnitMM_Obr->text(), "rev.");
     c->RB_UnitMM_Obr->click();
@@ -565,7 +567,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     EXPECT_FALSE(c->Edit_ServoResol->isHidden());
     EXPECT_EQ(c->Label_StepDiv_ServoResol->text(), "Pulses/rev.");
     c->Edit_RevCoef->setText(L("0.0005"));
-    c->Btn_CalcGear->click();
+    UserClick(c->Btn_CalcGear);
     EXPECT_EQ(c->Edit_RevCoef->text(), L("0.001"));
     EXPECT_EQ(WidgetColor(c->Edit_RevCoef), ColorFromBGR(clOrange));
     EXPECT_EQ(c->Edit_Gear->text(), "10000000");
@@ -575,7 +577,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     ChooseNode(3);
     const QStringList before = Values(2);
     c->show();
-    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
+    UserClick(c->Btn_OK);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(Values(2), before);
     EXPECT_EQ(WidgetColor(c->Edit_Gear), kRed);
@@ -585,7 +587,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     // An empty servo resolution: red, nothing computed or stored.
     c->Edit_RevCoef->setText("2");
     c->Edit_ServoResol->setText("");
-    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
+    UserClick(c->Btn_OK);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(WidgetColor(c->Edit_ServoResol), kRed);
     EXPECT_EQ(Values(2), before);
@@ -603,7 +605,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     c->Cb_LimiitPosL->setChecked(true);
     c->Cb_LimiitPosR->setChecked(true);
     c->Cb_StopWhenBlocked->setChecked(true);
-    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
+    UserClick(c->Btn_OK);
     EXPECT_FALSE(c->isVisible());
     EXPECT_EQ(Values(2), QStringList({"st", "2000", "4000", "1600", "-5", "HOME3", "KL+KR", "ENC1B", "OFF", "ENCODER",
                                       "ERRMODE 0", "12345678901"}));
@@ -616,13 +618,13 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     c->ComboBox_MotorResol->setCurrentIndex(0);
     c->show();
     boxes.clear();
-    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
+    UserClick(c->Btn_OK);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(WidgetColor(c->ComboBox_StepDiv), kRed);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Motor pulses per revolution (MOTRES) out of range 0 - 65535.");
     EXPECT_EQ(Studio->Device.AxisParams[2][2].Value, "4000");
-    QTest::mouseClick(c->Btn_Anuluj, Qt::LeftButton);
+    UserClick(c->Btn_Anuluj);
     EXPECT_FALSE(c->isVisible());
     ResetConfigurator();
 }
@@ -633,7 +635,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     ChooseNode(3);
     Type(12, QStringLiteral("8"));
     // Closed with OK: the grid shows the drive's new values.
-    QTimer::singleShot(0, FAxisConfig, [] { QTest::mouseClick(FAxisConfig->Btn_OK, Qt::LeftButton); });
+    QTimer::singleShot(0, FAxisConfig, [] { UserClick(FAxisConfig->Btn_OK); });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_FALSE(FAxisConfig->isVisible());
     EXPECT_EQ(Cell(2), "3200");
@@ -642,7 +644,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     EXPECT_EQ(Values(2)[0], "imp");
     // Cancelled: the table as it was, the typed value kept.
     Type(12, QStringLiteral("8"));
-    QTimer::singleShot(0, FAxisConfig, [] { QTest::mouseClick(FAxisConfig->Btn_Anuluj, Qt::LeftButton); });
+    QTimer::singleShot(0, FAxisConfig, [] { UserClick(FAxisConfig->Btn_Anuluj); });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(12), "8");
     EXPECT_EQ(Studio->Device.AxisParams[2][11].Value, "8");

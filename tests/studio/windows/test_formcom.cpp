@@ -95,9 +95,11 @@ protected:
         FormCom->comUSBHID->setChecked(true);
         FormCom->ChangeComType();
         Studio->Link.ReceiveObserver = std::ref(watcher);
+        FormCom->show(); // the dialog whose controls are used
     }
     void TearDown() override
     {
+        FormCom->hide();
         // Nothing of a test is left waiting or polling for the next one.
         Studio->Link.TimerReadData.stop();
         Studio->Link.TimerTimeout.stop();
@@ -235,9 +237,10 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
         return codes;
     }();
 
-    // Online, "Search" does nothing (the state may be an acknowledgement wait by now: the
-    // first device information starts the settings read).
+    // Online, "Search" is off and does nothing (the state may be an acknowledgement wait by
+    // now: the first device information starts the settings read).
     const int state = Studio->Link.SearchState;
+    EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
     QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
     EXPECT_EQ(Studio->Link.SearchState, state);
     EXPECT_TRUE(Studio->Link.Serial()->IsOpen());
@@ -248,7 +251,7 @@ TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
 {
     // No port opens here: the search walks the dialog's hundred ports and ends "Not found".
     ChooseSerial(0, "38400");
-    QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
+    UserClick(FormCom->Btn_ComSearch);
     Studio->Link.TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());

@@ -66,10 +66,11 @@ protected:
         SetPositions(0, 0);
         v->TimerDrawTimer();
         v->TimerDrawTimer();
-        v->Btn_Clear->click();
+        v->Btn_Clear->click(); // the view is hidden here
     }
     void TearDown() override
     {
+        v->hide();
         SetPositions(0, 0);
         v->TimerDraw.start();
     }
@@ -128,9 +129,10 @@ TEST_F(XYView, TraceStatusCursorAndMarker)
     EXPECT_EQ(v->StatusText(2), "");
 
     // The marker: a red dot, with the coordinates in blue when asked.
-    v->Btn_Clear->click();
+    v->show();
+    UserClick(v->Btn_Clear);
     v->CB_ShowCoord->setChecked(true);
-    v->BitBtn2->click();
+    UserClick(v->BitBtn2);
     EXPECT_EQ(Pixel(351, 200), QColor(Qt::red));
     EXPECT_EQ(Pixel(355, 200), QColor(Qt::red));
     EXPECT_EQ(Pixel(351, 196), QColor(Qt::red));
@@ -140,8 +142,8 @@ TEST_F(XYView, TraceStatusCursorAndMarker)
             blue += Pixel(x, y).blue() > 150 && Pixel(x, y).red() < 120;
     EXPECT_GT(blue, 10);
     v->CB_ShowCoord->setChecked(false);
-    v->Btn_Clear->click();
-    v->BitBtn2->click();
+    UserClick(v->Btn_Clear);
+    UserClick(v->BitBtn2);
     for (int y = 208; y < 220; ++y)
         for (int x = 360; x < 430; ++x)
             ASSERT_NE(Pixel(x, y), QColor(Qt::blue));
@@ -290,7 +292,7 @@ TEST(SettingsWindow, DecimalPointRoundTrip)
     FSettings->show();
     EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 2); // no file: 2
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
-    QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
+    UserClick(FSettings->BtnOK);
     EXPECT_FALSE(FSettings->isVisible());
     EXPECT_EQ(FMain->DecimalPoint(), 4);
     EXPECT_EQ(StoredDecimalPoint(), 4);
@@ -298,23 +300,23 @@ TEST(SettingsWindow, DecimalPointRoundTrip)
     // Cancel changes nothing; the next opening shows the stored value.
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(1);
-    QTest::mouseClick(FSettings->BtnCancel, Qt::LeftButton);
+    UserClick(FSettings->BtnCancel);
     EXPECT_EQ(FMain->DecimalPoint(), 4);
     EXPECT_EQ(StoredDecimalPoint(), 4);
     FSettings->show();
     EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 4);
-    QTest::mouseClick(FSettings->BtnCancel, Qt::LeftButton);
+    UserClick(FSettings->BtnCancel);
 
     // A stored value outside the list shows the nearest one; OK never stores -1.
     for (const auto& [stored, shown] : std::vector<std::pair<const char*, int>>{{"9", 4}, {"-3", 0}, {"x", 2}}) {
         WriteDecimalPoint(QLatin1String(stored));
         FSettings->show();
         EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), shown) << stored;
-        QTest::mouseClick(FSettings->BtnCancel, Qt::LeftButton);
+        UserClick(FSettings->BtnCancel);
     }
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(-1);
-    QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
+    UserClick(FSettings->BtnOK);
     EXPECT_EQ(StoredDecimalPoint(), 0);
     EXPECT_EQ(FMain->DecimalPoint(), 0);
 
@@ -359,7 +361,7 @@ TEST(AboutBox, FiveLinesAndTheLink)
         EXPECT_EQ(FInfo->Info->toPlainText(), want.join('\n'));
         // Opened over the main window.
         EXPECT_LE((FInfo->frameGeometry().center() - FMain->frameGeometry().center()).manhattanLength(), 10);
-        QTest::mouseClick(FInfo->BitBtn1, Qt::LeftButton);
+        UserClick(FInfo->BitBtn1);
         EXPECT_FALSE(FInfo->isVisible());
     }
     FMain->move(home);
