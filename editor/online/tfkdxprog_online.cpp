@@ -1,14 +1,12 @@
-// The online side of the program editor: program control, the executing line, the watch
-// list, the popup menu of the text and the help pages.
-#include "editor/windows/tfkdxprog.h"
+// The online side of the program editor: program control, the executing line and the watch
+// list, on the editor window's controls.
+#include "editor/online/tfkdxprog_online.h"
 
 #include "common/userlocale.h"
-#include "common/win1250.h"
-#include "editor/wizards/inserthelp.h"
 #include "editor/wizards/modal.h"
 #include "editor/online/programonline.h"
-#include "editor/windows/reftexts.h"
 #include "editor/windows/tfgetval.h"
+#include "editor/windows/tfkdxprog.h"
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
@@ -29,19 +27,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
 
-namespace {
-InsertHelp& Generators()
-{
-    static InsertHelp generators;
-    return generators;
-}
+TKdxProgOnline* KdxProgOnline = nullptr;
 
+namespace {
 void SetTextIfChanged(QLineEdit* edit, const QString& text)
 {
     if (edit->text() != text)
@@ -64,35 +59,67 @@ void SetColorIfChanged(QWidget* w, uint32_t bgr)
 bool IsNeutral(const WatchEntry& e) { return e.Kind == WatchEntry::kUserVariable && e.Index == kNeutralWatchIndex; }
 } // namespace
 
-// ---------------------------------------------------------------- window openers
+TKdxProgOnline::TKdxProgOnline(TFKdxProg& editor)
+    : editor_(editor)
+    , Btn_Prog_Start(editor.Btn_Prog_Start)
+    , Btn_Prog_Stop(editor.Btn_Prog_Stop)
+    , Btn_Prog_Pause(editor.Btn_Prog_Pause)
+    , ProgStepBack(editor.ProgStepBack)
+    , ProgStepFoward(editor.ProgStepFoward)
+    , MainMenu_Start(editor.MainMenu_Start)
+    , MainMenu_Stop(editor.MainMenu_Stop)
+    , MainMenu_Pause(editor.MainMenu_Pause)
+    , MainMenu_Back(editor.MainMenu_Back)
+    , MainMenu_FF(editor.MainMenu_FF)
+    , ComboBox_ProgBank(editor.ComboBox_ProgBank)
+    , ComboBox_PosBank(editor.ComboBox_PosBank)
+    , Disp_ProgramStatus(editor.Disp_ProgramStatus)
+    , Edit_ProgCnt(editor.Edit_ProgCnt)
+    , EditDebugVal(editor.EditDebugVal)
+    , Edit_StatusBarCom(editor.Edit_StatusBarCom)
+    , ListBox_Regs(editor.ListBox_Regs)
+    , ListBox_Var(editor.ListBox_Var)
+    , GridUserDebug(editor.GridUserDebug)
+    , UpDown_DebugDecp(editor.UpDown_DebugDecp)
+{
+    connect(Btn_Prog_Start, &QPushButton::clicked, this, &TKdxProgOnline::Btn_Prog_StartClick);
+    connect(Btn_Prog_Stop, &QPushButton::clicked, this, &TKdxProgOnline::Btn_Prog_StopClick);
+    connect(Btn_Prog_Pause, &QPushButton::clicked, this, &TKdxProgOnline::Btn_Prog_PauseClick);
+    connect(ProgStepBack, &QPushButton::clicked, this, &TKdxProgOnline::ProgStepBackClick);
+    connect(ProgStepFoward, &QPushButton::clicked, this, &TKdxProgOnline::ProgStepFowardClick);
+    connect(MainMenu_Start, &QAction::triggered, this, [this] { MainMenu_StartClick(); });
+    connect(MainMenu_Stop, &QAction::triggered, this, [this] { MainMenu_StopClick(); });
+    connect(MainMenu_Pause, &QAction::triggered, this, [this] { MainMenu_PauseClick(); });
+    connect(MainMenu_Back, &QAction::triggered, this, [this] { MainMenu_BackClick(); });
+    connect(MainMenu_FF, &QAction::triggered, this, [this] { MainMenu_FFClick(); });
+    connect(editor.LineBreakpointSet, &QAction::triggered, this, [this] { LineBreakpointSetClick(); });
+    connect(editor.LineBreakpointReset, &QAction::triggered, this, [this] { LineBreakpointResetClick(); });
 
-void TFKdxProg::Btn_PosPanelClick()
-{
-    if (host_)
-        host_->ShowStudioWindow("FPosPanel");
-}
-void TFKdxProg::Btn_PreviewPanelClick()
-{
-    if (host_)
-        host_->ShowStudioWindow("FPreview");
-}
-void TFKdxProg::Btn_VisualisationClick()
-{
-    if (host_)
-        host_->ShowStudioWindow("FVisualisation");
-}
-void TFKdxProg::Action_ManualControllExecute()
-{
-    if (host_)
-        host_->ShowStudioWindow("FJog");
-}
-void TFKdxProg::Pomoc1Click()
-{
-    if (host_)
-        host_->ShowStudioWindow("FKdxHelp");
+    connect(editor.Dbg_Del, &QAction::triggered, this, &TKdxProgOnline::Dbg_DelClick);
+    connect(editor.Dbg_DelAll, &QAction::triggered, this, &TKdxProgOnline::Dbg_DelAllClick);
+    connect(editor.MenuItem1, &QAction::triggered, this, &TKdxProgOnline::Dbg_AddClick);
+    QMenu* debugMenu = editor.PopupMenu_Debug;
+    QMenu* debugAddMenu = editor.PopupMenu_DebugAdd;
+    GridUserDebug->setContextMenuPolicy(Qt::CustomContextMenu);
+    GridUserDebug->viewport()->installEventFilter(this);
+    connect(GridUserDebug, &QWidget::customContextMenuRequested, this,
+            [this, debugMenu](const QPoint& p) { debugMenu->popup(GridUserDebug->viewport()->mapToGlobal(p)); });
+    for (QListWidget* l : {ListBox_Regs, ListBox_Var}) {
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(l, &QWidget::customContextMenuRequested, this,
+                [debugAddMenu, l](const QPoint& p) { debugAddMenu->popup(l->viewport()->mapToGlobal(p)); });
+        l->viewport()->installEventFilter(this);
+    }
+    editor.SetOnline(this);
 }
 
-bool TFKdxProg::eventFilter(QObject* watched, QEvent* event)
+TKdxProgOnline::~TKdxProgOnline() { editor_.SetOnline(nullptr); }
+
+TKdxEditView& TKdxProgOnline::View() const { return editor_.View(); }
+CEditDocument& TKdxProgOnline::EditDocument() const { return editor_.EditDocument(); }
+TsiLang& TKdxProgOnline::Lang() const { return editor_.Lang(); }
+
+bool TKdxProgOnline::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
@@ -105,43 +132,28 @@ bool TFKdxProg::eventFilter(QObject* watched, QEvent* event)
                 GridUserDebugMouseDown(m);
         }
     }
-    return TForm<QDialog>::eventFilter(watched, event);
-}
-
-int TFKdxProg::InstrLine(int instruction) const
-{
-    if (instruction < 0 || instruction >= kMaxRecords)
-        return -1;
-    const int line = InstrToLine[size_t(instruction)];
-    return line >= 0 && line < EditDocument().LineCount() ? line : -1;
-}
-
-int TFKdxProg::LineInstr(int line) const
-{
-    if (line < 0 || line >= kMaxSourceLines || line >= EditDocument().LineCount())
-        return -1;
-    return LineToInstr[size_t(line)];
+    return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- program control
 
-void TFKdxProg::Btn_Prog_StartClick()
+void TKdxProgOnline::Btn_Prog_StartClick()
 {
     if (host_ && host_->ProgramStartMode() == 2) {
         AppMessageBox(Lang().GetText(QStringLiteral("IDS_57")), Lang().GetText(QStringLiteral("IDS_58")),
-                      MB_OK | MB_ICONINFORMATION, this);
+                      MB_OK | MB_ICONINFORMATION, &editor_);
         return;
     }
     Studio->Send(
         ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex())));
 }
 
-void TFKdxProg::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
-void TFKdxProg::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
-void TFKdxProg::ProgStepFowardClick() { Studio->Send(ReqStepNext()); }
-void TFKdxProg::ProgStepBackClick() { Studio->Send(ReqStepBack()); }
+void TKdxProgOnline::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
+void TKdxProgOnline::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
+void TKdxProgOnline::ProgStepFowardClick() { Studio->Send(ReqStepNext()); }
+void TKdxProgOnline::ProgStepBackClick() { Studio->Send(ReqStepBack()); }
 
-void TFKdxProg::SetDebugState(uint8_t state)
+void TKdxProgOnline::SetDebugState(uint8_t state)
 {
     if (state == ShownDebugState)
         return;
@@ -165,7 +177,7 @@ void TFKdxProg::SetDebugState(uint8_t state)
 }
 
 // The online part of the 40 ms tick: it touches the editor only where something changed.
-void TFKdxProg::MainTimerOnline()
+void TKdxProgOnline::MainTimerOnline()
 {
     auto text = [this](const char* key) { return Lang().GetText(QLatin1String(key)); };
     const bool connected = Studio && Studio->Connected();
@@ -207,7 +219,7 @@ void TFKdxProg::MainTimerOnline()
 
 // ---------------------------------------------------------------- watch list
 
-void TFKdxProg::Dbg_AddClick()
+void TKdxProgOnline::Dbg_AddClick()
 {
     QListWidget* list = DebugAddList ? DebugAddList : ListBox_Regs;
     const QListWidgetItem* item = list->currentItem();
@@ -238,14 +250,14 @@ void TFKdxProg::Dbg_AddClick()
     BuildWatchList();
 }
 
-void TFKdxProg::Dbg_DelClick()
+void TKdxProgOnline::Dbg_DelClick()
 {
     if (positionPanel_)
         positionPanel_->DeleteGridRow(GridUserDebug, GridUserDebug->currentRow() + 1, false);
     BuildWatchList();
 }
 
-void TFKdxProg::Dbg_DelAllClick()
+void TKdxProgOnline::Dbg_DelAllClick()
 {
     // The list keeps its slots until the next add, delete or compile.
     GridUserDebug->SetRowCount(2);
@@ -264,26 +276,26 @@ void SelectItemAt(QListWidget* list, QMouseEvent* e)
 }
 } // namespace
 
-void TFKdxProg::ListBox_RegsMouseDown(QMouseEvent* e)
+void TKdxProgOnline::ListBox_RegsMouseDown(QMouseEvent* e)
 {
     DebugAddList = ListBox_Regs;
     SelectItemAt(ListBox_Regs, e);
 }
 
-void TFKdxProg::ListBox_VarMouseDown(QMouseEvent* e)
+void TKdxProgOnline::ListBox_VarMouseDown(QMouseEvent* e)
 {
     DebugAddList = ListBox_Var;
     SelectItemAt(ListBox_Var, e);
 }
 
-void TFKdxProg::GridUserDebugMouseDown(QMouseEvent* e)
+void TKdxProgOnline::GridUserDebugMouseDown(QMouseEvent* e)
 {
     const int row = GridUserDebug->rowAt(e->position().toPoint().y());
     if (row >= 0)
         GridUserDebug->setCurrentCell(row, std::max(0, GridUserDebug->columnAt(e->position().toPoint().x())));
 }
 
-void TFKdxProg::BuildWatchList()
+void TKdxProgOnline::BuildWatchList()
 {
     const int rows = std::min(GridUserDebug->RowCount() - 1, kWatchEntries);
     auto find = [](const std::string& n) { return FindVariable(n); };
@@ -291,7 +303,7 @@ void TFKdxProg::BuildWatchList()
         Studio->Device.WatchList[r - 1] = WatchSlotForName(GridUserDebug->Cell(0, r), find);
 }
 
-void TFKdxProg::ShowWatchValues()
+void TKdxProgOnline::ShowWatchValues()
 {
     const int rows = std::min(GridUserDebug->RowCount() - 1, kWatchEntries);
     const QChar separator = UserDecimalPoint();
@@ -307,110 +319,26 @@ void TFKdxProg::ShowWatchValues()
     }
 }
 
-// ---------------------------------------------------------------- popup menu of the text
+// ---------------------------------------------------------------- breakpoint
 
-void TFKdxProg::MenuHelpClick(QAction* item)
+void TKdxProgOnline::LineBreakpointSetClick()
 {
-    const QString name = item->objectName();
     const int line = EditDocument().CaretLine();
-
-    if (name == QLatin1String("LineBreakpointSet")) {
-        int target = 0, instruction = 0;
-        if (!BreakpointTarget(line, InstrToLine.data(), ProgramImage.Count, &target, &instruction)) {
-            ShowStatus(Lang().GetText(QStringLiteral("IDS_900")), ColorFromBGR(clError), 75);
-            return;
-        }
-        View().ClearBreakMarks();
-        View().SetBreakMarkStyle(ICompileConsole::MarkPause);
-        View().AddBreakMark(target);
-        BreakpointLine = target;
-        Studio->Send(ReqBreakpoint(uint32_t(instruction)));
+    int target = 0, instruction = 0;
+    if (!BreakpointTarget(line, InstrToLine.data(), ProgramImage.Count, &target, &instruction)) {
+        editor_.ShowStatus(Lang().GetText(QStringLiteral("IDS_900")), ColorFromBGR(clError), 75);
         return;
     }
-    if (name == QLatin1String("LineBreakpointReset")) {
-        Studio->Send(ReqClearBreakpoint());
-        BreakpointLine = -1;
-        View().ClearBreakMarks();
-        return;
-    }
-
-    // Line commands and generators change the text also while it is read-only (a program
-    // runs). What they change is a change like any other: the text is modified and no
-    // longer compiled, so that it is not lost without a question.
-    const bool readOnly = View().isReadOnly();
-    View().setReadOnly(false);
-    if (name == QLatin1String("LineCUT")) {
-        if (line < EditDocument().LineCount()) {
-            LineClipboard = EditDocument().Line(line);
-            EditDocument().DeleteLine(line);
-        }
-    } else if (name == QLatin1String("LineCOPY")) {
-        if (line < EditDocument().LineCount())
-            LineClipboard = EditDocument().Line(line);
-    } else if (name == QLatin1String("LinePASTE")) {
-        EditDocument().InsertLine(line, Win1250ToQString(LineClipboard));
-    } else {
-        Generators().Run(name, EditDocument(), line);
-    }
-    View().setReadOnly(readOnly);
+    View().ClearBreakMarks();
+    View().SetBreakMarkStyle(ICompileConsole::MarkPause);
+    View().AddBreakMark(target);
+    editor_.BreakpointLine = target;
+    Studio->Send(ReqBreakpoint(uint32_t(instruction)));
 }
 
-// ---------------------------------------------------------------- help pages
-
-void TFKdxProg::PageControl_HelpChange()
+void TKdxProgOnline::LineBreakpointResetClick()
 {
-    Memo_CmdInfo->clear();
-    QWidget* page = PageControl_Help->currentWidget();
-    bool watch = false;
-    if (page == TabSheet_Var) {
-        watch = true;
-        ListBox_Var->clear();
-        for (int i = 0; i < VariableCount && i < kMaxVariables; ++i)
-            ListBox_Var->addItem(Win1250ToQString(VariableTable[size_t(i)].Name));
-    } else if (page == TabSheet_Regs) {
-        watch = Studio->Device.DevStatus.ProgramState() != 0;
-    } else if (page == TabSheet_Labels) {
-        int lastLabelLine = 0;
-        ScanLabels(EditDocument(), &lastLabelLine);
-        ListBox_Labels->clear();
-        for (int i = 0; i < LabelCount && i < kMaxLabels; ++i)
-            ListBox_Labels->addItem(Win1250ToQString(LabelTable[size_t(i)].Name));
-    }
-    GroupBox_DebugVal->setVisible(watch);
-    Memo_CmdInfo->setVisible(!watch);
-}
-
-void TFKdxProg::ListBox_CmdClick()
-{
-    if (const QListWidgetItem* item = ListBox_Cmd->currentItem())
-        Memo_CmdInfo->setPlainText(GetCommandHelp(item->text()));
-}
-
-void TFKdxProg::ListBox_RegsClick()
-{
-    if (const QListWidgetItem* item = ListBox_Regs->currentItem())
-        Memo_CmdInfo->setPlainText(GetRegisterHelp(item->text()));
-}
-
-void TFKdxProg::ListBox_LabelsClick()
-{
-    const QListWidgetItem* item = ListBox_Labels->currentItem();
-    if (!item)
-        return;
-    const std::string name = QStringToWin1250(item->text());
-    int target = -1;
-    for (int i = 0; i < LabelCount && i < kMaxLabels; ++i) {
-        const sLabel& label = LabelTable[size_t(i)];
-        if (label.Name != name || label.Address < 0 || label.Address >= ProgramImage.Count)
-            continue;
-        const int line = InstrLine(label.Address);
-        if (line >= 0)
-            target = line; // with duplicate names the last one wins
-    }
-    if (target < 0)
-        return;
-    int caretLine = 0, column = 0;
-    View().getCursorPosition(&caretLine, &column);
-    View().setCursorPosition(target, 0);
-    View().ensureLineVisible(target);
+    Studio->Send(ReqClearBreakpoint());
+    editor_.BreakpointLine = -1;
+    View().ClearBreakMarks();
 }

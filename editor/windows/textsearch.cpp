@@ -4,8 +4,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-TSearchOptions SearchOptions;
-
 void TSearchOptions::ResetForFind()
 {
     SearchTexts.clear();

@@ -5,8 +5,8 @@
 
 class QsciScintilla;
 
-// Options of the find and replace dialogs, kept for the whole run and read by the dialog
-// when it opens.
+// Options of the find and replace dialogs, kept for the whole run (in the editor's state) and
+// read by the dialog when it opens.
 struct TSearchOptions {
     enum : int {
         CaseSensitive = 1,
@@ -28,8 +28,6 @@ struct TSearchOptions {
     // Puts text at the front of a history (once).
     static void Remember(QStringList& history, const QString& text);
 };
-
-extern TSearchOptions SearchOptions;
 
 // Finding and replacing in the text view with the options above, and repeating the last
 // find or replace (F3).

@@ -2,7 +2,9 @@
 
 #include "common/win1250.h"
 #include "editor/core/kdxconfig.h"
+#include "editor/windows/editoronline.h"
 #include "editor/windows/kdxlexer.h"
+#include "editor/wizards/inserthelp.h"
 #include "editor/windows/reftexts.h"
 #include "editor/windows/searchdialog.h"
 #include "language/compiler.h"
@@ -16,6 +18,8 @@
 #include "platform/stringgrid.h"
 #include "platform/styleicon.h"
 #include "platform/timers.h"
+#include "studio/core/studiocore.h"
+#include "studio/device/devstatus.h"
 #include "studio/device/programcheck.h"
 
 #include <QAction>
@@ -47,15 +51,6 @@
 #include <QVBoxLayout>
 
 TFKdxProg* FKdxProg = nullptr;
-
-QString ProgramPath;
-bool ProgramModified = false;
-QString EditorIniPath;
-QString StatusText;
-int32_t StatusTicks = 0;
-bool CommandPanelCollapsed = false;
-int32_t ConsoleSavedHeight = 0;
-std::string LineClipboard;
 
 namespace {
 // The console's text in a fixed-pitch font, set when the console is first shown: setting it
@@ -113,6 +108,12 @@ QGroupBox* Group(QWidget* parent, const char* name)
 }
 
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
+
+InsertHelp& Generators()
+{
+    static InsertHelp generators;
+    return generators;
+}
 
 // The 5-pixel bar above the console: dragging it sizes the console panel.
 class ConsoleSplitter : public QFrame {
@@ -188,36 +189,18 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     root->addWidget(BuildConsole());
     root->addWidget(BuildStatusBar());
 
-    // Popup menus; their items act in the online part.
+    // Popup menus. The breakpoint items and the watch list's menus act in the online part.
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName(QStringLiteral("PopupMenuHelp"));
-    const char* const helpItems[] = {"LineBreakpointSet",
-                                     "LineBreakpointReset",
-                                     nullptr,
-                                     "LineCUT",
-                                     "LineCOPY",
-                                     "LinePASTE",
-                                     nullptr,
-                                     "ENABLE",
-                                     "RAMP",
-                                     "SETVEL",
-                                     "SETPOS",
-                                     "MOVEPTP",
-                                     "MOVELIN",
-                                     "CIRC",
-                                     "HOME",
-                                     "BRAKE",
-                                     "STOP",
-                                     "WAITPOS",
-                                     "ZEROPOS",
-                                     nullptr,
-                                     "DELAY",
-                                     "SETOUT",
-                                     "SETREG",
-                                     "IFIN",
-                                     "IFVAR",
-                                     "LABEL",
-                                     "JUMP"};
+    LineBreakpointSet = PopupMenuHelp->addAction(QString());
+    LineBreakpointSet->setObjectName(QStringLiteral("LineBreakpointSet"));
+    LineBreakpointReset = PopupMenuHelp->addAction(QString());
+    LineBreakpointReset->setObjectName(QStringLiteral("LineBreakpointReset"));
+    PopupMenuHelp->addSeparator();
+    const char* const helpItems[] = {"LineCUT", "LineCOPY", "LinePASTE", nullptr,   "ENABLE", "RAMP",
+                                     "SETVEL",  "SETPOS",   "MOVEPTP",   "MOVELIN", "CIRC",   "HOME",
+                                     "BRAKE",   "STOP",     "WAITPOS",   "ZEROPOS", nullptr,  "DELAY",
+                                     "SETOUT",  "SETREG",   "IFIN",      "IFVAR",   "LABEL",  "JUMP"};
     for (const char* name : helpItems) {
         if (!name) {
             PopupMenuHelp->addSeparator();
@@ -233,23 +216,10 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     Dbg_Del->setObjectName(QStringLiteral("Dbg_Del"));
     Dbg_DelAll = PopupMenu_Debug->addAction(QString());
     Dbg_DelAll->setObjectName(QStringLiteral("Dbg_DelAll"));
-    connect(Dbg_Del, &QAction::triggered, this, &TFKdxProg::Dbg_DelClick);
-    connect(Dbg_DelAll, &QAction::triggered, this, &TFKdxProg::Dbg_DelAllClick);
     PopupMenu_DebugAdd = new QMenu(this);
     PopupMenu_DebugAdd->setObjectName(QStringLiteral("PopupMenu_DebugAdd"));
     MenuItem1 = PopupMenu_DebugAdd->addAction(QString());
     MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
-    connect(MenuItem1, &QAction::triggered, this, &TFKdxProg::Dbg_AddClick);
-    GridUserDebug->setContextMenuPolicy(Qt::CustomContextMenu);
-    GridUserDebug->viewport()->installEventFilter(this);
-    connect(GridUserDebug, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu_Debug->popup(GridUserDebug->viewport()->mapToGlobal(p)); });
-    for (QListWidget* l : {ListBox_Regs, ListBox_Var}) {
-        l->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(l, &QWidget::customContextMenuRequested, this,
-                [this, l](const QPoint& p) { PopupMenu_DebugAdd->popup(l->viewport()->mapToGlobal(p)); });
-        l->viewport()->installEventFilter(this);
-    }
 
     MainTimer.setObjectName(QStringLiteral("MainTimer"));
     MainTimer.setInterval(40);
@@ -379,12 +349,14 @@ void TFKdxProg::BuildMenu()
     Szukajnastpne1 = item(
         Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
 
+    // The online part acts on these.
     estowanieprogramu1 = menu("estowanieprogramu1");
-    MainMenu_Start = item(estowanieprogramu1, "MainMenu_Start", [this] { MainMenu_StartClick(); });
-    MainMenu_Stop = item(estowanieprogramu1, "MainMenu_Stop", [this] { MainMenu_StopClick(); });
-    MainMenu_Pause = item(estowanieprogramu1, "MainMenu_Pause", [this] { MainMenu_PauseClick(); });
-    MainMenu_Back = item(estowanieprogramu1, "MainMenu_Back", [this] { MainMenu_BackClick(); });
-    MainMenu_FF = item(estowanieprogramu1, "MainMenu_FF", [this] { MainMenu_FFClick(); });
+    const auto none = [] {};
+    MainMenu_Start = item(estowanieprogramu1, "MainMenu_Start", none);
+    MainMenu_Stop = item(estowanieprogramu1, "MainMenu_Stop", none);
+    MainMenu_Pause = item(estowanieprogramu1, "MainMenu_Pause", none);
+    MainMenu_Back = item(estowanieprogramu1, "MainMenu_Back", none);
+    MainMenu_FF = item(estowanieprogramu1, "MainMenu_FF", none);
 
     Dofatki1 = menu("Dofatki1");
     Action_PositionTable = item(Dofatki1, "Action_PositionTable", [this] { Action_PositionTableExecute(); });
@@ -455,11 +427,6 @@ QWidget* TFKdxProg::BuildTopBar()
     ProgStepFoward->setEnabled(false);
     for (QPushButton* b : {Btn_Prog_Start, Btn_Prog_Stop, Btn_Prog_Pause, ProgStepBack, ProgStepFoward})
         g10->addWidget(b);
-    connect(Btn_Prog_Start, &QPushButton::clicked, this, &TFKdxProg::Btn_Prog_StartClick);
-    connect(Btn_Prog_Stop, &QPushButton::clicked, this, &TFKdxProg::Btn_Prog_StopClick);
-    connect(Btn_Prog_Pause, &QPushButton::clicked, this, &TFKdxProg::Btn_Prog_PauseClick);
-    connect(ProgStepBack, &QPushButton::clicked, this, &TFKdxProg::ProgStepBackClick);
-    connect(ProgStepFoward, &QPushButton::clicked, this, &TFKdxProg::ProgStepFowardClick);
     auto* state = new QGridLayout;
     Disp_ProgramStatus = Label(GroupBox10, "Disp_ProgramStatus");
     Disp_ProgramStatus->setAlignment(Qt::AlignCenter);
@@ -663,8 +630,8 @@ void TFKdxProg::FormCreate()
     SetCaption(QString());
     // The text view shows with the window: it is made then (MakeView).
 
-    EditorIniPath = QDir(ProgramFolder()).filePath(KdxConfigFileName());
-    const TIniFile ini(EditorIniPath);
+    state_.EditorIniPath = QDir(ProgramFolder()).filePath(KdxConfigFileName());
+    const TIniFile ini(state_.EditorIniPath);
     const KdxEditorConfig cfg = ReadKdxEditorConfig(ini);
     // The first-start size (and one stored on a larger screen) is kept inside the screen;
     // the stored size goes back unchanged unless the user resizes the window.
@@ -679,10 +646,10 @@ void TFKdxProg::FormCreate()
     else
         setWindowState(Qt::WindowNoState);
     SetConsoleHeight(cfg.ConsoleHeight);
-    ProgramPath = cfg.LastProgramPath;
+    state_.ProgramPath = cfg.LastProgramPath;
 
     SetPanelWidth(kPanelOpen);
-    CommandPanelCollapsed = false;
+    state_.CommandPanelCollapsed = false;
     Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowLeft));
 
     CreateAliasLists();
@@ -718,10 +685,10 @@ void TFKdxProg::FormShow()
 {
     ending_ = false;
     // Unsaved text stays; only an unchanged text is read again from its file.
-    if (!ProgramModified) {
-        if (!ProgramPath.isEmpty())
-            LoadProgram(ProgramPath);
-        ProgramModified = false;
+    if (!state_.ProgramModified) {
+        if (!state_.ProgramPath.isEmpty())
+            LoadProgram(state_.ProgramPath);
+        state_.ProgramModified = false;
     }
     FillCommandLists(ListBox_Cmd, ListBox_Regs);
     ListBox_Var->clear();
@@ -740,7 +707,7 @@ void TFKdxProg::FormShow()
 
 bool TFKdxProg::AskSaveChanges(bool withCancel)
 {
-    if (!ProgramModified)
+    if (!state_.ProgramModified)
         return true;
     const int answer = AppMessageBox(Lang().GetText(QStringLiteral("IDS_12")), Lang().GetText(QStringLiteral("IDS_13")),
                                      (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONINFORMATION, this);
@@ -777,7 +744,7 @@ int TFKdxProg::PositionBankIndex() const { return ComboBox_PosBank->currentIndex
 
 void TFKdxProg::WriteConfig()
 {
-    TIniFile ini(EditorIniPath);
+    TIniFile ini(state_.EditorIniPath);
     KdxEditorConfig cfg;
     const QSize client = (windowState() & Qt::WindowMaximized) ? size() : normalGeometry().size();
     cfg.WindowWidth = client.isValid() && !client.isEmpty() ? client.width() : width();
@@ -791,7 +758,7 @@ void TFKdxProg::WriteConfig()
     }
     cfg.WindowMaximize = (windowState() & Qt::WindowMinimized) ? 1 : (windowState() & Qt::WindowMaximized) ? 2 : 0;
     cfg.ConsoleHeight = ConsoleHeight();
-    cfg.LastProgramPath = ProgramPath;
+    cfg.LastProgramPath = state_.ProgramPath;
     WriteKdxEditorConfig(ini, cfg);
     ini.UpdateFile(); // a settings file that cannot be written costs only the window's settings
 }
@@ -823,7 +790,7 @@ void TFKdxProg::DocumentChanged()
 {
     if (loading_)
         return;
-    ProgramModified = true;
+    state_.ProgramModified = true;
     ProgramCompiled = 0;
 }
 
@@ -860,7 +827,7 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
     const QString qtFilter =
         bar < 0 ? filter
                 : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
-    const QString dir = QFileInfo(ProgramPath.trimmed()).absolutePath();
+    const QString dir = QFileInfo(state_.ProgramPath.trimmed()).absolutePath();
     const bool save = kind == SaveDialog1 || kind == SaveDialogPos;
     QString name = save ? QFileDialog::getSaveFileName(this, title, dir, qtFilter)
                         : QFileDialog::getOpenFileName(this, title, dir, qtFilter);
@@ -891,8 +858,8 @@ void TFKdxProg::LoadProgram(const QString& path)
     View().SetLines(lines);
     loading_ = false;
     ProgramFormat = format;
-    ProgramPath = path;
-    ProgramModified = false;
+    state_.ProgramPath = path;
+    state_.ProgramModified = false;
 
     // A program saved under a .csv or .cfg name is not its own companion.
     const QString csv = CompanionPath(path, QStringLiteral("csv"));
@@ -929,10 +896,10 @@ bool TFKdxProg::SaveProgram(const QString& path)
         return false;
     }
     ProgramFormat = format;
-    ProgramPath = path;
+    state_.ProgramPath = path;
     SetCaption(QStringLiteral("KDXProg") + QStringLiteral("  Program: ") + ProgramCaptionName(path));
     ShowStatus(Lang().GetText(QStringLiteral("IDS_63")) + path, ButtonFace(), -1);
-    ProgramModified = false;
+    state_.ProgramModified = false;
     bool ok = true;
     // A companion named like the program itself would overwrite the text just written.
     const QString csv = CompanionPath(path, QStringLiteral("csv"));
@@ -965,9 +932,9 @@ void TFKdxProg::Nowyprogram1Click()
     ProgramFormat = ProgramFileFormat{};
     // The new text belongs to no file yet: Save asks for a name instead of writing it over
     // the previous program and its companions.
-    ProgramPath.clear();
+    state_.ProgramPath.clear();
     SetCaption(QString());
-    ProgramModified = false;
+    state_.ProgramModified = false;
 }
 
 void TFKdxProg::Btn_ProgramOpenClick()
@@ -981,8 +948,8 @@ void TFKdxProg::Btn_ProgramOpenClick()
 
 bool TFKdxProg::actSaveProgramExecute()
 {
-    if (!ProgramPath.isEmpty() && QFileInfo(ProgramPath).isFile())
-        return SaveProgram(ProgramPath);
+    if (!state_.ProgramPath.isEmpty() && QFileInfo(state_.ProgramPath).isFile())
+        return SaveProgram(state_.ProgramPath);
     const QString name = FileDialog(SaveDialog1);
     if (name.isEmpty())
         return false;
@@ -1024,15 +991,16 @@ void TFKdxProg::Btn_CompileClick()
     CompileOptions options;
     options.Console = this;
     options.BreakpointLine = BreakpointLine;
-    options.KdxPath = CompiledFilePath(ProgramPath);
+    options.KdxPath = CompiledFilePath(state_.ProgramPath);
     const CompileResult result = CompileProgram(EditDocument(), true, options);
     // A saved program named *.kdx gets no compiled file: it would replace the program text.
-    if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(ProgramPath).isFile())
+    if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(state_.ProgramPath).isFile())
         AppendLine(
             QStringLiteral("WARNING: The compiled program file was not written: its name is the program's own."));
     if (!RichEdit_Console->isVisibleTo(Panel_Console))
         Btn_ConsoleHideClick();
-    BuildWatchList();
+    if (online_)
+        online_->BuildWatchList();
     PageControl_HelpChange();
 }
 
@@ -1073,7 +1041,7 @@ void TFKdxProg::LMDEditView1KeyDown(QKeyEvent*)
 {
     if (View().isReadOnly())
         return;
-    ProgramModified = true;
+    state_.ProgramModified = true;
     ProgramCompiled = 0;
 }
 
@@ -1099,37 +1067,37 @@ CTextSearch::PromptFn ReplacePrompt(TFKdxProg* w)
 
 void TFKdxProg::actSearchExecute()
 {
-    SearchOptions.ResetForFind();
+    state_.SearchOptions.ResetForFind();
     TSearchDialog::Request r;
     r.title = Lang().GetText(QStringLiteral("IDS_53"));
     r.language = Lang().ActiveLanguage();
-    r.options = &SearchOptions;
+    r.options = &state_.SearchOptions;
     if (TSearchDialog::Run(r, this) != TSearchDialog::FindAction)
         return;
-    if (!Search().Find(r.text, SearchOptions))
+    if (!Search().Find(r.text, state_.SearchOptions))
         ShowTextNotFound();
 }
 
 void TFKdxProg::actReplaceExecute()
 {
-    SearchOptions.InSelection = View().hasSelectedText() ? 1 : 0;
+    state_.SearchOptions.InSelection = View().hasSelectedText() ? 1 : 0;
     TSearchDialog::Request r;
     r.replace = true;
     r.title = Lang().GetText(QStringLiteral("IDS_54"));
     r.language = Lang().ActiveLanguage();
-    r.options = &SearchOptions;
+    r.options = &state_.SearchOptions;
     const TSearchDialog::Action action = TSearchDialog::Run(r, this);
     if (action != TSearchDialog::ReplaceAction && action != TSearchDialog::ReplaceAllAction)
         return;
     const bool all = action == TSearchDialog::ReplaceAllAction;
-    if (!Search().Replace(r.text, r.with, SearchOptions, all, ReplacePrompt(this))) {
+    if (!Search().Replace(r.text, r.with, state_.SearchOptions, all, ReplacePrompt(this))) {
         ShowTextNotFound();
         return;
     }
-    if (SearchOptions.ReplaceAll && SearchOptions.Replacements > 0)
+    if (state_.SearchOptions.ReplaceAll && state_.SearchOptions.Replacements > 0)
         AppMessageBox(Lang()
                           .GetText(QStringLiteral("IDS_55"))
-                          .replace(QLatin1String("%d"), QString::number(SearchOptions.Replacements)),
+                          .replace(QLatin1String("%d"), QString::number(state_.SearchOptions.Replacements)),
                       QApplication::applicationName(), MB_OK | MB_ICONINFORMATION, this);
 }
 
@@ -1139,7 +1107,7 @@ void TFKdxProg::actSearchNextExecute()
         QApplication::beep();
         return;
     }
-    if (!Search().Repeat(SearchOptions, ReplacePrompt(this)))
+    if (!Search().Repeat(state_.SearchOptions, ReplacePrompt(this)))
         ShowTextNotFound();
 }
 
@@ -1169,16 +1137,16 @@ void TFKdxProg::SetPanelWidth(int width)
 
 void TFKdxProg::Btn_PanelCommandsHideClick()
 {
-    CommandPanelCollapsed = !CommandPanelCollapsed;
+    state_.CommandPanelCollapsed = !state_.CommandPanelCollapsed;
     SwitchOn(SliderTimer);
 }
 
 void TFKdxProg::SliderTimerTimer()
 {
-    if (CommandPanelCollapsed && panelWidth_ > kPanelClosed) {
+    if (state_.CommandPanelCollapsed && panelWidth_ > kPanelClosed) {
         SetPanelWidth(panelWidth_ - 20);
         Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowRight));
-    } else if (!CommandPanelCollapsed && panelWidth_ < kPanelOpen) {
+    } else if (!state_.CommandPanelCollapsed && panelWidth_ < kPanelOpen) {
         SetPanelWidth(panelWidth_ + 20);
         Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowLeft));
     }
@@ -1197,17 +1165,17 @@ void TFKdxProg::Btn_ConsoleHideClick()
 {
     if (!consoleToggled_) {
         consoleToggled_ = true;
-        ConsoleSavedHeight = ConsoleHeight();
+        state_.ConsoleSavedHeight = ConsoleHeight();
     }
     if (RichEdit_Console->isVisibleTo(Panel_Console)) {
-        ConsoleSavedHeight = ConsoleHeight();
+        state_.ConsoleSavedHeight = ConsoleHeight();
         SetConsoleHeight(50);
         RichEdit_Console->setVisible(false);
         Btn_ConsoleHide->setText(Lang().GetText(QStringLiteral("IDS_31")));
         Splitter_Console->setEnabled(false);
     } else {
         RichEdit_Console->setVisible(true);
-        SetConsoleHeight(qMax(ConsoleSavedHeight, 160));
+        SetConsoleHeight(qMax(state_.ConsoleSavedHeight, 160));
         Btn_ConsoleHide->setText(Lang().GetText(QStringLiteral("IDS_30")));
         Splitter_Console->setEnabled(true);
     }
@@ -1216,20 +1184,153 @@ void TFKdxProg::Btn_ConsoleHideClick()
 void TFKdxProg::ShowStatus(const QString& text, const QColor& color, int32_t ticks)
 {
     SetWidgetColor(Edit_StatusBarText, color);
-    StatusText = text;
-    StatusTicks = ticks;
+    state_.StatusText = text;
+    state_.StatusTicks = ticks;
     Edit_StatusBarText->setText(ticks != 0 ? text : QStringLiteral("..."));
 }
 
 void TFKdxProg::MainTimerTimer()
 {
     // The same text set again would still reset the field's cursor and repaint it.
-    const QString shown = StatusTicks != 0 ? StatusText : QStringLiteral("...");
-    if (StatusTicks > 0)
-        --StatusTicks;
-    else if (StatusTicks == 0)
+    const QString shown = state_.StatusTicks != 0 ? state_.StatusText : QStringLiteral("...");
+    if (state_.StatusTicks > 0)
+        --state_.StatusTicks;
+    else if (state_.StatusTicks == 0)
         SetWidgetColor(Edit_StatusBarText, ButtonFace());
     if (Edit_StatusBarText->text() != shown)
         Edit_StatusBarText->setText(shown);
-    MainTimerOnline();
+    if (online_)
+        online_->MainTimerOnline();
+}
+
+// ---------------------------------------------------------------- window openers
+
+void TFKdxProg::Btn_PosPanelClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FPosPanel");
+}
+void TFKdxProg::Btn_PreviewPanelClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FPreview");
+}
+void TFKdxProg::Btn_VisualisationClick()
+{
+    if (host_)
+        host_->ShowStudioWindow("FVisualisation");
+}
+void TFKdxProg::Action_ManualControllExecute()
+{
+    if (host_)
+        host_->ShowStudioWindow("FJog");
+}
+void TFKdxProg::Pomoc1Click()
+{
+    if (host_)
+        host_->ShowStudioWindow("FKdxHelp");
+}
+
+int TFKdxProg::InstrLine(int instruction) const
+{
+    if (instruction < 0 || instruction >= kMaxRecords)
+        return -1;
+    const int line = InstrToLine[size_t(instruction)];
+    return line >= 0 && line < EditDocument().LineCount() ? line : -1;
+}
+
+int TFKdxProg::LineInstr(int line) const
+{
+    if (line < 0 || line >= kMaxSourceLines || line >= EditDocument().LineCount())
+        return -1;
+    return LineToInstr[size_t(line)];
+}
+
+// ---------------------------------------------------------------- popup menu of the text
+
+// The line commands and the generators; the breakpoint items are the online part's.
+void TFKdxProg::MenuHelpClick(QAction* item)
+{
+    const QString name = item->objectName();
+    const int line = EditDocument().CaretLine();
+
+    // Line commands and generators change the text also while it is read-only (a program
+    // runs). What they change is a change like any other: the text is modified and no
+    // longer compiled, so that it is not lost without a question.
+    const bool readOnly = View().isReadOnly();
+    View().setReadOnly(false);
+    if (name == QLatin1String("LineCUT")) {
+        if (line < EditDocument().LineCount()) {
+            state_.LineClipboard = EditDocument().Line(line);
+            EditDocument().DeleteLine(line);
+        }
+    } else if (name == QLatin1String("LineCOPY")) {
+        if (line < EditDocument().LineCount())
+            state_.LineClipboard = EditDocument().Line(line);
+    } else if (name == QLatin1String("LinePASTE")) {
+        EditDocument().InsertLine(line, Win1250ToQString(state_.LineClipboard));
+    } else {
+        Generators().Run(name, EditDocument(), line);
+    }
+    View().setReadOnly(readOnly);
+}
+
+// ---------------------------------------------------------------- help pages
+
+void TFKdxProg::PageControl_HelpChange()
+{
+    Memo_CmdInfo->clear();
+    QWidget* page = PageControl_Help->currentWidget();
+    bool watch = false;
+    if (page == TabSheet_Var) {
+        watch = true;
+        ListBox_Var->clear();
+        for (int i = 0; i < VariableCount && i < kMaxVariables; ++i)
+            ListBox_Var->addItem(Win1250ToQString(VariableTable[size_t(i)].Name));
+    } else if (page == TabSheet_Regs) {
+        watch = Studio->Device.DevStatus.ProgramState() != 0;
+    } else if (page == TabSheet_Labels) {
+        int lastLabelLine = 0;
+        ScanLabels(EditDocument(), &lastLabelLine);
+        ListBox_Labels->clear();
+        for (int i = 0; i < LabelCount && i < kMaxLabels; ++i)
+            ListBox_Labels->addItem(Win1250ToQString(LabelTable[size_t(i)].Name));
+    }
+    GroupBox_DebugVal->setVisible(watch);
+    Memo_CmdInfo->setVisible(!watch);
+}
+
+void TFKdxProg::ListBox_CmdClick()
+{
+    if (const QListWidgetItem* item = ListBox_Cmd->currentItem())
+        Memo_CmdInfo->setPlainText(GetCommandHelp(item->text()));
+}
+
+void TFKdxProg::ListBox_RegsClick()
+{
+    if (const QListWidgetItem* item = ListBox_Regs->currentItem())
+        Memo_CmdInfo->setPlainText(GetRegisterHelp(item->text()));
+}
+
+void TFKdxProg::ListBox_LabelsClick()
+{
+    const QListWidgetItem* item = ListBox_Labels->currentItem();
+    if (!item)
+        return;
+    const std::string name = QStringToWin1250(item->text());
+    int target = -1;
+    for (int i = 0; i < LabelCount && i < kMaxLabels; ++i) {
+        const sLabel& label = LabelTable[size_t(i)];
+        if (label.Name != name || label.Address < 0 || label.Address >= ProgramImage.Count)
+            continue;
+        const int line = InstrLine(label.Address);
+        if (line >= 0)
+            target = line; // with duplicate names the last one wins
+    }
+    if (target < 0)
+        return;
+    int caretLine = 0, column = 0;
+    View().getCursorPosition(&caretLine, &column);
+    View().setCursorPosition(target, 0);
+    View().ensureLineVisible(target);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/core/editordocument.h"
+#include "editor/windows/editorstate.h"
 #include "editor/windows/kdxview.h"
 #include "editor/windows/programeditor.h"
 #include "editor/core/programfile.h"
@@ -30,21 +31,12 @@ class QTextEdit;
 class QWidget;
 class TStringGrid;
 class IEditorHost;
+class IEditorOnline;
 class IPositionPanel;
 
-// Editor state, one copy for the process.
-extern QString ProgramPath;
-extern bool ProgramModified;
-extern QString EditorIniPath;
-extern QString StatusText;
-extern int32_t StatusTicks;
-extern bool CommandPanelCollapsed;
-extern int32_t ConsoleSavedHeight;
-extern std::string LineClipboard;
-
-// The program editor: the program text, its files, the compile, the console and, online,
-// the control of the program in the controller. It is the compiler's program source and
-// console.
+// The program editor: the program text, its files, the compile, the console, the help pages
+// and the controls of the online side, which drives them once attached (IEditorOnline). It
+// is the compiler's program source and console.
 class TFKdxProg : public TForm<QDialog>, public ICompileConsole, public IProgramEditor, public IPositionTableEditor {
     Q_OBJECT
 public:
@@ -58,6 +50,13 @@ public:
     // The studio around the editor and its position table, handed over once they exist.
     void SetHost(IEditorHost* host) { host_ = host; }
     void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
+    // The online side, attached at start-up (null detaches it).
+    void SetOnline(IEditorOnline* online) { online_ = online; }
+
+    // The editor's state: the program's file and changes, the status line, the panels, the
+    // line clipboard and the find options.
+    TEditorState& State() { return state_; }
+    const TEditorState& State() const { return state_; }
 
     // The program text's view, made when first needed: at the first show, or when anything
     // first asks for the text. An editor without it holds an empty text.
@@ -125,29 +124,7 @@ public:
     void AddMark(int line) override;
     QString EditorText(const char* key) const override;
 
-    // ===================================================================== online
-    // Online control, debugging, watch list, popup menu and help pages
-    // (tfkdxprog_online.cpp).
-    void Btn_Prog_StartClick();
-    void Btn_Prog_StopClick();
-    void Btn_Prog_PauseClick();
-    void ProgStepFowardClick();
-    void ProgStepBackClick();
-    void MainMenu_StartClick() { Btn_Prog_StartClick(); }
-    void MainMenu_StopClick() { Btn_Prog_StopClick(); }
-    void MainMenu_PauseClick() { Btn_Prog_PauseClick(); }
-    void MainMenu_FFClick() { ProgStepFowardClick(); }
-    void MainMenu_BackClick() { ProgStepBackClick(); }
-    void SetDebugState(uint8_t state);
-    // The online part of the 40 ms tick (after the status line).
-    void MainTimerOnline();
-    void Dbg_AddClick();
-    void Dbg_DelClick();
-    void Dbg_DelAllClick();
-    void ListBox_RegsMouseDown(QMouseEvent* e);
-    void ListBox_VarMouseDown(QMouseEvent* e);
-    void BuildWatchList();
-    void ShowWatchValues();
+    // --- popup menu of the text, help pages and the other windows ---
     void MenuHelpClick(QAction* item);
     void Btn_PosPanelClick();
     void Action_PositionTableExecute() { Btn_PosPanelClick(); }
@@ -167,13 +144,6 @@ public:
     int LineInstr(int line) const;
     // Source line of the one breakpoint; -1 none.
     int BreakpointLine = 0;
-    // The list the watch popup was opened on.
-    QListWidget* DebugAddList = nullptr;
-    // The right button on the watch grid selects the row under the pointer.
-    void GridUserDebugMouseDown(QMouseEvent* e);
-    int32_t LastShownPc = 0xFFFF;
-    int32_t ShownDebugState = 0;
-    // ================================================================= end online
 
     // The controls that the studio and the tests reach.
     QAction* Nowyprogram1;
@@ -223,6 +193,21 @@ public:
     QMenu* PopupMenuHelp;
     QTimer SliderTimer;
 
+    // The controls of the program in the controller and of the watch list, which the online
+    // side drives.
+    QAction* MainMenu_Stop;
+    QAction* MainMenu_Pause;
+    QAction* MainMenu_Back;
+    QAction* MainMenu_FF;
+    QPushButton* ProgStepBack;
+    QAction* LineBreakpointSet;
+    QAction* LineBreakpointReset;
+    QMenu* PopupMenu_Debug;
+    QAction* Dbg_Del;
+    QAction* Dbg_DelAll;
+    QMenu* PopupMenu_DebugAdd;
+    QAction* MenuItem1;
+
     // The file dialogs (tests answer them through the hook instead).
     enum FileDialogKind { OpenDialog1, SaveDialog1, SaveDialogPos, OpenDialogPos };
     using FileDialogHook = std::function<QString(FileDialogKind kind, const QString& title, const QString& filter)>;
@@ -236,8 +221,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     void changeEvent(QEvent* e) override;
-    // The right button on the register and variable lists (online part).
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The controls that only this window uses.
@@ -253,10 +236,6 @@ private:
     QAction* Szukaj1;
     QAction* Zamie1;
     QMenu* estowanieprogramu1;
-    QAction* MainMenu_Stop;
-    QAction* MainMenu_Pause;
-    QAction* MainMenu_Back;
-    QAction* MainMenu_FF;
     QMenu* Dofatki1;
     QAction* Action_PositionTable;
     QAction* Action_PanelDiag;
@@ -274,7 +253,6 @@ private:
     QLabel* Label1;
     QLabel* Label4;
     QGroupBox* GroupBox10;
-    QPushButton* ProgStepBack;
     QLabel* Label2;
     QGroupBox* GroupBox1;
     QPushButton* Btn_PosPanel;
@@ -291,11 +269,6 @@ private:
     QCheckBox* CheckBox_ConsoleAutoClear;
     QCheckBox* CheckBox_ConsoleAutoHide;
     QLabel* Label_Fps;
-    QMenu* PopupMenu_Debug;
-    QAction* Dbg_Del;
-    QAction* Dbg_DelAll;
-    QMenu* PopupMenu_DebugAdd;
-    QAction* MenuItem1;
     QTimer MainTimer;
 
     void MakeView();
@@ -333,6 +306,8 @@ private:
     ProgramFileFormat ProgramFormat;
     IEditorHost* host_ = nullptr;
     IPositionPanel* positionPanel_ = nullptr;
+    IEditorOnline* online_ = nullptr;
+    TEditorState state_;
 };
 
 extern TFKdxProg* FKdxProg;

@@ -1,5 +1,6 @@
 #include "studio/windows/editorhost.h"
 
+#include "editor/online/tfkdxprog_online.h"
 #include "editor/online/tformupload.h"
 #include "editor/windows/editorhost.h"
 #include "editor/windows/tfkdxprog.h"
@@ -32,6 +33,10 @@ void ConnectEditorWindows()
     if (FKdxProg) {
         FKdxProg->SetHost(&host);
         FKdxProg->SetPositionPanel(FPosPanel);
+    }
+    if (KdxProgOnline) {
+        KdxProgOnline->SetHost(&host);
+        KdxProgOnline->SetPositionPanel(FPosPanel);
     }
     if (FPosPanel)
         FPosPanel->SetEditor(FKdxProg);

@@ -10,6 +10,7 @@
 #include "editor/windows/tfkdxprog.h"
 #include "editor/windows/tfpospanel.h"
 #include "editor/online/tformupload.h"
+#include "editor/online/tfkdxprog_online.h"
 #include "editor/windows/tformsym.h"
 #include "studio/windows/tfjog.h"
 #include "editor/windows/tfkdxhelp.h"
@@ -142,6 +143,8 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
+    // The editor's online side drives the editor's controls.
+    KdxProgOnline = new TKdxProgOnline(*FKdxProg);
     ConnectEditorWindows();
     if (Studio)
         AttachStudioCore(Studio);
@@ -156,6 +159,8 @@ void CreateStudioWindows()
 void DestroyStudioWindows()
 {
     // Reverse order of creation; the globals stay valid until their own turn.
+    delete KdxProgOnline;
+    KdxProgOnline = nullptr;
     QList<QWidget*> all = Windows();
     Windows().clear();
     for (int i = int(all.size()) - 1; i >= 0; --i)

@@ -4,6 +4,7 @@
 #include "editor/windows/tfkdxprog.h"
 #include "editor/online/tformupload.h"
 #include "editor/online/programonline.h"
+#include "editor/online/tfkdxprog_online.h"
 #include "language/compiler.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
@@ -162,7 +163,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepBack")->isEnabled());
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
-    ASSERT_TRUE(WaitUntil([] { return Studio->Device.DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
+    ASSERT_TRUE(
+        WaitUntil([] { return Studio->Device.DevStatus.ProgramCounter() == KdxProgOnline->LastShownPc; }, 3000));
     const int pc = Studio->Device.DevStatus.ProgramCounter();
     const bool last = pc + 1 >= 6;
     const std::pair<QPushButton*, int> steps[] = {
@@ -172,7 +174,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
         SCOPED_TRACE(button->objectName().toStdString());
         PortIdle();
         UserClick(button);
-        ASSERT_TRUE(WaitUntil([&, to = to] { return FKdxProg->LastShownPc == to; }, 3000));
+        ASSERT_TRUE(WaitUntil([&, to = to] { return KdxProgOnline->LastShownPc == to; }, 3000));
         EXPECT_EQ(ExecMarks(), QList<int>{InstrToLine[size_t(to)]});
         EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), QString::number(InstrToLine[size_t(to)] + 1));
     }

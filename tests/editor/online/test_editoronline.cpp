@@ -2,6 +2,7 @@
 // and controls, the commands it sends, the watch list, the popup menu and the help pages.
 #include "editor/wizards/modal.h"
 #include "editor/online/programonline.h"
+#include "editor/online/tfkdxprog_online.h"
 #include "editor/windows/tfgetval.h"
 #include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
@@ -87,7 +88,7 @@ struct Connected {
         Studio->Link.LinkState = 0;
         Studio->Link.Online = false;
         SetStatus(0);
-        FKdxProg->MainTimerOnline();
+        KdxProgOnline->MainTimerOnline();
     }
 };
 } // namespace
@@ -98,7 +99,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
     // A paused program: every program-control button and menu item is enabled.
     Connected online;
     SetStatus(2);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     FKdxProg->show();
     struct Case {
         int prog, pos;
@@ -152,7 +153,7 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     FKdxProg->show();
     Connected online;
     SetStatus(0);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     // The user chooses "start on input IN8" on the main window.
     struct ModeBack {
         ~ModeBack() { Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(0); }
@@ -192,12 +193,12 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
 
     // Offline.
     Studio->Link.LinkState = 0;
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
     EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));
     EXPECT_EQ(FKdxProg->Disp_ProgramStatus->text(), "No connection");
     EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
-    EXPECT_EQ(FKdxProg->ShownDebugState, 4);
+    EXPECT_EQ(KdxProgOnline->ShownDebugState, 4);
 
     Connected online;
     struct Case {
@@ -221,7 +222,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     };
     for (const Case& c : cases) {
         SetStatus(c.state, c.error, c.pc, 42);
-        FKdxProg->MainTimerOnline();
+        KdxProgOnline->MainTimerOnline();
         const std::string at = c.panel + std::string(" pc ") + std::to_string(c.pc);
         EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Online");
         EXPECT_EQ(FKdxProg->Disp_ProgramStatus->text(), c.panel) << at;
@@ -236,21 +237,21 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
 
     // The mark comes back when the same instruction runs again after a stop.
     SetStatus(1, 0, 2);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{4});
     EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
 
     // Applied on change only: a control set by hand stays until the state changes.
     FKdxProg->Btn_Prog_Start->setEnabled(true);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
 
     // A counter whose line lies beyond the text (a shorter text than the last compile).
     FKdxProg->View().setReadOnly(false);
     FKdxProg->View().SetLines({"SET X = 1", "SET X = 2"});
     SetStatus(1, 0, 2);
-    FKdxProg->LastShownPc = kNoPc;
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->LastShownPc = kNoPc;
+    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
 }
 
@@ -259,7 +260,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     FKdxProg->show(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "SET Speed = 2", "END"});
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
-    FKdxProg->BuildWatchList();
+    KdxProgOnline->BuildWatchList();
 
     // A register with an index through the picker: AccM and 3 give AccM3.
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
@@ -301,12 +302,12 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     Studio->Device.WatchValues[1] = 0.5f;
     Studio->Device.WatchValues[2] = 2.6f;
     FKdxProg->UpDown_DebugDecp->setValue(3);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 1), "1.000");
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 2), "0.500");
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "2.600");
     FKdxProg->UpDown_DebugDecp->setValue(0);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "3");
     FKdxProg->UpDown_DebugDecp->setValue(3);
 
@@ -314,7 +315,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     Compile({"SET X = 1", "END"});
     EXPECT_EQ(Studio->Device.WatchList[2].Kind, 0xFD);
     EXPECT_EQ(Studio->Device.WatchList[2].Index, kNeutralWatchIndex);
-    FKdxProg->MainTimerOnline();
+    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
 
     // Thirteen names: the thirteenth replaces the twelfth.
@@ -361,8 +362,8 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     MessageBoxRecorder boxes;
     Compile({"L0", "L1", "L2", "L3", "L4", "L5"}); // no records: not a valid program, only lines
     FKdxProg->View().SetLines({"L0", "L1", "L2", "L3", "L4", "L5"});
-    ProgramModified = false;
-    LineClipboard.clear();
+    FKdxProg->State().ProgramModified = false;
+    FKdxProg->State().LineClipboard.clear();
     // Paste before any cut inserts an empty line.
     FKdxProg->View().setCursorPosition(1, 0);
     PopupItem("LinePASTE")->trigger();
@@ -378,8 +379,8 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     EXPECT_EQ(Lines(), (QStringList{"L0", "", "L4", "L1", "L2", "L3", "L5"}));
     FKdxProg->View().setCursorPosition(0, 0);
     PopupItem("LineCOPY")->trigger();
-    EXPECT_EQ(LineClipboard, "L0");
-    EXPECT_TRUE(ProgramModified); // the cut and pasted lines are a change of the text
+    EXPECT_EQ(FKdxProg->State().LineClipboard, "L0");
+    EXPECT_TRUE(FKdxProg->State().ProgramModified); // the cut and pasted lines are a change of the text
 
     // Breakpoints follow the records of the last compile: lines 1, 3 and 5 make records.
     Compile({"// c", "SET X = 1", "", "SET X = 2", "// d", "END", "// tail"});

@@ -82,9 +82,9 @@ inline void ResetEditor()
     BoxAnswers boxes({}, IDNO);
     FKdxProg->hide();
     FKdxProg->View().SetTextReadOnly(false);
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     FKdxProg->Nowyprogram1->trigger(); // no program file: its name leaves the caption
     FKdxProg->View().SetLines({});
-    ProgramModified = false;
-    ProgramPath.clear();
+    FKdxProg->State().ProgramModified = false;
+    FKdxProg->State().ProgramPath.clear();
 }

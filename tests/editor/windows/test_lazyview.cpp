@@ -37,8 +37,10 @@ protected:
     void TearDown() override
     {
         QFile::remove(IniPath());
-        ProgramModified = false;
-        ProgramPath.clear();
+        if (FKdxProg) {
+            FKdxProg->State().ProgramModified = false;
+            FKdxProg->State().ProgramPath.clear();
+        }
         SetMessageBoxHook(nullptr);
     }
 
@@ -52,8 +54,6 @@ protected:
             f.write(ini);
         }
         DestroyStudioWindows();
-        ProgramModified = false;
-        ProgramPath.clear();
         CreateStudioWindows();
         FMain->show();
         QApplication::processEvents();
@@ -107,7 +107,7 @@ TEST_F(LazyView, StudioStartsWithoutTheViewAndTheFirstShowPutsItInItsPlace)
     EXPECT_EQ(FKdxProg->EditDocument().LineCount(), 0);
     EXPECT_TRUE(view->Lines().isEmpty());
     EXPECT_FALSE(view->isUndoAvailable());
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_FALSE(FKdxProg->State().ProgramModified);
     EXPECT_EQ(ProgramCompiled, 1);
     EXPECT_EQ(FKdxProg->windowTitle(), caption);
 
@@ -127,7 +127,7 @@ TEST_F(LazyView, ClicksKeysAndThePopupOfTheViewMadeByTheShowReachTheEditor)
 
     QTest::keyClicks(view, QStringLiteral("SET"));
     EXPECT_EQ(view->Lines(), QStringList{"SET"});
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
     // A click in the text puts the console away.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 5));
     EXPECT_FALSE(console->isVisible());
@@ -202,13 +202,13 @@ TEST_F(LazyView, TextGivenBeforeTheFirstShowIsShownAndKeepsItsState)
         c.act();
         ASSERT_TRUE(FKdxProg->ViewMade());
         EXPECT_FALSE(FKdxProg->isVisible());
-        EXPECT_EQ(ProgramModified, c.modified);
+        EXPECT_EQ(FKdxProg->State().ProgramModified, c.modified);
 
         OpenEditor();
         ASSERT_EQ(Views().size(), 1);
         EXPECT_TRUE(Views().first()->isVisible());
         EXPECT_EQ(FKdxProg->View().Lines(), c.lines);
-        EXPECT_EQ(ProgramModified, c.modified);
+        EXPECT_EQ(FKdxProg->State().ProgramModified, c.modified);
         FKdxProg->hide();
     }
 }

@@ -188,12 +188,12 @@ TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
 TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
 {
     FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     g->setCurrentCell(0, 1);
     FKdxProg->View().setCursorPosition(0, 3);
     UserClick(p.Btn_AddPosToEditor);
     EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
 }
 
 // Enter after typing into a cell commits it and checks the row; pressed again it still only

@@ -138,12 +138,13 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         {"a line deleted", nothing, [](TFKdxProg& w, TKdxEditView&) { w.EditDocument().DeleteLine(0); }},
         {"replace",
          [](TFKdxProg&, TKdxEditView&) {
-             SearchOptions = TSearchOptions{};
-             SearchOptions.Options = 0;
-             SearchOptions.FromTextStart = 1;
+             FKdxProg->State().SearchOptions = TSearchOptions{};
+             FKdxProg->State().SearchOptions.Options = 0;
+             FKdxProg->State().SearchOptions.FromTextStart = 1;
          },
          [](TFKdxProg& w, TKdxEditView&) {
-             w.Search().Replace(QStringLiteral("END"), QStringLiteral("PROGEND"), SearchOptions, true, nullptr);
+             w.Search().Replace(QStringLiteral("END"), QStringLiteral("PROGEND"), FKdxProg->State().SearchOptions, true,
+                                nullptr);
          }},
         {"a generator of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "BRAKE"); }},
         {"line cut of the popup", nothing, [](TFKdxProg& w, TKdxEditView&) { TriggerPopupItem(w, "LineCUT"); }},
@@ -156,11 +157,11 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
         c.prepare(w, view);
         const QStringList before = view.Lines();
-        ProgramModified = false;
+        FKdxProg->State().ProgramModified = false;
         ProgramCompiled = 1;
         c.change(w, view);
         EXPECT_NE(view.Lines(), before);
-        EXPECT_TRUE(ProgramModified);
+        EXPECT_TRUE(FKdxProg->State().ProgramModified);
         EXPECT_EQ(ProgramCompiled, 0);
         view.SetTextReadOnly(false);
     }
@@ -173,7 +174,7 @@ TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
         BoxAnswers boxes({}, IDOK); // the missing configuration file
         w.LoadProgram(Program("SET X = 1\r\nEND\r\n"));
     }
-    ASSERT_FALSE(ProgramModified);
+    ASSERT_FALSE(FKdxProg->State().ProgramModified);
     TriggerPopupItem(w, "BRAKE");
     ASSERT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
     BoxAnswers cancel({IDYES});
@@ -189,32 +190,32 @@ TEST_F(EditorWindow, AKeyCountsAsAChangeUnlessTheTextIsReadOnly)
     view.SetLines({QStringLiteral("END")});
     ProgramCompiled = 1;
     QTest::keyClick(&view, Qt::Key_Right);
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
     EXPECT_EQ(ProgramCompiled, 0);
 
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     view.SetTextReadOnly(true);
     QTest::keyClicks(&view, QStringLiteral("abc"));
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_FALSE(FKdxProg->State().ProgramModified);
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("END")});
 }
 
 TEST_F(EditorWindow, CancelledOrFailedSaveAsKeepsTextFlagAndWindow)
 {
     const QString path = Program("END\r\n");
-    ProgramPath = path;
+    FKdxProg->State().ProgramPath = path;
     BoxAnswers boxes({}, IDYES);
     w.show();
     QTest::keyClicks(&view, QStringLiteral("SET "));
     const QStringList typed = view.Lines();
-    ASSERT_TRUE(ProgramModified);
+    ASSERT_TRUE(FKdxProg->State().ProgramModified);
     {
         DialogAnswers cancel({QString()});
         EXPECT_FALSE(w.close());
         EXPECT_EQ(cancel.kinds.size(), 1);
     }
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
     EXPECT_EQ(view.Lines(), typed);
     {
         DialogAnswers cancel({QString()});
@@ -222,7 +223,7 @@ TEST_F(EditorWindow, CancelledOrFailedSaveAsKeepsTextFlagAndWindow)
         EXPECT_EQ(cancel.kinds.size(), 1);
     }
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
     {
         const QString bad = dir.filePath(QStringLiteral("missing/folder/x.prg"));
         DialogAnswers failing({bad});
@@ -232,8 +233,8 @@ TEST_F(EditorWindow, CancelledOrFailedSaveAsKeepsTextFlagAndWindow)
         EXPECT_TRUE(boxes.boxes.last().text.startsWith(bad)) << boxes.boxes.last().text.toStdString();
     }
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(ProgramModified);
-    EXPECT_EQ(ProgramPath, path);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
+    EXPECT_EQ(FKdxProg->State().ProgramPath, path);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("robot")));
     EXPECT_EQ(ReadBytes(path), QByteArray("END\r\n"));
 }
@@ -241,7 +242,7 @@ TEST_F(EditorWindow, CancelledOrFailedSaveAsKeepsTextFlagAndWindow)
 TEST_F(EditorWindow, ShowReloadsOnlyAnUnchangedText)
 {
     const QString path = Program("END\r\n");
-    ProgramPath = path;
+    FKdxProg->State().ProgramPath = path;
     BoxAnswers boxes({}, IDNO);
     w.show();
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("END")});
@@ -250,14 +251,14 @@ TEST_F(EditorWindow, ShowReloadsOnlyAnUnchangedText)
     EXPECT_FALSE(w.isVisible());
     w.show();
     EXPECT_EQ(view.Lines(), (QStringList{QStringLiteral("SET X = 1"), QStringLiteral("END")}));
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
 
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     w.hide();
     WriteBytes(path, "PROGEND\r\n");
     w.show();
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("PROGEND")});
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_FALSE(FKdxProg->State().ProgramModified);
 }
 
 TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
@@ -277,7 +278,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     }
     EXPECT_TRUE(view.Lines().value(0).startsWith(w.Lang().GetText(QStringLiteral("IDS_61"))));
     EXPECT_EQ(view.Lines().size(), 34);
-    EXPECT_TRUE(ProgramPath.isEmpty());
+    EXPECT_TRUE(FKdxProg->State().ProgramPath.isEmpty());
     EXPECT_EQ(w.windowTitle(), w.Caption());
     EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("robot")));
     {
@@ -290,19 +291,19 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
 
     // Yes with a cancelled Save As: New does not go on.
     view.SetLines({QStringLiteral("MINE")});
-    ProgramModified = true;
+    FKdxProg->State().ProgramModified = true;
     BoxAnswers yes({IDYES});
     DialogAnswers cancel({QString()});
     UserTrigger(w.Nowyprogram1);
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
 }
 
 TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
 {
     w.show(); // its buttons and menu are pressed
     view.SetLines({QStringLiteral("MINE")});
-    ProgramModified = true;
+    FKdxProg->State().ProgramModified = true;
     {
         BoxAnswers yes({IDYES});
         DialogAnswers dialogs({QString()});
@@ -328,7 +329,7 @@ TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
         BoxAnswers no({IDNO});
         EXPECT_TRUE(w.CanClose());
     }
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     BoxAnswers none;
     EXPECT_TRUE(w.CanClose());
     EXPECT_TRUE(none.boxes.isEmpty());
@@ -345,8 +346,8 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
         DialogAnswers open({prg});
         UserClick(w.Btn_ProgramOpen);
     }
-    EXPECT_EQ(ProgramPath, prg);
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_EQ(FKdxProg->State().ProgramPath, prg);
+    EXPECT_FALSE(FKdxProg->State().ProgramModified);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: every_instruction")));
     EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_75"))));
     EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_77")) + prg);
@@ -375,7 +376,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
 
     w.Zapisz1->trigger(); // Ctrl+S
     EXPECT_EQ(ReadBytes(prg), original);
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_FALSE(FKdxProg->State().ProgramModified);
     EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_65")) + prg);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.csv"))));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.cfg"))));
@@ -389,7 +390,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
         UserTrigger(w.Zapiszjako2);
     }
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("again.prg"))), original);
-    EXPECT_EQ(ProgramPath, dir.filePath(QStringLiteral("again.prg")));
+    EXPECT_EQ(FKdxProg->State().ProgramPath, dir.filePath(QStringLiteral("again.prg")));
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: again")));
 }
 
@@ -507,7 +508,7 @@ TEST_F(EditorWindow, SettingsFileAtCloseAndCreate)
 {
     const QString ini = QDir(ProgramFolder()).filePath(QStringLiteral("kdx_config.ini"));
     QFile::remove(ini);
-    ProgramPath = QStringLiteral("/nowhere/robot.prg");
+    FKdxProg->State().ProgramPath = QStringLiteral("/nowhere/robot.prg");
     w.show();
     const int console = w.Panel_Console->minimumHeight();
     EXPECT_TRUE(w.close());
@@ -647,7 +648,7 @@ TEST_F(EditorWindow, OpenShowsTheProgramFromItsTopLeft)
     BoxAnswers boxes({IDNO}, IDOK); // the typed keys: not saved
     DialogAnswers open({path});
     QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
-    ASSERT_EQ(ProgramPath, path);
+    ASSERT_EQ(FKdxProg->State().ProgramPath, path);
     EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
     EXPECT_EQ(view.firstVisibleLine(), 0);
     int line = -1, index = -1;
@@ -776,7 +777,7 @@ TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
     }
     w.show();
     view.SetLines({QStringLiteral("MINE")});
-    ProgramModified = true;
+    FKdxProg->State().ProgramModified = true;
     const QString other = Program("END\r\n");
     for (const Case& c : cases) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -792,8 +793,8 @@ TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
             EXPECT_TRUE(open.kinds.isEmpty());
             EXPECT_TRUE(no.boxes.isEmpty());
             EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
-            EXPECT_TRUE(ProgramModified);
-            EXPECT_TRUE(ProgramPath.isEmpty());
+            EXPECT_TRUE(FKdxProg->State().ProgramModified);
+            EXPECT_TRUE(FKdxProg->State().ProgramPath.isEmpty());
             EXPECT_TRUE(w.isVisible());
         }
     }

@@ -37,7 +37,7 @@ TEST(AidsInStudio, GeneratorWritesIntoTheEditorAtTheCaretAndMarksTheProgramModif
 {
     FKdxProg->show();
     FKdxProg->View().SetLines({"START:", "DELAY 1", "JUMP START"});
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     FKdxProg->View().setCursorPosition(1, 0);
     const ModalHook previous = SetModalHook([](QDialog& d) {
         d.setResult(QDialog::Rejected);
@@ -57,9 +57,9 @@ TEST(AidsInStudio, GeneratorWritesIntoTheEditorAtTheCaretAndMarksTheProgramModif
     SetModalHook(previous);
     EXPECT_EQ(FKdxProg->View().Lines(),
               QStringList({"START:", "SET OUT3 = ON", "DELAY 1", "JUMP START", "JUMP START"}));
-    EXPECT_TRUE(ProgramModified);
+    EXPECT_TRUE(FKdxProg->State().ProgramModified);
     FKdxProg->View().SetLines({});
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     FKdxProg->hide();
 }
 
@@ -71,7 +71,7 @@ TEST(AidsInStudio, AWizardFirstOpenedFromTheTextsMenuSpeaksTheStudiosLanguage)
     EXPECT_EQ(THelp_EN->windowTitle(), "Output EN (ENABLE)");
     FKdxProg->show();
     FKdxProg->View().SetLines({"START:"});
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     QStringList seen;
     const ModalHook previous = SetModalHook([&seen](QDialog& d) {
         d.show();
@@ -87,7 +87,7 @@ TEST(AidsInStudio, AWizardFirstOpenedFromTheTextsMenuSpeaksTheStudiosLanguage)
     SetModalHook(previous);
     EXPECT_EQ(seen, QStringList({"Select driver", "ON", "(ON - output EN enable)", "Insert", "Cancel"}));
     EXPECT_EQ(FKdxProg->View().Lines(), QStringList({"START:"}));
-    EXPECT_FALSE(ProgramModified);
+    EXPECT_FALSE(FKdxProg->State().ProgramModified);
     FKdxProg->View().SetLines({});
     FKdxProg->hide();
 }

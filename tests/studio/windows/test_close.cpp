@@ -52,7 +52,7 @@ TEST(Ending, UnsavedTextIsAskedAboutOnce)
     FMain->show();
     FKdxProg->show();
     FKdxProg->View().SetLines({QStringLiteral("MINE")});
-    ASSERT_TRUE(ProgramModified);
+    ASSERT_TRUE(FKdxProg->State().ProgramModified);
     MessageBoxRecorder no(IDNO);
     bool timedOut = false;
     QTimer::singleShot(0, [] { FMain->close(); });
@@ -65,7 +65,7 @@ TEST(Ending, UnsavedTextIsAskedAboutOnce)
     ASSERT_EQ(no.boxes.size(), 1);
     EXPECT_EQ(no.boxes[0].buttons(), unsigned(MB_YESNOCANCEL));
     EXPECT_FALSE(FMain->isVisible());
-    ProgramModified = false;
+    FKdxProg->State().ProgramModified = false;
     DestroyStudioWindows();
     Studio = nullptr;
 }

@@ -1,0 +1,103 @@
+#pragma once
+#include "editor/windows/editoronline.h"
+
+#include <QObject>
+#include <cstdint>
+
+class CEditDocument;
+class IEditorHost;
+class IPositionPanel;
+class QAction;
+class QComboBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMouseEvent;
+class QPushButton;
+class QSpinBox;
+class TFKdxProg;
+class TKdxEditView;
+class TStringGrid;
+class TsiLang;
+
+// The program editor's online side: the control of the program in the controller (start,
+// stop, pause, the steps and the breakpoint), the program's state and executing line, and the
+// watch list. It drives the editor window's own controls; the studio makes it at start-up
+// and attaches it to the editor, which calls it for its tick and after a compile.
+class TKdxProgOnline : public QObject, public IEditorOnline {
+    Q_OBJECT
+public:
+    explicit TKdxProgOnline(TFKdxProg& editor);
+    ~TKdxProgOnline() override;
+
+    // The studio around the editor and its position table, handed over once they exist.
+    void SetHost(IEditorHost* host) { host_ = host; }
+    void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
+
+    void Btn_Prog_StartClick();
+    void Btn_Prog_StopClick();
+    void Btn_Prog_PauseClick();
+    void ProgStepFowardClick();
+    void ProgStepBackClick();
+    void MainMenu_StartClick() { Btn_Prog_StartClick(); }
+    void MainMenu_StopClick() { Btn_Prog_StopClick(); }
+    void MainMenu_PauseClick() { Btn_Prog_PauseClick(); }
+    void MainMenu_FFClick() { ProgStepFowardClick(); }
+    void MainMenu_BackClick() { ProgStepBackClick(); }
+    // The breakpoint items of the text's popup menu, at the caret's line.
+    void LineBreakpointSetClick();
+    void LineBreakpointResetClick();
+    void SetDebugState(uint8_t state);
+    void MainTimerOnline() override;
+    void Dbg_AddClick();
+    void Dbg_DelClick();
+    void Dbg_DelAllClick();
+    void ListBox_RegsMouseDown(QMouseEvent* e);
+    void ListBox_VarMouseDown(QMouseEvent* e);
+    // The right button on the watch grid selects the row under the pointer.
+    void GridUserDebugMouseDown(QMouseEvent* e);
+    void BuildWatchList() override;
+    void ShowWatchValues();
+    // The list the watch popup was opened on.
+    QListWidget* DebugAddList = nullptr;
+    int32_t LastShownPc = 0xFFFF;
+    int32_t ShownDebugState = 0;
+
+protected:
+    // The right button on the register and variable lists and on the watch grid.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TKdxEditView& View() const;
+    CEditDocument& EditDocument() const;
+    TsiLang& Lang() const;
+
+    TFKdxProg& editor_;
+    IEditorHost* host_ = nullptr;
+    IPositionPanel* positionPanel_ = nullptr;
+    // The editor's controls that this side drives.
+    QPushButton* Btn_Prog_Start;
+    QPushButton* Btn_Prog_Stop;
+    QPushButton* Btn_Prog_Pause;
+    QPushButton* ProgStepBack;
+    QPushButton* ProgStepFoward;
+    QAction* MainMenu_Start;
+    QAction* MainMenu_Stop;
+    QAction* MainMenu_Pause;
+    QAction* MainMenu_Back;
+    QAction* MainMenu_FF;
+    QComboBox* ComboBox_ProgBank;
+    QComboBox* ComboBox_PosBank;
+    QLabel* Disp_ProgramStatus;
+    QLineEdit* Edit_ProgCnt;
+    QLineEdit* EditDebugVal;
+    QLineEdit* Edit_StatusBarCom;
+    QListWidget* ListBox_Regs;
+    QListWidget* ListBox_Var;
+    TStringGrid* GridUserDebug;
+    QSpinBox* UpDown_DebugDecp;
+};
+
+// Made with the windows at start-up.
+extern TKdxProgOnline* KdxProgOnline;
