@@ -133,11 +133,25 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
     auto* given = Named<QLineEdit>(&w, "Edit_Given");
     given->setAccessibleName("given by the window");
     auto* slide = Named<QPushButton>(&w, "Btn_Slide");
+    auto* target = Named<QComboBox>(&w, "Cb_Target");
+    target->addItem("M1");
+    // Two rows of alike controls under a column head.
+    auto* head = Named<QLabel>(&w, "Label_Addr");
+    QList<QWidget*> addresses, sets;
+    for (int i = 0; i < 2; ++i) {
+        addresses << Named<QLineEdit>(&w, QStringLiteral("Edit_Addr%1").arg(i + 1));
+        sets << Named<QPushButton>(&w, QStringLiteral("Btn_Set%1").arg(i + 1));
+    }
+    NameNumbered(addresses, head);
+    NameNumbered(sets);
     const TTextTable table = TTextTable::FromTsv("Btn_Glyph.Hint\tOtwórz\tOpen\n"
                                                  "Btn_Text\t&Zapisz\t&Save\nBtn_Text.Hint\tZapisz plik\tSave file\n"
                                                  "Label_Edit\tWartość:\tValue:\nEdit_Labelled.Hint\tLiczba\tNumber\n"
                                                  "Edit_Given.Hint\tPole\tField\n"
-                                                 "Btn_Slide.Name\tZwiń panel\tFold the panel\n");
+                                                 "Btn_Slide.Name\tZwiń panel\tFold the panel\n"
+                                                 "Cb_Target.Name\tKopiuj do\tCopy to\n"
+                                                 "Label_Addr\tAdres\tAddress\n"
+                                                 "Btn_Set1\tUstaw\tSet\nBtn_Set2\tUstaw\tSet\n");
     TsiLang lang("QWidget", table);
     const struct {
         QWidget* control;
@@ -149,12 +163,21 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
         {labelled, "Wartość:", "Value:"},
         {given, "given by the window", "given by the window"},
         {slide, "Zwiń panel", "Fold the panel"},
+        {addresses[0], "Adres 1", "Address 1"},
+        {addresses[1], "Adres 2", "Address 2"},
+        {sets[0], "Ustaw 1", "Set 1"},
+        {sets[1], "Ustaw 2", "Set 2"},
     };
     for (int language : {1, 2, 1}) {
         lang.SetActiveLanguage(language, &w);
         for (const auto& c : cases)
             EXPECT_EQ(AccessibleName(c.control), QString::fromUtf8(language == 1 ? c.polish : c.english))
                 << c.control->objectName().toStdString() << " in language " << language;
+        // A drop-down list is known by the label related to it; its name is its value.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
+        const auto labels = a->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), language == 1 ? "Kopiuj do" : "Copy to");
     }
 
     // A control made after the texts were applied takes its own from the table.
