@@ -1,7 +1,7 @@
 # TQ527: the controller studio and the Modbus register tester.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgmime-3.0-dev libqscintilla2-qt6-dev
+DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # CI builds with warnings as errors (the release and fuzz builds; the sanitizer build of gcc
 # warns of things that are not there), and without the benchmarks, which it does not run.
@@ -13,7 +13,7 @@ FORMAT_DEBS := clang-format-14
 # Seconds of coverage-guided fuzzing for each target.
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps fuzz-deps format-deps format-check build run run-tester test test-asan fuzz bench clean
+.PHONY: all deps fuzz-deps format-deps format-check folder-check build run run-tester test test-asan fuzz bench clean
 
 all: build
 
@@ -30,9 +30,16 @@ fuzz-deps:
 format-deps:
 	@$(MAKE) --no-print-directory deps DEBS="$(FORMAT_DEBS)"
 
-# The C++ lines changed since .ci/format-base, checked against .clang-format.
+# The C++ lines changed by the last commits and the work tree, checked against .clang-format.
 format-check: format-deps
+	.ci/format-check-test
 	.ci/format-check
+
+# Every include as the README's Layout table allows, and none of Qt Gui in tq_core; the check
+# reads the installed Qt headers to know which bare names (<QWidget>) belong to Qt Gui.
+folder-check: deps
+	.ci/folder-check-test
+	.ci/folder-check
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_CI)

@@ -150,34 +150,58 @@ inline void SettleDisplay()
     }
 }
 
+// Stops a server that the benchmark started.
+inline void StopServer(pid_t server)
+{
+    if (server <= 0)
+        return;
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+}
+
+// Starts a server that prints one line, where it can be reached, on the descriptor that the
+// argument "{fd}" names, and reads that line; returns the server, or 0 when it did not start
+// or printed nothing.
+inline pid_t StartServer(const char* program, std::vector<std::string> args, std::string& line)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (std::string& a : args) {
+        const size_t at = a.find("{fd}");
+        if (at != std::string::npos)
+            a.replace(at, 4, std::to_string(fds[1]));
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ) == 0;
+    close(fds[1]);
+    line.clear();
+    char ch;
+    while (started && read(fds[0], &ch, 1) == 1 && ch != '\n')
+        line += ch;
+    close(fds[0]);
+    if (!started)
+        return 0;
+    if (line.empty()) {
+        StopServer(pid);
+        return 0;
+    }
+    return pid;
+}
+
 // Starts Xvfb on a free display and points DISPLAY at it, unless a display or a platform is
 // given; returns the server to stop, or 0. Without Xvfb the children paint offscreen.
 inline pid_t UseOwnDisplay()
 {
     if (getenv("QT_QPA_PLATFORM") || getenv("DISPLAY"))
         return 0;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return 0;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                          "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-        close(fds[0]);
-        close(fds[1]);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return 0;
-    }
-    close(fds[1]);
     std::string number;
-    char ch;
-    while (read(fds[0], &ch, 1) == 1 && ch != '\n')
-        number += ch;
-    close(fds[0]);
-    if (number.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+    const pid_t pid =
+        StartServer("Xvfb", {"-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, number);
+    if (!pid) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return 0;
     }
@@ -186,22 +210,36 @@ inline pid_t UseOwnDisplay()
     return pid;
 }
 
-inline void StopDisplay(pid_t display)
+// Starts a D-Bus session bus of the benchmark's own and points DBUS_SESSION_BUS_ADDRESS at
+// it, unless a session is given; returns the bus to stop, or 0. Without a session each Qt
+// program looks for one, which made the bare window's start some 30 ms slower and kept the
+// X server waking 200 times a second, as no user's desktop does.
+inline pid_t UseOwnSessionBus()
 {
-    if (display <= 0)
-        return;
-    kill(display, SIGTERM);
-    waitpid(display, nullptr, 0);
+    if (getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return 0;
+    std::string address;
+    const pid_t pid = StartServer("dbus-daemon", {"--session", "--nofork", "--print-address={fd}"}, address);
+    if (!pid) {
+        std::fprintf(
+            stderr, "dbus-daemon (Debian package dbus-daemon) did not start: the programs run without a session bus\n");
+        return 0;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return pid;
 }
 
-// The benchmark program's main: its benchmarks with the children on a display of their own.
+// The benchmark program's main: its benchmarks with the children on a display and a session
+// bus of their own.
 inline int RunOnOwnDisplay(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv); // may end the program (--help): before the display
+    benchmark::Initialize(&argc, argv); // may end the program (--help): before the servers
+    const pid_t bus = UseOwnSessionBus();
     const pid_t display = UseOwnDisplay();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StopDisplay(display);
+    StopServer(display);
+    StopServer(bus);
     return 0;
 }
 

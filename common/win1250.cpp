@@ -65,9 +65,17 @@ std::string QStringToWin1250(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         char b;
-        out.push_back(ToByte(c.unicode(), b) ? b : '?');
+        if (ToByte(c.unicode(), b)) {
+            out.push_back(b);
+            continue;
+        }
+        // A character beyond the 16-bit range is a pair of UTF-16 units: one character, one '?'.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        out.push_back('?');
     }
     return out;
 }

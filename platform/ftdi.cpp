@@ -380,10 +380,13 @@ FtStatus FtRead(FtHandle h, uint8_t* buffer, uint32_t size, uint32_t& got)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return got > 0 ? FT_OK : FT_IO_ERROR;
-        if (n == 0 && got == 0)
-            return FT_IO_ERROR; // end of file: the tty was hung up
+        // Nothing waits (a raw tty returns 0 then, as a hung-up one does): the rest of the
+        // bytes may still come within the gap.
         short rev = 0;
-        if (n == 0 || !WaitFd(h->fd, POLLIN, int(h->readGapMs.load()), &rev) || !(rev & POLLIN))
+        const bool more = WaitFd(h->fd, POLLIN, int(h->readGapMs.load()), &rev);
+        if (rev & (POLLHUP | POLLERR | POLLNVAL))
+            return got > 0 ? FT_OK : FT_IO_ERROR;
+        if (!more || !(rev & POLLIN))
             break;
     }
     return FT_OK;

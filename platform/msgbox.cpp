@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
 #include <vector>
 
 namespace {
@@ -61,6 +63,20 @@ int AppMessageBox(const QString& text, const QString& caption, unsigned flags, Q
     case QMessageBox::No: return IDNO;
     default: return req.buttons() == MB_OK ? IDOK : IDCANCEL;
     }
+}
+
+void PostMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    const bool hadParent = parent != nullptr;
+    QMetaObject::invokeMethod(
+        qApp,
+        [text, caption, flags, owner, hadParent] {
+            if (hadParent && !owner)
+                return;
+            AppMessageBox(text, caption, flags, owner.data());
+        },
+        Qt::QueuedConnection);
 }
 
 void ShowMessage(const QString& text)

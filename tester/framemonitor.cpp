@@ -52,6 +52,7 @@ void TFrameMonitor::Flush()
         return;
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
+    const int scrolledTo = bar->value();
     // One edit block, the oldest lines dropped in it too: the document is laid out once and
     // at the full monitor keeps its size, so the scroll bar does not move and is not
     // repainted. Cursors are placed inside the block: outside, placing one lays out its line.
@@ -79,9 +80,14 @@ void TFrameMonitor::Flush()
         c.insertText(line.text, f);
     }
     c.endEditBlock();
+    const int dropped = lines + int(pending_.size()) - doc->blockCount();
     pending_.clear();
+    // A user who scrolled up keeps reading the same lines while the oldest are dropped
+    // above them; the scroll bar counts lines.
     if (atEnd)
         bar->setValue(bar->maximum());
+    else if (dropped > 0)
+        bar->setValue(std::max(0, scrolledTo - dropped));
 }
 
 void TFrameMonitor::Clear()

@@ -20,7 +20,7 @@ public:
     TFrameMonitor(int maxLines, QWidget* parent = nullptr);
 
     // Appends one line in the colour 0xBBGGRR with the next batch; the view follows the end
-    // while it is there.
+    // while it is there, and otherwise stays on the lines it shows.
     void AppendLine(const QString& text, uint32_t bgr);
     // Shows the lines gathered so far now.
     void Flush();

@@ -4,6 +4,7 @@
 #include "platform/colorcodes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace tester {
@@ -61,6 +62,47 @@ int BuildWrite32Request(uint8_t* f, uint8_t slave, uint16_t address, uint32_t va
     return AppendCrc(f, 11);
 }
 
+int ExpectedAnswerLength(const uint8_t* request, int requestLength, const uint8_t* got, int n)
+{
+    if (n < 2 || requestLength < 2)
+        return 0;
+    const uint8_t function = request[1];
+    if (got[1] == uint8_t(function | 0x80))
+        return 5;
+    if (got[1] != function)
+        return 0;
+    switch (function) {
+    case 0x03: {
+        if (requestLength < 6)
+            return 0;
+        const int count = request[4] << 8 | request[5];
+        return std::min(5 + 2 * count, 255); // the longest frame the receive buffer takes
+    }
+    case 0x06:
+    case 0x10: return 8;
+    default: return 0;
+    }
+}
+
+GatherResult CutGathered(const uint8_t* request, int requestLength, const uint8_t* got, int n, bool echoPossible)
+{
+    if (n <= 0 || requestLength < 2)
+        return {GatherCut::More, 0};
+    if (echoPossible && request[1] != 0x06 && std::memcmp(got, request, size_t(std::min(n, requestLength))) == 0) {
+        // A frame that repeats the request so far may still become its echo. Should the
+        // answer itself begin so, it is taken when the answer time-out ends.
+        if (n >= requestLength)
+            return {GatherCut::Echo, requestLength};
+        return {GatherCut::More, 0};
+    }
+    const int length = ExpectedAnswerLength(request, requestLength, got, n);
+    if (length > 0 && n >= length)
+        return {GatherCut::Frame, length};
+    if (length == 0 && n >= 2)
+        return {GatherCut::Stray, n};
+    return {GatherCut::More, 0};
+}
+
 QString HexBytes(const uint8_t* bytes, int count)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -85,50 +127,117 @@ QString ExceptionText(uint8_t code)
     }
 }
 
+namespace {
+int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 CModbus::CModbus(ModbusLink& link, TesterView& view)
     : link_(link)
     , view_(view)
+    , clock_(SteadyMs)
 {
+    answerTimer_.setSingleShot(true);
+    answerTimer_.setTimerType(Qt::PreciseTimer);
+    answerTimer_.callOnTimeout([this] { CheckAnswerTime(); });
 }
 
-void CModbus::Send(int length, uint8_t slave, uint8_t function, uint16_t address, uint16_t count)
+void CModbus::Send(int length, const uint8_t* frame, uint8_t slave, uint8_t function, uint16_t address, uint16_t count)
 {
-    // A new request replaces the one before: whatever answers that one now comes late.
-    pending_.active = false;
-    if (!link_.Send(TxFrame, length))
+    Request r{std::vector<uint8_t>(frame, frame + length), slave, function, address, count};
+    CheckAnswerTime();
+    if (pending_.active || !queue_.empty()) {
+        queue_.push_back(std::move(r));
         return;
+    }
+    Transmit(r);
+}
+
+bool CModbus::Transmit(const Request& r)
+{
+    pending_ = Pending{};
+    gatheredCount_ = 0;
+    ++exchange_;
+    const int length = std::min(int(r.frame.size()), int(sizeof TxFrame));
+    std::memcpy(TxFrame, r.frame.data(), size_t(length));
+    if (!link_.Send(TxFrame, length))
+        return false;
     pending_.active = true;
-    pending_.slave = slave;
-    pending_.function = function;
-    pending_.address = address;
-    pending_.count = count;
-    pending_.echoTaken = false;
-    pending_.since.start();
+    pending_.slave = r.slave;
+    pending_.function = r.function;
+    pending_.address = r.address;
+    pending_.count = r.count;
+    pending_.length = length;
+    pending_.sentAt = Now();
+    answerTimer_.start(std::max(AnswerTimeoutMs, 0));
+    return true;
+}
+
+void CModbus::SendQueued()
+{
+    while (!pending_.active && !queue_.empty()) {
+        const Request r = std::move(queue_.front());
+        queue_.pop_front();
+        Transmit(r);
+    }
+}
+
+void CModbus::EndExchange()
+{
+    pending_.active = false;
+    gatheredCount_ = 0;
+    answerTimer_.stop();
+    SendQueued();
 }
 
 void CModbus::ReadRegisters(uint8_t slave, uint16_t address, uint16_t count)
 {
-    Send(BuildReadRequest(TxFrame, slave, address, count), slave, 0x03, address, count);
+    uint8_t f[16];
+    Send(BuildReadRequest(f, slave, address, count), f, slave, 0x03, address, count);
 }
 
 void CModbus::WriteRegister(uint8_t slave, uint16_t address, uint16_t value)
 {
-    Send(BuildWriteRequest(TxFrame, slave, address, value), slave, 0x06, address, 1);
+    uint8_t f[16];
+    Send(BuildWriteRequest(f, slave, address, value), f, slave, 0x06, address, 1);
 }
 
 void CModbus::WriteReal(uint8_t slave, uint16_t address, uint32_t bits)
 {
-    Send(BuildWrite32Request(TxFrame, slave, address, bits), slave, 0x10, address, 2);
+    uint8_t f[16];
+    Send(BuildWrite32Request(f, slave, address, bits), f, slave, 0x10, address, 2);
 }
 
 void CModbus::WriteDInt(uint8_t slave, uint16_t address, int32_t value)
 {
-    Send(BuildWrite32Request(TxFrame, slave, address, uint32_t(value)), slave, 0x10, address, 2);
+    uint8_t f[16];
+    Send(BuildWrite32Request(f, slave, address, uint32_t(value)), f, slave, 0x10, address, 2);
 }
 
-bool CModbus::AwaitingAnswer() const
+bool CModbus::AwaitingAnswer() const { return pending_.active && Now() - pending_.sentAt < AnswerTimeoutMs; }
+
+void CModbus::CheckAnswerTime()
 {
-    return pending_.active && pending_.since.isValid() && pending_.since.elapsed() < AnswerTimeoutMs;
+    if (!pending_.active)
+        return;
+    const int64_t left = pending_.sentAt + AnswerTimeoutMs - Now();
+    if (left > 0) {
+        if (!answerTimer_.isActive())
+            answerTimer_.start(int(std::min<int64_t>(left, std::max(AnswerTimeoutMs, 0))));
+        return;
+    }
+    // Whatever came of the answer is checked once, whole or not.
+    if (gatheredCount_ > 0) {
+        uint8_t frame[sizeof gathered_];
+        const int n = gatheredCount_;
+        std::memcpy(frame, gathered_, size_t(n));
+        gatheredCount_ = 0;
+        CheckChunk(frame, n, true);
+    }
+    EndExchange();
 }
 
 uint8_t CModbus::CheckFrame(uint8_t& slave, uint8_t& function, uint8_t& third, const uint8_t*& data, int& dataCount)
@@ -154,8 +263,6 @@ uint8_t CModbus::CheckFrame(uint8_t& slave, uint8_t& function, uint8_t& third, c
     return FrameLength >= 6 ? 0 : third;
 }
 
-int CModbus::AnswerLength() const { return pending_.function == 0x03 ? 5 + 2 * pending_.count : 8; }
-
 bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool exception)
 {
     if (!pending_.active || slave != pending_.slave)
@@ -165,7 +272,7 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
         // Behind a converter with local echo the reply taken was the echo: the controller's
         // exception, coming within the answer window, is the answer. Its good reply, a second
         // copy of the request, only confirms what is shown.
-        const bool inWindow = pending_.since.elapsed() < AnswerTimeoutMs;
+        const bool inWindow = Now() - pending_.sentAt < AnswerTimeoutMs;
         if (exception && function == (pending_.function | 0x80) && inWindow) {
             pending_.active = false;
             return true;
@@ -196,9 +303,13 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
     return fits;
 }
 
-void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
+bool CModbus::ReadQueued() const
 {
-    // A chunk comes from one read of at most 64 bytes; anything longer is cut to the buffer.
+    return std::any_of(queue_.begin(), queue_.end(), [](const Request& r) { return r.function == 0x03; });
+}
+
+CModbus::Outcome CModbus::CheckChunk(const uint8_t* bytes, int count, bool mayAnswer)
+{
     const int n = std::clamp(count, 0, 255);
     RxLength = uint8_t(n);
     if (n > 0)
@@ -212,21 +323,21 @@ void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
     const bool valid = data != nullptr;
     // A 5-byte frame is an exception response whatever its code, 0 and 0xFF included.
     const bool exception = valid && FrameLength == 5;
-    const bool answer = valid && TakeAsAnswer(slave, function, third, exception);
-    // A whole frame that failed the check still ends the exchange: the bus is free again.
-    if (!valid && pending_.active
-        && (n >= AnswerLength() || (n == 5 && RxFrame[1] == (pending_.function | 0x80))))
-        pending_.active = false;
+    const bool answer = valid && mayAnswer && TakeAsAnswer(slave, function, third, exception);
 
     if (answer && !exception) {
         link_.CountGoodResponse();
-        view_.ShowRegisterValue(function, third, data, dataCount);
+        // The register display shows the newest read; a read asked for behind this one
+        // has already moved it on to another register.
+        if (!ReadQueued())
+            view_.ShowRegisterValue(function, third, data, dataCount);
     }
+    const Outcome outcome = !valid ? Outcome::Failed : answer ? Outcome::Answer : Outcome::Other;
     if (!view_.RxPreviewOn())
-        return;
+        return outcome;
     view_.AppendMonitorLine(QStringLiteral("Rx: ") + HexBytes(RxFrame, n), kRxLineColor);
     if (valid && !answer)
-        return;
+        return outcome;
     ResponseFields f;
     if (!valid) {
         f.status = QString::fromUtf8(kStatusReadError);
@@ -238,6 +349,62 @@ void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
         f.data = QStringLiteral("  ") + HexBytes(data, std::min<int>(third, dataCount));
     }
     view_.ShowResponse(f);
+    return outcome;
+}
+
+void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
+{
+    int n = std::max(count, 0);
+    const uint64_t exchange = exchange_;
+    CheckAnswerTime();
+    // Nothing waits, or the wait ended only now (the next request has just left and these
+    // bytes came before it): shown and dropped.
+    if (!pending_.active || exchange != exchange_) {
+        CheckChunk(bytes, n, false);
+        return;
+    }
+    while (n > 0) {
+        const int take = std::min(n, int(sizeof gathered_) - gatheredCount_);
+        std::memcpy(gathered_ + gatheredCount_, bytes, size_t(take));
+        gatheredCount_ += take;
+        bytes += take;
+        n -= take;
+        while (pending_.active) {
+            const GatherResult r = CutGathered(TxFrame, pending_.length, gathered_, gatheredCount_,
+                                               !pending_.echoCut && !pending_.echoTaken);
+            if (r.cut == GatherCut::More)
+                break;
+            uint8_t frame[sizeof gathered_];
+            std::memcpy(frame, gathered_, size_t(r.length));
+            gatheredCount_ -= r.length;
+            std::memmove(gathered_, gathered_ + r.length, size_t(gatheredCount_));
+            if (r.cut != GatherCut::Frame) {
+                pending_.echoCut = pending_.echoCut || r.cut == GatherCut::Echo;
+                CheckChunk(frame, r.length, false);
+                continue;
+            }
+            // A whole frame that fails the check ends the exchange too: the bus is free.
+            if (CheckChunk(frame, r.length, true) == Outcome::Failed)
+                pending_.active = false;
+        }
+        if (!pending_.active) {
+            // Bytes beyond the answer answer nothing.
+            if (gatheredCount_ + n > 0) {
+                std::vector<uint8_t> rest(gathered_, gathered_ + gatheredCount_);
+                rest.insert(rest.end(), bytes, bytes + n);
+                gatheredCount_ = 0;
+                CheckChunk(rest.data(), int(rest.size()), false);
+            }
+            EndExchange();
+            return;
+        }
+        if (gatheredCount_ == int(sizeof gathered_)) {
+            // A buffer full of bytes that begin no answer: checked once, and the wait ends.
+            CheckChunk(gathered_, gatheredCount_, true);
+            EndExchange();
+            return;
+        }
+    }
 }
 
 } // namespace tester

@@ -325,8 +325,9 @@ void TFMain::Btn_RegRead_Click(QObject* Sender)
 
 void TFMain::DisplayTimerTimer()
 {
-    // One request at a time on the half-duplex bus: the next goes when this one is done.
-    if (!CB_AutoRead->isChecked() || LastReadCount == 0 || Modbus->AwaitingAnswer())
+    // One request at a time on the half-duplex bus: the next goes when this one and those
+    // asked for meanwhile are done.
+    if (!CB_AutoRead->isChecked() || LastReadCount == 0 || !Modbus->BusFree())
         return;
     Modbus->ReadRegisters(SlaveAddress(), uint16_t(LastReadAddress), uint16_t(LastReadCount));
 }

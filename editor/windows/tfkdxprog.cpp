@@ -258,6 +258,13 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     SliderTimer.setInterval(10);
     connect(&SliderTimer, &QTimer::timeout, this, &TFKdxProg::SliderTimerTimer);
 
+    // Enter belongs to the control that has the focus: no button is pressed by it (the open
+    // button would offer to load another program over the typed lines).
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
     setMinimumSize(870, 600);
     resize(1065, 864);
 }
@@ -708,6 +715,7 @@ void TFKdxProg::FormCreate()
 
 void TFKdxProg::FormShow()
 {
+    ending_ = false;
     // Unsaved text stays; only an unchanged text is read again from its file.
     if (!ProgramModified) {
         if (!ProgramPath.isEmpty())
@@ -743,7 +751,7 @@ bool TFKdxProg::AskSaveChanges(bool withCancel)
 void TFKdxProg::closeEvent(QCloseEvent* e)
 {
     // A save that was asked for and did not happen keeps the window open.
-    if (!AskSaveChanges(false)) {
+    if (!ending_ && !AskSaveChanges(false)) {
         e->ignore();
         return;
     }
@@ -756,7 +764,11 @@ void TFKdxProg::reject() { close(); }
 
 void TFKdxProg::FormClose() { WriteConfig(); }
 
-bool TFKdxProg::CanClose() { return AskSaveChanges(true); }
+bool TFKdxProg::CanClose()
+{
+    ending_ = AskSaveChanges(true);
+    return ending_;
+}
 
 int TFKdxProg::ProgramBankIndex() const { return ComboBox_ProgBank->currentIndex(); }
 

@@ -317,6 +317,9 @@ private:
     bool loading_ = false;
     bool consoleToggled_ = false;
     bool shownOnce_ = false;
+    // The studio is ending and the user has answered for the text: the close that the end
+    // brings asks nothing more.
+    bool ending_ = false;
     int panelWidth_ = 300;
     QSize restoredSize_; // as stored
     QSize fittedSize_;   // as shown on this screen

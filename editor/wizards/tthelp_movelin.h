@@ -1,22 +1,16 @@
 #pragma once
-#include "editor/wizards/wizardform.h"
+#include "editor/wizards/movewizard.h"
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
-class TLazyPicture;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 
-class TTHelp_MOVELIN : public TWizardForm {
+class TTHelp_MOVELIN : public TMoveWizard {
     Q_OBJECT
 public:
     explicit TTHelp_MOVELIN(QWidget* parent = nullptr);
     QCheckBox* CheckBox_Relative = nullptr;
-    QCheckBox* CheckBox_ParamTable = nullptr;
-    QListWidget* ListBoxPos = nullptr;
-    QGroupBox* GroupBox_Manual = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* Edit_X = nullptr;
     QPushButton* BitBtn_X = nullptr;
@@ -26,14 +20,6 @@ public:
     QLabel* Label4 = nullptr;
     QLineEdit* Edit_Vel = nullptr;
     QPushButton* BitBtn_Vel = nullptr;
-    TLazyPicture* Image1 = nullptr;
-
-    // The position list anew (first selected) and the half that the check box asks for.
-    void FormShow() override;
-    // Table mode shows the position list, manual mode the value fields.
-    void CheckBox_ParamTableClick();
-    // A "var" button: the register picker's choice replaces its field's text.
-    void BitBtn_XClick(const QString& buttonName);
 
 protected:
     void BuildContents() override;

@@ -596,6 +596,11 @@ void TLinkCore::TimerEmergencyTimer()
         port_->DeliverPending();
         if (EmergencyAck != kAckWaiting || EmergencyGeneration != generation)
             return;
+        // Its reply may be among the frames read and not handed on yet: never resent then.
+        if (RxStream.Ready() > 0) {
+            StartTimer(TimerEmergency, kResendDelayMs);
+            return;
+        }
         // Bytes on their way may hold its reply: a little longer before it goes again.
         if (EmergencyDelays < kMaxResendDelays
             && (port_->WriteInProgress() || port_->InputWaiting() > 0 || RxStream.Pending() > 0)) {
@@ -634,6 +639,11 @@ void TLinkCore::TimerTimeoutTimer()
         return;
     if (AckWait != kAckWaiting) {
         TimerTimeout.stop();
+        return;
+    }
+    // Its reply may be among the frames read and not handed on yet: never resent then.
+    if (RxStream.Ready() > 0) {
+        StartTimer(TimerTimeout, kResendDelayMs);
         return;
     }
     // The period counts from when the frame went out, not from when it was handed to the

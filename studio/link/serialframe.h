@@ -44,6 +44,9 @@ public:
     void Clear();
     // Bytes held for a frame not complete yet.
     size_t Pending() const { return buf_.size(); }
+    // Whole frames not handed on yet: the sink is still busy with an earlier one of the same
+    // block (a nested event loop). They are handed on when it returns.
+    size_t Ready() const { return ready_.size(); }
 
 private:
     std::vector<uint8_t> buf_;

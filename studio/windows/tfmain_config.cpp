@@ -653,18 +653,16 @@ void TFMain::SettingsReplyBox(const uint8_t* p)
     switch (p[0]) {
     case kCmdReadProgStartSettings:
         if (configShown)
-            AppMessageBox(text("IDS_200"), text("IDS_201"), MB_OK | MB_ICONINFORMATION, this);
+            PostMessageBox(text("IDS_200"), text("IDS_201"), MB_OK | MB_ICONINFORMATION, this);
         return;
     case kCmdWriteCommSettings:
-        AppMessageBox(text("IDS_191"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
+        PostMessageBox(text("IDS_191"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
         return;
     case kCmdWriteProgStartSettings:
         if (configShown)
-            AppMessageBox(text("IDS_197"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
+            PostMessageBox(text("IDS_197"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
         return;
-    case kCmdFactoryRestore:
-        AppMessageBox(text("IDS_194"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
-        return;
+    case kCmdFactoryRestore: PostMessageBox(text("IDS_194"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this); return;
     default:
         return;
     }

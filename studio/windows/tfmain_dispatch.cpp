@@ -7,8 +7,10 @@
 #include "studio/device/dispatchrules.h"
 #include "studio/windows/tfmain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 
 void TFMain::AttachCore(StudioCore* core)
@@ -20,8 +22,22 @@ void TFMain::AttachCore(StudioCore* core)
     connect(core, &StudioCore::EmergencyNotAnswered, this, &TFMain::EmergencyNotAnswered);
     connect(core, &StudioCore::ChainNotFinished, this, &TFMain::ShowChainNotFinished);
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
-        AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
-                      MB_OK | MB_ICONINFORMATION, this);
+        // The box stands over the window the program was started from (the editor or this
+        // one), and that window is in front again after it: the window manager would bring
+        // back the box's owner, which covered the editor's program buttons when it was this one.
+        // It opens once the reply's handling has returned.
+        const QPointer<QWidget> owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
+        QMetaObject::invokeMethod(
+            this,
+            [this, owner] {
+                AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
+                              MB_OK | MB_ICONINFORMATION, owner ? owner.data() : this);
+                if (owner && owner->isVisible()) {
+                    owner->raise();
+                    owner->activateWindow();
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -95,7 +111,7 @@ void TFMain::ShowReplyBoxes(const uint8_t* p, bool repeated)
     const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
     if (code == kCmdDeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
-        AppMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
+        PostMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
     if (!repeated
         && (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings))
         SettingsReplyBox(p);

@@ -23,3 +23,24 @@ TEST(Win1250, UnencodableBecomesQuestionMark)
         all.push_back(char(i));
     EXPECT_EQ(QStringToWin1250(Win1250ToQString(all)), all);
 }
+
+// One '?' for each character without a byte, however many UTF-16 units it takes; a lone half
+// of a pair is a character of its own.
+TEST(Win1250, EachUnencodableCharacterIsOneQuestionMark)
+{
+    const struct {
+        const char16_t* text;
+        const char* bytes;
+    } cases[] = {
+        {u"1 + \U0001F600", "1 + ?"}, {u"\U0001F600\U0001F600x", "??x"},
+        {u"a\u4e2db", "a?b"},         {u"\u0105\U00020000\u0142", "\xB9?\xB3"},
+        {u"x\xD83D", "x?"},           {u"\xDE00y", "?y"},
+        {u"\xDE00\xD83D", "??"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(QStringToWin1250(text), c.bytes);
+        EXPECT_FALSE(IsWin1250Encodable(text));
+    }
+}

@@ -1,8 +1,11 @@
 // Response frames from the bus into the tester's Modbus master: the first byte picks the
 // request that is waiting (read of 1 or 2 registers, 0x06 or 0x10 write), the rest are
-// chunks as the link hands them over (a length byte before each).
+// chunks as the link hands them over (a length byte below 0x80 before each) and steps of
+// the master's clock (a byte 0x80 + n: n × 5 ms pass; 0x80 itself asks for the next request
+// of the four, which waits its turn while an answer is awaited).
 #include "tester/modbus.h"
 
+#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,24 +32,44 @@ struct View : tester::TesterView {
             sum += data[i];
     }
 };
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void Ask(tester::CModbus& modbus, uint8_t which)
 {
-    if (size < 1)
-        return 0;
-    Link link;
-    View view;
-    tester::CModbus modbus(link, view);
-    switch (data[0] & 3) {
+    switch (which & 3) {
     case 0: modbus.ReadRegisters(1, 1000, 1); break;
     case 1: modbus.ReadRegisters(1, 1084, 2); break;
     case 2: modbus.WriteRegister(1, 1003, 1); break;
     default: modbus.WriteDInt(1, 1100, -1); break;
     }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The master's answer timer needs an application.
+    static int argc = 1;
+    static char name[] = "fuzz_tester_response";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    if (size < 1)
+        return 0;
+    Link link;
+    View view;
+    tester::CModbus modbus(link, view);
+    int64_t now = 0;
+    modbus.SetClock([&now] { return now; });
+    uint8_t which = data[0];
+    Ask(modbus, which);
     size_t i = 1;
     while (i < size) {
         const size_t n = data[i++];
+        if (n >= 0x80) {
+            if (n == 0x80)
+                Ask(modbus, ++which);
+            now += int64_t(n - 0x80) * 5;
+            modbus.CheckAnswerTime();
+            continue;
+        }
         const size_t take = n < size - i ? n : size - i;
         std::vector<uint8_t> chunk(data + i, data + i + take); // exactly the bytes that came
         modbus.ReceiveFrame(chunk.data(), int(chunk.size()));

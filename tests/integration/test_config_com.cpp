@@ -20,6 +20,7 @@
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -78,7 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        FMain->CommDisconnectClick();
+        Control<QAction>(FMain, "CommDisconnect")->trigger();
         unsetenv("TQ527_COM1");
         sim.reset();
         SetUserLocale(QLocale::c());
@@ -214,17 +215,15 @@ TEST_P(ConfigOverCom, ReadEditWriteFileAndBack)
     Choose(1, "38400");
     ChooseNode(3);
     TFAxisConfig* c = FAxisConfig;
-    c->RB_MotorStepper->setChecked(true);
-    c->RB_MotorTypeClick();
+    c->RB_MotorStepper->click();
     c->ComboBox_StepDiv->setCurrentIndex(10);   // 1/64
     c->ComboBox_MotorResol->setCurrentIndex(2); // 200
     c->Edit_RevCoef->setText("5");
-    c->RG_MotionType->SetItemIndex(0);
-    c->RG_MotionTypeClick();
+    c->RG_MotionType->Item(0)->click();
     c->RB_UnitMM_Obr->setChecked(true);
     c->Cb_LimiitPosL->setChecked(true);
     c->Cb_LimiitPosR->setChecked(false);
-    QTimer::singleShot(0, c, [c] { c->Btn_OKClick(); });
+    QTimer::singleShot(0, c, [c] { QTest::mouseClick(c->Btn_OK, Qt::LeftButton); });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(2), "2560");
     EXPECT_EQ(Cell(3), "12800");

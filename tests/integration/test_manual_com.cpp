@@ -16,6 +16,7 @@
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -168,7 +169,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     *swallowSpeed = false;
-    FMain->CommDisconnectClick();
+    Control<QAction>(FMain, "CommDisconnect")->trigger();
     EXPECT_FALSE(Studio->Link.Online);
     unsetenv("TQ527_COM1");
 }

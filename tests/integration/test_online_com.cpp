@@ -17,6 +17,7 @@
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
+#include "tests/support/controls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -99,7 +101,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(Connect(c));
     FKdxProg->show();
     FKdxProg->View().SetLines(kProgram);
-    FKdxProg->Btn_CompileClick();
+    QTest::mouseClick(Control<QPushButton>(FKdxProg, "Btn_Compile"), Qt::LeftButton);
     ASSERT_EQ(ProgramCompiled, 1);
     ASSERT_EQ(ProgramImage.Count, 6);
 
@@ -118,19 +120,18 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
         return 0;
     });
 
-    // Watch: a user variable with 3 decimals.
+    // Watch: a user variable with 3 decimals, added by the popup of its list.
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
     ASSERT_GT(FKdxProg->ListBox_Var->count(), 0);
-    FKdxProg->ListBox_Var->setCurrentRow(0); // "X"
-    FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
-    FKdxProg->Dbg_AddClick();
+    ClickItem(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(0), Qt::RightButton); // "X"
+    Control<QAction>(FKdxProg, "MenuItem1")->trigger();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
     EXPECT_EQ(Studio->Device.WatchList[0].Kind, 0xFD);
     EXPECT_EQ(Studio->Device.WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
-    FKdxProg->Btn_Prog_StartClick();
+    QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program RUN"; }, 5000));
     EXPECT_TRUE(FKdxProg->View().isReadOnly());
     EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
@@ -153,20 +154,27 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_TRUE(WaitUntil([] { return !FKdxProg->GridUserDebug->Cell(1, 1).contains('.'); }, 3000));
     FKdxProg->UpDown_DebugDecp->setValue(3);
 
-    // Pause: the steps come on; a step forward moves the mark by one record.
+    // Pause: the steps come on; a step moves the mark by one record, forward or back (the first
+    // step goes where there is a record to go to).
     PortIdle();
-    FKdxProg->Btn_Prog_PauseClick();
+    QTest::mouseClick(FKdxProg->Btn_Prog_Pause, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program PAUSE"; }, 5000));
     EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepBack")->isEnabled());
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
     ASSERT_TRUE(WaitUntil([] { return Studio->Device.DevStatus.ProgramCounter() == FKdxProg->LastShownPc; }, 3000));
     const int pc = Studio->Device.DevStatus.ProgramCounter();
-    if (pc + 1 < 6) {
+    const bool last = pc + 1 >= 6;
+    const std::pair<QPushButton*, int> steps[] = {
+        {last ? Control<QPushButton>(FKdxProg, "ProgStepBack") : FKdxProg->ProgStepFoward, last ? pc - 1 : pc + 1},
+        {last ? FKdxProg->ProgStepFoward : Control<QPushButton>(FKdxProg, "ProgStepBack"), pc}};
+    for (const auto& [button, to] : steps) {
+        SCOPED_TRACE(button->objectName().toStdString());
         PortIdle();
-        FKdxProg->ProgStepFowardClick();
-        ASSERT_TRUE(WaitUntil([&] { return FKdxProg->LastShownPc == pc + 1; }, 3000));
-        EXPECT_EQ(ExecMarks(), QList<int>{InstrToLine[size_t(pc + 1)]});
-        EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), QString::number(InstrToLine[size_t(pc + 1)] + 1));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&, to = to] { return FKdxProg->LastShownPc == to; }, 3000));
+        EXPECT_EQ(ExecMarks(), QList<int>{InstrToLine[size_t(to)]});
+        EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), QString::number(InstrToLine[size_t(to)] + 1));
     }
 
     // A breakpoint on the comment line 6 goes to line 7 (record 3) and stops the program there.
@@ -177,7 +185,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{7});
     ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
     PortIdle();
-    FKdxProg->Btn_Prog_StartClick(); // from the start again
+    QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); // from the start again
     ASSERT_TRUE(WaitUntil(
         [] { return Studio->Device.DevStatus.ProgramState() == 2 && Studio->Device.DevStatus.ProgramCounter() == 3; },
         8000));
@@ -198,7 +206,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
 
     // Stop: stopped, editable, no mark.
     PortIdle();
-    FKdxProg->Btn_Prog_StopClick();
+    QTest::mouseClick(FKdxProg->Btn_Prog_Stop, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program STOP"; }, 5000));
     EXPECT_FALSE(FKdxProg->View().isReadOnly());
     EXPECT_TRUE(ExecMarks().isEmpty());
@@ -206,7 +214,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     FKdxProg->hide();
-    FMain->CommDisconnectClick();
+    Control<QAction>(FMain, "CommDisconnect")->trigger();
     unsetenv("TQ527_COM1");
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "No connection"; }, 3000));
 }

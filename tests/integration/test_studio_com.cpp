@@ -22,6 +22,7 @@
 #include "tests/support/serial_gate.h"
 #include "tests/support/controls.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -103,7 +104,7 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u);
     EXPECT_NEAR(Studio->Device.AxisStatus.Position(0), start + 10.0f, 0.01f);
 
-    FMain->CommDisconnectClick();
+    Control<QAction>(FMain, "CommDisconnect")->trigger();
     EXPECT_FALSE(Studio->Link.Online);
     unsetenv("TQ527_COM1");
 }
@@ -135,7 +136,7 @@ protected:
         trail.reset();
         Studio->Link.SendObserver = nullptr;
         Studio->Link.ReceiveObserver = nullptr;
-        FMain->CommDisconnectClick();
+        Control<QAction>(FMain, "CommDisconnect")->trigger();
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
         unsetenv("TQ527_COM1");
@@ -143,7 +144,7 @@ protected:
     // Connected, identified, the settings read done and polling on.
     void Connect()
     {
-        FMain->CommConnectClick();
+        Control<QAction>(FMain, "CommConnect")->trigger();
         ASSERT_TRUE(WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
@@ -254,7 +255,7 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
             ClearRequests();
             Control<QTimer>(FMain, "TimerStatusOff")->stop(); // the texts below stay for the round
             const size_t restoreBoxes = boxes.boxes.size();
-            FMain->RestoreDefaultSettingsExecute();
+            Control<QAction>(FMain, "RestoreDefaultSettings")->trigger();
             ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
             EXPECT_EQ(Handed(0xE4), 1u) << Codes();
             EXPECT_EQ(Handed(0x32), 4u) << Codes();
@@ -266,7 +267,7 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
 
             ClearRequests();
             Control<QTimer>(FMain, "TimerStatusOff")->stop();
-            FMain->SaveSettingsExecute();
+            Control<QAction>(FMain, "SaveSettings")->trigger();
             ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
             EXPECT_EQ(Handed(0xB2), 4u) << Codes();
             for (uint8_t code : {0xB3, 0xB4, 0xB5})
@@ -298,7 +299,7 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
         Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
     }
     ClearRequests();
-    FMain->LoadSettingsExecute();
+    Control<QAction>(FMain, "LoadSettings")->trigger();
     ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000));
     EXPECT_EQ(Handed(0x32), 4u) << Codes();
     EXPECT_EQ(Handed(0x33) + Handed(0x34) + Handed(0x35), 3u) << Codes();
@@ -316,7 +317,7 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
     sim.SetReplyDelay(130);
     ClearRequests();
     const size_t shown = boxes.boxes.size();
-    FMain->SaveSettingsExecute();
+    Control<QAction>(FMain, "SaveSettings")->trigger();
     ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 8000)) << Codes();
     // Each request resent; the late repeats of the replies come in, the last one's after all
     // the others.
@@ -356,7 +357,7 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
         return d->Respond(r);
     });
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    FMain->LoadSettingsExecute();
+    Control<QAction>(FMain, "LoadSettings")->trigger();
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
@@ -373,7 +374,7 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     sim.ClearRequests();
     sim.PullCableAfter(3);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    FMain->SaveSettingsExecute();
+    Control<QAction>(FMain, "SaveSettings")->trigger();
     ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Online; }, 5000));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
@@ -428,7 +429,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
         {
             taken.Release();
             posted.Release();
-            FMain->CommDisconnectClick();
+            Control<QAction>(FMain, "CommDisconnect")->trigger();
             SerialPortObject().SetCallback(
                 [](Tserial_event* p, int code) { Studio->Link.Serial()->SerialEvent(p, code); });
             Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);

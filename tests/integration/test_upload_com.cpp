@@ -11,9 +11,11 @@
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/studio_env.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
@@ -61,7 +63,7 @@ bool Connect(Controller& c)
 
 void Disconnect()
 {
-    FMain->CommDisconnectClick();
+    Control<QAction>(FMain, "CommDisconnect")->trigger();
     unsetenv("TQ527_COM1");
 }
 

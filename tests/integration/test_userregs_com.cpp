@@ -13,6 +13,7 @@
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,7 +49,7 @@ protected:
     void TearDown() override
     {
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
-        FMain->CommDisconnectClick();
+        Control<QAction>(FMain, "CommDisconnect")->trigger();
         unsetenv("TQ527_COM1");
     }
     MessageBoxRecorder boxes;
@@ -116,7 +117,7 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
 TEST_F(OverCom, XYViewTracesTheDrives)
 {
     // The view is hidden: its timer draws all the same.
-    FVisualisation->Btn_ClearClick();
+    FVisualisation->Btn_Clear->click();
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:250 Y:250"; }, 3000))
         << FVisualisation->StatusText(1).toStdString();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x03));
@@ -128,6 +129,6 @@ TEST_F(OverCom, XYViewTracesTheDrives)
     EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture().pixelColor(258, 250) == QColor(Qt::red); }));
     FVisualisation->ImgMouseMove(260, 250);
     EXPECT_EQ(FVisualisation->StatusText(0), "Kursor X:10 Y:0");
-    FVisualisation->BitBtn2Click();
+    FVisualisation->BitBtn2->click();
     EXPECT_EQ(FVisualisation->Img->Picture().pixelColor(260, 246), QColor(Qt::red));
 }

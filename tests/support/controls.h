@@ -1,8 +1,10 @@
 #pragma once
 // A window's controls reached the way a user finds them: by the name each control carries,
 // not through the window's members.
+#include <QListWidget>
 #include <QObject>
 #include <QString>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,4 +35,11 @@ T* NumberedControl(const QObject* window, const char* prefix, int number, int di
 {
     return Control<T>(window,
                       QString::fromLatin1(prefix) + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0')));
+}
+
+// A click on a list's item where the list shows it, scrolled to it first.
+inline void ClickItem(QListWidget* list, QListWidgetItem* item, Qt::MouseButton button = Qt::LeftButton)
+{
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), button, {}, list->visualItemRect(item).center());
 }

@@ -7,6 +7,8 @@
 #include "studio/link/serialframe.h"
 #include "tests/fixtures/sim_device.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -164,15 +166,24 @@ public:
             Queue(std::move(frame));
         held_.clear();
     }
-    // Replies that are due, in order, to the link.
+    // Replies that are due, in order, to the link: each in a block of its own, or with
+    // OneBlock all that are due in one block, as replies that came back to back.
     void Deliver(TLinkCore& link)
     {
+        Bytes block;
         while (!out_.empty() && out_.front().due <= clock_.NowMs()) {
             const Bytes frame = std::move(out_.front().frame);
             out_.pop_front();
+            if (OneBlock) {
+                block.insert(block.end(), frame.begin(), frame.end());
+                continue;
+            }
             link.Receive(reinterpret_cast<const char*>(frame.data()), int(frame.size()));
         }
+        if (!block.empty())
+            link.Receive(reinterpret_cast<const char*>(block.data()), int(block.size()));
     }
+    bool OneBlock = false;
     bool Idle() const { return out_.empty() && held_.empty(); }
 
 private:
@@ -272,11 +283,13 @@ struct MemoryLink {
         l.RxStream.Clear();
         link = nullptr;
     }
-    // One virtual millisecond: the replies due arrive, then the timers due fire.
+    // One virtual millisecond: the replies due arrive, what they left to the event loop runs
+    // (a box shown after the reply's handling), then the timers due fire.
     void Tick()
     {
         clock.Step();
         controller.Deliver(*link);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         clock.FireDue();
     }
     void Run(int ms)

@@ -3,8 +3,10 @@
 // a COM port as a user does, and watching what the link sends.
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QComboBox>
 #include <QRadioButton>
@@ -23,7 +25,7 @@ inline bool ConnectOverCom(const std::string& simPath)
     FormCom->ChangeComType();
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-    FMain->CommConnectClick();
+    Control<QAction>(FMain, "CommConnect")->trigger();
     return WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "tests/fixtures/modbus_slave.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,7 @@ protected:
         ASSERT_TRUE(slave.Start());
         setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
         Base::SetUp();
-        this->main->ConnectClick();
+        this->main->Connect->trigger();
         ASSERT_TRUE(this->main->Ftdi->Connected);
     }
     void TearDown() override

@@ -2,10 +2,12 @@
 #include "platform/ftdi.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -172,6 +174,25 @@ TEST_F(FtdiLayer, RawBytesBothWaysWithEvent)
     event.Set();
     EXPECT_TRUE(event.Wait(0));
     EXPECT_FALSE(event.Wait(0));
+}
+
+TEST_F(FtdiLayer, ReadGathersPiecesWithinTheGap)
+{
+    // A converter hands an answer over in pieces; a read takes the next piece when it comes
+    // within the read time-out, and ends once no byte came for that long.
+    ASSERT_EQ(FtSetTimeouts(h, 500, 0), FT_OK);
+    const QByteArray first = QByteArray::fromHex("01030400"), second = QByteArray::fromHex("003f80ea63");
+    pty.Write(first);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pty.Write(second);
+    });
+    uint8_t buf[260] = {};
+    uint32_t got = 0;
+    const FtStatus status = FtRead(h, buf, 64, got);
+    later.join();
+    ASSERT_EQ(status, FT_OK);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), int(got)), first + second);
 }
 
 TEST_F(FtdiLayer, PulledCableIsReportedAndStopsWaking)

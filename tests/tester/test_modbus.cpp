@@ -2,6 +2,7 @@
 #include "common/crc16.h"
 #include "platform/colorcodes.h"
 #include "tester/modbus.h"
+#include "tests/tester/master_fakes.h"
 
 #include <QStringList>
 #include <cstring>
@@ -11,57 +12,25 @@
 using namespace tester;
 
 namespace {
-using Bytes = std::vector<uint8_t>;
-
-struct FakeLink : ModbusLink {
-    bool connected = true;
-    std::vector<Bytes> sent;
-    int good = 0;
-    bool Send(const uint8_t* f, int n) override
-    {
-        sent.emplace_back(f, f + n);
-        return connected;
-    }
-    void CountGoodResponse() override { ++good; }
-};
-
-struct FakeView : TesterView {
-    bool rxPreview = true;
-    QStringList lines;
-    std::vector<ResponseFields> responses;
-    struct Value {
-        uint8_t function;
-        uint8_t count;
-        Bytes data;
-    };
-    std::vector<Value> values;
-    void ShowConnected() override {}
-    void ShowDisconnected() override {}
-    void ShowNoDevice() override {}
-    bool TxPreviewOn() const override { return true; }
-    bool RxPreviewOn() const override { return rxPreview; }
-    void AppendMonitorLine(const QString& t, uint32_t) override { lines << t; }
-    void ShowResponse(const ResponseFields& f) override { responses.push_back(f); }
-    void ShowRegisterValue(uint8_t function, uint8_t count, const uint8_t* data, int size) override
-    {
-        values.push_back({function, count, Bytes(data, data + size)});
-    }
-};
-
-Bytes WithCrc(Bytes f)
-{
-    const uint16_t crc = ModbusCrc16(f.data(), f.size());
-    f.push_back(uint8_t(crc >> 8));
-    f.push_back(uint8_t(crc & 0xFF));
-    return f;
-}
+using namespace tester_test;
 
 class MasterTest : public ::testing::Test {
 protected:
     FakeLink link;
     FakeView view;
     CModbus modbus{link, view};
+    int64_t now = 1000; // the master's clock, ms
+    void SetUp() override
+    {
+        modbus.SetClock([this] { return now; });
+    }
     void Receive(const Bytes& b) { modbus.ReceiveFrame(b.data(), int(b.size())); }
+    // The answer time-out of the request on the wire ends.
+    void TimeOut()
+    {
+        now += modbus.AnswerTimeoutMs;
+        modbus.CheckAnswerTime();
+    }
 };
 } // namespace
 
@@ -120,6 +89,7 @@ TEST_F(MasterTest, GoodAnswersShowOkAndTheirData)
     EXPECT_EQ(view.responses.back().status, QStringLiteral("OK"));
     EXPECT_EQ(view.responses.back().data, QStringLiteral("  EB  00  01  "));
     EXPECT_EQ(view.values.size(), 2u); // passed on; the display ignores function 6
+    TimeOut();                         // the rest of the answer window of a 0x06 write, for an exception after an echo
 
     modbus.WriteDInt(1, 1100, -5);
     Receive(WithCrc({0x01, 0x10, 0x04, 0x4C, 0x00, 0x02}));
@@ -177,13 +147,16 @@ TEST_F(MasterTest, FailedChecksShowTheBytesThatCame)
     EXPECT_EQ(link.good, 1);
     EXPECT_EQ(view.values.size(), 1u);
 
-    // A response split over two reads fails twice.
+    // A response split over two reads is one answer.
     modbus.ReadRegisters(1, 1084, 2);
     const Bytes whole = {0x01, 0x03, 0x04, 0x00, 0x00, 0x3F, 0x80, 0xEA, 0x63};
+    const size_t shown = view.responses.size();
     Receive(Bytes(whole.begin(), whole.begin() + 4));
+    now += 20;
     Receive(Bytes(whole.begin() + 4, whole.end()));
-    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
-    EXPECT_EQ(view.responses[view.responses.size() - 2].status, QString::fromUtf8(kStatusReadError));
+    ASSERT_EQ(view.responses.size(), shown + 1);
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+    EXPECT_EQ(view.lines.last(), QStringLiteral("Rx: ") + HexBytes(whole.data(), int(whole.size())));
 }
 
 TEST_F(MasterTest, FramesThatDoNotAnswerTheRequestOnlyReachTheMonitor)
@@ -200,11 +173,16 @@ TEST_F(MasterTest, FramesThatDoNotAnswerTheRequestOnlyReachTheMonitor)
     EXPECT_EQ(link.good, 1);
 
     Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01})); // a second answer: nothing is pending
-    // Another slave, another function, the wrong size, an exception of another function.
+    // Another slave, another function, an exception of another function.
     modbus.ReadRegisters(1, 1020, 2);
     for (const Bytes& b : {WithCrc({0x02, 0x03, 0x04, 0, 0, 0, 1}), WithCrc({0x01, 0x04, 0x04, 0, 0, 0, 1}),
-                           WithCrc({0x01, 0x03, 0x02, 0, 1}), WithCrc({0x01, 0x86, 0x02})})
+                           WithCrc({0x01, 0x86, 0x02})})
         Receive(b);
+    EXPECT_TRUE(modbus.AwaitingAnswer());
+    // The wrong size: shorter than the answer, so it is waited for until the time-out.
+    Receive(WithCrc({0x01, 0x03, 0x02, 0, 1}));
+    EXPECT_EQ(view.lines.size(), 6);
+    TimeOut();
     // The echo of a 0x10 write is longer than its answer.
     modbus.WriteDInt(1, 1020, 7);
     Receive(link.sent.back());
@@ -212,6 +190,7 @@ TEST_F(MasterTest, FramesThatDoNotAnswerTheRequestOnlyReachTheMonitor)
     EXPECT_EQ(view.responses.size(), 1u);
     EXPECT_EQ(link.good, 1);
     EXPECT_EQ(view.lines.size(), 8);
+    TimeOut();
 
     // A request that could not be written awaits nothing.
     link.connected = false;
@@ -235,12 +214,16 @@ TEST_F(MasterTest, RxPreviewOffStillFeedsTheDisplay)
 
 TEST_F(MasterTest, AnswerTimeOutEndsTheWait)
 {
-    modbus.AnswerTimeoutMs = 0;
     modbus.ReadRegisters(1, 1000, 1);
+    now += modbus.AnswerTimeoutMs - 1;
+    EXPECT_TRUE(modbus.AwaitingAnswer());
+    now += 1;
     EXPECT_FALSE(modbus.AwaitingAnswer());
-    // A late answer to the only request is still its answer.
+    // An answer after its time-out is shown and dropped.
     Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
-    EXPECT_EQ(link.good, 1);
+    EXPECT_EQ(link.good, 0);
+    EXPECT_TRUE(view.responses.empty());
+    EXPECT_EQ(view.lines.size(), 1);
 }
 
 TEST_F(MasterTest, OversizedChunkIsCutToTheBuffer)
@@ -253,7 +236,6 @@ TEST_F(MasterTest, OversizedChunkIsCutToTheBuffer)
 
 TEST_F(MasterTest, ExceptionAfterAnEchoedWriteIsTheAnswer)
 {
-    modbus.AnswerTimeoutMs = 60000;
     modbus.WriteRegister(1, 1003, 2);
     const Bytes echo = link.sent.back();
     // The echo looks like the good reply and is shown as one ...
@@ -280,7 +262,7 @@ TEST_F(MasterTest, ExceptionAfterAnEchoedWriteIsTheAnswer)
     Receive(WithCrc({0x02, 0x86, 0x03}));
     Receive(WithCrc({0x01, 0x83, 0x03}));
     EXPECT_EQ(view.responses.size(), 4u);
-    modbus.AnswerTimeoutMs = 0;
+    now += modbus.AnswerTimeoutMs;
     Receive(WithCrc({0x01, 0x86, 0x03}));
     EXPECT_EQ(view.responses.size(), 4u);
     EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
@@ -288,14 +270,13 @@ TEST_F(MasterTest, ExceptionAfterAnEchoedWriteIsTheAnswer)
 
 TEST_F(MasterTest, WholeFrameWithABadChecksumEndsTheWait)
 {
-    modbus.AnswerTimeoutMs = 60000;
     modbus.ReadRegisters(1, 1020, 2);
     Bytes bad = WithCrc({0x01, 0x03, 0x04, 0, 0, 0x3F, 0x80});
     bad.back() ^= 0x01;
     // A piece of a frame does not: more may come.
     Receive(Bytes(bad.begin(), bad.begin() + 4));
     EXPECT_TRUE(modbus.AwaitingAnswer());
-    Receive(bad);
+    Receive(Bytes(bad.begin() + 4, bad.end()));
     EXPECT_FALSE(modbus.AwaitingAnswer());
     EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
     EXPECT_EQ(link.good, 0);

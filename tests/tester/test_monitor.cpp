@@ -7,6 +7,7 @@
 #include "platform/colors.h"
 #include "tests/fixtures/modbus_slave.h"
 #include "tests/tester/slave_session.h"
+#include "tests/tester/tester_windows.h"
 #include "tests/support/testutil.h"
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
@@ -28,7 +29,8 @@ using namespace tester;
 namespace {
 
 // The monitor as it was before lines were batched: every line appended, laid out and
-// scrolled to on its own. What the batched monitor must show.
+// scrolled to on its own, a user who scrolled up kept on the lines in view. What the
+// batched monitor must show.
 class OneByOneMonitor : public QPlainTextEdit {
 public:
     explicit OneByOneMonitor(const QPlainTextEdit& like)
@@ -46,6 +48,8 @@ public:
     {
         QScrollBar* bar = verticalScrollBar();
         const bool atEnd = bar->value() == bar->maximum();
+        const int scrolledTo = bar->value();
+        const int lines = document()->isEmpty() ? 0 : document()->blockCount();
         QTextCursor c(document());
         c.movePosition(QTextCursor::End);
         QTextCharFormat f;
@@ -55,6 +59,8 @@ public:
         c.insertText(text, f);
         if (atEnd)
             bar->setValue(bar->maximum());
+        else if (lines + 1 > document()->blockCount())
+            bar->setValue(std::max(0, scrolledTo - (lines + 1 - document()->blockCount())));
     }
 };
 
@@ -97,12 +103,7 @@ protected:
 
     void SetUp() override
     {
-        SetUserLocale(QLocale::c());
-        SetProgramFolder(folder.path());
-        main = std::make_unique<TFMain>();
-        FMain = main.get();
-        main->Create();
-        FComSettings = new TFComSettings(main.get());
+        main = CreateTesterWindows(folder.path());
         main->show();
     }
     void TearDown() override
@@ -187,6 +188,38 @@ TEST_F(Monitor, BatchesShowWhatLinesOneByOneShowed)
         else
             EXPECT_LE(Bar().value(), scrolledTo); // not pulled down
     }
+}
+
+TEST_F(Monitor, AUserWhoScrolledUpAtTheFullMonitorKeepsTheLinesInView)
+{
+    constexpr int kLimit = TFMain::kMonitorLines;
+    int n = 0;
+    for (; n < kLimit; ++n)
+        main->AppendMonitorLine(LineText(n), LineColor(n));
+    ASSERT_TRUE(Shown());
+    View().setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&View(), Qt::Key_PageUp);
+    ASSERT_LT(Bar().value(), Bar().maximum());
+    auto firstInView = [&] { return View().cursorForPosition(QPoint(1, 1)).block().text().toStdString(); };
+    const std::string reading = firstInView();
+    // The cyclic read's lines keep coming, the oldest are dropped above the view.
+    for (int batch = 0; batch < 5; ++batch) {
+        for (const int end = n + 40; n < end; ++n)
+            main->AppendMonitorLine(LineText(n), LineColor(n));
+        ASSERT_TRUE(Shown());
+        EXPECT_EQ(View().document()->blockCount(), kLimit);
+        EXPECT_EQ(firstInView(), reading) << batch;
+    }
+    // Back at the end, the view follows the new lines again.
+    for (int i = 0; i < 100 && Bar().value() < Bar().maximum(); ++i)
+        QTest::keyClick(&View(), Qt::Key_PageDown);
+    ASSERT_EQ(Bar().value(), Bar().maximum());
+    for (const int end = n + 40; n < end; ++n)
+        main->AppendMonitorLine(LineText(n), LineColor(n));
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Bar().value(), Bar().maximum());
+    EXPECT_EQ(View().document()->lastBlock().text(), LineText(n - 1));
 }
 
 TEST_F(Monitor, LinesThatComeWhileTheWindowIsHiddenShowWhenItIsShown)

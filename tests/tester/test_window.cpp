@@ -15,6 +15,7 @@
 #include "tester/reghelp.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -287,7 +288,7 @@ TEST_F(Session, EveryButtonSendsItsRequest)
         main->close();
         main.reset();
         Open();
-        main->ConnectClick();
+        main->Connect->trigger();
         ASSERT_TRUE(main->Ftdi->Connected);
         c.setup(*main);
         const size_t before = slave.RequestCount();
@@ -555,7 +556,7 @@ TEST_F(Windows, TriggerHighlightAndMonitor)
     ASSERT_EQ(Monitor().size(), 1);
     const QTextBlock line = main->DataPreview->document()->firstBlock();
     EXPECT_EQ(line.begin().fragment().charFormat().foreground().color(), ColorFromBGR(0xFFA500));
-    main->ButtonClearClick();
+    main->ButtonClear->click();
     EXPECT_TRUE(Monitor().isEmpty());
 
     // The monitor keeps the newest lines only.
@@ -726,15 +727,15 @@ TEST_F(Session, ConnectsAtTheConfiguredRate)
     EXPECT_EQ(main->Label_StatusBar->text(), QStringLiteral("Połączony"));
     EXPECT_EQ(WidgetColor(main->Edit_Status), ColorFromBGR(0x87D8AF));
     EXPECT_EQ(FComSettings->FTDevName->currentText(), QString::fromStdString(slave.Path()));
-    main->ConnectClick(); // connected: nothing happens
+    main->Connect->trigger(); // connected: nothing happens
     EXPECT_TRUE(main->Ftdi->Connected);
     EXPECT_EQ(slave.LineSpeed(), unsigned(B19200));
-    main->DisconnectClick();
+    main->Disconnect->trigger();
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
     FComSettings->Cb_BaudRate->setCurrentIndex(4);
-    main->ConnectClick();
+    main->Connect->trigger();
     EXPECT_EQ(slave.LineSpeed(), unsigned(B115200));
-    main->DisconnectClick();
+    main->Disconnect->trigger();
     // Every rate of the list opens the cable.
     for (int i = 0; i < FComSettings->Cb_BaudRate->count(); ++i) {
         FComSettings->Cb_BaudRate->setCurrentIndex(i);

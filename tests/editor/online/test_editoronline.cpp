@@ -56,7 +56,7 @@ int RegisterCode(const char* name) { return RegisterTable[FindRegister(name)].Co
 void Compile(const QStringList& lines)
 {
     FKdxProg->View().SetLines(lines);
-    FKdxProg->Btn_CompileClick();
+    Control<QPushButton>(FKdxProg, "Btn_Compile")->click();
 }
 
 QStringList Lines()
@@ -65,6 +65,14 @@ QStringList Lines()
     for (int i = 0; i < FKdxProg->EditDocument().LineCount(); ++i)
         l << FKdxProg->EditDocument().LineText(i);
     return l;
+}
+
+// The watch list's add, as the user reaches it: a right click on the list's item, then the
+// item of the popup that opens.
+void AddWatch(QListWidget* list, QListWidgetItem* item)
+{
+    ClickItem(list, item, Qt::RightButton);
+    Control<QAction>(FKdxProg, "MenuItem1")->trigger();
 }
 
 struct Connected {
@@ -86,6 +94,11 @@ struct Connected {
 TEST(EditorOnline, StartStopPauseStepPayloads)
 {
     MessageBoxRecorder boxes;
+    // A paused program: every program-control button and menu item is enabled.
+    Connected online;
+    SetStatus(2);
+    FKdxProg->MainTimerOnline();
+    FKdxProg->show();
     struct Case {
         int prog, pos;
         const char* hex;
@@ -94,30 +107,42 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
          {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"}, Case{-1, -1, "be00000000"}}) {
         FKdxProg->ComboBox_ProgBank->setCurrentIndex(c.prog);
         FKdxProg->ComboBox_PosBank->setCurrentIndex(c.pos);
-        const auto sent = SentWhile([] { FKdxProg->Btn_Prog_StartClick(); });
+        const auto sent = SentWhile([] { QTest::mouseClick(FKdxProg->Btn_Prog_Start, Qt::LeftButton); });
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].toHex(), c.hex);
     }
     FKdxProg->ComboBox_ProgBank->setCurrentIndex(0);
     FKdxProg->ComboBox_PosBank->setCurrentIndex(0);
-    struct Simple {
-        std::function<void()> click;
+    struct Pair {
+        const char* button;
+        const char* item; // of the menu
         const char* hex;
         bool wait;
     };
-    for (const Simple& s : {Simple{[] { FKdxProg->Btn_Prog_StopClick(); }, "bf", true},
-                            Simple{[] { FKdxProg->Btn_Prog_PauseClick(); }, "c0", true},
-                            Simple{[] { FKdxProg->ProgStepFowardClick(); }, "c1", false},
-                            Simple{[] { FKdxProg->ProgStepBackClick(); }, "c2", false}}) {
-        std::vector<std::pair<QByteArray, bool>> sent;
-        Studio->Link.SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
-        s.click();
-        Studio->Link.SendObserver = nullptr;
-        ASSERT_EQ(sent.size(), 1u) << s.hex;
-        EXPECT_EQ(sent[0].first.toHex(), s.hex);
-        EXPECT_EQ(sent[0].second, s.wait) << s.hex;
+    const Pair pairs[] = {{"Btn_Prog_Start", "MainMenu_Start", "be00000000", true},
+                          {"Btn_Prog_Stop", "MainMenu_Stop", "bf", true},
+                          {"Btn_Prog_Pause", "MainMenu_Pause", "c0", true},
+                          {"ProgStepFoward", "MainMenu_FF", "c1", false},
+                          {"ProgStepBack", "MainMenu_Back", "c2", false}};
+    for (const Pair& c : pairs) {
+        SCOPED_TRACE(c.button);
+        QPushButton* button = Control<QPushButton>(FKdxProg, c.button);
+        QAction* item = Control<QAction>(FKdxProg, c.item);
+        ASSERT_TRUE(button->isEnabled() && item->isEnabled());
+        const std::function<void()> presses[] = {[&] { QTest::mouseClick(button, Qt::LeftButton); },
+                                                 [&] { item->trigger(); }};
+        for (const auto& press : presses) {
+            std::vector<std::pair<QByteArray, bool>> sent;
+            const auto record = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
+            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link.SendObserver, record);
+            press();
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].first.toHex(), c.hex);
+            EXPECT_EQ(sent[0].second, c.wait);
+        }
     }
     EXPECT_TRUE(boxes.boxes.isEmpty());
+    FKdxProg->hide();
 }
 
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
@@ -230,15 +255,13 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 {
     FKdxProg->show(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "SET Speed = 2", "END"});
-    FKdxProg->Dbg_DelAllClick();
+    Control<QAction>(FKdxProg, "Dbg_DelAll")->trigger();
     FKdxProg->BuildWatchList();
 
     // A register with an index through the picker: AccM and 3 give AccM3.
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
     const auto regs = FKdxProg->ListBox_Regs->findItems("AccM", Qt::MatchExactly);
     ASSERT_EQ(regs.size(), 1);
-    FKdxProg->ListBox_Regs->setCurrentItem(regs[0]);
-    FKdxProg->DebugAddList = FKdxProg->ListBox_Regs;
     int pickerShown = 0;
     const ModalHook previous = SetModalHook([&](QDialog& d) {
         ++pickerShown;
@@ -246,7 +269,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
         FGetVal->Cb_RegIndex->setCurrentIndex(2); // "3"
         return int(QDialog::Accepted);
     });
-    FKdxProg->Dbg_AddClick();
+    AddWatch(FKdxProg->ListBox_Regs, regs[0]);
     SetModalHook(previous);
     EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "AccM3");
@@ -256,14 +279,12 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     // A register without index, a user variable, a name already there.
     const auto outputs = FKdxProg->ListBox_Regs->findItems("OUTPUTS", Qt::MatchExactly);
     ASSERT_EQ(outputs.size(), 1);
-    FKdxProg->ListBox_Regs->setCurrentItem(outputs[0]);
-    FKdxProg->Dbg_AddClick();
-    FKdxProg->Dbg_AddClick();
+    AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
+    AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
     FKdxProg->PageControl_HelpChange();
-    FKdxProg->ListBox_Var->setCurrentRow(1); // Speed
-    FKdxProg->DebugAddList = FKdxProg->ListBox_Var;
-    FKdxProg->Dbg_AddClick();
+    ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
+    AddWatch(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(1)); // Speed
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
     EXPECT_EQ(Studio->Device.WatchList[1].Kind, RegisterCode("OUTPUTS"));
     EXPECT_EQ(Studio->Device.WatchList[1].Index, 0);
@@ -294,16 +315,14 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
 
     // Thirteen names: the thirteenth replaces the twelfth.
-    FKdxProg->Dbg_DelAllClick();
+    Control<QAction>(FKdxProg, "Dbg_DelAll")->trigger();
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
-    FKdxProg->DebugAddList = FKdxProg->ListBox_Regs;
     QStringList added;
     for (int i = 0; i < FKdxProg->ListBox_Regs->count() && added.size() < 13; ++i) {
         const QString n = FKdxProg->ListBox_Regs->item(i)->text();
         if (RegisterTable[FindRegister(n.toStdString())].Indexed)
             continue;
-        FKdxProg->ListBox_Regs->setCurrentRow(i);
-        FKdxProg->Dbg_AddClick();
+        AddWatch(FKdxProg->ListBox_Regs, FKdxProg->ListBox_Regs->item(i));
         added << n;
     }
     ASSERT_EQ(added.size(), 13);
@@ -317,19 +336,19 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     const QRect first = FKdxProg->GridUserDebug->visualItemRect(FKdxProg->GridUserDebug->item(0, 0));
     QTest::mousePress(FKdxProg->GridUserDebug->viewport(), Qt::RightButton, {}, first.center());
     EXPECT_EQ(FKdxProg->GridUserDebug->currentRow(), 0);
-    FKdxProg->Dbg_DelClick();
+    Control<QAction>(FKdxProg, "Dbg_Del")->trigger();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), added[1]);
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
     const WatchEntry before = Studio->Device.WatchList[3];
-    FKdxProg->Dbg_DelAllClick();
+    Control<QAction>(FKdxProg, "Dbg_DelAll")->trigger();
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "");
     EXPECT_EQ(Studio->Device.WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
     FKdxProg->GridUserDebug->setCurrentCell(0, 0);
-    FKdxProg->Dbg_DelClick();
+    Control<QAction>(FKdxProg, "Dbg_Del")->trigger();
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
     FKdxProg->hide();
 }
@@ -401,8 +420,7 @@ TEST(EditorOnline, HelpPagesAndLabels)
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_CMD);
     FKdxProg->PageControl_HelpChange();
     EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
-    FKdxProg->ListBox_Cmd->setCurrentRow(0);
-    FKdxProg->ListBox_CmdClick();
+    ClickItem(FKdxProg->ListBox_Cmd, FKdxProg->ListBox_Cmd->item(0));
     EXPECT_FALSE(FKdxProg->Memo_CmdInfo->toPlainText().isEmpty());
 
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
@@ -426,14 +444,12 @@ TEST(EditorOnline, HelpPagesAndLabels)
     FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Labels);
     FKdxProg->PageControl_HelpChange();
     ASSERT_EQ(FKdxProg->ListBox_Labels->count(), 3);
-    FKdxProg->ListBox_Labels->setCurrentRow(0);
-    FKdxProg->ListBox_LabelsClick();
+    ClickItem(FKdxProg->ListBox_Labels, FKdxProg->ListBox_Labels->item(0));
     int line = 0, col = 0;
     FKdxProg->View().getCursorPosition(&line, &col);
     EXPECT_EQ(line, 2);
     // A label after the last record has no line in the map: the caret stays.
-    FKdxProg->ListBox_Labels->setCurrentRow(2);
-    FKdxProg->ListBox_LabelsClick();
+    ClickItem(FKdxProg->ListBox_Labels, FKdxProg->ListBox_Labels->item(2));
     FKdxProg->View().getCursorPosition(&line, &col);
     EXPECT_EQ(line, 2);
     FKdxProg->hide();

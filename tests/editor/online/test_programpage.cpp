@@ -100,7 +100,7 @@ TEST(ProgramPage, CompiledFileChecks)
 
     // The dialog's cancel changes nothing.
     FMain->OpenDialogKdx = [] { return QString(); };
-    FMain->Btn_OpenKdxToProgClick();
+    Control<QPushButton>(FMain, "Btn_OpenKdxToProg")->click();
     EXPECT_EQ(boxes.boxes.size(), 1);
     FMain->OpenDialogKdx = nullptr;
 }
@@ -115,7 +115,8 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
     ProgramImage.Count = 2;
     ProgramCompiled = 0;
     CompileStats = TCompileStats{};
-    FMain->Bt_UploadProgramClick();
+    ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
+    Control<QPushButton>(FMain, "Bt_UploadProgram")->click();
     EXPECT_TRUE(FormUpload->isVisible());
     EXPECT_EQ(ProgramCompiled, 1);
     EXPECT_EQ(CompileStats.InstructionCount, 25);

@@ -4,7 +4,9 @@
 #include "editor/windows/tfkdxprog.h"
 #include "editor/windows/tfpospanel.h"
 #include "platform/msgbox.h"
+#include "tests/support/controls.h"
 
+#include <QAction>
 #include <QFile>
 #include <QStringList>
 #include <QVector>
@@ -81,7 +83,7 @@ inline void ResetEditor()
     FKdxProg->hide();
     FKdxProg->View().SetTextReadOnly(false);
     ProgramModified = false;
-    FKdxProg->Nowyprogram1Click(); // no program file: its name leaves the caption
+    FKdxProg->Nowyprogram1->trigger(); // no program file: its name leaves the caption
     FKdxProg->View().SetLines({});
     ProgramModified = false;
     ProgramPath.clear();

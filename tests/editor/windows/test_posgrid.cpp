@@ -6,6 +6,8 @@
 #include "tests/support/testutil.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,24 +47,24 @@ TEST_F(PosGrid, AddDeleteNumbering)
 {
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPosClick();
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
+    p.Bit_AddPos->click();
     EXPECT_EQ(Row(2), (QStringList{"1", "POS1", "0.0", "0.0", "0.0", "0.0"}));
     EXPECT_EQ(Row(3), (QStringList{"2", "POS2", "0.0", "0.0", "0.0", "0.0"}));
 
     BoxAnswers yes({IDYES});
     g->setCurrentCell(1, 1); // data row 2: position 1
-    p.Btn_DeletePosClick();
+    p.Btn_DeletePos->click();
     EXPECT_EQ(g->RowCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"1", "POS2"}));
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     EXPECT_EQ(Row(3).mid(0, 2), (QStringList{"2", "POS3"}));
 
     // The only data row is never deleted, without a box.
     p.FormCreate();
     BoxAnswers none;
     g->setCurrentCell(0, 1);
-    p.Btn_DeletePosClick();
+    p.Btn_DeletePos->click();
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_TRUE(none.boxes.isEmpty());
 }
@@ -88,13 +90,13 @@ TEST_F(PosGrid, LimitAndClear)
     p.ClearPositions();
     EXPECT_EQ(g->RowCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{"0", "POS0", "x", "x", "x", "x"}));
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     EXPECT_EQ(g->Cell(1, 2), QStringLiteral("POS1"));
 }
 
 TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
 {
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     g->SetCell(3, 2, QStringLiteral("abc"));
     g->setCurrentCell(1, 3);
     BoxAnswers boxes;
@@ -111,10 +113,55 @@ TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
     EXPECT_EQ(p.ErrorCol, 255);
 }
 
+// Enter pressed again and again on a bad row that stays as it is, each box answered with Enter
+// as well: every Enter in the grid checks the row once and every second check is answered as
+// valid, so the grid's Enters 1, 3 and 5 bring the box; the cell's editor closing after the
+// first does not take a check away or add one.
+TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
+{
+    p.Bit_AddPosClick();
+    g->SetCell(3, 2, QStringLiteral("abc"));
+    p.show();
+    g->setFocus();
+    g->setCurrentCell(1, 2); // data row 2, the value of M2/Y: its editor opens
+    const MessageBoxHook previous = SetMessageBoxHook(nullptr);
+    int shown = 0;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            ++shown;
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    QVector<int> boxed;
+    for (int press = 1; press <= 6; ++press) {
+        // The key goes to the control of the window that has its focus.
+        QWidget* focus = p.focusWidget();
+        ASSERT_TRUE(focus == g || g->isAncestorOf(focus)) << press;
+        if (press == 1)
+            EXPECT_NE(qobject_cast<QLineEdit*>(focus), nullptr); // the cell's editor
+        const int before = shown;
+        QTest::keyClick(focus, Qt::Key_Return);
+        if (shown > before)
+            boxed << press;
+    }
+    answer.stop();
+    SetMessageBoxHook(previous);
+    EXPECT_EQ(boxed, (QVector<int>{1, 3, 5}));
+    EXPECT_EQ(g->Cell(3, 2), QStringLiteral("abc"));
+    p.hide();
+}
+
 TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
 {
     p.show();
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     g->setCurrentCell(1, 1);
     g->editItem(g->item(1, 1));
     // The cell's own editor: the focus may be in another window, and the editor of an
@@ -141,7 +188,7 @@ TEST_F(PosGrid, InsertButtonReplacesTheCaretLine)
     ProgramModified = false;
     g->setCurrentCell(0, 1);
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Btn_AddPosToEditorClick();
+    p.Btn_AddPosToEditor->click();
     EXPECT_EQ(FKdxProg->View().Lines(), (QStringList{QStringLiteral("MOVEPTP @POS0"), QStringLiteral("END")}));
     EXPECT_TRUE(ProgramModified);
 }
@@ -152,7 +199,7 @@ TEST_F(PosGrid, EnterInTheGridOnlyChecksTheRow)
 {
     FKdxProg->View().SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
     FKdxProg->View().setCursorPosition(0, 3);
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     p.show();
     DialogAnswers noFile; // a button pressed by Enter must not wait in a file dialog
     for (QPushButton* b : p.findChildren<QPushButton*>()) {
@@ -227,7 +274,7 @@ TEST_F(PosGrid, PositionFileLineEnds)
     // Other files: whatever file was loaded before.
     p.NameCounter = 0;
     p.FormCreate();
-    p.Bit_AddPosClick();
+    p.Bit_AddPos->click();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

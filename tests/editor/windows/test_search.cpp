@@ -106,7 +106,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
     {
         BoxAnswers boxes;
         if (!w.Search().HasLast())
-            w.actSearchNextExecute(); // beeps, nothing else
+            w.Szukajnastpne1->trigger(); // beeps, nothing else
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
     TSearchDialog::Hook() = [](TSearchDialog::Request& r) {
@@ -119,7 +119,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
     };
     {
         BoxAnswers boxes;
-        w.actReplaceExecute();
+        Control<QAction>(&w, "Zamie1")->trigger();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Ok. Ilość zamian: 3"));
     }
@@ -133,10 +133,10 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
     };
     {
         BoxAnswers boxes;
-        w.actSearchExecute();
+        Control<QAction>(&w, "Szukaj1")->trigger();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Szukany tekst ''GAMMA'' nie został znaleziony"));
-        w.actSearchNextExecute();
+        w.Szukajnastpne1->trigger();
         EXPECT_EQ(boxes.boxes.size(), 2);
     }
     TSearchDialog::Hook() = nullptr;

@@ -9,6 +9,7 @@
 #include "studio/device/programcheck.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 
 #include <QAccessible>
@@ -81,6 +82,17 @@ void TriggerPopupItem(TFKdxProg& w, const char* name)
     SetModalHook(previous);
 }
 
+// A left click on the text, at the start of a line.
+void ClickLine(TKdxEditView& v, int line)
+{
+    v.ensureLineVisible(line);
+    const long at = v.positionFromLineIndex(line, 0);
+    const int x = int(v.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at));
+    const int y = int(v.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at));
+    const int height = int(v.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(x + 1, y + height / 2));
+}
+
 QString AccessibleName(QWidget* w)
 {
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
@@ -103,21 +115,21 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         {"paste", nothing,
          [](TFKdxProg& w, TKdxEditView&) {
              QApplication::clipboard()->setText(QStringLiteral("END"));
-             w.actPasteExecute();
+             Control<QAction>(&w, "Wklej1")->trigger();
          }},
         {"cut", [](TFKdxProg&, TKdxEditView& v) { v.selectAll(); },
-         [](TFKdxProg& w, TKdxEditView&) { w.actCutExecute(); }},
-        {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { w.actUndoExecute(); }},
+         [](TFKdxProg& w, TKdxEditView&) { Control<QAction>(&w, "Wytnij1")->trigger(); }},
+        {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { Control<QAction>(&w, "Cofnij1")->trigger(); }},
         {"redo",
          [](TFKdxProg& w, TKdxEditView& v) {
              v.insert(QStringLiteral("X"));
-             w.actUndoExecute();
+             Control<QAction>(&w, "Cofnij1")->trigger();
          },
-         [](TFKdxProg& w, TKdxEditView&) { w.actRedoExecute(); }},
+         [](TFKdxProg& w, TKdxEditView&) { Control<QAction>(&w, "Powtrz1")->trigger(); }},
         {"a writing aid inserting a line", nothing,
          [](TFKdxProg& w, TKdxEditView&) { w.Document().InsertLine(1, QStringLiteral("DELAY 1")); }},
         {"the position insert button", nothing,
-         [](TFKdxProg&, TKdxEditView&) { FPosPanel->Btn_AddPosToEditorClick(); }},
+         [](TFKdxProg&, TKdxEditView&) { FPosPanel->Btn_AddPosToEditor->click(); }},
         {"a line deleted", nothing, [](TFKdxProg& w, TKdxEditView&) { w.EditDocument().DeleteLine(0); }},
         {"replace",
          [](TFKdxProg&, TKdxEditView&) {
@@ -252,7 +264,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     view.insertAt(QStringLiteral("X"), 0, 0);
     {
         BoxAnswers boxes({IDNO});
-        w.Nowyprogram1Click();
+        w.Nowyprogram1->trigger();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     }
@@ -263,7 +275,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("robot")));
     {
         DialogAnswers cancel({QString()});
-        EXPECT_FALSE(w.actSaveProgramExecute());
+        QTest::mouseClick(w.Btn_Save, Qt::LeftButton);
         ASSERT_EQ(cancel.kinds.size(), 1);
         EXPECT_EQ(cancel.kinds[0], TFKdxProg::SaveDialog1);
     }
@@ -274,7 +286,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     ProgramModified = true;
     BoxAnswers yes({IDYES});
     DialogAnswers cancel({QString()});
-    w.Nowyprogram1Click();
+    w.Nowyprogram1->trigger();
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
     EXPECT_TRUE(ProgramModified);
 }
@@ -286,7 +298,7 @@ TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
     {
         BoxAnswers yes({IDYES});
         DialogAnswers dialogs({QString()});
-        w.Btn_ProgramOpenClick();
+        QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
         ASSERT_EQ(dialogs.kinds.size(), 1); // the Save As dialog, cancelled: no open dialog
         EXPECT_EQ(dialogs.kinds[0], TFKdxProg::SaveDialog1);
     }
@@ -322,7 +334,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     BoxAnswers boxes({}, IDOK); // the missing configuration file
     {
         DialogAnswers open({prg});
-        w.Btn_ProgramOpenClick();
+        QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
     }
     EXPECT_EQ(ProgramPath, prg);
     EXPECT_FALSE(ProgramModified);
@@ -365,7 +377,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_EQ(boxes.Texts(), QStringList{w.Lang().GetText(QStringLiteral("IDS_72"))});
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("again.prg"))});
-        EXPECT_TRUE(w.actSaveProgramAsExecute());
+        w.Zapiszjako2->trigger();
     }
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("again.prg"))), original);
     EXPECT_EQ(ProgramPath, dir.filePath(QStringLiteral("again.prg")));
@@ -383,7 +395,7 @@ TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
         const QString as = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext));
         {
             DialogAnswers saveAs({as});
-            w.actSaveProgramAsExecute();
+            QTest::mouseClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"), Qt::LeftButton);
         }
         EXPECT_EQ(ReadBytes(as), text); // the program text, nothing else
         EXPECT_TRUE(w.Edit_StatusBarText->text().contains(QStringLiteral("the program's own")));
@@ -410,17 +422,17 @@ TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
     const QString prg = Program("SET X = 1\r\nEND\r\n");
     BoxAnswers boxes({}, IDOK);
     w.LoadProgram(prg);
-    w.Btn_CompileClick();
+    QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
     EXPECT_FALSE(w.RichEdit_Console->toPlainText().contains(kWarning));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("robot.kdx"))).isFile());
 
     const QString kdx = dir.filePath(QStringLiteral("src.kdx"));
     {
         DialogAnswers saveAs({kdx});
-        w.actSaveProgramAsExecute();
+        QTest::mouseClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"), Qt::LeftButton);
     }
     const QByteArray text = ReadBytes(kdx);
-    w.Btn_CompileClick();
+    QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
     EXPECT_EQ(ProgramCompiled, 1);
     EXPECT_EQ(w.RichEdit_Console->toPlainText().count(kWarning), 1);
     EXPECT_EQ(ReadBytes(kdx), text);
@@ -433,8 +445,8 @@ TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
     w.LoadProgram(prg);
     w.show();
     if (w.RichEdit_Console->isVisibleTo(w.Panel_Console))
-        w.Btn_ConsoleHideClick();
-    w.Btn_CompileClick();
+        QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
     EXPECT_TRUE(w.RichEdit_Console->isVisibleTo(w.Panel_Console)); // shown again by the compile
     QStringList expected = QString::fromUtf8(ReadBytes(kGolden + QStringLiteral("/errors.console")))
                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -449,8 +461,7 @@ TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
     EXPECT_EQ(ProgramCompiled, 0);
 
     // A click removes the mark of its line only and hides the console.
-    view.setCursorPosition(2, 0);
-    w.LMDEditView1Click();
+    ClickLine(view, 2);
     EXPECT_EQ(view.BreakMarkLines(), (QList<int>{0, 1, 3, 4, 5, 6, 7}));
     EXPECT_FALSE(w.RichEdit_Console->isVisibleTo(w.Panel_Console));
 }
@@ -543,31 +554,31 @@ TEST_F(EditorWindow, StatusLineConsoleAndCommandPanel)
 
     // Console: hidden at 50 pixels, shown again at 160 at least.
     if (!w.RichEdit_Console->isVisibleTo(w.Panel_Console))
-        w.Btn_ConsoleHideClick();
-    w.Btn_ConsoleHideClick();
+        QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
+    QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
     EXPECT_EQ(w.Panel_Console->minimumHeight(), 50);
     EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_31")));
     EXPECT_FALSE(w.Splitter_Console->isEnabled());
-    w.Btn_ConsoleHideClick();
+    QTest::mouseClick(w.Btn_ConsoleHide, Qt::LeftButton);
     EXPECT_GE(w.Panel_Console->minimumHeight(), 160);
     EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_30")));
 
     // The panel slides in 14 steps and reverses mid-way.
     w.SliderTimer.stop();
-    w.Btn_PanelCommandsHideClick();
+    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
     for (int i = 0; i < 5; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->width() > 0 ? w.Panel_Commands->minimumWidth() : 0, 200);
-    w.Btn_PanelCommandsHideClick();
+    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
     for (int i = 0; i < 5; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
     EXPECT_FALSE(w.SliderTimer.isActive());
-    w.Btn_PanelCommandsHideClick();
+    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 20);
-    w.Btn_PanelCommandsHideClick();
+    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
     EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
@@ -730,4 +741,65 @@ TEST_F(EditorWindow, CaptionAndControls)
     EXPECT_FALSE(w.Debug1->menuAction()->isVisible());
     EXPECT_EQ(w.PopupMenuHelp->actions().size(), 27);
     EXPECT_EQ(w.Edit_StatusBarCom->text(), QStringLiteral("Offline"));
+}
+
+// Enter belongs to the control that has the focus: it presses no button of the editor (the
+// open button would offer to load another program over the typed lines).
+TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
+{
+    struct Case {
+        const char* control;
+        QWidget* page; // the help page the control sits on; null: always shown
+    };
+    const Case cases[] = {
+        {"ListBox_Cmd", w.TabSheet_CMD},      {"ListBox_Regs", w.TabSheet_Regs}, {"ListBox_Labels", w.TabSheet_Labels},
+        {"UpDown_DebugDecp", w.TabSheet_Var}, {"GridUserDebug", w.TabSheet_Var}, {"Edit_ProgCnt", nullptr},
+        {"Edit_StatusBarText", nullptr},      {"ComboBox_ProgBank", nullptr},    {"ComboBox_PosBank", nullptr},
+    };
+    for (QPushButton* b : w.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+    }
+    w.show();
+    view.SetLines({QStringLiteral("MINE")});
+    ProgramModified = true;
+    const QString other = Program("END\r\n");
+    for (const Case& c : cases) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(c.control) + (key == Qt::Key_Return ? " Return" : " Enter"));
+            BoxAnswers no({}, IDNO);
+            DialogAnswers open({other});
+            if (c.page)
+                w.PageControl_Help->setCurrentWidget(c.page);
+            QWidget* control = Control<QWidget>(&w, c.control);
+            ASSERT_TRUE(control->isVisible());
+            control->setFocus();
+            QTest::keyClick(control, key);
+            EXPECT_TRUE(open.kinds.isEmpty());
+            EXPECT_TRUE(no.boxes.isEmpty());
+            EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
+            EXPECT_TRUE(ProgramModified);
+            EXPECT_TRUE(ProgramPath.isEmpty());
+            EXPECT_TRUE(w.isVisible());
+        }
+    }
+    w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
+}
+
+// A character that Windows-1250 cannot hold reaches the compiler as one '?', also when it
+// lies beyond the 16-bit range: the emoji and the Chinese character give the same error.
+TEST_F(EditorWindow, ACharacterWithoutAByteIsOneCharacterForTheCompiler)
+{
+    w.show();
+    QStringList errors;
+    for (const char16_t* extra : {u"\u4e2d", u"\U0001F600", u"\U00020000"}) {
+        view.SetLines({QStringLiteral("SET X = 1 + ") + QString::fromUtf16(extra), QStringLiteral("END")});
+        QTest::mouseClick(Control<QPushButton>(&w, "Btn_Compile"), Qt::LeftButton);
+        const QStringList line1 = ConsoleLines().filter(QStringLiteral("Line 1 :"));
+        ASSERT_EQ(line1.size(), 1) << ConsoleLines().join('\n').toStdString();
+        errors << line1[0].trimmed();
+    }
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Line 1 : ERROR 17"))) << errors[0].toStdString();
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(errors[2], errors[0]);
 }

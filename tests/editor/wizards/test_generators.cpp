@@ -339,8 +339,10 @@ TEST_F(Generators, EmptyPositionTableInsertsNothing)
     CMemoryDocument doc({"A"});
     ModalDriver driver([](QDialog& d) { ClickOk(d); });
     help.InsertMovePtp(doc, 0);
+    THelp_MOVELIN->EnsureBuilt(); // its box is ticked before it is shown
     THelp_MOVELIN->CheckBox_ParamTable->setChecked(true);
     help.InsertMoveLin(doc, 0);
+    THelp_CIRC->EnsureBuilt();
     THelp_CIRC->CheckBox_ParamTable->setChecked(true);
     help.InsertCirc(doc, 0);
     EXPECT_EQ(doc.Lines, QStringList({"A"}));

@@ -4,6 +4,7 @@
 #include "editor/wizards/modal.h"
 #include "editor/wizards/inserthelp.h"
 #include "editor/windows/tfgetval.h"
+#include "editor/wizards/tthelp_circ.h"
 #include "editor/wizards/tthelp_ifvar.h"
 #include "editor/wizards/tthelp_movelin.h"
 #include "editor/wizards/tthelp_selectregister.h"
@@ -142,6 +143,15 @@ TEST(IndexPicker, YieldsItsSelectionHoweverClosed)
     EXPECT_EQ(g.SelectedIndex(), "2");
 }
 
+// The register picker's choice "$R7", confirmed.
+static void PickR7(QDialog& d)
+{
+    THelp_SelectRegister->Arg1.Type->setCurrentIndex(0);
+    THelp_SelectRegister->Arg1.ModbusType->setCurrentIndex(2);
+    THelp_SelectRegister->Arg1.Value->setText("7");
+    ClickOk(d);
+}
+
 TEST(MoveLinVar, PickerReplacesTheWholeFieldOnlyOnOk)
 {
     TTHelp_MOVELIN& w = *THelp_MOVELIN;
@@ -150,20 +160,42 @@ TEST(MoveLinVar, PickerReplacesTheWholeFieldOnlyOnOk)
     w.Edit_Y->setText("12");
     {
         ModalDriver cancel([](QDialog& d) { PressEsc(d); });
-        w.BitBtn_XClick("BitBtn_Y");
+        w.BitBtn_Y->click();
     }
     EXPECT_EQ(w.Edit_Y->text(), "12");
     {
-        ModalDriver ok([](QDialog& d) {
-            THelp_SelectRegister->Arg1.Type->setCurrentIndex(0);
-            THelp_SelectRegister->Arg1.ModbusType->setCurrentIndex(2);
-            THelp_SelectRegister->Arg1.Value->setText("7");
-            ClickOk(d);
-        });
+        ModalDriver ok(PickR7);
         w.BitBtn_Y->click();
     }
     EXPECT_EQ(w.Edit_Y->text(), "$R7");
     EXPECT_EQ(w.Edit_X->text(), "0");
+}
+
+// Each "var" button of the two move wizards fills its own field and leaves the others.
+TEST(MoveVar, EachButtonFillsItsOwnField)
+{
+    TTHelp_CIRC& c = *THelp_CIRC;
+    TTHelp_MOVELIN& l = *THelp_MOVELIN;
+    c.EnsureBuilt();
+    l.EnsureBuilt();
+    const QVector<QLineEdit*> circ{c.Edit_X, c.Edit_Y, c.Edit_R, c.Edit_A};
+    const QVector<QLineEdit*> lin{l.Edit_X, l.Edit_Y, l.Edit_Vel};
+    const struct {
+        QPushButton* button;
+        QLineEdit* field;
+        const QVector<QLineEdit*>& fields;
+    } cases[] = {{c.BitBtn_X, c.Edit_X, circ},   {c.BitBtn_Y, c.Edit_Y, circ}, {c.BitBtn_R, c.Edit_R, circ},
+                 {c.BitBtn_A, c.Edit_A, circ},   {l.BitBtn_X, l.Edit_X, lin},  {l.BitBtn_Y, l.Edit_Y, lin},
+                 {l.BitBtn_Vel, l.Edit_Vel, lin}};
+    for (const auto& k : cases) {
+        for (QLineEdit* e : k.fields)
+            e->setText("0");
+        ModalDriver ok(PickR7);
+        k.button->click();
+        for (QLineEdit* e : k.fields)
+            EXPECT_EQ(e->text().toStdString(), e == k.field ? "$R7" : "0")
+                << qPrintable(k.button->objectName()) << " " << qPrintable(e->objectName());
+    }
 }
 
 // The text of an argument panel, by its kind's text, its value, Modbus type and register.

@@ -28,7 +28,9 @@
 #include "editor/core/wizardsources.h"
 #include "language/compiler.h"
 #include "platform/lazypicture.h"
+#include "studio/windows/startup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -184,6 +186,24 @@ TEST(Wizards, RampSwitchesItsFields)
     EXPECT_FALSE(ramp.Edit_strXVMax->isEnabled());
 }
 
+// The position ramp's three fields stand in one column in either language.
+TEST(Wizards, RampPositionFieldsLineUp)
+{
+    TTHelp_RAMP ramp;
+    ramp.Create("ramp");
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        SetWindowLanguage(&ramp, language);
+        ramp.show();
+        QApplication::processEvents();
+        const int x = ramp.Edit_strXAcc->mapTo(&ramp, QPoint()).x();
+        EXPECT_EQ(ramp.Edit_strXDec->mapTo(&ramp, QPoint()).x(), x);
+        EXPECT_EQ(ramp.Edit_strXVMax->mapTo(&ramp, QPoint()).x(), x);
+        EXPECT_EQ(ramp.Edit_strXVMax->width(), ramp.Edit_strXAcc->width());
+        ramp.hide();
+    }
+}
+
 TEST(Wizards, WaitPosAllDrivesLocksTheDriveButtons)
 {
     TTHelp_WAITPOS w;
@@ -266,6 +286,7 @@ TEST(Wizards, InterpolationModeFollowsTheCheckBoxAndKeepsTexts)
     CPositionGrid grid({"A", "B"});
     KdlCompiler.SetPositionTable(&grid);
     TTHelp_CIRC& c = *THelp_CIRC;
+    c.EnsureBuilt(); // the fields are set before the first show
     c.CheckBox_ParamTable->setChecked(false);
     c.Edit_X->setText("3");
     ModalDriver driver([&](QDialog& d) {

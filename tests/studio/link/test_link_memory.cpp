@@ -145,6 +145,8 @@ protected:
                && Studio->Link.TimerReadData.isActive();
     }
     void Stop() { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton); }
+    // The manual commands go to every drive.
+    static void AllDrives() { Control<QCheckBox>(FMain, "Cb_SetToM1234")->setChecked(true); }
 
     std::unique_ptr<MemoryLink> mem;
     std::vector<std::pair<QString, bool>> statuses;
@@ -402,4 +404,76 @@ TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
     std::cout << "STOP executed exactly once: " << stopsOnce << " of " << runs
               << "; write chains finished or said in red: " << chainsAccounted << " of " << runs << " (finished "
               << finished << ")\n";
+}
+
+TEST_F(LinkMemory, ABoxOfAReplyOpensOnlyAfterTheRepliesReadWithIt)
+{
+    // The write's last reply and the STOP's come back to back in one block; the write's box
+    // stays open while the user reads it, and the time runs on meanwhile.
+    MemoryController& controller = Controller();
+    controller.Rule = [&controller](const Bytes& request, int) {
+        if (request[0] == 0xB5)
+            controller.Hold = true;
+        return Fate::Answer;
+    };
+    Control<QAction>(FMain, "SaveSettings")->trigger();
+    ASSERT_TRUE(RunUntilSent({0xB5}, 1, 3000));
+    Stop();
+    std::vector<QString> statusWhileOpen;
+    const MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest& r) {
+        boxes.push_back(r);
+        statusWhileOpen.push_back(Control<QLabel>(FMain, "Label_Status")->text());
+        Run(500);
+        return IDOK;
+    });
+    controller.Rule = nullptr;
+    controller.Hold = false;
+    controller.OneBlock = true;
+    controller.ReleaseHeld();
+    ASSERT_TRUE(RunNoting([&] { return Settled() && !boxes.empty(); }, 3000));
+    Run(300);
+    SetMessageBoxHook(previous);
+
+    EXPECT_EQ(CountSent({0x96, 0x0F}), 1);
+    EXPECT_EQ(CountSent({0xB5}), 1);
+    EXPECT_EQ(Boxes("Settings saved to device."), 1);
+    // The box came after both replies were handled.
+    ASSERT_EQ(statusWhileOpen.size(), 1u);
+    EXPECT_EQ(statusWhileOpen[0], QStringLiteral("Driver stop"));
+    EXPECT_FALSE(Shown(QString(), true));
+}
+
+TEST_F(LinkMemory, ARequestIsNotResentWhileItsReplyWaitsBehindAnotherBeingHandled)
+{
+    AllDrives();
+    // Two commands answered back to back in one block; the first reply's handling runs the
+    // event loop (time goes on) while the second reply is read but not handed on yet.
+    const struct {
+        const char* second;
+        Bytes request;
+    } rows[] = {{"Btn_EnableOFF", {0x95}}, {"Btn_EmergencySTOP", {0x96, 0x0F}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.second);
+        Fresh();
+        Controller().Hold = true;
+        QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableON"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(FMain, r.second), Qt::LeftButton);
+        ASSERT_EQ(CountSent(r.request), 1);
+        bool nested = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&Studio->Link, &TLinkCore::ReplyReceived, [&](const uint8_t* p) {
+                if (p[0] == 0x94 && !nested) {
+                    nested = true;
+                    Run(400);
+                }
+            });
+        Controller().Hold = false;
+        Controller().OneBlock = true;
+        Controller().ReleaseHeld();
+        ASSERT_TRUE(RunNoting([&] { return nested && Settled(); }, 3000));
+        QObject::disconnect(c);
+        Run(300);
+        EXPECT_EQ(CountSent(r.request), 1);
+        EXPECT_EQ(CountSent({0x94}), 1);
+    }
 }

@@ -99,6 +99,6 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
     std::cout << "Over the COM port: STOP executed exactly once " << stopsOnce << " of " << runs
               << "; write chains finished or said in red " << accounted << " of " << runs << " (finished " << finished
               << ")\n";
-    FMain->CommDisconnectClick();
+    Control<QAction>(FMain, "CommDisconnect")->trigger();
     unsetenv("TQ527_COM1");
 }

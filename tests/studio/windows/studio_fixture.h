@@ -82,7 +82,9 @@ protected:
     void Reply(const std::vector<uint8_t>& bytes)
     {
         const auto p = Payload(bytes);
-        FMain->HandleReply(p.data());
+        Studio->HandleReply(p.data());
+        // What the reply's handling left to the event loop: its boxes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     void Reply(const char* hex) { Reply(Hex(hex)); }
     bool Polling() const { return core->Link.TimerReadData.isActive(); }

@@ -14,6 +14,7 @@
 #include "tests/support/testutil.h"
 #include "tests/support/controls.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -386,7 +387,7 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     ChooseNode(28);
     Type(1, L("-2.25"));
     EXPECT_EQ(Cell(1), L("-2.25"));
-    FMain->Btn_SaveParamToDeviceClick();
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveParamToDevice"), Qt::LeftButton);
     ASSERT_EQ(SentWith(0xB2).size(), 1u);
     EXPECT_EQ(Studio->Device.AnalogParams[1][0].Value, L("-2.25"));
     EXPECT_EQ(Studio->Device.AnalogSettings[1].LoVal, -2.25f);
@@ -395,7 +396,7 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     sent.clear();
     Studio->Device.CommSettings[1].Baud = 1200;
     SettingsToParams(Studio->Device);
-    EXPECT_THROW(FMain->SaveSettingsExecute(), EParamRangeError);
+    EXPECT_THROW(Control<QAction>(FMain, "SaveSettings")->trigger(), EParamRangeError);
     EXPECT_TRUE(SentWith(0xB2).empty());
 }
 
@@ -434,7 +435,7 @@ TEST_P(ConfigPage, ProgramStartWriteNeverSendsAMissingItem)
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(-1);
     Control<QComboBox>(FMain, "ComboBox_RunProgBank")->setCurrentIndex(-1);
     Control<QComboBox>(FMain, "ComboBox_RunPosBank")->setCurrentIndex(-1);
-    FMain->Btn_SaveProgSettingsClick();
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SaveProgSettings"), Qt::LeftButton);
     b6 = SentWith(0xB6);
     ASSERT_EQ(b6.size(), 2u);
     EXPECT_EQ(b6[1].payload.left(4), QByteArray("\xB6\x00\x00\x00", 4));
@@ -484,11 +485,9 @@ namespace {
 void ResetConfigurator()
 {
     TFAxisConfig* c = FAxisConfig;
-    c->RG_MotionType->SetItemIndex(0);
-    c->RG_MotionTypeClick();
+    c->RG_MotionType->Item(0)->click();
     c->RB_UnitImp->setChecked(true);
-    c->RB_MotorStepper->setChecked(true);
-    c->RB_MotorTypeClick();
+    c->RB_MotorStepper->click();
     c->ComboBox_StepDiv->setCurrentIndex(6);
     c->ComboBox_MotorResol->setCurrentIndex(2);
     c->Edit_ServoResol->setText("10000");
@@ -547,13 +546,12 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     // Stepper 1/64, 200 steps, 5 units per revolution.
     c->ComboBox_StepDiv->setCurrentIndex(10);
     c->Edit_RevCoef->setText("5");
-    c->Btn_CalcGearClick();
+    c->Btn_CalcGear->click();
     EXPECT_EQ(c->PulsesPerRevolution, 12800);
     EXPECT_EQ(c->Edit_Gear->text(), "2560");
 
     // Rotary motion, first unit button: "obr."; the hidden "m" button stays checked as it was.
-    c->RG_MotionType->SetItemIndex(1);
-    c->RG_MotionTypeClick();
+    c->RG_MotionType->Item(1)->click();
     EXPECT_TRUE(c->RB_UnitM->isHidden());
     EXPECT_EQ(c->RB_UnitMM_Obr->text(), "rev.");
     c->RB_UnitMM_Obr->click();
@@ -567,7 +565,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     EXPECT_FALSE(c->Edit_ServoResol->isHidden());
     EXPECT_EQ(c->Label_StepDiv_ServoResol->text(), "Pulses/rev.");
     c->Edit_RevCoef->setText(L("0.0005"));
-    c->Btn_CalcGearClick();
+    c->Btn_CalcGear->click();
     EXPECT_EQ(c->Edit_RevCoef->text(), L("0.001"));
     EXPECT_EQ(WidgetColor(c->Edit_RevCoef), ColorFromBGR(clOrange));
     EXPECT_EQ(c->Edit_Gear->text(), "10000000");
@@ -577,7 +575,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     ChooseNode(3);
     const QStringList before = Values(2);
     c->show();
-    c->Btn_OKClick();
+    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(Values(2), before);
     EXPECT_EQ(WidgetColor(c->Edit_Gear), kRed);
@@ -587,7 +585,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     // An empty servo resolution: red, nothing computed or stored.
     c->Edit_RevCoef->setText("2");
     c->Edit_ServoResol->setText("");
-    c->Btn_OKClick();
+    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(WidgetColor(c->Edit_ServoResol), kRed);
     EXPECT_EQ(Values(2), before);
@@ -605,7 +603,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     c->Cb_LimiitPosL->setChecked(true);
     c->Cb_LimiitPosR->setChecked(true);
     c->Cb_StopWhenBlocked->setChecked(true);
-    c->Btn_OKClick();
+    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
     EXPECT_FALSE(c->isVisible());
     EXPECT_EQ(Values(2), QStringList({"st", "2000", "4000", "1600", "-5", "HOME3", "KL+KR", "ENC1B", "OFF", "ENCODER",
                                       "ERRMODE 0", "12345678901"}));
@@ -618,13 +616,13 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     c->ComboBox_MotorResol->setCurrentIndex(0);
     c->show();
     boxes.clear();
-    c->Btn_OKClick();
+    QTest::mouseClick(c->Btn_OK, Qt::LeftButton);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(WidgetColor(c->ComboBox_StepDiv), kRed);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Motor pulses per revolution (MOTRES) out of range 0 - 65535.");
     EXPECT_EQ(Studio->Device.AxisParams[2][2].Value, "4000");
-    c->Btn_AnulujClick();
+    QTest::mouseClick(c->Btn_Anuluj, Qt::LeftButton);
     EXPECT_FALSE(c->isVisible());
     ResetConfigurator();
 }
@@ -635,7 +633,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     ChooseNode(3);
     Type(12, QStringLiteral("8"));
     // Closed with OK: the grid shows the drive's new values.
-    QTimer::singleShot(0, FAxisConfig, [] { FAxisConfig->Btn_OKClick(); });
+    QTimer::singleShot(0, FAxisConfig, [] { QTest::mouseClick(FAxisConfig->Btn_OK, Qt::LeftButton); });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_FALSE(FAxisConfig->isVisible());
     EXPECT_EQ(Cell(2), "3200");
@@ -644,7 +642,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     EXPECT_EQ(Values(2)[0], "imp");
     // Cancelled: the table as it was, the typed value kept.
     Type(12, QStringLiteral("8"));
-    QTimer::singleShot(0, FAxisConfig, [] { FAxisConfig->Btn_AnulujClick(); });
+    QTimer::singleShot(0, FAxisConfig, [] { QTest::mouseClick(FAxisConfig->Btn_Anuluj, Qt::LeftButton); });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(12), "8");
     EXPECT_EQ(Studio->Device.AxisParams[2][11].Value, "8");

@@ -8,8 +8,12 @@
 #include "studio/device/watch.h"
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
+#include "tests/support/testutil.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <cmath>
 #include <cstring>
 
@@ -232,6 +236,50 @@ TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
     Reply("BE 4C37");
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Studio->ProgramCrc, 0x374B);
+}
+
+// After the "program differs" box the window the program was started from is in front again,
+// whichever window the box's closing brought forward.
+TEST_F(Dispatch, TheWindowThatStartedTheProgramIsInFrontAfterTheDifferBox)
+{
+    struct Case {
+        const char* from;
+        QWidget* window; // where Start is pressed
+        QWidget* other;  // the window that comes forward as the box closes
+    };
+    const Case cases[] = {{"editor", FKdxProg, FMain}, {"main window", FMain, FKdxProg}};
+    core->SilentCompile = [] { return SilentCompileResult{true, true, 0x374B}; };
+    core->Link.LinkState = 3;
+    core->Link.Online = true;
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
+    FKdxProg->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        QWidget* other = c.other;
+        const MessageBoxHook previous = SetMessageBoxHook([&](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            other->raise();
+            other->activateWindow();
+            EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == other; }));
+            return IDOK;
+        });
+        boxes.clear();
+        c.window->activateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == c.window; }));
+        auto* start = Control<QPushButton>(c.window, "Btn_Prog_Start");
+        ASSERT_TRUE(WaitUntil([&] { return start->isEnabled(); }));
+        sent.clear();
+        QTest::mouseClick(start, Qt::LeftButton);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(uint8_t(sent[0].payload[0]), 0xBE);
+        Reply("BE 0000");
+        SetMessageBoxHook(previous);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "The program in the device memory is different from the current one.");
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == c.window; }));
+    }
+    core->Link.LinkState = 0;
+    core->Link.Online = false;
 }
 
 TEST_F(Dispatch, RecordsFollowTheirReplies)

@@ -29,10 +29,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -236,7 +238,7 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     // Online, "Search" does nothing (the state may be an acknowledgement wait by now: the
     // first device information starts the settings read).
     const int state = Studio->Link.SearchState;
-    FormCom->Btn_ComSearchClick();
+    QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
     EXPECT_EQ(Studio->Link.SearchState, state);
     EXPECT_TRUE(Studio->Link.Serial()->IsOpen());
     FormCom->Disconnect();
@@ -246,7 +248,7 @@ TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
 {
     // No port opens here: the search walks the dialog's hundred ports and ends "Not found".
     ChooseSerial(0, "38400");
-    FormCom->Btn_ComSearchClick();
+    QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
     Studio->Link.TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
@@ -374,4 +376,33 @@ TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
     PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     ASSERT_TRUE(WaitUntil(SettingsReadDone));
+}
+
+// The language switch (the hidden language box, which assistive tools reach) leaves the
+// connection panel on the link's state, in the new language.
+TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
+{
+    Studio->Link.TimeCheckConnection.start();
+    const std::string path = PlugUsb();
+    ASSERT_TRUE(WaitUntil(ShowsConnected));
+    auto* panel = Control<QLabel>(FMain, "ConnectionStatus");
+    auto* language = Control<QComboBox>(FMain, "siLangCombo1");
+    const QString english = panel->text();
+    ASSERT_TRUE(english.startsWith("Connected to TQ5271 ver.: ")) << english.toStdString();
+    const QString device = english.mid(int(strlen("Connected to ")));
+    QTest::keyClick(language, Qt::Key_Up);
+    EXPECT_EQ(panel->text(), QString::fromUtf8("Połączono z ") + device);
+    EXPECT_EQ(WidgetColor(panel), ColorFromBGR(0x996600));
+    QTest::keyClick(language, Qt::Key_Down);
+    EXPECT_EQ(panel->text(), english);
+    EXPECT_EQ(WidgetColor(panel), ColorFromBGR(0x996600));
+
+    Hid().Remove(path);
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Online; }));
+    ASSERT_TRUE(WaitUntil([&] { return panel->text() == "No connection"; }));
+    QTest::keyClick(language, Qt::Key_Up);
+    EXPECT_EQ(panel->text(), QString::fromUtf8("Brak połączenia"));
+    EXPECT_EQ(WidgetColor(panel), ColorFromBGR(0x667CFD));
+    QTest::keyClick(language, Qt::Key_Down);
+    EXPECT_EQ(panel->text(), "No connection");
 }

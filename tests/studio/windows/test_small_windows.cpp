@@ -66,7 +66,7 @@ protected:
         SetPositions(0, 0);
         v->TimerDrawTimer();
         v->TimerDrawTimer();
-        v->Btn_ClearClick();
+        v->Btn_Clear->click();
     }
     void TearDown() override
     {
@@ -128,9 +128,9 @@ TEST_F(XYView, TraceStatusCursorAndMarker)
     EXPECT_EQ(v->StatusText(2), "");
 
     // The marker: a red dot, with the coordinates in blue when asked.
-    v->Btn_ClearClick();
+    v->Btn_Clear->click();
     v->CB_ShowCoord->setChecked(true);
-    v->BitBtn2Click();
+    v->BitBtn2->click();
     EXPECT_EQ(Pixel(351, 200), QColor(Qt::red));
     EXPECT_EQ(Pixel(355, 200), QColor(Qt::red));
     EXPECT_EQ(Pixel(351, 196), QColor(Qt::red));
@@ -140,8 +140,8 @@ TEST_F(XYView, TraceStatusCursorAndMarker)
             blue += Pixel(x, y).blue() > 150 && Pixel(x, y).red() < 120;
     EXPECT_GT(blue, 10);
     v->CB_ShowCoord->setChecked(false);
-    v->Btn_ClearClick();
-    v->BitBtn2Click();
+    v->Btn_Clear->click();
+    v->BitBtn2->click();
     for (int y = 208; y < 220; ++y)
         for (int x = 360; x < 430; ++x)
             ASSERT_NE(Pixel(x, y), QColor(Qt::blue));
@@ -290,7 +290,7 @@ TEST(SettingsWindow, DecimalPointRoundTrip)
     FSettings->show();
     EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 2); // no file: 2
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
-    FSettings->BtnOKClick();
+    QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
     EXPECT_FALSE(FSettings->isVisible());
     EXPECT_EQ(FMain->DecimalPoint(), 4);
     EXPECT_EQ(StoredDecimalPoint(), 4);
@@ -298,23 +298,23 @@ TEST(SettingsWindow, DecimalPointRoundTrip)
     // Cancel changes nothing; the next opening shows the stored value.
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(1);
-    FSettings->BtnCancelClick();
+    QTest::mouseClick(FSettings->BtnCancel, Qt::LeftButton);
     EXPECT_EQ(FMain->DecimalPoint(), 4);
     EXPECT_EQ(StoredDecimalPoint(), 4);
     FSettings->show();
     EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), 4);
-    FSettings->BtnCancelClick();
+    QTest::mouseClick(FSettings->BtnCancel, Qt::LeftButton);
 
     // A stored value outside the list shows the nearest one; OK never stores -1.
     for (const auto& [stored, shown] : std::vector<std::pair<const char*, int>>{{"9", 4}, {"-3", 0}, {"x", 2}}) {
         WriteDecimalPoint(QLatin1String(stored));
         FSettings->show();
         EXPECT_EQ(FSettings->CB_DecimalPoint->currentIndex(), shown) << stored;
-        FSettings->BtnCancelClick();
+        QTest::mouseClick(FSettings->BtnCancel, Qt::LeftButton);
     }
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(-1);
-    FSettings->BtnOKClick();
+    QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
     EXPECT_EQ(StoredDecimalPoint(), 0);
     EXPECT_EQ(FMain->DecimalPoint(), 0);
 
@@ -359,7 +359,7 @@ TEST(AboutBox, FiveLinesAndTheLink)
         EXPECT_EQ(FInfo->Info->toPlainText(), want.join('\n'));
         // Opened over the main window.
         EXPECT_LE((FInfo->frameGeometry().center() - FMain->frameGeometry().center()).manhattanLength(), 10);
-        FInfo->BitBtn1Click();
+        QTest::mouseClick(FInfo->BitBtn1, Qt::LeftButton);
         EXPECT_FALSE(FInfo->isVisible());
     }
     FMain->move(home);
