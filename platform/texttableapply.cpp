@@ -275,6 +275,10 @@ void SetAnnouncedName(QWidget* control, const QString& name)
     const QString labelName = c->objectName() + QLatin1String(".Name");
     auto* label = c->parentWidget()->findChild<QLabel*>(labelName, Qt::FindDirectChildrenOnly);
     if (!label) {
+        // The name given replaces the one a label shown beside the list would give.
+        for (QLabel* shown : c->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (shown->buddy() == c)
+                shown->setBuddy(nullptr);
         label = new QLabel(c->parentWidget());
         label->setObjectName(labelName);
         label->hide();

@@ -135,6 +135,7 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
     auto* slide = Named<QPushButton>(&w, "Btn_Slide");
     auto* target = Named<QComboBox>(&w, "Cb_Target");
     target->addItem("M1");
+    Named<QLabel>(&w, "Label_Target")->setBuddy(target); // its name from the table replaces this label's
     // Two rows of alike controls under a column head.
     auto* head = Named<QLabel>(&w, "Label_Addr");
     QList<QWidget*> addresses, sets;
@@ -149,6 +150,7 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
                                                  "Label_Edit\tWartość:\tValue:\nEdit_Labelled.Hint\tLiczba\tNumber\n"
                                                  "Edit_Given.Hint\tPole\tField\n"
                                                  "Btn_Slide.Name\tZwiń panel\tFold the panel\n"
+                                                 "Label_Target\tCel\tTarget\n"
                                                  "Cb_Target.Name\tKopiuj do\tCopy to\n"
                                                  "Label_Addr\tAdres\tAddress\n"
                                                  "Btn_Set1\tUstaw\tSet\nBtn_Set2\tUstaw\tSet\n");
