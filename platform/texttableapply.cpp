@@ -41,6 +41,7 @@ void IndexChildren(const QObject* parent, QHash<QString, QObject*>& byName)
     for (QObject* child : children)
         IndexChildren(child, byName);
 }
+
 // A list, tree or grid is announced by its accessible name alone, not by a label that stands
 // for it: the label's text goes there as well.
 void NameViewAfterLabel(const QLabel* label)
@@ -89,7 +90,8 @@ bool HasCaptionOrLabel(const QWidget* w)
                 return true;
     return false;
 }
-// A control a label can stand for: one that shows no caption of its own.
+
+// A control a label can stand for: one that shows no caption and has no label yet.
 bool Labellable(const QWidget* w)
 {
     return w && w->focusPolicy() != Qt::NoFocus && !qobject_cast<const QLabel*>(w)
@@ -108,13 +110,13 @@ void LabelControls(QLayout* layout)
                 continue;
             int row, column, rows, columns;
             grid->getItemPosition(i, &row, &column, &rows, &columns);
-            QWidget* right = take(grid->itemAtPosition(row, column + columns));
-            QWidget* below = right ? nullptr : take(grid->itemAtPosition(row + rows, column));
-            for (QWidget* w : {right, below})
-                if (Labellable(w)) {
-                    label->setBuddy(w);
-                    NameViewAfterLabel(label);
-                }
+            QWidget* target = take(grid->itemAtPosition(row, column + columns));
+            if (!target)
+                target = take(grid->itemAtPosition(row + rows, column));
+            if (Labellable(target)) {
+                label->setBuddy(target);
+                NameViewAfterLabel(label);
+            }
         }
     } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
         for (int i = 0; i + 1 < box->count(); ++i) {

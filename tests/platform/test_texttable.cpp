@@ -2,9 +2,12 @@
 #include "platform/texttable.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -188,4 +191,51 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
     lang.ApplyTo(&w, late);
     EXPECT_EQ(late->toolTip(), "Open");
     EXPECT_EQ(AccessibleName(late), "Open");
+}
+
+// A label stands for the control it leads: right of it in a grid row, below it where nothing
+// stands right of it, next in a box; never a captioned button, never a control with a label.
+TEST(TextTable, ALabelStandsForTheControlItLeads)
+{
+    QWidget w;
+    auto* grid = new QGridLayout;
+    auto* box = new QHBoxLayout;
+    auto* column = new QVBoxLayout(&w);
+    column->addLayout(grid);
+    column->addLayout(box);
+    auto label = [&w](const char* name) { return Named<QLabel>(&w, name); };
+    auto edit = [&w](const char* name) { return Named<QLineEdit>(&w, name); };
+    QLabel* beside = label("Label_Beside");
+    QLineEdit* right = edit("Edit_Right");
+    QLabel* over = label("Label_Over");
+    QLineEdit* below = edit("Edit_Below");
+    QLabel* beforeButton = label("Label_Button");
+    auto* button = Named<QPushButton>(&w, "Btn_Go");
+    QLabel* second = label("Label_Second");
+    QLineEdit* labelled = edit("Edit_Labelled");
+    Named<QLabel>(&w, "Label_Own")->setBuddy(labelled);
+    grid->addWidget(beside, 0, 0);
+    grid->addWidget(right, 0, 1);
+    grid->addWidget(over, 1, 0);
+    grid->addWidget(below, 2, 0);
+    grid->addWidget(beforeButton, 3, 0);
+    grid->addWidget(button, 3, 1);
+    grid->addWidget(edit("Edit_UnderButtonRow"), 4, 0);
+    box->addWidget(second);
+    box->addWidget(labelled);
+    QLabel* listHead = label("Label_List");
+    auto* list = Named<QListWidget>(&w, "List");
+    box->addWidget(listHead);
+    box->addWidget(list);
+    const TTextTable table = TTextTable::FromTsv("Btn_Go\tIdź\tGo\nLabel_List\tLista\tList\n");
+    TsiLang lang("QWidget", table);
+    lang.SetActiveLanguage(2, &w);
+    EXPECT_EQ(beside->buddy(), right);
+    EXPECT_EQ(over->buddy(), below);
+    EXPECT_EQ(beforeButton->buddy(), nullptr);
+    EXPECT_EQ(second->buddy(), nullptr);
+    // A list is announced by its name alone: the label's text goes there, in each language.
+    EXPECT_EQ(AccessibleName(list), "List");
+    lang.SetActiveLanguage(1, &w);
+    EXPECT_EQ(AccessibleName(list), "Lista");
 }
