@@ -88,7 +88,7 @@ GatherResult CutGathered(const uint8_t* request, int requestLength, const uint8_
 {
     if (n <= 0 || requestLength < 2)
         return {GatherCut::More, 0};
-    if (echoPossible && request[1] != 0x06 && std::memcmp(got, request, size_t(std::min(n, requestLength))) == 0) {
+    if (echoPossible && std::memcmp(got, request, size_t(std::min(n, requestLength))) == 0) {
         // A frame that repeats the request so far may still become its echo. Should the
         // answer itself begin so, it is taken when the answer time-out ends.
         if (n >= requestLength)
@@ -229,6 +229,9 @@ void CModbus::CheckAnswerTime()
             answerTimer_.start(int(std::min<int64_t>(left, std::max(AnswerTimeoutMs, 0))));
         return;
     }
+    // A 0x06 reply taken as the answer and nothing after it: the converter gives no echo.
+    if (pending_.echoTaken && gatheredCount_ == 0)
+        converterEcho_ = Echo::No;
     // Whatever came of the answer is checked once, whole or not.
     if (gatheredCount_ > 0) {
         uint8_t frame[sizeof gathered_];
@@ -275,10 +278,13 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
         const bool inWindow = Now() - pending_.sentAt < AnswerTimeoutMs;
         if (exception && function == (pending_.function | 0x80) && inWindow) {
             pending_.active = false;
+            converterEcho_ = Echo::Yes;
             return true;
         }
-        if (repeatsRequest || !inWindow)
+        if (repeatsRequest || !inWindow) {
             pending_.active = false;
+            converterEcho_ = repeatsRequest && inWindow ? Echo::Yes : converterEcho_;
+        }
         return false;
     }
     bool fits = false;
@@ -295,10 +301,15 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
         }
     }
     if (fits) {
-        if (function == 0x06 && repeatsRequest)
+        // Whether a reply equal to a 0x06 request is an echo only the converter can tell:
+        // while that is not known, the rest of the answer window is listened to.
+        if (function == 0x06 && repeatsRequest && !pending_.echoCut && converterEcho_ == Echo::Unknown)
             pending_.echoTaken = true;
         else
             pending_.active = false;
+        // An answer to a read or a 32-bit write that came without the request before it.
+        if (pending_.function != 0x06 && !pending_.echoCut)
+            converterEcho_ = Echo::No;
     }
     return fits;
 }
@@ -370,8 +381,11 @@ void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
         bytes += take;
         n -= take;
         while (pending_.active) {
-            const GatherResult r = CutGathered(TxFrame, pending_.length, gathered_, gatheredCount_,
-                                               !pending_.echoCut && !pending_.echoTaken);
+            // A 0x06 request's echo is its good answer: it is set aside only behind a
+            // converter known to echo.
+            const bool echoPossible =
+                !pending_.echoCut && !pending_.echoTaken && (pending_.function != 0x06 || converterEcho_ == Echo::Yes);
+            const GatherResult r = CutGathered(TxFrame, pending_.length, gathered_, gatheredCount_, echoPossible);
             if (r.cut == GatherCut::More)
                 break;
             uint8_t frame[sizeof gathered_];
@@ -379,7 +393,10 @@ void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
             gatheredCount_ -= r.length;
             std::memmove(gathered_, gathered_ + r.length, size_t(gatheredCount_));
             if (r.cut != GatherCut::Frame) {
-                pending_.echoCut = pending_.echoCut || r.cut == GatherCut::Echo;
+                if (r.cut == GatherCut::Echo) {
+                    pending_.echoCut = true;
+                    converterEcho_ = Echo::Yes;
+                }
                 CheckChunk(frame, r.length, false);
                 continue;
             }

@@ -45,7 +45,7 @@ struct GatherResult {
 // than two bytes came or when they begin no answer to it. Never more than 255.
 int ExpectedAnswerLength(const uint8_t* request, int requestLength, const uint8_t* got, int n);
 // What `got` (n bytes) holds. While `echoPossible`, bytes that repeat the request are
-// awaited as its echo; a 0x06 request has none of its own: its echo is its good answer.
+// awaited as its echo.
 GatherResult CutGathered(const uint8_t* request, int requestLength, const uint8_t* got, int n, bool echoPossible);
 
 extern const char* const kStatusOk;
@@ -92,8 +92,8 @@ public:
 
     // A request went out and neither its answer nor its time-out has come yet; also while
     // the rest of the answer window is listened to after a reply that repeated a 0x06
-    // request byte for byte (it may be the converter's echo, and the controller's
-    // exception may still follow).
+    // request byte for byte, as long as it is not known whether the converter echoes (it
+    // may be the echo, and the controller's exception may still follow).
     bool AwaitingAnswer() const;
     // No request waits for its answer and none waits to leave.
     bool BusFree() const { return !AwaitingAnswer() && queue_.empty(); }
@@ -136,6 +136,11 @@ private:
         int64_t sentAt = 0;
     } pending_;
     uint64_t exchange_ = 0; // counts requests written
+    // Whether the converter gives each request back before its answer, as the exchanges so
+    // far tell: those of reads and 32-bit writes, whose echo differs from their answer, and
+    // a 0x06 reply followed by a second one.
+    enum class Echo { Unknown, Yes, No };
+    Echo converterEcho_ = Echo::Unknown;
     // Bytes of the answer gathered so far.
     uint8_t gathered_[256] = {};
     int gatheredCount_ = 0;

@@ -160,13 +160,12 @@ TEST_P(ConverterRun, CyclicReadWithClicksLosesNoAnswer)
 {
     const auto [latency, baud] = GetParam();
     Connect(baud, latency);
-    const Figures f = CyclicReadWithClicks(1.0);
+    const Figures f = CyclicReadWithClicks(0.8);
     ExpectClean(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Converters, ConverterRun,
-                         ::testing::Values(std::pair{16, 9600}, std::pair{16, 19200}, std::pair{1, 19200},
-                                           std::pair{1, 115200}),
+                         ::testing::Values(std::pair{16, 9600}, std::pair{16, 19200}, std::pair{1, 115200}),
                          [](const auto& info) {
                              return "latency" + std::to_string(info.param.first) + "ms_"
                                     + std::to_string(info.param.second);

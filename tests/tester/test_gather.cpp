@@ -59,6 +59,18 @@ public:
     {
         modbus.SetClock([this] { return now; });
     }
+    // A read before, behind a converter that echoes or not, as in a session: the master
+    // learns which converter it is on. What it showed is forgotten.
+    void Learn(bool echo)
+    {
+        modbus.ReadRegisters(1, 1000, 1);
+        if (echo)
+            At(now + 2, link.sent.back());
+        At(now + 10, WithCrc({1, 3, 2, 0, 0}));
+        link.sent.clear();
+        link.good = 0;
+        view = FakeView();
+    }
     void At(int64_t ms, const Bytes& piece)
     {
         now = std::max(now, ms);
@@ -82,14 +94,10 @@ QString RxLine(const Bytes& b) { return QStringLiteral("Rx: ") + HexBytes(b.data
 void ExpectAnsweredOnce(const Wire& w, const Exchange& e, const Bytes& echo)
 {
     ASSERT_EQ(w.ReadErrors(), 0);
-    ASSERT_FALSE(w.view.responses.empty());
+    ASSERT_EQ(w.view.responses.size(), 1u);
     EXPECT_EQ(w.view.responses.back().status, e.status);
-    const bool exception = e.answer.size() == 5;
-    // Behind an echo the 0x06 write's echo is taken for its good answer first; the exception
-    // after it still decides.
-    const bool echoedWrite = !echo.empty() && e.answer[1] == 0x86;
-    EXPECT_EQ(w.view.responses.size(), echoedWrite ? 2u : 1u);
-    EXPECT_EQ(w.link.good, (exception ? 0 : 1) + (echoedWrite ? 1 : 0));
+    EXPECT_EQ(w.link.good, e.answer.size() == 5 ? 0 : 1);
+    EXPECT_TRUE(w.modbus.BusFree());
     QStringList lines;
     if (!echo.empty())
         lines << RxLine(echo);
@@ -147,9 +155,6 @@ TEST(AnswerInPieces, EverySplitOfEveryAnswerIsTakenOnce)
 {
     for (const Exchange& e : Exchanges()) {
         for (const bool withEcho : {false, true}) {
-            // A 0x06 write's echo is its good answer: the pair is taken as echo and confirmation.
-            if (withEcho && e.answer[1] == 0x06)
-                continue;
             Bytes echo;
             {
                 Wire probe;
@@ -175,6 +180,7 @@ TEST(AnswerInPieces, EverySplitOfEveryAnswerIsTakenOnce)
                     // Byte by byte 20 ms apart would outlast the answer time-out.
                     if (int64_t(cut.size()) * gapMs + 5 >= w.modbus.AnswerTimeoutMs)
                         continue;
+                    w.Learn(withEcho);
                     e.ask(w.modbus);
                     size_t from = 0;
                     int64_t t = w.now + 5;
@@ -202,6 +208,7 @@ TEST(AnswerInPieces, ConvertersLatencyAtEveryLineSpeed)
                     SCOPED_TRACE(std::string(e.what) + ", latency " + std::to_string(latency) + " ms at "
                                  + std::to_string(int(baud)) + " baud, phase " + std::to_string(phase));
                     Wire w;
+                    w.Learn(false);
                     e.ask(w.modbus);
                     // The request takes its time on the line, the controller answers 2 ms after it.
                     const int64_t start = w.now + phase + int64_t(8 * 10000.0 / baud) + 2;

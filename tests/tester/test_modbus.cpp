@@ -250,22 +250,44 @@ TEST_F(MasterTest, ExceptionAfterAnEchoedWriteIsTheAnswer)
     EXPECT_EQ(view.responses.back().status, ExceptionText(3));
     EXPECT_FALSE(modbus.AwaitingAnswer());
 
-    // Echo and the controller's own good reply: one answer, the second copy ends the wait.
+    // Once the converter is known to echo, the echo is set aside and the controller's own
+    // reply, a second copy of the request, is the answer.
     modbus.WriteRegister(1, 1003, 1);
     Receive(link.sent.back());
+    EXPECT_EQ(view.responses.size(), 2u);
     Receive(link.sent.back());
     EXPECT_FALSE(modbus.AwaitingAnswer());
-    EXPECT_EQ(view.responses.size(), 3u);
-    // An exception of another slave or function, or after the window, is no answer.
+    ASSERT_EQ(view.responses.size(), 3u);
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+    // An exception of another slave or function, or after the time-out, is no answer.
     modbus.WriteRegister(1, 1003, 1);
     Receive(link.sent.back());
     Receive(WithCrc({0x02, 0x86, 0x03}));
     Receive(WithCrc({0x01, 0x83, 0x03}));
-    EXPECT_EQ(view.responses.size(), 4u);
+    EXPECT_TRUE(modbus.AwaitingAnswer());
     now += modbus.AnswerTimeoutMs;
     Receive(WithCrc({0x01, 0x86, 0x03}));
-    EXPECT_EQ(view.responses.size(), 4u);
+    EXPECT_EQ(view.responses.size(), 3u);
     EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+}
+
+TEST_F(MasterTest, ConverterWithoutEchoFreesTheBusAtTheWritesAnswer)
+{
+    // Not known yet: a reply equal to the 0x06 request may be an echo, the window is listened to.
+    modbus.WriteRegister(1, 1003, 1);
+    Receive(link.sent.back());
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+    EXPECT_FALSE(modbus.BusFree());
+    TimeOut();
+    // A read answered without its echo tells: the next 0x06 answer ends the exchange.
+    modbus.ReadRegisters(1, 1000, 1);
+    Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
+    modbus.WriteRegister(1, 1003, 2);
+    modbus.ReadRegisters(1, 1000, 1); // asked for meanwhile
+    Receive(link.sent.back());
+    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusOk));
+    ASSERT_EQ(link.sent.size(), 4u);
+    EXPECT_EQ(link.sent.back()[1], 0x03);
 }
 
 TEST_F(MasterTest, WholeFrameWithABadChecksumEndsTheWait)

@@ -144,8 +144,9 @@ TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
         // The key goes to the control of the window that has its focus.
         QWidget* focus = p.focusWidget();
         ASSERT_TRUE(focus == g || g->isAncestorOf(focus)) << press;
-        if (press == 1)
+        if (press == 1) {
             EXPECT_NE(qobject_cast<QLineEdit*>(focus), nullptr); // the cell's editor
+        }
         const int before = shown;
         QTest::keyClick(focus, Qt::Key_Return);
         if (shown > before)
