@@ -67,7 +67,23 @@ protected:
         QPainter p(this);
         const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
         p.setPen(palette().color(foregroundRole()));
-        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+        const QFontMetrics fm = fontMetrics();
+        QString shown = text();
+        // Too long for one line: two, broken where the text has two blanks (before the
+        // controller's description) or else at a blank, before anything is cut.
+        if (fm.horizontalAdvance(shown) > r.width()) {
+            const int split = int(shown.indexOf(QLatin1String("  ")));
+            if (split > 0)
+                shown = shown.left(split) + QLatin1Char('\n') + shown.mid(split + 2);
+            const int flags = int(alignment()) | Qt::TextWordWrap;
+            const QRect need = fm.boundingRect(r, flags, shown);
+            if (need.width() <= r.width() && need.height() <= r.height()) {
+                p.drawText(r, flags, shown);
+                return;
+            }
+            shown = text();
+        }
+        p.drawText(r, int(alignment()), fm.elidedText(shown, Qt::ElideRight, r.width()));
     }
 };
 } // namespace
