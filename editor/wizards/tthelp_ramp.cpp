@@ -40,6 +40,12 @@ void TTHelp_RAMP::BuildContents()
     Edit_strXDec = Get<QLineEdit>("Edit_strXDec");
     Label4 = Get<QLabel>("Label4");
     Edit_strXVMax = Get<QLineEdit>("Edit_strXVMax");
+    // The three fields of the position ramp stand in one column at the panel's right edge,
+    // whatever the widths of their labels.
+    for (QLabel* l : {Label2, Label3, Label4})
+        l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    for (QLineEdit* e : {Edit_strXAcc, Edit_strXDec, Edit_strXVMax})
+        e->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Either button's click: the pair is exclusive, so one toggle covers both.
     connect(Rb_VelRamp, &QRadioButton::toggled, this, &TTHelp_RAMP::Rb_VelRampClick);
 }

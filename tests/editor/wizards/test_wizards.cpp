@@ -28,7 +28,9 @@
 #include "editor/core/wizardsources.h"
 #include "language/compiler.h"
 #include "platform/lazypicture.h"
+#include "studio/windows/startup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -182,6 +184,24 @@ TEST(Wizards, RampSwitchesItsFields)
     ramp.Rb_VelRamp->setChecked(true);
     EXPECT_TRUE(ramp.Edit_strVAcc->isEnabled());
     EXPECT_FALSE(ramp.Edit_strXVMax->isEnabled());
+}
+
+// The position ramp's three fields stand in one column in either language.
+TEST(Wizards, RampPositionFieldsLineUp)
+{
+    TTHelp_RAMP ramp;
+    ramp.Create("ramp");
+    for (int language : {1, 2}) {
+        SCOPED_TRACE(language);
+        SetWindowLanguage(&ramp, language);
+        ramp.show();
+        QApplication::processEvents();
+        const int x = ramp.Edit_strXAcc->mapTo(&ramp, QPoint()).x();
+        EXPECT_EQ(ramp.Edit_strXDec->mapTo(&ramp, QPoint()).x(), x);
+        EXPECT_EQ(ramp.Edit_strXVMax->mapTo(&ramp, QPoint()).x(), x);
+        EXPECT_EQ(ramp.Edit_strXVMax->width(), ramp.Edit_strXAcc->width());
+        ramp.hide();
+    }
 }
 
 TEST(Wizards, WaitPosAllDrivesLocksTheDriveButtons)
