@@ -6,6 +6,8 @@
 #include "tests/support/testutil.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -109,6 +111,51 @@ TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
     p.StringGrid_PosKeyPress(QChar(13));
     EXPECT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(p.ErrorCol, 255);
+}
+
+// Enter pressed again and again on a bad row that stays as it is, in the grid and on the box
+// it brings: every Enter checks the row once, the one that answers a box too, and every second
+// check is answered as valid, so Enters 1, 3 and 5 bring the box and 2, 4 and 6 answer it. The
+// cell's editor, open at the first Enter, neither takes a check away nor adds one.
+TEST_F(PosGrid, EveryEnterChecksTheRowOnce)
+{
+    p.Bit_AddPosClick();
+    g->SetCell(3, 2, QStringLiteral("abc"));
+    p.show();
+    g->setFocus();
+    g->setCurrentCell(1, 2); // data row 2, the value of M2/Y: its editor opens
+    const MessageBoxHook previous = SetMessageBoxHook(nullptr);
+    int press = 0;
+    QVector<int> boxed;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            boxed << press;
+            ++press;
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    while (press < 6) {
+        // The key goes to the control of the window that has its focus.
+        QWidget* focus = p.focusWidget();
+        ASSERT_TRUE(focus == g || g->isAncestorOf(focus)) << press;
+        if (press == 0) {
+            EXPECT_NE(qobject_cast<QLineEdit*>(focus), nullptr); // the cell's editor
+        }
+        ++press;
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    answer.stop();
+    SetMessageBoxHook(previous);
+    EXPECT_EQ(boxed, (QVector<int>{1, 3, 5}));
+    EXPECT_EQ(g->Cell(3, 2), QStringLiteral("abc"));
+    p.hide();
 }
 
 TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
