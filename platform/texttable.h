@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -59,3 +60,12 @@ private:
     const TTextTable* table_;
     int language_ = 1;
 };
+
+// Gives a control the name a screen reader announces for it; a drop-down list, announced by
+// its value on Linux, takes it as a label that stands for it and shows nowhere.
+void SetAnnouncedName(QWidget* control, const QString& name);
+
+// Names alike controls for a screen reader by a text and each one's number, 1 up ("Address 3",
+// "<- Set 3"): the text of `head`, the label over them, or without one each control's own
+// caption. The names follow the texts the language switch puts there.
+void NameNumbered(const QList<QWidget*>& controls, QLabel* head = nullptr);

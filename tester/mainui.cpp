@@ -4,6 +4,7 @@
 #include "platform/editfields.h"
 #include "common/numtext.h"
 #include "platform/colors.h"
+#include "platform/texttable.h"
 #include "tester/framemonitor.h"
 #include "tester/mainrows.h"
 
@@ -77,16 +78,25 @@ public:
         ++row_;
     }
     // `name` null: the first widget is a chooser that covers address and name.
-    void Row(QWidget* first, QWidget* name, QWidget* value, QWidget* write, QWidget* read)
+    void Row(QWidget* first, QWidget* name, QWidget* value, QPushButton* write, QPushButton* read)
     {
+        // The buttons are announced with the register they act on: "Zapisz M1_POS_ACT".
+        auto nameButtons = [write, read](const QString& reg) {
+            for (QPushButton* b : {write, read})
+                b->setAccessibleName(b->text() + QLatin1Char(' ') + reg);
+        };
         if (name) {
             grid_->addWidget(first, row_, 0);
             grid_->addWidget(name, row_, 1);
             // The value is announced by the register's name.
-            if (auto* label = qobject_cast<QLabel*>(name))
+            if (auto* label = qobject_cast<QLabel*>(name)) {
                 label->setBuddy(value);
+                nameButtons(label->text());
+            }
         } else {
             grid_->addWidget(first, row_, 0, 1, 2);
+            if (auto* chooser = qobject_cast<QComboBox*>(first))
+                NameAfterChooser(chooser, nameButtons);
         }
         grid_->addWidget(value, row_, 2);
         grid_->addWidget(write, row_, 3);
@@ -268,6 +278,7 @@ void TFMain::BuildUi()
     NameAfterChooser(Cb_Reg_AxisTrigs, axisNames(trigBox, trig));
     w.Row(Cb_Reg_AxisTrigs, nullptr, trigBox, writeButton(QStringLiteral("Btn_W_AXIS_TRIG"), true),
           readButton(QStringLiteral("Btn_R_AXIS_TRIG"), false));
+    SetAnnouncedName(Cb_Reg_AxisTrigs, QStringLiteral("Rejestr AXI_..._TRIG"));
 
     w.Note(QStringLiteral("Rejestry statusowe napędów"), helpButton("Btn_HELP_STATUS", &TFMain::Btn_HELP_STATUSClick));
     Edit_Val_MALL_Status = edit("Edit_Val_MALL_Status");
@@ -281,6 +292,7 @@ void TFMain::BuildUi()
     NameAfterChooser(Cb_Reg_MXStatus, [e = Edit_Val_MX_Status](const QString& reg) { e->setAccessibleName(reg); });
     w.Row(Cb_Reg_MXStatus, nullptr, Edit_Val_MX_Status, writeButton(QStringLiteral("Btn_W_MX_STATUS"), false),
           readButton(QStringLiteral("Btn_R_MX_STATUS"), true));
+    SetAnnouncedName(Cb_Reg_MXStatus, QStringLiteral("Rejestr MX_STATUS"));
     Cb_Reg_MX_EnDisStop = combo("Cb_Reg_MX_EnDisStop", {Chooser(1014, QStringLiteral("M_ENABLE")), Chooser(1015, QStringLiteral("M_DISABLE")),
                                                         Chooser(1016, QStringLiteral("M_STOP"))});
     QCheckBox* eds[4];
@@ -289,6 +301,7 @@ void TFMain::BuildUi()
     NameAfterChooser(Cb_Reg_MX_EnDisStop, axisNames(edsBox, eds));
     w.Row(Cb_Reg_MX_EnDisStop, nullptr, edsBox, writeButton(QStringLiteral("Btn_W_EnDisStop"), true),
           readButton(QStringLiteral("Btn_R_EnDisStop"), false));
+    SetAnnouncedName(Cb_Reg_MX_EnDisStop, QStringLiteral("Rejestr M_ENABLE/M_DISABLE/M_STOP"));
     w.Stretch();
     left->addWidget(words, 1);
 
@@ -302,9 +315,12 @@ void TFMain::BuildUi()
     // No typed character of a number is dropped: the value check judges the whole text.
     InstallCharFilter(Edit_Reg_User, &NumberKeyFilter);
     InstallCharFilter(Edit_Val_UserReg, &NumberKeyFilter);
+    QPushButton* userButtons[] = {writeButton(QStringLiteral("Btn_W_USER_REG"), true),
+                                  readButton(QStringLiteral("Btn_R_USER_REG"), true)};
+    for (QPushButton* b : userButtons)
+        b->setAccessibleName(b->text() + QStringLiteral(" rejestr użytkownika"));
     captioned(ug, {QStringLiteral("Adres (0..1000)"), QStringLiteral("Typ wartości"), QStringLiteral("Wartość")},
-              {Edit_Reg_User, Cb_UserRegTYPE, Edit_Val_UserReg, writeButton(QStringLiteral("Btn_W_USER_REG"), true),
-               readButton(QStringLiteral("Btn_R_USER_REG"), true)});
+              {Edit_Reg_User, Cb_UserRegTYPE, Edit_Val_UserReg, userButtons[0], userButtons[1]});
     ug->setColumnStretch(2, 1);
     left->addWidget(user);
 
@@ -345,6 +361,8 @@ void TFMain::BuildUi()
         // A read-only row has a disabled write button in its place.
         const QString writeName = f.write ? QString::fromLatin1(f.write) : QStringLiteral("Btn_W_") + read.mid(6);
         d.Row(reg, nullptr, value, writeButton(writeName, f.write != nullptr), readButton(read, true));
+        // A chooser is announced by the registers it offers: "Rejestr MX_POS_ACT".
+        SetAnnouncedName(reg, QStringLiteral("Rejestr ") + QString::fromLatin1(f.pattern).arg(QLatin1Char('X')));
     }
     d.Stretch();
     middle->addWidget(dwords, 1);
@@ -356,6 +374,7 @@ void TFMain::BuildUi()
     registers->setLayout(middle);
     registerScroll_ = new QScrollArea(this);
     registerScroll_->setObjectName(QStringLiteral("RegisterScroll"));
+    registerScroll_->setAccessibleName(QStringLiteral("Rejestry"));
     registerScroll_->setFrameShape(QFrame::NoFrame);
     registerScroll_->setWidgetResizable(true);
     registerScroll_->setWidget(registers);
@@ -374,6 +393,7 @@ void TFMain::BuildUi()
     auto* mon = new QVBoxLayout;
     DataPreview = new TFrameMonitor(kMonitorLines, this);
     DataPreview->setObjectName(QStringLiteral("DataPreview"));
+    DataPreview->setAccessibleName(QStringLiteral("Monitor ramek"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setFamilies({QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
@@ -411,8 +431,10 @@ void TFMain::BuildUi()
     mon->addLayout(fields);
     bottom->addLayout(mon, 3);
     auto* info = new QVBoxLayout;
-    info->addWidget(label(QStringLiteral("Info")));
+    QLabel* infoCaption = label(QStringLiteral("Info"));
+    info->addWidget(infoCaption);
     Help = new QTextEdit(this);
+    infoCaption->setBuddy(Help);
     Help->setObjectName(QStringLiteral("Help"));
     Help->setReadOnly(true);
     Help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -17,13 +17,17 @@ TFComSettings::TFComSettings(QWidget* parent)
     setObjectName(QStringLiteral("FComSettings"));
     setWindowTitle(QStringLiteral("Ustawienia komunikacji"));
     auto* g = new QGridLayout(this);
-    g->addWidget(new QLabel(QStringLiteral("Konwerter USB-RS485"), this), 0, 0, 1, 2);
+    auto* deviceLabel = new QLabel(QStringLiteral("Konwerter USB-RS485"), this);
+    g->addWidget(deviceLabel, 0, 0, 1, 2);
     FTDevName = new QComboBox(this);
+    deviceLabel->setBuddy(FTDevName);
     FTDevName->setObjectName(QStringLiteral("FTDevName"));
     FTDevName->setMinimumWidth(220);
     g->addWidget(FTDevName, 1, 0, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Baudrate"), this), 2, 0, 1, 2);
+    auto* baudLabel = new QLabel(QStringLiteral("Baudrate"), this);
+    g->addWidget(baudLabel, 2, 0, 1, 2);
     Cb_BaudRate = new QComboBox(this);
+    baudLabel->setBuddy(Cb_BaudRate);
     Cb_BaudRate->setObjectName(QStringLiteral("Cb_BaudRate"));
     Cb_BaudRate->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
                            QStringLiteral("115200"), QStringLiteral("256000"), QStringLiteral("512000")});

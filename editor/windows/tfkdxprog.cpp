@@ -439,7 +439,6 @@ QWidget* TFKdxProg::BuildTopBar()
     Edit_ProgCnt->setObjectName(QStringLiteral("Edit_ProgCnt"));
     Edit_ProgCnt->setReadOnly(true);
     Edit_ProgCnt->setFixedWidth(60);
-    Label2->setBuddy(Edit_ProgCnt);
     EditDebugVal = new QLineEdit(GroupBox10);
     EditDebugVal->setObjectName(QStringLiteral("EditDebugVal"));
     EditDebugVal->setReadOnly(true);

@@ -24,6 +24,9 @@ TFormSym::TFormSym(QWidget* parent)
     Label2->move(352, 21);
     RichEdit_tab = new QTextEdit(this);
     RichEdit_tab->setObjectName(QStringLiteral("RichEdit_tab"));
+    // Each caption names the text under it.
+    Label1->setBuddy(RichEdit2);
+    Label2->setBuddy(RichEdit_tab);
     RichEdit_tab->setGeometry(328, 40, 857, 305);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::TypeWriter);

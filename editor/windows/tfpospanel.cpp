@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -83,6 +84,34 @@ QPushButton* Button(QWidget* parent, const char* name)
     b->setDefault(false);
     return b;
 }
+
+// Notes, while it lives, an Enter pressed in a message box of `owner`.
+class EnterInBox : public QObject {
+public:
+    explicit EnterInBox(const QWidget* owner)
+        : owner_(owner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EnterInBox() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const auto* w = qobject_cast<QWidget*>(watched);
+            const auto* box = w ? qobject_cast<QMessageBox*>(w->window()) : nullptr;
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && box && box->parentWidget() == owner_)
+                seen = true;
+        }
+        return false;
+    }
+
+private:
+    const QWidget* owner_;
+};
 
 QLabel* Label(QWidget* parent, const char* name)
 {
@@ -325,8 +354,20 @@ void TFPosPanel::StringGrid_PosKeyPress(QChar key)
     const int row = StringGrid_Pos->currentRow() + 1;
     if (row < 1 || row >= StringGrid_Pos->RowCount())
         return;
+    CheckRow(row);
+}
+
+// An Enter that answers the report's box is an Enter in the grid as well: it checks the current
+// row once more, which the failed check just before answers as valid. So every Enter checks
+// once, and pressed again and again on a bad row, Enter brings the box and answers it in turn.
+void TFPosPanel::CheckRow(int row)
+{
     POS scratch;
-    ShowPositionError(ParseRow(*table_, row, &scratch), row);
+    const int code = ParseRow(*table_, row, &scratch);
+    EnterInBox enter(this);
+    ShowPositionError(code, row);
+    if (enter.seen)
+        StringGrid_PosKeyPress(QChar(13));
 }
 
 void TFPosPanel::StringGrid_PosMouseDown(int col, int row)
@@ -339,10 +380,8 @@ void TFPosPanel::StringGrid_PosMouseDown(int col, int row)
         SelectedCol = SelectedRow = -1;
     }
     if ((col != CheckedCol || row != CheckedRow) && col >= 1 && row >= 1) {
-        if (CheckedRow >= 1 && CheckedRow < StringGrid_Pos->RowCount()) {
-            POS scratch;
-            ShowPositionError(ParseRow(*table_, CheckedRow, &scratch), CheckedRow);
-        }
+        if (CheckedRow >= 1 && CheckedRow < StringGrid_Pos->RowCount())
+            CheckRow(CheckedRow);
         CheckedCol = col;
         CheckedRow = row;
     }

@@ -91,6 +91,8 @@ protected:
 
 private:
     void Renumber();
+    // The row check of an Enter or a click, with its report.
+    void CheckRow(int row);
     std::unique_ptr<CPosGridTable> table_;
     IPositionTableEditor* editor_ = nullptr;
 };

@@ -267,6 +267,7 @@ void TFAxisConfig::RB_MotorTypeClick()
     Label_SkokSilnika->setVisible(stepper);
     Edit_ServoResol->setVisible(!stepper);
     Label_StepDiv_ServoResol->setText(siLang1.GetText(QLatin1String(stepper ? "IDS_4" : "IDS_5")));
+    Label_StepDiv_ServoResol->setBuddy(stepper ? static_cast<QWidget*>(ComboBox_StepDiv) : Edit_ServoResol);
 }
 
 bool TFAxisConfig::CalcGear(float* gear)

@@ -33,8 +33,11 @@ void TFMain::BuildPageUserRegs()
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     const char* heads[] = {"Label_UserRegName", "Label_UserRegAddr", "Label_UserRegType", "Label_UserRegAct", "Label_UserRegNew"};
-    for (int c = 0; c < 5; ++c)
-        grid->addWidget(Label(Page_UserRegs, QLatin1String(heads[c])), 0, c);
+    QLabel* head[5];
+    for (int c = 0; c < 5; ++c) {
+        head[c] = Label(Page_UserRegs, QLatin1String(heads[c]));
+        grid->addWidget(head[c], 0, c);
+    }
     for (int i = 0; i < kUserRegRows; ++i) {
         const QString n = QString::number(i + 1);
         auto edit = [this](const QString& name) {
@@ -65,6 +68,19 @@ void TFMain::BuildPageUserRegs()
         grid->addWidget(Edit_NewValUserReg[i], i + 1, 4);
         grid->addWidget(Btn_SetValUserReg[i], i + 1, 5);
     }
+    // Each control of a row is announced by its column and the row's number.
+    QList<QWidget*> columns[6];
+    for (int i = 0; i < kUserRegRows; ++i) {
+        columns[0] << Edit[i];
+        columns[1] << Edit_AddrUserReg[i];
+        columns[2] << Cb_Type_UserReg[i];
+        columns[3] << Edit_ActValUserReg[i];
+        columns[4] << Edit_NewValUserReg[i];
+        columns[5] << Btn_SetValUserReg[i];
+    }
+    for (int c = 0; c < 5; ++c)
+        NameNumbered(columns[c], head[c]);
+    NameNumbered(columns[5]);
     v->addLayout(grid);
     v->addStretch(1);
 }

@@ -2,9 +2,12 @@
 #include "platform/texttable.h"
 
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -133,11 +136,27 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
     auto* given = Named<QLineEdit>(&w, "Edit_Given");
     given->setAccessibleName("given by the window");
     auto* slide = Named<QPushButton>(&w, "Btn_Slide");
+    auto* target = Named<QComboBox>(&w, "Cb_Target");
+    target->addItem("M1");
+    Named<QLabel>(&w, "Label_Target")->setBuddy(target); // its name from the table replaces this label's
+    // Two rows of alike controls under a column head.
+    auto* head = Named<QLabel>(&w, "Label_Addr");
+    QList<QWidget*> addresses, sets;
+    for (int i = 0; i < 2; ++i) {
+        addresses << Named<QLineEdit>(&w, QStringLiteral("Edit_Addr%1").arg(i + 1));
+        sets << Named<QPushButton>(&w, QStringLiteral("Btn_Set%1").arg(i + 1));
+    }
+    NameNumbered(addresses, head);
+    NameNumbered(sets);
     const TTextTable table = TTextTable::FromTsv("Btn_Glyph.Hint\tOtwórz\tOpen\n"
                                                  "Btn_Text\t&Zapisz\t&Save\nBtn_Text.Hint\tZapisz plik\tSave file\n"
                                                  "Label_Edit\tWartość:\tValue:\nEdit_Labelled.Hint\tLiczba\tNumber\n"
                                                  "Edit_Given.Hint\tPole\tField\n"
-                                                 "Btn_Slide.Name\tZwiń panel\tFold the panel\n");
+                                                 "Btn_Slide.Name\tZwiń panel\tFold the panel\n"
+                                                 "Label_Target\tCel\tTarget\n"
+                                                 "Cb_Target.Name\tKopiuj do\tCopy to\n"
+                                                 "Label_Addr\tAdres\tAddress\n"
+                                                 "Btn_Set1\tUstaw\tSet\nBtn_Set2\tUstaw\tSet\n");
     TsiLang lang("QWidget", table);
     const struct {
         QWidget* control;
@@ -149,12 +168,21 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
         {labelled, "Wartość:", "Value:"},
         {given, "given by the window", "given by the window"},
         {slide, "Zwiń panel", "Fold the panel"},
+        {addresses[0], "Adres 1", "Address 1"},
+        {addresses[1], "Adres 2", "Address 2"},
+        {sets[0], "Ustaw 1", "Set 1"},
+        {sets[1], "Ustaw 2", "Set 2"},
     };
     for (int language : {1, 2, 1}) {
         lang.SetActiveLanguage(language, &w);
         for (const auto& c : cases)
             EXPECT_EQ(AccessibleName(c.control), QString::fromUtf8(language == 1 ? c.polish : c.english))
                 << c.control->objectName().toStdString() << " in language " << language;
+        // A drop-down list is known by the label related to it; its name is its value.
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(target);
+        const auto labels = a->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.first().first->text(QAccessible::Name), language == 1 ? "Kopiuj do" : "Copy to");
     }
 
     // A control made after the texts were applied takes its own from the table.
@@ -163,4 +191,51 @@ TEST(TextTable, ControlsAreNamedByWhatTheUserSees)
     lang.ApplyTo(&w, late);
     EXPECT_EQ(late->toolTip(), "Open");
     EXPECT_EQ(AccessibleName(late), "Open");
+}
+
+// A label stands for the control it leads: right of it in a grid row, below it where nothing
+// stands right of it, next in a box; never a captioned button, never a control with a label.
+TEST(TextTable, ALabelStandsForTheControlItLeads)
+{
+    QWidget w;
+    auto* grid = new QGridLayout;
+    auto* box = new QHBoxLayout;
+    auto* column = new QVBoxLayout(&w);
+    column->addLayout(grid);
+    column->addLayout(box);
+    auto label = [&w](const char* name) { return Named<QLabel>(&w, name); };
+    auto edit = [&w](const char* name) { return Named<QLineEdit>(&w, name); };
+    QLabel* beside = label("Label_Beside");
+    QLineEdit* right = edit("Edit_Right");
+    QLabel* over = label("Label_Over");
+    QLineEdit* below = edit("Edit_Below");
+    QLabel* beforeButton = label("Label_Button");
+    auto* button = Named<QPushButton>(&w, "Btn_Go");
+    QLabel* second = label("Label_Second");
+    QLineEdit* labelled = edit("Edit_Labelled");
+    Named<QLabel>(&w, "Label_Own")->setBuddy(labelled);
+    grid->addWidget(beside, 0, 0);
+    grid->addWidget(right, 0, 1);
+    grid->addWidget(over, 1, 0);
+    grid->addWidget(below, 2, 0);
+    grid->addWidget(beforeButton, 3, 0);
+    grid->addWidget(button, 3, 1);
+    grid->addWidget(edit("Edit_UnderButtonRow"), 4, 0);
+    box->addWidget(second);
+    box->addWidget(labelled);
+    QLabel* listHead = label("Label_List");
+    auto* list = Named<QListWidget>(&w, "List");
+    box->addWidget(listHead);
+    box->addWidget(list);
+    const TTextTable table = TTextTable::FromTsv("Btn_Go\tIdź\tGo\nLabel_List\tLista\tList\n");
+    TsiLang lang("QWidget", table);
+    lang.SetActiveLanguage(2, &w);
+    EXPECT_EQ(beside->buddy(), right);
+    EXPECT_EQ(over->buddy(), below);
+    EXPECT_EQ(beforeButton->buddy(), nullptr);
+    EXPECT_EQ(second->buddy(), nullptr);
+    // A list is announced by its name alone: the label's text goes there, in each language.
+    EXPECT_EQ(AccessibleName(list), "List");
+    lang.SetActiveLanguage(1, &w);
+    EXPECT_EQ(AccessibleName(list), "Lista");
 }

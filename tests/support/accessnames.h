@@ -4,7 +4,6 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QHash>
-#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -27,20 +26,13 @@ inline QString AnnouncedName(QWidget* w)
     return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
 }
 
-// Whether Tab reaches the control once its window is shown: it is the window's own, takes focus
-// by Tab, is not a part of another control, and neither it nor a box around it is hidden (a
-// page of a stack only waits for its turn).
+// Whether Tab reaches the control when it is shown: it is the window's own, takes focus by
+// Tab and is not a part of another control. Controls hidden now count too: the window shows
+// them in another of its states (a page, a mode, a kind of argument).
 inline bool ReachedByTab(QWidget* w, QWidget* window)
 {
-    if (w->window() != window || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()
-        || w->objectName().startsWith(QLatin1String("qt_")))
-        return false;
-    for (QWidget* p = w; p && p != window; p = p->parentWidget()) {
-        const bool hidden = p->testAttribute(Qt::WA_WState_ExplicitShowHide) && p->testAttribute(Qt::WA_WState_Hidden);
-        if (hidden && !qobject_cast<QStackedWidget*>(p->parentWidget()))
-            return false;
-    }
-    return true;
+    return w->window() == window && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()
+           && !w->objectName().startsWith(QLatin1String("qt_"));
 }
 
 // The window's controls that Tab reaches with no name, or with a name another one has too:

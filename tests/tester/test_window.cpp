@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "tests/fixtures/modbus_slave.h"
 #include "tests/tester/slave_session.h"
+#include "tests/support/accessnames.h"
 #include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 #include "tester/tfcomsettings.h"
@@ -465,10 +466,14 @@ TEST_F(Windows, FitsTheScreenAndKeepsEveryControlWholeAndReachable)
     ASSERT_NE(scroll, nullptr);
     QWidget* area = scroll->widget();
     QList<QWidget*> controls;
-    for (QWidget* w : area->findChildren<QWidget*>())
+    for (QWidget* w : area->findChildren<QWidget*>()) {
+        // A label that only names a drop-down list for a screen reader shows nowhere.
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && l->isHidden())
+            continue;
         if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)
             || qobject_cast<QLabel*>(w))
             controls << w;
+    }
     ASSERT_GT(controls.size(), 100);
     // A laptop screen, a narrow window, a small one.
     for (const QSize size : {QSize(1366, 728), QSize(1024, 700), QSize(800, 560)}) {
@@ -606,14 +611,6 @@ TEST_F(Windows, HelpButtonsAreNamedByTheSectionTheyExplain)
     EXPECT_EQ(names.size(), 8);
 }
 
-namespace {
-QString AccessibleName(QWidget* w)
-{
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
-    return a ? a->text(QAccessible::Name) : QString();
-}
-} // namespace
-
 TEST_F(Windows, ControlsAreNamedForAScreenReader)
 {
     // A group is announced by its own title; no control takes the title of a group around it.
@@ -672,6 +669,16 @@ TEST_F(Windows, ControlsAreNamedForAScreenReader)
         const auto relations = a->relations(QAccessible::Label);
         ASSERT_FALSE(relations.isEmpty()) << control;
         EXPECT_EQ(relations.first().first->text(QAccessible::Name).toStdString(), label) << control;
+    }
+}
+
+// Every control Tab reaches in the two windows is announced by a name that is its own.
+TEST_F(Windows, EveryControlTabReachesHasANameOfItsOwn)
+{
+    for (QWidget* window : {static_cast<QWidget*>(main.get()), static_cast<QWidget*>(FComSettings)}) {
+        const QStringList faults = UnnamedOrSharedControls(window);
+        EXPECT_TRUE(faults.isEmpty()) << window->metaObject()->className() << ":\n  "
+                                      << faults.join(QStringLiteral("\n  ")).toStdString();
     }
 }
 

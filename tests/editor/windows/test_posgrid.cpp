@@ -115,11 +115,11 @@ TEST_F(PosGrid, EnterChecksTheRowAndFramesTheBadCell)
     EXPECT_EQ(p.ErrorCol, 255);
 }
 
-// Enter pressed again and again on a bad row that stays as it is, each box answered with Enter
-// as well: every Enter in the grid checks the row once and every second check is answered as
-// valid, so the grid's Enters 1, 3 and 5 bring the box; the cell's editor closing after the
-// first does not take a check away or add one.
-TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
+// Enter pressed again and again on a bad row that stays as it is, in the grid and on the box
+// it brings: every Enter checks the row once, the one that answers a box too, and every second
+// check is answered as valid, so Enters 1, 3 and 5 bring the box and 2, 4 and 6 answer it. The
+// cell's editor, open at the first Enter, neither takes a check away nor adds one.
+TEST_F(PosGrid, EveryEnterChecksTheRowOnce)
 {
     p.Bit_AddPosClick();
     g->SetCell(3, 2, QStringLiteral("abc"));
@@ -127,7 +127,8 @@ TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
     g->setFocus();
     g->setCurrentCell(1, 2); // data row 2, the value of M2/Y: its editor opens
     const MessageBoxHook previous = SetMessageBoxHook(nullptr);
-    int shown = 0;
+    int press = 0;
+    QVector<int> boxed;
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -136,23 +137,21 @@ TEST_F(PosGrid, EveryEnterInTheGridChecksTheRowOnce)
             if (!box || !box->isVisible() || box->property("answered").toBool())
                 continue;
             box->setProperty("answered", true);
-            ++shown;
+            boxed << press;
+            ++press;
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
         }
     });
     answer.start();
-    QVector<int> boxed;
-    for (int press = 1; press <= 6; ++press) {
+    while (press < 6) {
         // The key goes to the control of the window that has its focus.
         QWidget* focus = p.focusWidget();
         ASSERT_TRUE(focus == g || g->isAncestorOf(focus)) << press;
-        if (press == 1) {
+        if (press == 0) {
             EXPECT_NE(qobject_cast<QLineEdit*>(focus), nullptr); // the cell's editor
         }
-        const int before = shown;
+        ++press;
         QTest::keyClick(focus, Qt::Key_Return);
-        if (shown > before)
-            boxed << press;
     }
     answer.stop();
     SetMessageBoxHook(previous);

@@ -8,64 +8,69 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
-// Closing the main window ends the program after its close handler wrote config.ini,
-// even while another window is open.
-TEST(Ending, ClosingTheMainWindowEndsTheProgram)
-{
+namespace {
+// The studio started in a folder of its own with its main window shown, ended with the test.
+struct StartedStudio {
     QTemporaryDir dir;
-    SetProgramFolder(dir.path());
-    QApplication::setQuitOnLastWindowClosed(false);
-    StudioCore studio;
-    studio.Start();
-    Studio = &studio;
-    CreateStudioWindows();
-    FMain->show();
+    StudioCore core;
+    StartedStudio()
+    {
+        SetProgramFolder(dir.path());
+        QApplication::setQuitOnLastWindowClosed(false);
+        core.Start();
+        Studio = &core;
+        CreateStudioWindows();
+        FMain->show();
+    }
+    ~StartedStudio()
+    {
+        DestroyStudioWindows();
+        Studio = nullptr;
+    }
+};
+
+// Runs the event loop with `action` as its first step; false when the program did not end
+// within five seconds.
+bool EndsAfter(const std::function<void()>& action)
+{
     bool timedOut = false;
-    QTimer::singleShot(0, [] {
-        StudioWindow("FPreview")->show();
-        FMain->close();
-    });
+    QTimer::singleShot(0, action);
     QTimer::singleShot(5000, [&] {
         timedOut = true;
         QCoreApplication::quit();
     });
     QApplication::exec();
-    EXPECT_FALSE(timedOut);
-    EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
-    DestroyStudioWindows();
-    Studio = nullptr;
+    return !timedOut;
+}
+} // namespace
+
+// Closing the main window ends the program after its close handler wrote config.ini,
+// even while another window is open.
+TEST(Ending, ClosingTheMainWindowEndsTheProgram)
+{
+    StartedStudio studio;
+    EXPECT_TRUE(EndsAfter([] {
+        StudioWindow("FPreview")->show();
+        FMain->close();
+    }));
+    EXPECT_TRUE(QFile::exists(studio.dir.filePath("config.ini")));
 }
 
 // Unsaved program text with the editor shown: the studio asks once (Yes, No, Cancel), and No
 // ends it without a second question as the editor closes with it.
 TEST(Ending, UnsavedTextIsAskedAboutOnce)
 {
-    QTemporaryDir dir;
-    SetProgramFolder(dir.path());
-    QApplication::setQuitOnLastWindowClosed(false);
-    StudioCore studio;
-    studio.Start();
-    Studio = &studio;
-    CreateStudioWindows();
-    FMain->show();
+    StartedStudio studio;
     FKdxProg->show();
     FKdxProg->View().SetLines({QStringLiteral("MINE")});
     ASSERT_TRUE(FKdxProg->State().ProgramModified);
     MessageBoxRecorder no(IDNO);
-    bool timedOut = false;
-    QTimer::singleShot(0, [] { FMain->close(); });
-    QTimer::singleShot(5000, [&] {
-        timedOut = true;
-        QCoreApplication::quit();
-    });
-    QApplication::exec();
-    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(EndsAfter([] { FMain->close(); }));
     ASSERT_EQ(no.boxes.size(), 1);
     EXPECT_EQ(no.boxes[0].buttons(), unsigned(MB_YESNOCANCEL));
     EXPECT_FALSE(FMain->isVisible());
     FKdxProg->State().ProgramModified = false;
-    DestroyStudioWindows();
-    Studio = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/studio_env.h"
 
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,20 @@ void SetLanguage(const QList<QWidget*>& windows, int language)
         SetWindowLanguage(w, language);
 }
 } // namespace
+
+TEST(ControlNames, EveryControlTabReachesHasANameOfItsOwn)
+{
+    const QList<QWidget*> windows = BuiltWindows();
+    ASSERT_EQ(windows.size(), 35);
+    for (int language : {2, 1}) {
+        SetLanguage(windows, language);
+        for (QWidget* window : windows) {
+            const QStringList faults = UnnamedOrSharedControls(window);
+            EXPECT_TRUE(faults.isEmpty()) << window->objectName().toStdString() << " in language " << language
+                                          << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+    }
+}
 
 // Controls without a caption of their own: named by the label beside them, their hint, or a
 // name of their own, with the drive where four are alike.
@@ -72,4 +87,15 @@ TEST(ControlNames, ControlsAreNamedAfterTheirLabelsAndHints)
                 << c.window << "." << c.control;
         }
     }
+}
+
+// A label that serves whichever field is shown names the one shown.
+TEST(ControlNames, TheSharedLabelNamesTheFieldShown)
+{
+    QWidget* config = StudioWindow("FAxisConfig");
+    SetWindowLanguage(config, 2);
+    Control<QAbstractButton>(config, "RB_MotorServo")->click();
+    EXPECT_EQ(AccessibleName(Control<QWidget>(config, "Edit_ServoResol")).toStdString(), "Pulses/rev.");
+    Control<QAbstractButton>(config, "RB_MotorStepper")->click();
+    EXPECT_EQ(AnnouncedName(Control<QWidget>(config, "ComboBox_StepDiv")).toStdString(), "Step divider:");
 }
