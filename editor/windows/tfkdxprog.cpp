@@ -351,12 +351,17 @@ void TFKdxProg::BuildMenu()
 
     // The online part acts on these.
     estowanieprogramu1 = menu("estowanieprogramu1");
-    const auto none = [] {};
-    MainMenu_Start = item(estowanieprogramu1, "MainMenu_Start", none);
-    MainMenu_Stop = item(estowanieprogramu1, "MainMenu_Stop", none);
-    MainMenu_Pause = item(estowanieprogramu1, "MainMenu_Pause", none);
-    MainMenu_Back = item(estowanieprogramu1, "MainMenu_Back", none);
-    MainMenu_FF = item(estowanieprogramu1, "MainMenu_FF", none);
+    auto onlineItem = [this](const char* name) {
+        auto* a = new QAction(this);
+        a->setObjectName(QLatin1String(name));
+        estowanieprogramu1->addAction(a);
+        return a;
+    };
+    MainMenu_Start = onlineItem("MainMenu_Start");
+    MainMenu_Stop = onlineItem("MainMenu_Stop");
+    MainMenu_Pause = onlineItem("MainMenu_Pause");
+    MainMenu_Back = onlineItem("MainMenu_Back");
+    MainMenu_FF = onlineItem("MainMenu_FF");
 
     Dofatki1 = menu("Dofatki1");
     Action_PositionTable = item(Dofatki1, "Action_PositionTable", [this] { Action_PositionTableExecute(); });
