@@ -2,6 +2,7 @@
 #include "platform/texttable.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,16 @@ template <class T>
 T* Named(QWidget* parent, const char* name)
 {
     return Named<T>(parent, QString::fromLatin1(name));
+}
+
+// Enter belongs to the control that has the focus: no button of `window` is pressed by it.
+// A dialog otherwise makes its first button the default one, and Enter in any field ran it.
+inline void NoDefaultButtons(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 }
 
 // What the start-up and the language switch need of any window.

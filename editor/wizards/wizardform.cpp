@@ -207,10 +207,7 @@ void TWizardForm::Build(const QVector<Field>& fields)
     root->addLayout(buttons);
 
     // Enter must never press a button: none of them is a default button.
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    NoDefaultButtons(this);
     // Key preview: the form sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);

@@ -200,6 +200,7 @@ TFAxisConfig::TFAxisConfig(QWidget* parent)
     connect(Btn_Anuluj, &QPushButton::clicked, this, &TFAxisConfig::Btn_AnulujClick);
     top->addWidget(GroupBox1);
     Label_HomeModeInfo->setMinimumWidth(560);
+    NoDefaultButtons(this);
 }
 
 void TFAxisConfig::FormCreate()

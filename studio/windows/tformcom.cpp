@@ -92,6 +92,7 @@ TFormCom::TFormCom(QWidget* parent)
     connect(Btn_ComConnect, &QPushButton::clicked, this, &TFormCom::Btn_ComConnectClick);
     connect(Btn_Disconnect, &QPushButton::clicked, this, &TFormCom::Btn_DisconnectClick);
     connect(Btn_Close, &QPushButton::clicked, this, &TFormCom::Btn_CloseClick);
+    NoDefaultButtons(this);
 
     resize(330, 300);
 }

@@ -164,6 +164,7 @@ TFVisualisation::TFVisualisation(QWidget* parent)
     settings_ = XYSettings::FromTexts(EditScale->text(), EditOffsetX->text(), EditOffsetY->text());
     connect(Btn_Clear, &QPushButton::clicked, this, &TFVisualisation::Btn_ClearClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFVisualisation::BitBtn2Click);
+    NoDefaultButtons(this);
 }
 
 void TFVisualisation::FormCreate()

@@ -7,6 +7,12 @@
 #include "tests/support/studio_env.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,4 +104,45 @@ TEST(ControlNames, TheSharedLabelNamesTheFieldShown)
     EXPECT_EQ(AccessibleName(Control<QWidget>(config, "Edit_ServoResol")).toStdString(), "Pulses/rev.");
     Control<QAbstractButton>(config, "RB_MotorStepper")->click();
     EXPECT_EQ(AnnouncedName(Control<QWidget>(config, "ComboBox_StepDiv")).toStdString(), "Step divider:");
+}
+
+// Enter belongs to the control that has the focus: in a field of a studio window it presses
+// no button (it ran the gear calculation, cleared the X/Y plot and started a port search).
+// The settings and About boxes keep OK as their default button, as dialogs of that kind do.
+TEST(EnterKey, EnterInAFieldPressesNoButtonOfItsWindow)
+{
+    const QStringList okBoxes = {QStringLiteral("FSettings"), QStringLiteral("FInfo")};
+    for (QWidget* window : BuiltWindows()) {
+        if (!qobject_cast<QDialog*>(window) || okBoxes.contains(window->objectName()))
+            continue;
+        const bool wasShown = window->isVisible();
+        window->show();
+        // The port search is there only for a COM port.
+        auto* serial = window->findChild<QAbstractButton*>(QStringLiteral("comSerial"));
+        auto* usb = window->findChild<QAbstractButton*>(QStringLiteral("comUSBHID"));
+        const bool wasUsb = usb && usb->isChecked();
+        if (serial)
+            UserClick(serial);
+        QStringList pressed;
+        QList<QMetaObject::Connection> watches;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            watches << QObject::connect(b, &QPushButton::clicked, [&pressed, b] { pressed << b->objectName(); });
+        for (QWidget* field : window->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                  qobject_cast<QAbstractSpinBox*>(field)) ||
+                !field->isVisibleTo(window) || !field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
+                continue;
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(pressed.isEmpty()) << window->objectName().toStdString() << "." << field->objectName().toStdString()
+                                           << " pressed " << pressed.join(QStringLiteral(", ")).toStdString();
+            pressed.clear();
+        }
+        for (const QMetaObject::Connection& c : watches)
+            QObject::disconnect(c);
+        if (wasUsb)
+            UserClick(usb);
+        if (!wasShown)
+            window->hide();
+    }
 }
