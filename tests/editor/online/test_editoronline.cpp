@@ -147,6 +147,28 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
     FKdxProg->hide();
 }
 
+// The studio made again attaches a new online side to its new editor: the new editor's
+// program control reaches the controller, and its tick drives the new editor's controls.
+TEST(EditorOnline, AStudioMadeAgainHasItsEditorOnline)
+{
+    DestroyStudioWindows();
+    CreateStudioWindows();
+    FMain->show();
+    FKdxProg->show();
+    Connected online;
+    SetStatus(2);
+    KdxProgOnline->MainTimerOnline();
+    EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Online");
+    for (const auto& press : std::initializer_list<std::function<void()>>{
+             [] { UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop")); },
+             [] { UserTrigger(Control<QAction>(FKdxProg, "MainMenu_Stop")); }}) {
+        const auto sent = SentWhile(press);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].toHex(), "bf");
+    }
+    FKdxProg->hide();
+}
+
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 {
     // Connected to a stopped program: Start and its menu item are enabled.
