@@ -1,6 +1,7 @@
 #pragma once
 #include "studio/device/commands.h"
 #include "studio/device/devicerecords.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
 #include "studio/link/linkcore.h"
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CComHID;
 class CComSerial;
@@ -48,12 +50,15 @@ public:
     TLinkCore Link{nullptr, nullptr};
     DeviceRecords Device;
 
-    // Hands a request to the link's sender of its kind.
+    // A request of the user's (a window's control): handed to the link's sender of its
+    // kind. A red report is over with it.
     void Send(const Request& request);
+    // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
+    void TimerStarted(QTimer& timer);
     bool Online() const { return Link.Online; }
     bool Connected() const { return Link.LinkState == TLinkCore::kLinkConnected; }
 
-    // The settings chains. A write sends the blocks as they are.
+    // The settings chains, as the user starts them. A write sends the blocks as they are.
     void StartSettingsRead();
     void StartSettingsWrite();
     // A request of a settings chain, its wait noted by the chain.
@@ -81,6 +86,8 @@ public:
     std::function<void(DispatchStep)> DispatchObserver;
 
 signals:
+    // The user gave a command (a request of a window's, the STOP): a red report is over.
+    void UserCommand();
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
     void ReplyHandled(const uint8_t* payload, bool repeated);
@@ -102,6 +109,18 @@ signals:
 
 private:
     void Observe(DispatchStep step);
+    // Every request leaves here: a request sent anew is answered again.
+    void SendRequest(const Request& request);
+    void ReadSettings();
+    // A reply that answers no request waiting but one whose wait was reported as unanswered:
+    // it comes late and runs nothing.
+    bool Late(const uint8_t* reply);
+    void NoteReported(uint8_t code);
+    void ForgetReported(uint8_t code);
+
+    // The requests reported as unanswered, oldest first; bounded.
+    std::vector<WaitingRequest> reported_;
+    static constexpr size_t kMaxReported = 8;
 
     IStudioViews* views_ = nullptr;
     std::unique_ptr<THidDeviceController> hidController_;

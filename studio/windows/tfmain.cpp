@@ -94,6 +94,7 @@ TFMain::TFMain(QWidget* parent)
     TimerStatusOff.setParent(this); // found by its name like the controls
     TimerStatusOff.setObjectName(QStringLiteral("TimerStatusOff"));
     TimerStatusOff.setInterval(3000);
+    TimerStatusOff.setTimerType(Qt::PreciseTimer); // a coarse one may end a text's period early
     connect(&TimerStatusOff, &QTimer::timeout, this, &TFMain::TimerStatusOffTimer);
 
     setMinimumSize(660, 670);
@@ -324,22 +325,30 @@ void TFMain::ShowDisconnected()
 
 void TFMain::SetStatus(const QString& text)
 {
+    if (statusRed_)
+        return;
     Label_Status->setText(text);
     Label_Status->setPalette(QPalette());
-    SwitchOn(TimerStatusOff);
+    // Each text gets the whole period, however long the one before it had been shown.
+    TimerStatusOff.start();
+    if (Studio)
+        Studio->TimerStarted(TimerStatusOff);
 }
 
 void TFMain::SetStatusError(const QString& text)
 {
-    SetStatus(text);
+    statusRed_ = true;
+    TimerStatusOff.stop();
+    Label_Status->setText(text);
     SetWidgetTextColor(Label_Status, QColor(Qt::red));
 }
 
 void TFMain::TimerStatusOffTimer()
 {
+    SwitchOff(TimerStatusOff);
+    statusRed_ = false;
     Label_Status->setText(QStringLiteral("..."));
     Label_Status->setPalette(QPalette());
-    SwitchOff(TimerStatusOff);
 }
 
 void TFMain::Info1Click() { ShowModalWindow(StudioWindow("FInfo")); }

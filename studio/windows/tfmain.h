@@ -188,9 +188,11 @@ private:
 
 public:
     // ---- Frame (tfmain.cpp) ----
-    // Puts a result text into the status line; the status timer clears it later.
+    // Puts a result text into the status line for the status timer's full period; a red
+    // report shown is not replaced by it.
     void SetStatus(const QString& text);
-    // The same in red: something the user asked for did not happen.
+    // The same in red: something the user asked for did not happen. It stays until the
+    // user's next command or a newer red report.
     void SetStatusError(const QString& text);
     // The link gave up waiting for the acknowledgement of a request (the core's handler).
     void RequestNotAnswered(uint8_t code, unsigned generation);
@@ -240,6 +242,8 @@ private:
     QLabel* Label_Status;
     QComboBox* siLangCombo1;
     QTimer TimerStatusOff;
+    // A red report is in the status line: it is kept until the user's next command.
+    bool statusRed_ = false;
 
     // Menu
     QMenu* Po1;

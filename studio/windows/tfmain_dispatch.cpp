@@ -19,6 +19,10 @@ void TFMain::AttachCore(StudioCore* core)
     connect(core, &StudioCore::RequestUnanswered, this, &TFMain::ShowRequestNotAnswered);
     connect(core, &StudioCore::EmergencyNotAnswered, this, &TFMain::EmergencyNotAnswered);
     connect(core, &StudioCore::ChainNotFinished, this, &TFMain::ShowChainNotFinished);
+    connect(core, &StudioCore::UserCommand, this, [this] {
+        if (statusRed_)
+            TimerStatusOffTimer();
+    });
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
         PostMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
                        MB_OK | MB_ICONINFORMATION, this);
@@ -40,7 +44,6 @@ void TFMain::ShowReply(const uint8_t* p, bool repeated)
     const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
 
-    SwitchOn(TimerStatusOff);
     switch (code) {
     case kCmdDeviceInfo: ConnectionStatus->setText(ConnectedText()); break;
     case kCmdStatusPoll:

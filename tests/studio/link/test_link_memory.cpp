@@ -477,3 +477,56 @@ TEST_F(LinkMemory, ARequestIsNotResentWhileItsReplyWaitsBehindAnotherBeingHandle
         EXPECT_EQ(CountSent({0x94}), 1);
     }
 }
+
+TEST_F(LinkMemory, ARedReportStaysUntilTheNextCommandAndLateRepliesChangeNoText)
+{
+    AllDrives();
+    // The controller stalls on the command; its wait is said in red. The red text outlasts the
+    // status timer's period and goes with the user's next command, before which the
+    // controller comes back and answers every copy it got.
+    const struct {
+        const char* button;
+        Bytes request;
+        QString red;
+        QString late;
+    } rows[] = {
+        {"Btn_EnableON",
+         {0x94},
+         QStringLiteral("The controller did not answer request 0x94"),
+         QStringLiteral("Output EN activated")},
+        {"Btn_EmergencySTOP", {0x96, 0x0F}, kStopNotAnswered, QStringLiteral("Driver stop")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.button);
+        Fresh();
+        Controller().Hold = true;
+        QTest::mouseClick(Control<QPushButton>(FMain, r.button), Qt::LeftButton);
+        ASSERT_TRUE(RunNoting([&] { return Shown(r.red, true); }, 3000));
+        Run(5000);
+        EXPECT_EQ(statuses.back(), std::make_pair(r.red, true));
+
+        Controller().Hold = false;
+        QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableOFF"), Qt::LeftButton);
+        Controller().ReleaseHeld();
+        ASSERT_TRUE(RunNoting([&] { return Settled(); }, 3000));
+        Run(500);
+        EXPECT_TRUE(Shown(QStringLiteral("Output EN deactivated"), false));
+        EXPECT_FALSE(Shown(r.late, false));
+        EXPECT_EQ(CountSent({0x95}), 1);
+    }
+}
+
+TEST_F(LinkMemory, EveryStatusTextIsShownForTheWholePeriodFromWhenItIsSet)
+{
+    AllDrives();
+    mem->clock.Watch(*Control<QTimer>(FMain, "TimerStatusOff"), [] { FMain->TimerStatusOffTimer(); });
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableON"), Qt::LeftButton);
+    ASSERT_TRUE(RunNoting([&] { return Shown(QStringLiteral("Output EN activated"), false); }, 1000));
+    Run(2000);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableOFF"), Qt::LeftButton);
+    ASSERT_TRUE(RunNoting([&] { return Shown(QStringLiteral("Output EN deactivated"), false); }, 1000));
+    Run(2900); // replies keep coming meanwhile
+    EXPECT_EQ(statuses.back().first, QStringLiteral("Output EN deactivated"));
+    Run(200);
+    EXPECT_EQ(statuses.back().first, QStringLiteral("..."));
+}
