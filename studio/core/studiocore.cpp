@@ -4,6 +4,7 @@
 #include "platform/hid.h"
 #include "platform/timers.h"
 #include "studio/core/replyack.h"
+#include "studio/device/manualcommands.h"
 #include "studio/device/settings.h"
 #include "studio/link/ccomhid.h"
 #include "studio/link/ccomserial.h"
@@ -56,6 +57,21 @@ void StudioCore::Send(const Request& r)
 {
     emit UserCommand();
     SendRequest(r);
+}
+
+bool StudioCore::EmergencyStop()
+{
+    emit UserCommand();
+    ForgetReported(kCmdStop);
+    // Dropped first: the port writes the queue's next frame as soon as the frame in progress
+    // is out.
+    Link.DropQueued(StopSupersedes);
+    const Request stop = ReqEmergencyStop();
+    if (!Link.SendEmergency(stop.bytes, stop.length))
+        return false;
+    // A move still waiting for its answer is not sent again after the stop.
+    Link.DropWaits(StopSupersedes);
+    return true;
 }
 
 void StudioCore::TimerStarted(QTimer& timer) { Link.Clock().TimerStarted(timer); }

@@ -53,6 +53,10 @@ public:
     // A request of the user's (a window's control): handed to the link's sender of its
     // kind. A red report is over with it.
     void Send(const Request& request);
+    // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
+    // ahead of any frame queued; the frames still queued and the waits of what would set the
+    // drives moving again after it (StopSupersedes) are dropped. False without a link.
+    bool EmergencyStop();
     // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
     void TimerStarted(QTimer& timer);
     bool Online() const { return Link.Online; }

@@ -28,6 +28,8 @@ public:
     // Written at once or right after the write in progress; false while the port is closed.
     virtual bool SendPriority(const uint8_t* frame, int length) = 0;
     virtual bool WriteInProgress() const = 0;
+    // Frames still queued behind the write in progress that `drop` picks never leave.
+    virtual void DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop) = 0;
     // Bytes that have come but were not read yet.
     virtual int InputWaiting() const = 0;
     // When the last write ended, on the link's clock (0: none yet).
@@ -100,6 +102,8 @@ public:
     // The waits of the requests that the emergency stop supersedes end unanswered, without
     // resends and without a report: what would set the drives moving again after the stop.
     void DropWaits(const std::function<bool(uint8_t code)>& superseded);
+    // Their frames still queued behind a frame being written never leave.
+    void DropQueued(const std::function<bool(uint8_t code)>& superseded);
 
     // Serial framing and acknowledgement wait.
     void Serial_SendFrame(const void* payload, int length, bool wait);

@@ -14,6 +14,8 @@
 #include "studio/windows/startup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -187,6 +189,9 @@ QWidget* TFMain::BuildTopBar()
     connect(Btn_PreviewPanel, &QPushButton::clicked, this, &TFMain::Btn_PreviewPanelClick);
     connect(Btn_Visualisation, &QPushButton::clicked, this, &TFMain::Btn_VisualisationClick);
     connect(Btn_EmergencySTOP, &QPushButton::clicked, this, &TFMain::Btn_EmergencySTOPClick);
+    // The STOP key reaches every window of the program, also while a modal window or box
+    // takes all other input, so it is watched where every event passes.
+    qApp->installEventFilter(new EmergencyStopKey(this));
     return top;
 }
 
@@ -321,6 +326,33 @@ void TFMain::ShowDisconnected()
 {
     ConnectionStatus->setText(siLang1.GetText(QStringLiteral("IDS_124")));
     SetWidgetColor(ConnectionStatus, uint32_t(clError));
+}
+
+EmergencyStopKey::EmergencyStopKey(TFMain* window)
+    : QObject(window)
+    , window_(window)
+{
+}
+
+bool EmergencyStopKey::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return QObject::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != TFMain::kEmergencyStopKey)
+        return false;
+    if (e->type() == QEvent::KeyRelease) {
+        pressed_ = nullptr;
+        return false;
+    }
+    // A press passes here again for each parent it propagates to; held down, it repeats.
+    if (k->isAutoRepeat() || e == pressed_)
+        return false;
+    pressed_ = e;
+    window_->Btn_EmergencySTOPClick();
+    // Not taken: the window with the key goes on as with any key (the jog window stops its
+    // drives on a key it does not know).
+    return false;
 }
 
 void TFMain::SetStatus(const QString& text)

@@ -37,12 +37,28 @@ struct KdxLoad;
 class IProgramEditor;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
+// Sends the emergency stop on the STOP key, whichever window of the program has it.
+class TFMain;
+class EmergencyStopKey : public QObject {
+public:
+    explicit EmergencyStopKey(TFMain* window);
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    TFMain* window_;
+    const QEvent* pressed_ = nullptr;
+};
+
 class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
     Q_OBJECT
+    friend class EmergencyStopKey;
+
 public:
     explicit TFMain(QWidget* parent = nullptr);
 
     static constexpr int kUserRegRows = 15;
+    // The key that sends the emergency stop from every studio window, modal ones included.
+    static constexpr Qt::Key kEmergencyStopKey = Qt::Key_Pause;
     // The program's version, in the caption and in the About box.
     static constexpr const char* kVersionText = "1.25";
 

@@ -75,7 +75,8 @@ private:
     std::vector<Watched> watched_;
 };
 
-// A COM port that keeps what is written; writes take no time.
+// A COM port that keeps what is written; writes take no time, unless a test holds one in
+// progress (Busy): then the frames queue behind it until FinishWrite.
 class FakeLinkPort : public ILinkPort {
 public:
     explicit FakeLinkPort(const ILinkClock& clock)
@@ -90,19 +91,39 @@ public:
     {
         if (!open_ || length <= 0)
             return;
-        lastWrite_ = clock_.NowMs();
-        Frames.emplace_back(frame, frame + length);
-        if (OnFrame)
-            OnFrame(Frames.back());
+        if (Busy) {
+            queued_.emplace_back(frame, frame + length);
+            return;
+        }
+        Write(frame, length);
     }
     bool SendPriority(const uint8_t* frame, int length) override
     {
         if (!open_)
             return false;
-        Send(frame, length);
+        if (Busy)
+            queued_.emplace_front(frame, frame + length);
+        else
+            Write(frame, length);
         return true;
     }
-    bool WriteInProgress() const override { return false; }
+    // The write in progress ends; the queued frames go out in order.
+    void FinishWrite()
+    {
+        Busy = false;
+        while (!queued_.empty()) {
+            const std::vector<uint8_t> f = std::move(queued_.front());
+            queued_.pop_front();
+            Write(f.data(), int(f.size()));
+        }
+    }
+    void DropQueued(const std::function<bool(const uint8_t*, int)>& drop) override
+    {
+        queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
+                                     [&](const std::vector<uint8_t>& f) { return drop(f.data(), int(f.size())); }),
+                      queued_.end());
+    }
+    bool WriteInProgress() const override { return Busy; }
     int InputWaiting() const override { return 0; }
     int64_t LastWriteDoneMs() const override { return lastWrite_; }
     void DeliverPending() override {}
@@ -111,8 +132,17 @@ public:
     std::vector<std::vector<uint8_t>> Frames;
     std::function<void(const std::vector<uint8_t>& frame)> OnFrame;
     int RxSize = 67;
+    bool Busy = false;
 
 private:
+    void Write(const uint8_t* frame, int length)
+    {
+        lastWrite_ = clock_.NowMs();
+        Frames.emplace_back(frame, frame + length);
+        if (OnFrame)
+            OnFrame(Frames.back());
+    }
+    std::deque<std::vector<uint8_t>> queued_;
     const ILinkClock& clock_;
     bool open_ = false;
     int64_t lastWrite_ = 0;
