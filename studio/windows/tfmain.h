@@ -76,9 +76,6 @@ public:
     void TimerStatusOffTimer();
     // The window as a view of the studio core: it draws what the core's signals tell.
     void AttachCore(StudioCore* core);
-    // The core's dispatcher and poll, by their old names.
-    void HandleReply(const uint8_t* payload);
-    void PollStep();
     // The user-register page is the one shown.
     bool UserRegsShown() const;
 
@@ -210,14 +207,10 @@ public:
     // The same in red: something the user asked for did not happen. It stays until the
     // user's next command or a newer red report.
     void SetStatusError(const QString& text);
-    // The link gave up waiting for the acknowledgement of a request (the core's handler).
-    void RequestNotAnswered(uint8_t code, unsigned generation);
     // The status line names the request not answered and the settings chain it stopped.
     void ShowRequestNotAnswered(uint8_t code, int chain);
     // The emergency stop was not acknowledged: said in red at once.
     void EmergencyNotAnswered();
-    // The link went (the core's handler); a read or write under way did not finish.
-    void LinkLost();
     void ShowChainNotFinished(int chain);
     // A reply the core has handled, drawn; then its message boxes.
     void ShowReply(const uint8_t* payload, bool repeated);

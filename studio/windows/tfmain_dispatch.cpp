@@ -29,14 +29,6 @@ void TFMain::AttachCore(StudioCore* core)
     });
 }
 
-void TFMain::HandleReply(const uint8_t* payload) { Studio->HandleReply(payload); }
-
-void TFMain::PollStep() { Studio->PollStep(); }
-
-void TFMain::RequestNotAnswered(uint8_t code, unsigned generation) { Studio->RequestNotAnswered(code, generation); }
-
-void TFMain::LinkLost() { Studio->LinkLost(); }
-
 bool TFMain::UserRegsShown() const { return PageControl1->currentWidget() == Page_UserRegs; }
 
 void TFMain::ShowReply(const uint8_t* p, bool repeated)

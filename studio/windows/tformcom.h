@@ -49,14 +49,6 @@ public:
     // The controller's versions, shown while connected.
     void ShowVersions(float firmware, float hardware);
 
-    // The link's senders, by the names other windows know.
-    void SendData(const void* payload, int length) { link_->SendData(payload, length); }
-    void SendDataAck(const void* payload, int length) { link_->SendDataAck(payload, length); }
-    void SendCmd(uint8_t code) { link_->SendCmd(code); }
-    void SendCmdNoAck(uint8_t code) { link_->SendCmdNoAck(code); }
-    void SendCmdByte(uint8_t code, uint8_t argument) { link_->SendCmdByte(code, argument); }
-    void SendCmdLong(uint8_t code, int32_t value) { link_->SendCmdLong(code, value); }
-
     QGroupBox* GroupBox2;
     QRadioButton* comSerial;
     QRadioButton* comUSBHID;
