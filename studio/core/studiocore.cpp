@@ -74,6 +74,18 @@ bool StudioCore::EmergencyStop()
     return true;
 }
 
+void StudioCore::TakeCompiledProgram()
+{
+    Images.Program = ProgramImage;
+    Images.Positions = PositionImage;
+    Images.Compiled = ProgramCompiled;
+    Images.Stats = CompileStats;
+}
+
+void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { Link.SendDataPaced(frame, length); }
+
+void StudioCore::SetUploadRxSize(int size) { Link.Serial_SetRxSize(size); }
+
 void StudioCore::TimerStarted(QTimer& timer) { Link.Clock().TimerStarted(timer); }
 
 void StudioCore::NoteReported(uint8_t code)

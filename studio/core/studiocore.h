@@ -4,6 +4,7 @@
 #include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
 #include "studio/link/linkcore.h"
+#include "language/compiler.h"
 
 #include <QObject>
 #include <cstdint>
@@ -33,6 +34,15 @@ public:
 // command's acknowledgement wait.
 enum class DispatchStep { UploadHandOff, AckWaitEnded };
 
+// The program and positions an upload sends, the core's own: the main window puts a loaded
+// program file here, the editor its compiled program as it opens the upload window.
+struct UploadImages {
+    TProgramImage Program;
+    TPositionImage Positions;
+    uint8_t Compiled = 0; // 1: Program is a compiled program, fit to send
+    TCompileStats Stats;
+};
+
 // The studio without windows: the link and its transports, what the controller told, the
 // settings chains, the poll rotation and the reply dispatch. The windows are its views: they
 // send through it, read its records and draw what its signals tell.
@@ -49,6 +59,9 @@ public:
 
     TLinkCore Link{nullptr, nullptr};
     DeviceRecords Device;
+    UploadImages Images;
+    // The compiler's last program and positions become what an upload sends.
+    void TakeCompiledProgram();
 
     // A request of the user's (a window's control): handed to the link's sender of its
     // kind. A red report is over with it.
@@ -57,6 +70,9 @@ public:
     // ahead of any frame queued; the frames still queued and the waits of what would set the
     // drives moving again after it (StopSupersedes) are dropped. False without a link.
     bool EmergencyStop();
+    // The upload's frames, which it resends itself, and the read block its replies need.
+    void SendUploadFrame(const uint8_t* frame, int length);
+    void SetUploadRxSize(int size);
     // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
     void TimerStarted(QTimer& timer);
     bool Online() const { return Link.Online; }

@@ -336,8 +336,8 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
 TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
 {
     Studio->Device.DevInfo.FirmwareVersion = 1.22f;
-    ProgramCompiled = 1;
-    ProgramImage.Count = 2;
+    Studio->Images.Compiled = 1;
+    Studio->Images.Program.Count = 2;
     FormUpload->show();
     FormUpload->Cb_SendProgram->setChecked(true);
     FormUpload->Cb_SendPos->setChecked(true);
@@ -372,7 +372,7 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
     EXPECT_EQ(startFrames(), 11);
     EXPECT_EQ(FormUpload->RichEdit_Info->toPlainText(), log);
     EXPECT_TRUE(FormUpload->Btn_Upload->isEnabled());
-    ProgramCompiled = 0;
+    Studio->Images.Compiled = 0;
 }
 
 TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
@@ -589,8 +589,8 @@ TEST_F(LinkMemory, TheStopKeyStopsFromModalWindowsAndBoxesAsTheButtonDoes)
         {"upload window during a transfer",
          [&] {
              Studio->Device.DevInfo.FirmwareVersion = 1.22f;
-             ProgramCompiled = 1;
-             ProgramImage.Count = 2;
+             Studio->Images.Compiled = 1;
+             Studio->Images.Program.Count = 2;
              FormUpload->Cb_SendProgram->setChecked(true);
              FormUpload->Cb_SendPos->setChecked(false);
              FormUpload->ShowModal();
@@ -601,7 +601,7 @@ TEST_F(LinkMemory, TheStopKeyStopsFromModalWindowsAndBoxesAsTheButtonDoes)
              ASSERT_TRUE(RunNoting([&] { return Studio->Link.PendingWaits().empty(); }, 3000));
              Run(300);
              FormUpload->hide();
-             ProgramCompiled = 0;
+             Studio->Images.Compiled = 0;
          }},
     };
     for (const auto& r : rows) {
