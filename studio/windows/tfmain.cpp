@@ -336,19 +336,24 @@ EmergencyStopKey::EmergencyStopKey(TFMain* window)
 
 bool EmergencyStopKey::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+    const QEvent::Type type = e->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() != TFMain::kEmergencyStopKey)
         return false;
-    if (e->type() == QEvent::KeyRelease) {
-        pressed_ = nullptr;
+    if (type == QEvent::KeyRelease) {
+        if (!k->isAutoRepeat())
+            held_ = false;
         return false;
     }
-    // A press passes here again for each parent it propagates to; held down, it repeats.
-    if (k->isAutoRepeat() || e == pressed_)
+    // One press comes as a shortcut override (also to a window a modal one blocks, whose key
+    // events are dropped after it) and as a key press passed on to each parent; held down,
+    // it repeats.
+    if (k->isAutoRepeat() || (held_ && k->timestamp() == pressedAt_))
         return false;
-    pressed_ = e;
+    held_ = true;
+    pressedAt_ = k->timestamp();
     window_->Btn_EmergencySTOPClick();
     // Not taken: the window with the key goes on as with any key (the jog window stops its
     // drives on a key it does not know).

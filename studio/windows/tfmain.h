@@ -46,7 +46,8 @@ public:
 
 private:
     TFMain* window_;
-    const QEvent* pressed_ = nullptr;
+    bool held_ = false; // pressed and not released yet
+    quint64 pressedAt_ = 0;
 };
 
 class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
