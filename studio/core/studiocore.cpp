@@ -25,6 +25,10 @@ StudioCore::StudioCore(QObject* parent)
         emit EmergencyNotAnswered();
     });
     connect(&Link, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
+    connect(&Link, &TLinkCore::LinkStateShown, this, &StudioCore::LinkStateShown);
+    connect(&Link, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
+    connect(&Link, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
+    connect(&Link, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
 }
 
 StudioCore::~StudioCore()

@@ -76,6 +76,16 @@ public:
     // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
     void TimerStarted(QTimer& timer);
     bool Online() const { return Link.Online; }
+    // The connection dialog's link: its choices, connect and disconnect, the port search, and
+    // what the link is doing.
+    void ConfigureLink(const QStringList& ports, const QList<int>& bauds, bool serial)
+    {
+        Link.Configure(ports, bauds, serial);
+    }
+    void Connect(bool serial, const QString& portName, int baud) { Link.Connect(serial, portName, baud); }
+    void Disconnect() { Link.Disconnect(); }
+    void StartSearch() { Link.StartSearch(); }
+    TLinkCore::LinkStatus LinkStatus() const { return Link.Status(); }
     bool Connected() const { return Link.LinkState == TLinkCore::kLinkConnected; }
 
     // The settings chains, as the user starts them. A write sends the blocks as they are.
@@ -106,6 +116,11 @@ public:
     std::function<void(DispatchStep)> DispatchObserver;
 
 signals:
+    // The link's state to show, and the port search (TLinkCore's signals of the same names).
+    void LinkStateShown(int state);
+    void SearchStarted(int ports);
+    void SearchChoice(int portIndex, int baudIndex);
+    void SearchProgress(int value);
     // The user gave a command (a request of a window's, the STOP): a red report is over.
     void UserCommand();
     // A reply's records are stored and its chain step has run: the windows draw it.

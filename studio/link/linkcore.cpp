@@ -148,6 +148,24 @@ void TLinkCore::SwitchOnTimer(QTimer& timer)
     clock_->TimerStarted(timer);
 }
 
+void TLinkCore::Configure(const QStringList& ports, const QList<int>& bauds, bool serial)
+{
+    PortNames = ports;
+    Bauds = bauds;
+    ComType = serial ? 1 : 0;
+}
+
+TLinkCore::LinkStatus TLinkCore::Status() const
+{
+    LinkStatus s;
+    s.state = LinkState;
+    s.online = Online;
+    s.serial = ComType == 1;
+    s.polling = TimerReadData.isActive();
+    s.waiting = Waiting() || EmergencyWaiting() || !HeldWaits.empty();
+    return s;
+}
+
 void TLinkCore::Connect(bool serial, const QString& portName, int baud)
 {
     UsbDisconnected = false;

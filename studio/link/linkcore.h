@@ -68,6 +68,19 @@ public:
     ILinkPort& Port() const { return *port_; }
     ILinkClock& Clock() const { return *clock_; }
 
+    // The connection dialog's choices: the ports and rates the search tries, in order, and
+    // the transport (a COM port or USB).
+    void Configure(const QStringList& ports, const QList<int>& bauds, bool serial);
+    // What the link is doing, for the views.
+    struct LinkStatus {
+        int state = kLinkPortClosed; // LinkState
+        bool online = false;
+        bool serial = false; // a COM port, not USB
+        bool polling = false;
+        bool waiting = false; // a request waits for its answer (the STOP's included)
+    };
+    LinkStatus Status() const;
+
     // Opens the chosen transport: a COM port by name and rate (its probe then runs on
     // TimerCom), or the USB controller (asked at once who it is).
     void Connect(bool serial, const QString& portName, int baud);
@@ -155,9 +168,7 @@ public:
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
     std::function<void(const QByteArray& payload)> ReceiveObserver;
 
-    // The ports and rates the search tries, in order, and where it stands in them.
-    QStringList PortNames;
-    QList<int> Bauds;
+    // Where the search stands in the ports and rates.
     int SearchPortIndex = 0;
     int SearchBaudIndex = 0;
 
@@ -239,6 +250,8 @@ signals:
     void SearchProgress(int value);
 
 private:
+    QStringList PortNames;
+    QList<int> Bauds;
     // After a sender stopped polling: when no serial wait will bring it back, polling
     // resumes after a while unless a reply has done so.
     void ArmPollResume();

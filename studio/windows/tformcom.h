@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/formbase.h"
-#include "studio/link/linkcore.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -10,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class StudioCore;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,9 +43,9 @@ public:
     void Btn_DisconnectClick() { Disconnect(); }
     void Btn_CloseClick();
 
-    // The link this dialog shows and drives; its ports and rates are the dialog's lists.
-    void SetLink(TLinkCore* link);
-    TLinkCore* Link() const { return link_; }
+    // The core whose link this dialog shows and drives; its ports and rates are the
+    // dialog's lists.
+    void SetCore(StudioCore* core);
     // The controller's versions, shown while connected.
     void ShowVersions(float firmware, float hardware);
 
@@ -69,7 +69,9 @@ public:
     QPushButton* Btn_Close;
 
 private:
-    TLinkCore* link_ = nullptr;
+    // The dialog's lists and the transport chosen, to the link.
+    void ConfigureLink(bool serial);
+    StudioCore* core_ = nullptr;
     // The search's steps, shown.
     void SearchStarted(int ports);
     void SearchChoice(int portIndex, int baudIndex);
