@@ -266,6 +266,9 @@ struct MemoryLink {
     MemoryController controller{clock, port};
     TLinkCore* link = nullptr;
 
+    // Connects the link over the fake port as the connection dialog does (COM1 chosen,
+    // "Connect"): the probe is answered, the check step brings it online and polling starts.
+    // What the connection itself sent and ran is forgotten.
     void Attach(TLinkCore& l)
     {
         link = &l;
@@ -274,43 +277,33 @@ struct MemoryLink {
             t->stop();
         l.SetClock(&clock);
         l.SetPort(&port);
-        port.Open(QString(), 57600);
-        l.RxStream.Clear();
-        l.ComType = 1;
-        l.Online = true;
-        l.LinkState = TLinkCore::kLinkConnected;
-        l.LastShownLinkState = TLinkCore::kLinkConnected;
-        l.LastOpenFlag = 1;
-        l.SearchState = TLinkCore::kSearchIdle;
-        l.AckWait = TLinkCore::kAckNone;
-        l.AckAnswered = false;
-        l.HeldWaits.clear();
-        l.EmergencyAck = TLinkCore::kAckNone;
+        clock.Watch(l.TimerCom, [&l] { l.TimerComTimer(); });
         clock.Watch(l.TimerTimeout, [&l] { l.TimerTimeoutTimer(); });
         clock.Watch(l.TimerEmergency, [&l] { l.TimerEmergencyTimer(); });
         clock.Watch(l.TimerPollResume, [&l] { l.TimerPollResumeTimer(); });
         clock.Watch(l.TimerReadData, [&l] { l.TimerReadDataTimer(); });
         clock.Watch(l.TimeCheckConnection, [&l] { l.TimeCheckConnectionTimer(); });
+        l.Configure({QStringLiteral("COM1")}, {57600}, true);
+        l.Connect(true, QStringLiteral("COM1"), 57600);
+        l.TimerCom.start();
         l.TimeCheckConnection.start();
-        l.TimerReadData.start();
+        // Online, and the probe's replies and whatever they started are over.
+        RunUntil([&] { return l.Status().online && l.Status().polling && !l.Status().waiting && controller.Idle(); },
+                 5000);
+        Run(300);
+        RunUntil([&] { return l.Status().polling && !l.Status().waiting && controller.Idle(); }, 5000);
+        controller.Requests.clear();
+        controller.Executed.clear();
     }
     void Detach()
     {
         if (!link)
             return;
-        clock.Release();
         TLinkCore& l = *link;
+        l.Disconnect();
+        clock.Release();
         l.SetPort(nullptr);
         l.SetClock(nullptr);
-        l.Online = false;
-        l.ComType = 0;
-        l.LinkState = TLinkCore::kLinkPortClosed;
-        l.LastShownLinkState = 0;
-        l.LastOpenFlag = 0;
-        l.AckWait = TLinkCore::kAckNone;
-        l.HeldWaits.clear();
-        l.EmergencyAck = TLinkCore::kAckNone;
-        l.RxStream.Clear();
         link = nullptr;
     }
     // One virtual millisecond: the replies due arrive, what they left to the event loop runs

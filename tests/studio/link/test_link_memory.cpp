@@ -256,7 +256,7 @@ TEST_F(LinkMemory, StopLostUpToFourTimesIsResentAndFiveTimesIsSaidInRed)
 
 TEST_F(LinkMemory, StopWithoutALinkIsSaidInRedAtOnce)
 {
-    Studio->Link.Online = false;
+    Control<QAction>(FMain, "CommDisconnect")->trigger(); // no link any more
     Stop();
     NoteStatus();
     EXPECT_TRUE(Control<QLabel>(FMain, "Label_Status")
@@ -617,7 +617,7 @@ TEST_F(LinkMemory, TheStopKeyStopsFromModalWindowsAndBoxesAsTheButtonDoes)
 
     // Without a link it is said in red, as for the button.
     Fresh();
-    Studio->Link.Online = false;
+    Control<QAction>(FMain, "CommDisconnect")->trigger(); // no link any more
     QMessageBox box(QMessageBox::Information, QStringLiteral("Box"), QStringLiteral("Text"), QMessageBox::Ok, FMain);
     pressInModalLoop([&box] { box.done(QMessageBox::Ok); });
     box.exec();
