@@ -141,7 +141,7 @@ void StudioCore::SendChainRequest(const Request& request)
     const unsigned armed = Link.WaitSerial;
     SendRequest(request);
     if (Link.WaitSerial != armed)
-        Device.SettingsChainState.NoteWait(Link.AckWaitGeneration);
+        Device.SettingsChainState.NoteWait(Link.CurrentWaitGeneration());
 }
 
 void StudioCore::StartSettingsRead()

@@ -168,10 +168,6 @@ public:
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
     std::function<void(const QByteArray& payload)> ReceiveObserver;
 
-    // Where the search stands in the ports and rates.
-    int SearchPortIndex = 0;
-    int SearchBaudIndex = 0;
-
     int SearchState = kSearchIdle;
     int LinkState = kLinkPortClosed;
     bool Online = false;
@@ -180,15 +176,11 @@ public:
     int RxSilenceTicks = 0;
     int LastOpenFlag = 0;
     int LastShownLinkState = 0;
-    uint8_t SerialTxFrame[256] = {}; // the frame of the current wait; a resend repeats it
-    uint8_t SerialTxLength = 0;
     uint8_t AckWait = kAckNone; // the current wait; over USB too, without resends
-    // Code and byte 1 of the request whose acknowledgement is awaited.
+    // Code of the request whose acknowledgement is awaited.
     uint8_t AckWaitCode = 0;
-    uint8_t AckWaitArgument = 0;
-    // The current wait's reply is in hand (AnswerWait): it is not held when a new one comes.
-    bool AckAnswered = false;
-    unsigned AckWaitGeneration = 0;
+    // The current wait's identity (PendingWait::generation).
+    unsigned CurrentWaitGeneration() const { return AckWaitGeneration; }
     // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
     // just started from the one the reply came for.
     unsigned WaitSerial = 0;
@@ -203,25 +195,11 @@ public:
     };
     std::vector<HeldWait> HeldWaits;
     static constexpr size_t kMaxHeldWaits = 8;
-    // The emergency stop's own wait.
-    uint8_t EmergencyAck = kAckNone;
-    uint8_t EmergencyFrame[kPayloadSize + 4] = {};
-    uint8_t EmergencyLength = 0;
-    uint8_t EmergencyCode = 0;
-    uint8_t EmergencyArgument = 0;
-    int EmergencyResendsLeft = 0;
-    int EmergencyDelays = 0;
-    unsigned EmergencyGeneration = 0;
     // The COM port's bytes, cut into frames.
     SerialFrameStream RxStream;
     int ResendsLeft = 0;
     int ResendDelays = 0; // times the next resend waited for bytes coming in
-    // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
-    bool UsbDisconnected = false;
-    unsigned SeenHidArrivals = 0;
     int ProbeFramesLeft = 0;
-    int ProbeMode = 0;
-    int SearchPortCount = 0;
 
     QTimer TimerCom;
     QTimer TimeCheckConnection;
@@ -250,6 +228,30 @@ signals:
     void SearchProgress(int value);
 
 private:
+    // Where the search stands in the ports and rates.
+    int SearchPortIndex = 0;
+    int SearchBaudIndex = 0;
+    int ProbeMode = 0;
+    int SearchPortCount = 0;
+    uint8_t SerialTxFrame[256] = {}; // the frame of the current wait; a resend repeats it
+    uint8_t SerialTxLength = 0;
+    // Byte 1 of the request whose acknowledgement is awaited.
+    uint8_t AckWaitArgument = 0;
+    // The current wait's reply is in hand (AnswerWait): it is not held when a new one comes.
+    bool AckAnswered = false;
+    unsigned AckWaitGeneration = 0;
+    // The emergency stop's own wait.
+    uint8_t EmergencyAck = kAckNone;
+    uint8_t EmergencyFrame[kPayloadSize + 4] = {};
+    uint8_t EmergencyLength = 0;
+    uint8_t EmergencyCode = 0;
+    uint8_t EmergencyArgument = 0;
+    int EmergencyResendsLeft = 0;
+    int EmergencyDelays = 0;
+    unsigned EmergencyGeneration = 0;
+    // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
+    bool UsbDisconnected = false;
+    unsigned SeenHidArrivals = 0;
     QStringList PortNames;
     QList<int> Bauds;
     // After a sender stopped polling: when no serial wait will bring it back, polling

@@ -118,7 +118,7 @@ TEST_F(Dispatch, StatusTimerRunsItsWholePeriodFromEachText)
     QTimer* timer = Control<QTimer>(FMain, "TimerStatusOff");
     Reply("94");
     const int first = timer->remainingTime();
-    ASSERT_TRUE(WaitUntil([&] { return timer->remainingTime() < first; }, 500));
+    ASSERT_TRUE(WaitUntil([&] { return timer->remainingTime() < first - 50; }, 1000));
     // A reply without a text leaves the period as it runs; a new text starts it anew.
     const int before = timer->remainingTime();
     Reply("0A");

@@ -141,7 +141,8 @@ TEST(StartUp, ShowConnectedAndStatusLine)
     FMain->SetStatus("Done");
     EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
     const int first = Control<QTimer>(FMain, "TimerStatusOff")->remainingTime();
-    WaitUntil([&] { return Control<QTimer>(FMain, "TimerStatusOff")->remainingTime() < first; }, 500);
+    ASSERT_TRUE(
+        WaitUntil([&] { return Control<QTimer>(FMain, "TimerStatusOff")->remainingTime() < first - 50; }, 1000));
     const int before = Control<QTimer>(FMain, "TimerStatusOff")->remainingTime();
     FMain->SetStatus("Again"); // a new text gets the whole 3 s
     EXPECT_GT(Control<QTimer>(FMain, "TimerStatusOff")->remainingTime(), before);
