@@ -28,8 +28,8 @@ void BM_PayloadCopyBaseline(benchmark::State& state)
 void BM_DispatchPollReplies(benchmark::State& state)
 {
     for (auto _ : state) {
-        FMain->HandleReply(g_status);
-        FMain->HandleReply(g_axes);
+        Studio->HandleReply(g_status);
+        Studio->HandleReply(g_axes);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 2);
 }

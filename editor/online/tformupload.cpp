@@ -134,7 +134,14 @@ void TFormUpload::EnableControls(bool enable)
     Cb_SendPos->setEnabled(enable);
 }
 
-void TFormUpload::Btn_UploadClick() { Upload.UploadClick(QTime::currentTime()); }
+void TFormUpload::Btn_UploadClick()
+{
+    // What the core holds to send: the editor's compiled program or a loaded program file.
+    if (Studio)
+        Upload.SetSource(UploadSource{&Studio->Images.Program, &Studio->Images.Positions, &Studio->Images.Compiled,
+                                      &Studio->Images.Stats});
+    Upload.UploadClick(QTime::currentTime());
+}
 
 void TFormUpload::Btn_CloseClick() { close(); }
 
@@ -155,13 +162,13 @@ void TFormUpload::SendDataAck(const uint8_t* frame, int length)
 {
     // The upload resends its frames itself: the link adds no resends of its own.
     if (Studio)
-        Studio->Link.SendDataPaced(frame, length);
+        Studio->SendUploadFrame(frame, length);
 }
 
 void TFormUpload::SetRxSize(int size)
 {
     if (Studio)
-        Studio->Link.Serial_SetRxSize(size);
+        Studio->SetUploadRxSize(size);
 }
 
 bool TFormUpload::SendProgramChecked() const { return Cb_SendProgram->isChecked(); }
@@ -260,7 +267,7 @@ void TFormUpload::SetTimer(UploadTimer timer, bool on)
         SwitchOn(t);
         // The studio's timers follow the link's clock (a test's virtual one).
         if (started && Studio)
-            Studio->Link.Clock().TimerStarted(t);
+            Studio->TimerStarted(t);
     } else {
         SwitchOff(t);
     }

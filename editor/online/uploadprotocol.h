@@ -85,6 +85,8 @@ const char* PositionImageProblem(const TPositionImage& image);
 class CUploadProtocol {
 public:
     explicit CUploadProtocol(IUploadView& view, UploadSource source = UploadSource::ProcessWide());
+    // The images the next upload sends.
+    void SetSource(UploadSource source) { source_ = source; }
 
     // Window shown: the gauge starts from 0.
     void Shown();

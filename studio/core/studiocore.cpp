@@ -4,10 +4,12 @@
 #include "platform/hid.h"
 #include "platform/timers.h"
 #include "studio/core/replyack.h"
+#include "studio/device/manualcommands.h"
 #include "studio/device/settings.h"
 #include "studio/link/ccomhid.h"
 #include "studio/link/ccomserial.h"
 
+#include <algorithm>
 #include <cstring>
 
 StudioCore* Studio = nullptr;
@@ -18,8 +20,15 @@ StudioCore::StudioCore(QObject* parent)
     connect(&Link, &TLinkCore::ReplyReceived, this, &StudioCore::HandleReply);
     connect(&Link, &TLinkCore::PollDue, this, &StudioCore::PollStep);
     connect(&Link, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
-    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, &StudioCore::EmergencyNotAnswered);
+    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, [this] {
+        NoteReported(kCmdStop);
+        emit EmergencyNotAnswered();
+    });
     connect(&Link, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
+    connect(&Link, &TLinkCore::LinkStateShown, this, &StudioCore::LinkStateShown);
+    connect(&Link, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
+    connect(&Link, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
+    connect(&Link, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
 }
 
 StudioCore::~StudioCore()
@@ -50,6 +59,67 @@ void StudioCore::Start()
 
 void StudioCore::Send(const Request& r)
 {
+    emit UserCommand();
+    SendRequest(r);
+}
+
+bool StudioCore::EmergencyStop()
+{
+    emit UserCommand();
+    ForgetReported(kCmdStop);
+    // Dropped first: the port writes the queue's next frame as soon as the frame in progress
+    // is out.
+    Link.DropQueued(StopSupersedes);
+    const Request stop = ReqEmergencyStop();
+    if (!Link.SendEmergency(stop.bytes, stop.length))
+        return false;
+    // A move still waiting for its answer is not sent again after the stop.
+    Link.DropWaits(StopSupersedes);
+    return true;
+}
+
+void StudioCore::TakeCompiledProgram()
+{
+    Images.Program = ProgramImage;
+    Images.Positions = PositionImage;
+    Images.Compiled = ProgramCompiled;
+    Images.Stats = CompileStats;
+}
+
+void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { Link.SendDataPaced(frame, length); }
+
+void StudioCore::SetUploadRxSize(int size) { Link.Serial_SetRxSize(size); }
+
+void StudioCore::TimerStarted(QTimer& timer) { Link.Clock().TimerStarted(timer); }
+
+void StudioCore::NoteReported(uint8_t code)
+{
+    reported_.push_back({code, 0});
+    if (reported_.size() > kMaxReported)
+        reported_.erase(reported_.begin());
+}
+
+void StudioCore::ForgetReported(uint8_t code)
+{
+    reported_.erase(
+        std::remove_if(reported_.begin(), reported_.end(), [code](const WaitingRequest& w) { return w.code == code; }),
+        reported_.end());
+}
+
+bool StudioCore::Late(const uint8_t* reply)
+{
+    if (reported_.empty())
+        return false;
+    std::vector<WaitingRequest> waits;
+    for (const TLinkCore::PendingWait& w : Link.PendingWaits())
+        waits.push_back({w.code, w.argument});
+    return AnsweredWait(reply, waits, false) < 0 && AnsweredWait(reply, reported_, false) >= 0;
+}
+
+void StudioCore::SendRequest(const Request& r)
+{
+    if (r.kind != SendKind::Data)
+        ForgetReported(r.Code());
     switch (r.kind) {
     case SendKind::Data: Link.SendData(r.bytes, r.length); break;
     case SendKind::DataAck: Link.SendDataAck(r.bytes, r.length); break;
@@ -69,12 +139,18 @@ void StudioCore::SendChainRequest(const Request& request)
 {
     // The chain knows its request's wait: when the link gives that one up, the chain is over.
     const unsigned armed = Link.WaitSerial;
-    Send(request);
+    SendRequest(request);
     if (Link.WaitSerial != armed)
-        Device.SettingsChainState.NoteWait(Link.AckWaitGeneration);
+        Device.SettingsChainState.NoteWait(Link.CurrentWaitGeneration());
 }
 
 void StudioCore::StartSettingsRead()
+{
+    emit UserCommand();
+    ReadSettings();
+}
+
+void StudioCore::ReadSettings()
 {
     Device.SettingsChainState.Start(SettingsChain::Read);
     SendChainRequest(ReqReadAxisSettings(0));
@@ -82,6 +158,7 @@ void StudioCore::StartSettingsRead()
 
 void StudioCore::StartSettingsWrite()
 {
+    emit UserCommand();
     Device.SettingsChainState.Start(SettingsChain::Write);
     SendChainRequest(ReqWriteAxisSettings(0, Device.AxisSettings[0]));
 }
@@ -99,6 +176,9 @@ void StudioCore::HandleReply(const uint8_t* payload)
     std::memcpy(p, payload, kPayloadSize);
     const uint8_t code = p[0];
     SettingsChain& chain = Device.SettingsChainState;
+    // Its wait was reported unanswered: what it would show or start now misleads.
+    if (Late(p))
+        return;
 
     // A chain step handled before comes again, or one of a chain that is over: its next step
     // must not run.
@@ -115,7 +195,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
             SettingsReadPending = true;
         } else {
             SettingsReadPending = false;
-            StartSettingsRead();
+            ReadSettings();
         }
         break;
     case kCmdStatusPoll: Device.DevStatus.Assign(p + 1); break;
@@ -150,7 +230,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
         break;
     case kCmdFactoryRestore:
         if (!repeated) {
-            StartSettingsRead(); // the restored values are read back and shown
+            ReadSettings(); // the restored values are read back and shown
             chain.NoteRestore();
         }
         break;
@@ -182,6 +262,7 @@ void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
     SettingsChain::Kind stopped = SettingsChain::None;
     if (Device.SettingsChainState.OwnsWait(generation))
         stopped = Device.SettingsChainState.Stop();
+    NoteReported(code);
     emit RequestUnanswered(code, stopped);
 }
 
@@ -196,7 +277,7 @@ void StudioCore::PollStep()
 {
     if (SettingsReadPending && Link.Online) {
         SettingsReadPending = false;
-        StartSettingsRead();
+        ReadSettings();
         return;
     }
     int16_t jog[4] = {0, 0, 0, 0};
@@ -209,25 +290,25 @@ void StudioCore::PollStep()
     }
     switch (PollState) {
     case 0:
-        Send(ReqStatusPoll(jog));
+        SendRequest(ReqStatusPoll(jog));
         PollState = 1;
         break;
     case 1:
-        Send(ReqAxisPoll(jog));
+        SendRequest(ReqAxisPoll(jog));
         PollState = userRegsShown ? 2 : editorShown ? 3 : 0;
         break;
     case 2: {
         uint16_t addresses[kUserRegCount] = {};
         if (views_)
             views_->UserRegPollAddresses(addresses);
-        Send(ReqUserRegPoll(addresses));
+        SendRequest(ReqUserRegPoll(addresses));
         PollState = editorShown ? 3 : 0;
         break;
     }
     case 3: {
         uint8_t watch[kWatchListSize];
         WatchListBytes(Device.WatchList, watch);
-        Send(ReqWatchPoll(watch));
+        SendRequest(ReqWatchPoll(watch));
         PollState = 0;
         break;
     }

@@ -1,13 +1,16 @@
 #pragma once
 #include "studio/device/commands.h"
 #include "studio/device/devicerecords.h"
+#include "studio/device/dispatchrules.h"
 #include "studio/device/programcheck.h"
 #include "studio/link/linkcore.h"
+#include "language/compiler.h"
 
 #include <QObject>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CComHID;
 class CComSerial;
@@ -31,6 +34,15 @@ public:
 // command's acknowledgement wait.
 enum class DispatchStep { UploadHandOff, AckWaitEnded };
 
+// The program and positions an upload sends, the core's own: the main window puts a loaded
+// program file here, the editor its compiled program as it opens the upload window.
+struct UploadImages {
+    TProgramImage Program;
+    TPositionImage Positions;
+    uint8_t Compiled = 0; // 1: Program is a compiled program, fit to send
+    TCompileStats Stats;
+};
+
 // The studio without windows: the link and its transports, what the controller told, the
 // settings chains, the poll rotation and the reply dispatch. The windows are its views: they
 // send through it, read its records and draw what its signals tell.
@@ -47,13 +59,36 @@ public:
 
     TLinkCore Link{nullptr, nullptr};
     DeviceRecords Device;
+    UploadImages Images;
+    // The compiler's last program and positions become what an upload sends.
+    void TakeCompiledProgram();
 
-    // Hands a request to the link's sender of its kind.
+    // A request of the user's (a window's control): handed to the link's sender of its
+    // kind. A red report is over with it.
     void Send(const Request& request);
+    // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
+    // ahead of any frame queued; the frames still queued and the waits of what would set the
+    // drives moving again after it (StopSupersedes) are dropped. False without a link.
+    bool EmergencyStop();
+    // The upload's frames, which it resends itself, and the read block its replies need.
+    void SendUploadFrame(const uint8_t* frame, int length);
+    void SetUploadRxSize(int size);
+    // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
+    void TimerStarted(QTimer& timer);
     bool Online() const { return Link.Online; }
+    // The connection dialog's link: its choices, connect and disconnect, the port search, and
+    // what the link is doing.
+    void ConfigureLink(const QStringList& ports, const QList<int>& bauds, bool serial)
+    {
+        Link.Configure(ports, bauds, serial);
+    }
+    void Connect(bool serial, const QString& portName, int baud) { Link.Connect(serial, portName, baud); }
+    void Disconnect() { Link.Disconnect(); }
+    void StartSearch() { Link.StartSearch(); }
+    TLinkCore::LinkStatus LinkStatus() const { return Link.Status(); }
     bool Connected() const { return Link.LinkState == TLinkCore::kLinkConnected; }
 
-    // The settings chains. A write sends the blocks as they are.
+    // The settings chains, as the user starts them. A write sends the blocks as they are.
     void StartSettingsRead();
     void StartSettingsWrite();
     // A request of a settings chain, its wait noted by the chain.
@@ -81,6 +116,13 @@ public:
     std::function<void(DispatchStep)> DispatchObserver;
 
 signals:
+    // The link's state to show, and the port search (TLinkCore's signals of the same names).
+    void LinkStateShown(int state);
+    void SearchStarted(int ports);
+    void SearchChoice(int portIndex, int baudIndex);
+    void SearchProgress(int value);
+    // The user gave a command (a request of a window's, the STOP): a red report is over.
+    void UserCommand();
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
     void ReplyHandled(const uint8_t* payload, bool repeated);
@@ -102,6 +144,18 @@ signals:
 
 private:
     void Observe(DispatchStep step);
+    // Every request leaves here: a request sent anew is answered again.
+    void SendRequest(const Request& request);
+    void ReadSettings();
+    // A reply that answers no request waiting but one whose wait was reported as unanswered:
+    // it comes late and runs nothing.
+    bool Late(const uint8_t* reply);
+    void NoteReported(uint8_t code);
+    void ForgetReported(uint8_t code);
+
+    // The requests reported as unanswered, oldest first; bounded.
+    std::vector<WaitingRequest> reported_;
+    static constexpr size_t kMaxReported = 8;
 
     IStudioViews* views_ = nullptr;
     std::unique_ptr<THidDeviceController> hidController_;

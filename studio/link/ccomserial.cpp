@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -95,6 +96,14 @@ bool CComSerial::SendPriority(const void* data, int length)
     }
     FlushPriority();
     return true;
+}
+
+void CComSerial::DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop)
+{
+    std::lock_guard<std::mutex> lock(priorityMutex_);
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                                [&](const std::vector<uint8_t>& f) { return drop(f.data(), int(f.size())); }),
+                 queue_.end());
 }
 
 void CComSerial::FlushPriority()

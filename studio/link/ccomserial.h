@@ -39,6 +39,8 @@ public:
     // A frame that must not be lost (the emergency stop): written at once, or right after
     // the write in progress, ahead of any queued frame. False while the port is closed.
     virtual bool SendPriority(const void* data, int length);
+    // Frames queued behind the write in progress that `drop` picks are not written.
+    void DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop);
     // The port object's callback, on its worker thread.
     void SerialEvent(Tserial_event* port, int code);
 

@@ -65,6 +65,11 @@ public:
     }
     bool SendPriority(const uint8_t* frame, int length) override { return s_ && s_->SendPriority(frame, length); }
     bool WriteInProgress() const override { return s_ && s_->WriteInProgress(); }
+    void DropQueued(const std::function<bool(const uint8_t*, int)>& drop) override
+    {
+        if (s_)
+            s_->DropQueued(drop);
+    }
     int InputWaiting() const override { return s_ ? s_->InputWaiting() : 0; }
     int64_t LastWriteDoneMs() const override { return s_ ? s_->LastWriteDoneMs() : 0; }
     void DeliverPending() override
@@ -141,6 +146,24 @@ void TLinkCore::SwitchOnTimer(QTimer& timer)
         return;
     SwitchOn(timer);
     clock_->TimerStarted(timer);
+}
+
+void TLinkCore::Configure(const QStringList& ports, const QList<int>& bauds, bool serial)
+{
+    PortNames = ports;
+    Bauds = bauds;
+    ComType = serial ? 1 : 0;
+}
+
+TLinkCore::LinkStatus TLinkCore::Status() const
+{
+    LinkStatus s;
+    s.state = LinkState;
+    s.online = Online;
+    s.serial = ComType == 1;
+    s.polling = TimerReadData.isActive();
+    s.waiting = Waiting() || EmergencyWaiting() || !HeldWaits.empty();
+    return s;
 }
 
 void TLinkCore::Connect(bool serial, const QString& portName, int baud)
@@ -495,6 +518,15 @@ void TLinkCore::DropWaits(const std::function<bool(uint8_t code)>& superseded)
         ++waitChanges_;
         ResumeHeldWait();
     }
+}
+
+void TLinkCore::DropQueued(const std::function<bool(uint8_t code)>& superseded)
+{
+    if (ComType != 1)
+        return; // a report leaves at once
+    port_->DropQueued([&](const uint8_t* frame, int length) {
+        return length >= 3 && frame[0] == kFrameStart && frame[1] >= 1 && superseded(frame[2]);
+    });
 }
 
 void TLinkCore::Serial_SendFrame(const void* payload, int length, bool wait)

@@ -28,6 +28,8 @@ public:
     // Written at once or right after the write in progress; false while the port is closed.
     virtual bool SendPriority(const uint8_t* frame, int length) = 0;
     virtual bool WriteInProgress() const = 0;
+    // Frames still queued behind the write in progress that `drop` picks never leave.
+    virtual void DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop) = 0;
     // Bytes that have come but were not read yet.
     virtual int InputWaiting() const = 0;
     // When the last write ended, on the link's clock (0: none yet).
@@ -66,6 +68,19 @@ public:
     ILinkPort& Port() const { return *port_; }
     ILinkClock& Clock() const { return *clock_; }
 
+    // The connection dialog's choices: the ports and rates the search tries, in order, and
+    // the transport (a COM port or USB).
+    void Configure(const QStringList& ports, const QList<int>& bauds, bool serial);
+    // What the link is doing, for the views.
+    struct LinkStatus {
+        int state = kLinkPortClosed; // LinkState
+        bool online = false;
+        bool serial = false; // a COM port, not USB
+        bool polling = false;
+        bool waiting = false; // a request waits for its answer (the STOP's included)
+    };
+    LinkStatus Status() const;
+
     // Opens the chosen transport: a COM port by name and rate (its probe then runs on
     // TimerCom), or the USB controller (asked at once who it is).
     void Connect(bool serial, const QString& portName, int baud);
@@ -100,6 +115,8 @@ public:
     // The waits of the requests that the emergency stop supersedes end unanswered, without
     // resends and without a report: what would set the drives moving again after the stop.
     void DropWaits(const std::function<bool(uint8_t code)>& superseded);
+    // Their frames still queued behind a frame being written never leave.
+    void DropQueued(const std::function<bool(uint8_t code)>& superseded);
 
     // Serial framing and acknowledgement wait.
     void Serial_SendFrame(const void* payload, int length, bool wait);
@@ -151,12 +168,6 @@ public:
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
     std::function<void(const QByteArray& payload)> ReceiveObserver;
 
-    // The ports and rates the search tries, in order, and where it stands in them.
-    QStringList PortNames;
-    QList<int> Bauds;
-    int SearchPortIndex = 0;
-    int SearchBaudIndex = 0;
-
     int SearchState = kSearchIdle;
     int LinkState = kLinkPortClosed;
     bool Online = false;
@@ -165,15 +176,11 @@ public:
     int RxSilenceTicks = 0;
     int LastOpenFlag = 0;
     int LastShownLinkState = 0;
-    uint8_t SerialTxFrame[256] = {}; // the frame of the current wait; a resend repeats it
-    uint8_t SerialTxLength = 0;
     uint8_t AckWait = kAckNone; // the current wait; over USB too, without resends
-    // Code and byte 1 of the request whose acknowledgement is awaited.
+    // Code of the request whose acknowledgement is awaited.
     uint8_t AckWaitCode = 0;
-    uint8_t AckWaitArgument = 0;
-    // The current wait's reply is in hand (AnswerWait): it is not held when a new one comes.
-    bool AckAnswered = false;
-    unsigned AckWaitGeneration = 0;
+    // The current wait's identity (PendingWait::generation).
+    unsigned CurrentWaitGeneration() const { return AckWaitGeneration; }
     // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
     // just started from the one the reply came for.
     unsigned WaitSerial = 0;
@@ -188,25 +195,11 @@ public:
     };
     std::vector<HeldWait> HeldWaits;
     static constexpr size_t kMaxHeldWaits = 8;
-    // The emergency stop's own wait.
-    uint8_t EmergencyAck = kAckNone;
-    uint8_t EmergencyFrame[kPayloadSize + 4] = {};
-    uint8_t EmergencyLength = 0;
-    uint8_t EmergencyCode = 0;
-    uint8_t EmergencyArgument = 0;
-    int EmergencyResendsLeft = 0;
-    int EmergencyDelays = 0;
-    unsigned EmergencyGeneration = 0;
     // The COM port's bytes, cut into frames.
     SerialFrameStream RxStream;
     int ResendsLeft = 0;
     int ResendDelays = 0; // times the next resend waited for bytes coming in
-    // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
-    bool UsbDisconnected = false;
-    unsigned SeenHidArrivals = 0;
     int ProbeFramesLeft = 0;
-    int ProbeMode = 0;
-    int SearchPortCount = 0;
 
     QTimer TimerCom;
     QTimer TimeCheckConnection;
@@ -235,6 +228,32 @@ signals:
     void SearchProgress(int value);
 
 private:
+    // Where the search stands in the ports and rates.
+    int SearchPortIndex = 0;
+    int SearchBaudIndex = 0;
+    int ProbeMode = 0;
+    int SearchPortCount = 0;
+    uint8_t SerialTxFrame[256] = {}; // the frame of the current wait; a resend repeats it
+    uint8_t SerialTxLength = 0;
+    // Byte 1 of the request whose acknowledgement is awaited.
+    uint8_t AckWaitArgument = 0;
+    // The current wait's reply is in hand (AnswerWait): it is not held when a new one comes.
+    bool AckAnswered = false;
+    unsigned AckWaitGeneration = 0;
+    // The emergency stop's own wait.
+    uint8_t EmergencyAck = kAckNone;
+    uint8_t EmergencyFrame[kPayloadSize + 4] = {};
+    uint8_t EmergencyLength = 0;
+    uint8_t EmergencyCode = 0;
+    uint8_t EmergencyArgument = 0;
+    int EmergencyResendsLeft = 0;
+    int EmergencyDelays = 0;
+    unsigned EmergencyGeneration = 0;
+    // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
+    bool UsbDisconnected = false;
+    unsigned SeenHidArrivals = 0;
+    QStringList PortNames;
+    QList<int> Bauds;
     // After a sender stopped polling: when no serial wait will bring it back, polling
     // resumes after a while unless a reply has done so.
     void ArmPollResume();

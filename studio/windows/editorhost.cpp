@@ -5,6 +5,7 @@
 #include "editor/windows/editorhost.h"
 #include "editor/windows/tfkdxprog.h"
 #include "editor/windows/tfpospanel.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 
@@ -14,7 +15,13 @@ namespace {
 class CStudioEditorHost : public IEditorHost {
 public:
     void ShowStudioWindow(const char* instanceName) override { ShowWindow(StudioWindow(instanceName)); }
-    void ShowModalStudioWindow(const char* instanceName) override { ShowModalWindow(StudioWindow(instanceName)); }
+    void ShowModalStudioWindow(const char* instanceName) override
+    {
+        // The editor opens the upload for the program it has just compiled.
+        if (Studio && QLatin1String(instanceName) == QLatin1String("FormUpload"))
+            Studio->TakeCompiledProgram();
+        ShowModalWindow(StudioWindow(instanceName));
+    }
     QRect MainWindowFrame() const override { return FMain ? FMain->frameGeometry() : QRect(); }
     void LoadSettingsFile(const QString& path) override
     {

@@ -88,11 +88,11 @@ void AttachStudioCore(StudioCore* core)
     core->SetViews(&g_windowViews);
     core->SilentCompile = [] { return CompileEditorTextSilently(); };
     if (FormCom)
-        FormCom->SetLink(&core->Link);
+        FormCom->SetCore(core);
     if (FMain) {
         FMain->AttachCore(core);
         // The dialog has drawn the state; the main window's panel follows.
-        QObject::connect(&core->Link, &TLinkCore::LinkStateShown, FMain, [core](int state) {
+        QObject::connect(core, &StudioCore::LinkStateShown, FMain, [core](int state) {
             if (state == TLinkCore::kLinkConnected) {
                 if (FormCom)
                     FormCom->ShowVersions(core->Device.DevInfo.FirmwareVersion, core->Device.DevInfo.HardwareVersion);

@@ -14,6 +14,8 @@
 #include "studio/windows/startup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -110,6 +112,7 @@ TFMain::TFMain(QWidget* parent)
     TimerStatusOff.setParent(this); // found by its name like the controls
     TimerStatusOff.setObjectName(QStringLiteral("TimerStatusOff"));
     TimerStatusOff.setInterval(3000);
+    TimerStatusOff.setTimerType(Qt::PreciseTimer); // a coarse one may end a text's period early
     connect(&TimerStatusOff, &QTimer::timeout, this, &TFMain::TimerStatusOffTimer);
 
     setMinimumSize(660, 670);
@@ -202,6 +205,9 @@ QWidget* TFMain::BuildTopBar()
     connect(Btn_PreviewPanel, &QPushButton::clicked, this, &TFMain::Btn_PreviewPanelClick);
     connect(Btn_Visualisation, &QPushButton::clicked, this, &TFMain::Btn_VisualisationClick);
     connect(Btn_EmergencySTOP, &QPushButton::clicked, this, &TFMain::Btn_EmergencySTOPClick);
+    // The STOP key reaches every window of the program, also while a modal window or box
+    // takes all other input, so it is watched where every event passes.
+    qApp->installEventFilter(new EmergencyStopKey(this));
     return top;
 }
 
@@ -343,24 +349,64 @@ void TFMain::ShowDisconnected()
     SetWidgetColor(ConnectionStatus, uint32_t(clError));
 }
 
+EmergencyStopKey::EmergencyStopKey(TFMain* window)
+    : QObject(window)
+    , window_(window)
+{
+}
+
+bool EmergencyStopKey::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type type = e->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != TFMain::kEmergencyStopKey)
+        return false;
+    if (type == QEvent::KeyRelease) {
+        if (!k->isAutoRepeat())
+            held_ = false;
+        return false;
+    }
+    // One press comes as a shortcut override (also to a window a modal one blocks, whose key
+    // events are dropped after it) and as a key press passed on to each parent; held down,
+    // it repeats.
+    if (k->isAutoRepeat() || (held_ && k->timestamp() == pressedAt_))
+        return false;
+    held_ = true;
+    pressedAt_ = k->timestamp();
+    window_->Btn_EmergencySTOPClick();
+    // Not taken: the window with the key goes on as with any key (the jog window stops its
+    // drives on a key it does not know).
+    return false;
+}
+
 void TFMain::SetStatus(const QString& text)
 {
+    if (statusRed_)
+        return;
     Label_Status->setText(text);
     Label_Status->setPalette(QPalette());
-    SwitchOn(TimerStatusOff);
+    // Each text gets the whole period, however long the one before it had been shown.
+    TimerStatusOff.start();
+    if (Studio)
+        Studio->TimerStarted(TimerStatusOff);
 }
 
 void TFMain::SetStatusError(const QString& text)
 {
-    SetStatus(text);
+    statusRed_ = true;
+    TimerStatusOff.stop();
+    Label_Status->setText(text);
     SetWidgetTextColor(Label_Status, QColor(Qt::red));
 }
 
 void TFMain::TimerStatusOffTimer()
 {
+    SwitchOff(TimerStatusOff);
+    statusRed_ = false;
     Label_Status->setText(QStringLiteral("..."));
     Label_Status->setPalette(QPalette());
-    SwitchOff(TimerStatusOff);
 }
 
 void TFMain::Info1Click() { ShowModalWindow(StudioWindow("FInfo")); }

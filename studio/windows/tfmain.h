@@ -37,12 +37,29 @@ struct KdxLoad;
 class IProgramEditor;
 
 // The studio's main window: connection panel, the four working pages, status line, menu.
+// Sends the emergency stop on the STOP key, whichever window of the program has it.
+class TFMain;
+class EmergencyStopKey : public QObject {
+public:
+    explicit EmergencyStopKey(TFMain* window);
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    TFMain* window_;
+    bool held_ = false; // pressed and not released yet
+    quint64 pressedAt_ = 0;
+};
+
 class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
     Q_OBJECT
+    friend class EmergencyStopKey;
+
 public:
     explicit TFMain(QWidget* parent = nullptr);
 
     static constexpr int kUserRegRows = 15;
+    // The key that sends the emergency stop from every studio window, modal ones included.
+    static constexpr Qt::Key kEmergencyStopKey = Qt::Key_Pause;
     // The program's version, in the caption and in the About box.
     static constexpr const char* kVersionText = "1.25";
 
@@ -60,9 +77,6 @@ public:
     void TimerStatusOffTimer();
     // The window as a view of the studio core: it draws what the core's signals tell.
     void AttachCore(StudioCore* core);
-    // The core's dispatcher and poll, by their old names.
-    void HandleReply(const uint8_t* payload);
-    void PollStep();
     // The user-register page is the one shown.
     bool UserRegsShown() const;
 
@@ -188,18 +202,16 @@ private:
 
 public:
     // ---- Frame (tfmain.cpp) ----
-    // Puts a result text into the status line; the status timer clears it later.
+    // Puts a result text into the status line for the status timer's full period; a red
+    // report shown is not replaced by it.
     void SetStatus(const QString& text);
-    // The same in red: something the user asked for did not happen.
+    // The same in red: something the user asked for did not happen. It stays until the
+    // user's next command or a newer red report.
     void SetStatusError(const QString& text);
-    // The link gave up waiting for the acknowledgement of a request (the core's handler).
-    void RequestNotAnswered(uint8_t code, unsigned generation);
     // The status line names the request not answered and the settings chain it stopped.
     void ShowRequestNotAnswered(uint8_t code, int chain);
     // The emergency stop was not acknowledged: said in red at once.
     void EmergencyNotAnswered();
-    // The link went (the core's handler); a read or write under way did not finish.
-    void LinkLost();
     void ShowChainNotFinished(int chain);
     // A reply the core has handled, drawn; then its message boxes.
     void ShowReply(const uint8_t* payload, bool repeated);
@@ -240,6 +252,8 @@ private:
     QLabel* Label_Status;
     QComboBox* siLangCombo1;
     QTimer TimerStatusOff;
+    // A red report is in the status line: it is kept until the user's next command.
+    bool statusRed_ = false;
 
     // Menu
     QMenu* Po1;

@@ -21,6 +21,10 @@ void TFMain::AttachCore(StudioCore* core)
     connect(core, &StudioCore::RequestUnanswered, this, &TFMain::ShowRequestNotAnswered);
     connect(core, &StudioCore::EmergencyNotAnswered, this, &TFMain::EmergencyNotAnswered);
     connect(core, &StudioCore::ChainNotFinished, this, &TFMain::ShowChainNotFinished);
+    connect(core, &StudioCore::UserCommand, this, [this] {
+        if (statusRed_)
+            TimerStatusOffTimer();
+    });
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
         // The box stands over the window the program was started from (the editor or this
         // one), and that window is in front again after it: the window manager would bring
@@ -41,14 +45,6 @@ void TFMain::AttachCore(StudioCore* core)
     });
 }
 
-void TFMain::HandleReply(const uint8_t* payload) { Studio->HandleReply(payload); }
-
-void TFMain::PollStep() { Studio->PollStep(); }
-
-void TFMain::RequestNotAnswered(uint8_t code, unsigned generation) { Studio->RequestNotAnswered(code, generation); }
-
-void TFMain::LinkLost() { Studio->LinkLost(); }
-
 bool TFMain::UserRegsShown() const { return PageControl1->currentWidget() == Page_UserRegs; }
 
 void TFMain::ShowReply(const uint8_t* p, bool repeated)
@@ -56,7 +52,6 @@ void TFMain::ShowReply(const uint8_t* p, bool repeated)
     const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
 
-    SwitchOn(TimerStatusOff);
     switch (code) {
     case kCmdDeviceInfo: ConnectionStatus->setText(ConnectedText()); break;
     case kCmdStatusPoll:

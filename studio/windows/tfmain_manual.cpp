@@ -311,14 +311,8 @@ void TFMain::Btn_EmergencySTOPClick()
 {
     // Never locked and blind to the selection: every drive stops. The link sends it even
     // while another frame or wait is under way; only without a link does it not leave.
-    const Request stop = ReqEmergencyStop();
-    if (!Studio->Link.SendEmergency(stop.bytes, stop.length)) {
-        SetStatus(QStringLiteral("<span style=\"color:#FF0000\">%1</span>")
-                      .arg(siLang1.GetText(QStringLiteral("IDS_900")).toHtmlEscaped()));
-        return;
-    }
-    // A move still waiting for its answer is not sent again after the stop.
-    Studio->Link.DropWaits(StopSupersedes);
+    if (!Studio->EmergencyStop())
+        SetStatusError(siLang1.GetText(QStringLiteral("IDS_900")));
 }
 
 void TFMain::Cb_SetToM1234Click()

@@ -128,8 +128,6 @@ void TFMain::OpenKdxToProg(const QString& path)
         AppMessageBox(text("IDS_424"), text("IDS_420"), MB_OK | MB_ICONWARNING, this);
         return;
     }
-    ProgramImage = load->Program;
-    PositionImage = load->Positions;
     LoadedKdx = load;
     Bt_UploadProgram->setEnabled(true);
     AppMessageBox(text("IDS_421") + QString::number(load->ProgramCount) + text("IDS_422")
@@ -139,14 +137,17 @@ void TFMain::OpenKdxToProg(const QString& path)
 
 void TFMain::Bt_UploadProgramClick()
 {
-    // The images of the file, also when a compile in the editor replaced them meanwhile.
+    // The images of the file, also when a compile in the editor came meanwhile.
+    UploadImages& images = Studio->Images;
     if (LoadedKdx) {
-        ProgramImage = LoadedKdx->Program;
-        PositionImage = LoadedKdx->Positions;
+        images.Program = LoadedKdx->Program;
+        images.Positions = LoadedKdx->Positions;
+    } else {
+        Studio->TakeCompiledProgram();
     }
-    ProgramCompiled = 1;
-    CompileStats.InstructionCount = ProgramImage.Count;
-    CompileStats.PositionCount = PositionImage.Count;
+    images.Compiled = 1;
+    images.Stats.InstructionCount = images.Program.Count;
+    images.Stats.PositionCount = images.Positions.Count;
     FormUpload->ShowModal();
 }
 

@@ -1,5 +1,7 @@
 #include "studio/windows/tformcom.h"
 
+#include "studio/core/studiocore.h"
+
 #include "common/numtext.h"
 #include "platform/application.h"
 #include "platform/colors.h"
@@ -99,24 +101,18 @@ TFormCom::TFormCom(QWidget* parent)
 
 TFormCom::~TFormCom() = default;
 
-void TFormCom::SetLink(TLinkCore* link)
+void TFormCom::SetCore(StudioCore* core)
 {
-    if (link_)
-        disconnect(link_, nullptr, this, nullptr);
-    link_ = link;
-    if (!link_)
+    if (core_)
+        disconnect(core_, nullptr, this, nullptr);
+    core_ = core;
+    if (!core_)
         return;
-    link_->PortNames.clear();
-    link_->Bauds.clear();
-    for (int i = 0; i < ComboBox_ComName->count(); ++i)
-        link_->PortNames << ComboBox_ComName->itemText(i);
-    for (int i = 0; i < ComboBox_Baudrate->count(); ++i)
-        link_->Bauds << ComboBox_Baudrate->itemText(i).toInt();
-    connect(link_, &TLinkCore::LinkStateShown, this, [this](int state) { ShowComInfo(unsigned(state)); });
-    connect(link_, &TLinkCore::SearchStarted, this, &TFormCom::SearchStarted);
-    connect(link_, &TLinkCore::SearchChoice, this, &TFormCom::SearchChoice);
-    connect(link_, &TLinkCore::SearchProgress, ProgressBar_ComSearch, &QProgressBar::setValue);
-    connect(link_, &QObject::destroyed, this, [this] { link_ = nullptr; });
+    connect(core_, &StudioCore::LinkStateShown, this, [this](int state) { ShowComInfo(unsigned(state)); });
+    connect(core_, &StudioCore::SearchStarted, this, &TFormCom::SearchStarted);
+    connect(core_, &StudioCore::SearchChoice, this, &TFormCom::SearchChoice);
+    connect(core_, &StudioCore::SearchProgress, ProgressBar_ComSearch, &QProgressBar::setValue);
+    connect(core_, &QObject::destroyed, this, [this] { core_ = nullptr; });
     ChangeComType();
 }
 
@@ -142,21 +138,33 @@ void TFormCom::ChangeComType()
     const bool serial = comSerial->isChecked();
     ComboBox_ComName->setEnabled(serial);
     Btn_ComSearch->setEnabled(serial);
-    if (link_)
-        link_->ComType = serial ? 1 : 0;
+    ConfigureLink(serial);
+}
+
+void TFormCom::ConfigureLink(bool serial)
+{
+    if (!core_)
+        return;
+    QStringList ports;
+    QList<int> bauds;
+    for (int i = 0; i < ComboBox_ComName->count(); ++i)
+        ports << ComboBox_ComName->itemText(i);
+    for (int i = 0; i < ComboBox_Baudrate->count(); ++i)
+        bauds << ComboBox_Baudrate->itemText(i).toInt();
+    core_->ConfigureLink(ports, bauds, serial);
 }
 
 void TFormCom::Connect()
 {
-    if (link_)
-        link_->Connect(comSerial->isChecked(), ComboBox_ComName->currentText(),
+    if (core_)
+        core_->Connect(comSerial->isChecked(), ComboBox_ComName->currentText(),
                        ComboBox_Baudrate->currentText().toInt());
 }
 
 void TFormCom::Disconnect()
 {
-    if (link_)
-        link_->Disconnect();
+    if (core_)
+        core_->Disconnect();
 }
 
 void TFormCom::ControlsDisable()
@@ -174,7 +182,7 @@ void TFormCom::ControlsEnable()
 {
     comSerial->setEnabled(true);
     comUSBHID->setEnabled(true);
-    if (link_ && link_->ComType == 1) {
+    if (core_ && core_->LinkStatus().serial) {
         Btn_ComSearch->setEnabled(true);
         ComboBox_ComName->setEnabled(true);
         ComboBox_Baudrate->setEnabled(true);
@@ -217,14 +225,14 @@ void TFormCom::ShowVersions(float firmware, float hardware)
 
 void TFormCom::Btn_ComSearchClick()
 {
-    if (link_)
-        link_->StartSearch();
+    if (core_)
+        core_->StartSearch();
 }
 
 void TFormCom::Btn_CloseClick()
 {
-    if (comUSBHID->isChecked() && link_)
-        link_->ComType = 0;
+    if (comUSBHID->isChecked())
+        ConfigureLink(false);
     accept();
 }
 

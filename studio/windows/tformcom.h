@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/formbase.h"
-#include "studio/link/linkcore.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -10,6 +9,7 @@
 #include <memory>
 
 class QComboBox;
+class StudioCore;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,19 +43,11 @@ public:
     void Btn_DisconnectClick() { Disconnect(); }
     void Btn_CloseClick();
 
-    // The link this dialog shows and drives; its ports and rates are the dialog's lists.
-    void SetLink(TLinkCore* link);
-    TLinkCore* Link() const { return link_; }
+    // The core whose link this dialog shows and drives; its ports and rates are the
+    // dialog's lists.
+    void SetCore(StudioCore* core);
     // The controller's versions, shown while connected.
     void ShowVersions(float firmware, float hardware);
-
-    // The link's senders, by the names other windows know.
-    void SendData(const void* payload, int length) { link_->SendData(payload, length); }
-    void SendDataAck(const void* payload, int length) { link_->SendDataAck(payload, length); }
-    void SendCmd(uint8_t code) { link_->SendCmd(code); }
-    void SendCmdNoAck(uint8_t code) { link_->SendCmdNoAck(code); }
-    void SendCmdByte(uint8_t code, uint8_t argument) { link_->SendCmdByte(code, argument); }
-    void SendCmdLong(uint8_t code, int32_t value) { link_->SendCmdLong(code, value); }
 
     QGroupBox* GroupBox2;
     QRadioButton* comSerial;
@@ -77,7 +69,9 @@ public:
     QPushButton* Btn_Close;
 
 private:
-    TLinkCore* link_ = nullptr;
+    // The dialog's lists and the transport chosen, to the link.
+    void ConfigureLink(bool serial);
+    StudioCore* core_ = nullptr;
     // The search's steps, shown.
     void SearchStarted(int ports);
     void SearchChoice(int portIndex, int baudIndex);

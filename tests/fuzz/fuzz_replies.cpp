@@ -18,6 +18,7 @@ public:
     void Send(const uint8_t*, int) override {}
     bool SendPriority(const uint8_t*, int) override { return true; }
     bool WriteInProgress() const override { return false; }
+    void DropQueued(const std::function<bool(const uint8_t*, int)>&) override {}
     int InputWaiting() const override { return 0; }
     int64_t LastWriteDoneMs() const override { return 0; }
     void DeliverPending() override {}

@@ -6,6 +6,7 @@
 #include "editor/online/programonline.h"
 #include "editor/online/tfkdxprog_online.h"
 #include "language/compiler.h"
+#include "studio/core/studiocore.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "studio/windows/tformcom.h"
@@ -21,6 +22,8 @@
 #include "tests/support/controls.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -109,6 +112,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     // Upload into program bank 2 through the window the editor opens.
     FKdxProg->ComboBox_ProgBank->setCurrentIndex(1);
     FKdxProg->ComboBox_PosBank->setCurrentIndex(0);
+    Studio->TakeCompiledProgram(); // what the editor hands over as it opens the upload
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(true);
     FormUpload->Cb_SendPos->setChecked(true);
@@ -219,4 +223,26 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
     unsetenv("TQ527_COM1");
     ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "No connection"; }, 3000));
+}
+
+TEST(EditorOnline, TheEditorsSendToControllerHandsItsCompiledProgramToTheUpload)
+{
+    FKdxProg->show();
+    FKdxProg->View().SetLines(kProgram);
+    Studio->Images = UploadImages{};
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        // The upload window is open over the editor, with the program just compiled.
+        checked = true;
+        EXPECT_EQ(QApplication::activeModalWidget(), FormUpload);
+        EXPECT_EQ(Studio->Images.Compiled, 1);
+        EXPECT_EQ(Studio->Images.Program.Count, 6);
+        EXPECT_EQ(Studio->Images.Program.Crc, ProgramImage.Crc);
+        FormUpload->close();
+    });
+    const QList<QAction*> actions = FKdxProg->findChildren<QAction*>(QStringLiteral("Wylijdosterownika1"));
+    ASSERT_EQ(actions.size(), 1);
+    actions[0]->trigger();
+    EXPECT_TRUE(checked);
+    FKdxProg->hide();
 }

@@ -99,6 +99,8 @@ int RxSize() { return SerialPortObject().RxSize(); }
 
 void OpenUpload(bool program, bool positions, int programBank, int positionBank)
 {
+    // What the editor hands over as it opens the upload.
+    Studio->TakeCompiledProgram();
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(program);
     FormUpload->Cb_SendPos->setChecked(positions);

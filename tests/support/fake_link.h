@@ -75,7 +75,8 @@ private:
     std::vector<Watched> watched_;
 };
 
-// A COM port that keeps what is written; writes take no time.
+// A COM port that keeps what is written; writes take no time, unless a test holds one in
+// progress (Busy): then the frames queue behind it until FinishWrite.
 class FakeLinkPort : public ILinkPort {
 public:
     explicit FakeLinkPort(const ILinkClock& clock)
@@ -90,19 +91,39 @@ public:
     {
         if (!open_ || length <= 0)
             return;
-        lastWrite_ = clock_.NowMs();
-        Frames.emplace_back(frame, frame + length);
-        if (OnFrame)
-            OnFrame(Frames.back());
+        if (Busy) {
+            queued_.emplace_back(frame, frame + length);
+            return;
+        }
+        Write(frame, length);
     }
     bool SendPriority(const uint8_t* frame, int length) override
     {
         if (!open_)
             return false;
-        Send(frame, length);
+        if (Busy)
+            queued_.emplace_front(frame, frame + length);
+        else
+            Write(frame, length);
         return true;
     }
-    bool WriteInProgress() const override { return false; }
+    // The write in progress ends; the queued frames go out in order.
+    void FinishWrite()
+    {
+        Busy = false;
+        while (!queued_.empty()) {
+            const std::vector<uint8_t> f = std::move(queued_.front());
+            queued_.pop_front();
+            Write(f.data(), int(f.size()));
+        }
+    }
+    void DropQueued(const std::function<bool(const uint8_t*, int)>& drop) override
+    {
+        queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
+                                     [&](const std::vector<uint8_t>& f) { return drop(f.data(), int(f.size())); }),
+                      queued_.end());
+    }
+    bool WriteInProgress() const override { return Busy; }
     int InputWaiting() const override { return 0; }
     int64_t LastWriteDoneMs() const override { return lastWrite_; }
     void DeliverPending() override {}
@@ -111,8 +132,17 @@ public:
     std::vector<std::vector<uint8_t>> Frames;
     std::function<void(const std::vector<uint8_t>& frame)> OnFrame;
     int RxSize = 67;
+    bool Busy = false;
 
 private:
+    void Write(const uint8_t* frame, int length)
+    {
+        lastWrite_ = clock_.NowMs();
+        Frames.emplace_back(frame, frame + length);
+        if (OnFrame)
+            OnFrame(Frames.back());
+    }
+    std::deque<std::vector<uint8_t>> queued_;
     const ILinkClock& clock_;
     bool open_ = false;
     int64_t lastWrite_ = 0;
@@ -236,6 +266,9 @@ struct MemoryLink {
     MemoryController controller{clock, port};
     TLinkCore* link = nullptr;
 
+    // Connects the link over the fake port as the connection dialog does (COM1 chosen,
+    // "Connect"): the probe is answered, the check step brings it online and polling starts.
+    // What the connection itself sent and ran is forgotten.
     void Attach(TLinkCore& l)
     {
         link = &l;
@@ -244,43 +277,33 @@ struct MemoryLink {
             t->stop();
         l.SetClock(&clock);
         l.SetPort(&port);
-        port.Open(QString(), 57600);
-        l.RxStream.Clear();
-        l.ComType = 1;
-        l.Online = true;
-        l.LinkState = TLinkCore::kLinkConnected;
-        l.LastShownLinkState = TLinkCore::kLinkConnected;
-        l.LastOpenFlag = 1;
-        l.SearchState = TLinkCore::kSearchIdle;
-        l.AckWait = TLinkCore::kAckNone;
-        l.AckAnswered = false;
-        l.HeldWaits.clear();
-        l.EmergencyAck = TLinkCore::kAckNone;
+        clock.Watch(l.TimerCom, [&l] { l.TimerComTimer(); });
         clock.Watch(l.TimerTimeout, [&l] { l.TimerTimeoutTimer(); });
         clock.Watch(l.TimerEmergency, [&l] { l.TimerEmergencyTimer(); });
         clock.Watch(l.TimerPollResume, [&l] { l.TimerPollResumeTimer(); });
         clock.Watch(l.TimerReadData, [&l] { l.TimerReadDataTimer(); });
         clock.Watch(l.TimeCheckConnection, [&l] { l.TimeCheckConnectionTimer(); });
+        l.Configure({QStringLiteral("COM1")}, {57600}, true);
+        l.Connect(true, QStringLiteral("COM1"), 57600);
+        l.TimerCom.start();
         l.TimeCheckConnection.start();
-        l.TimerReadData.start();
+        // Online, and the probe's replies and whatever they started are over.
+        RunUntil([&] { return l.Status().online && l.Status().polling && !l.Status().waiting && controller.Idle(); },
+                 5000);
+        Run(300);
+        RunUntil([&] { return l.Status().polling && !l.Status().waiting && controller.Idle(); }, 5000);
+        controller.Requests.clear();
+        controller.Executed.clear();
     }
     void Detach()
     {
         if (!link)
             return;
-        clock.Release();
         TLinkCore& l = *link;
+        l.Disconnect();
+        clock.Release();
         l.SetPort(nullptr);
         l.SetClock(nullptr);
-        l.Online = false;
-        l.ComType = 0;
-        l.LinkState = TLinkCore::kLinkPortClosed;
-        l.LastShownLinkState = 0;
-        l.LastOpenFlag = 0;
-        l.AckWait = TLinkCore::kAckNone;
-        l.HeldWaits.clear();
-        l.EmergencyAck = TLinkCore::kAckNone;
-        l.RxStream.Clear();
         link = nullptr;
     }
     // One virtual millisecond: the replies due arrive, what they left to the event loop runs

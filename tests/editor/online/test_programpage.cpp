@@ -4,6 +4,7 @@
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "platform/radiogroup.h"
+#include "studio/core/studiocore.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
@@ -78,12 +79,18 @@ TEST(ProgramPage, CompiledFileChecks)
         {"one byte long", whole + QByteArray(1, 'x'), false, refused, MB_ICONWARNING},
         {"empty", QByteArray(), false, refused, MB_ICONWARNING},
     };
+    // What the page's "Send to device" hands to the upload.
+    auto uploaded = [] {
+        FMain->Bt_UploadProgramClick();
+        FormUpload->close();
+        return EncodeKdx(Studio->Images.Program, Studio->Images.Positions);
+    };
     for (const Case& c : cases) {
         // A good file first, so that a refused one can be seen to change nothing.
         MessageBoxRecorder boxes;
         FMain->OpenKdxToProg(WriteFile(dir, "good.kdx", KdxBytes(7, 1, 0x77)));
         ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
-        const QByteArray before = EncodeKdx(ProgramImage, PositionImage);
+        const QByteArray before = uploaded();
         boxes.boxes.clear();
 
         FMain->OpenKdxToProg(WriteFile(dir, "case.kdx", c.bytes));
@@ -92,7 +99,7 @@ TEST(ProgramPage, CompiledFileChecks)
         EXPECT_EQ(boxes.boxes[0].text, c.boxText) << c.name;
         EXPECT_EQ(boxes.boxes[0].caption, "Program file") << c.name;
         EXPECT_EQ(boxes.boxes[0].icon(), c.icon) << c.name;
-        const QByteArray after = EncodeKdx(ProgramImage, PositionImage);
+        const QByteArray after = uploaded();
         if (c.accepted)
             EXPECT_EQ(after, c.bytes) << c.name;
         else
@@ -120,17 +127,19 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
     MessageBoxRecorder boxes;
     const QByteArray file = KdxBytes(25, 3, 0x19);
     FMain->OpenKdxToProg(WriteFile(dir, "p.kdx", file));
-    // A compile in the editor replaces the images meanwhile.
+    // A compile in the editor comes meanwhile; its program stays the editor's.
     ProgramImage.Count = 2;
     ProgramCompiled = 0;
     CompileStats = TCompileStats{};
     ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
     UserClick(Control<QPushButton>(FMain, "Bt_UploadProgram"));
     EXPECT_TRUE(FormUpload->isVisible());
-    EXPECT_EQ(ProgramCompiled, 1);
-    EXPECT_EQ(CompileStats.InstructionCount, 25);
-    EXPECT_EQ(CompileStats.PositionCount, 3);
-    EXPECT_EQ(EncodeKdx(ProgramImage, PositionImage), file);
+    EXPECT_EQ(Studio->Images.Compiled, 1);
+    EXPECT_EQ(Studio->Images.Stats.InstructionCount, 25);
+    EXPECT_EQ(Studio->Images.Stats.PositionCount, 3);
+    EXPECT_EQ(EncodeKdx(Studio->Images.Program, Studio->Images.Positions), file);
+    EXPECT_EQ(ProgramImage.Count, 2);
+    EXPECT_EQ(ProgramCompiled, 0);
     FormUpload->close();
 }
 

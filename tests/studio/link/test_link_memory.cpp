@@ -10,7 +10,10 @@
 #include "tests/support/controls.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -253,7 +256,7 @@ TEST_F(LinkMemory, StopLostUpToFourTimesIsResentAndFiveTimesIsSaidInRed)
 
 TEST_F(LinkMemory, StopWithoutALinkIsSaidInRedAtOnce)
 {
-    Studio->Link.Online = false;
+    Control<QAction>(FMain, "CommDisconnect")->trigger(); // no link any more
     Stop();
     NoteStatus();
     EXPECT_TRUE(Control<QLabel>(FMain, "Label_Status")
@@ -333,8 +336,8 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
 TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
 {
     Studio->Device.DevInfo.FirmwareVersion = 1.22f;
-    ProgramCompiled = 1;
-    ProgramImage.Count = 2;
+    Studio->Images.Compiled = 1;
+    Studio->Images.Program.Count = 2;
     FormUpload->show();
     FormUpload->Cb_SendProgram->setChecked(true);
     FormUpload->Cb_SendPos->setChecked(true);
@@ -369,7 +372,7 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
     EXPECT_EQ(startFrames(), 11);
     EXPECT_EQ(FormUpload->RichEdit_Info->toPlainText(), log);
     EXPECT_TRUE(FormUpload->Btn_Upload->isEnabled());
-    ProgramCompiled = 0;
+    Studio->Images.Compiled = 0;
 }
 
 TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
@@ -476,4 +479,164 @@ TEST_F(LinkMemory, ARequestIsNotResentWhileItsReplyWaitsBehindAnotherBeingHandle
         EXPECT_EQ(CountSent(r.request), 1);
         EXPECT_EQ(CountSent({0x94}), 1);
     }
+}
+
+TEST_F(LinkMemory, ARedReportStaysUntilTheNextCommandAndLateRepliesChangeNoText)
+{
+    AllDrives();
+    // The controller stalls on the command; its wait is said in red. The red text outlasts the
+    // status timer's period and goes with the user's next command, before which the
+    // controller comes back and answers every copy it got.
+    const struct {
+        const char* button;
+        Bytes request;
+        QString red;
+        QString late;
+    } rows[] = {
+        {"Btn_EnableON",
+         {0x94},
+         QStringLiteral("The controller did not answer request 0x94"),
+         QStringLiteral("Output EN activated")},
+        {"Btn_EmergencySTOP", {0x96, 0x0F}, kStopNotAnswered, QStringLiteral("Driver stop")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.button);
+        Fresh();
+        Controller().Hold = true;
+        QTest::mouseClick(Control<QPushButton>(FMain, r.button), Qt::LeftButton);
+        ASSERT_TRUE(RunNoting([&] { return Shown(r.red, true); }, 3000));
+        Run(5000);
+        EXPECT_EQ(statuses.back(), std::make_pair(r.red, true));
+
+        Controller().Hold = false;
+        QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableOFF"), Qt::LeftButton);
+        Controller().ReleaseHeld();
+        ASSERT_TRUE(RunNoting([&] { return Settled(); }, 3000));
+        Run(500);
+        EXPECT_TRUE(Shown(QStringLiteral("Output EN deactivated"), false));
+        EXPECT_FALSE(Shown(r.late, false));
+        EXPECT_EQ(CountSent({0x95}), 1);
+    }
+}
+
+TEST_F(LinkMemory, EveryStatusTextIsShownForTheWholePeriodFromWhenItIsSet)
+{
+    AllDrives();
+    mem->clock.Watch(*Control<QTimer>(FMain, "TimerStatusOff"), [] { FMain->TimerStatusOffTimer(); });
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableON"), Qt::LeftButton);
+    ASSERT_TRUE(RunNoting([&] { return Shown(QStringLiteral("Output EN activated"), false); }, 1000));
+    Run(2000);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableOFF"), Qt::LeftButton);
+    ASSERT_TRUE(RunNoting([&] { return Shown(QStringLiteral("Output EN deactivated"), false); }, 1000));
+    Run(2900); // replies keep coming meanwhile
+    EXPECT_EQ(statuses.back().first, QStringLiteral("Output EN deactivated"));
+    Run(200);
+    EXPECT_EQ(statuses.back().first, QStringLiteral("..."));
+}
+
+TEST_F(LinkMemory, TheStopDropsTheMovesQueuedBehindAFrameBeingWritten)
+{
+    AllDrives();
+    // A slow port: the moves wait behind a frame still being written when STOP is clicked.
+    mem->port.Busy = true;
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EnableON"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SetPos1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(FMain, "Btn_SetSpeed1"), Qt::LeftButton);
+    Stop();
+    mem->port.FinishWrite();
+    ASSERT_TRUE(RunNoting([&] { return Settled(); }, 3000));
+    Run(500);
+    EXPECT_EQ(CountExecuted({0x96, 0x0F}), 1);
+    EXPECT_EQ(CountSent({0x94}), 1);
+    for (const uint8_t move : {0x99, 0x9A, 0x9B, 0x9C})
+        EXPECT_EQ(Controller().Sent(move), 0) << int(move);
+    ASSERT_FALSE(Controller().Requests.empty());
+    EXPECT_EQ(Controller().Requests.front(), (Bytes{0x96, 0x0F}));
+}
+
+TEST_F(LinkMemory, TheStopKeyStopsFromModalWindowsAndBoxesAsTheButtonDoes)
+{
+    // Pressed while a window or box runs its own modal loop, as a user's key reaches it.
+    auto pressInModalLoop = [&](const std::function<void()>& close) {
+        QTimer::singleShot(0, [&, close] {
+            QWidget* modal = QApplication::activeModalWidget();
+            EXPECT_NE(modal, nullptr);
+            if (modal)
+                QTest::keyClick(modal, TFMain::kEmergencyStopKey);
+            RunNoting([&] { return Settled(); }, 3000);
+            Run(300);
+            close();
+        });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } rows[] = {
+        {"message box",
+         [&] {
+             QMessageBox box(QMessageBox::Information, QStringLiteral("Box"), QStringLiteral("Text"), QMessageBox::Ok,
+                             FMain);
+             pressInModalLoop([&box] { box.done(QMessageBox::Ok); });
+             box.exec();
+         }},
+        {"modal window",
+         [&] {
+             QDialog dialog(FMain);
+             dialog.setModal(true);
+             pressInModalLoop([&dialog] { dialog.reject(); });
+             dialog.exec();
+         }},
+        {"upload window during a transfer",
+         [&] {
+             Studio->Device.DevInfo.FirmwareVersion = 1.22f;
+             Studio->Images.Compiled = 1;
+             Studio->Images.Program.Count = 2;
+             FormUpload->Cb_SendProgram->setChecked(true);
+             FormUpload->Cb_SendPos->setChecked(false);
+             FormUpload->ShowModal();
+             QTest::mouseClick(FormUpload->Btn_Upload, Qt::LeftButton);
+             ASSERT_TRUE(RunUntilSent({0xBC}, 1, 1000));
+             ASSERT_EQ(QApplication::activeModalWidget(), FormUpload);
+             QTest::keyClick(FormUpload, TFMain::kEmergencyStopKey);
+             ASSERT_TRUE(RunNoting([&] { return Studio->Link.PendingWaits().empty(); }, 3000));
+             Run(300);
+             FormUpload->hide();
+             Studio->Images.Compiled = 0;
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        r.open();
+        Run(300);
+        EXPECT_EQ(CountSent({0x96, 0x0F}), 1);
+        EXPECT_EQ(CountExecuted({0x96, 0x0F}), 1);
+        EXPECT_TRUE(Shown(QStringLiteral("Driver stop"), false));
+        EXPECT_FALSE(Shown(QString(), true));
+    }
+
+    // Without a link it is said in red, as for the button.
+    Fresh();
+    Control<QAction>(FMain, "CommDisconnect")->trigger(); // no link any more
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Box"), QStringLiteral("Text"), QMessageBox::Ok, FMain);
+    pressInModalLoop([&box] { box.done(QMessageBox::Ok); });
+    box.exec();
+    EXPECT_TRUE(Shown(QStringLiteral("The STOP did not reach the controller"), true));
+    EXPECT_EQ(CountSent({0x96}), 0);
+}
+
+TEST_F(LinkMemory, TheStopKeyIsTheSameInEveryWindow)
+{
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->inherits("QDialog") && !w->inherits("QMainWindow"))
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        const int before = CountSent({0x96, 0x0F});
+        QTest::keyClick(w, TFMain::kEmergencyStopKey);
+        EXPECT_EQ(CountSent({0x96, 0x0F}), before + 1);
+        ASSERT_TRUE(RunNoting([&] { return Settled(); }, 3000));
+        ++windows;
+    }
+    EXPECT_GE(windows, 35);
 }

@@ -57,8 +57,8 @@ protected:
         serial = std::make_unique<CComSerial>(57600);
         serial->SetRxSize(67);
         link = std::make_unique<TLinkCore>(serial.get(), usb.get());
-        link->PortNames = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")};
-        link->Bauds = {9600, 19200, 38400, 57600, 115200};
+        link->Configure({QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")},
+                        {9600, 19200, 38400, 57600, 115200}, false);
         serial->OnReceive = [this](const char* d, int n) { link->Receive(d, n); };
         usb->OnReceive = [this](const char* d, int n) { link->Receive(d, n); };
 

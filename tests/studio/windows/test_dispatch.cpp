@@ -109,20 +109,25 @@ TEST_F(Dispatch, ReplyTable)
         EXPECT_EQ(Status(), r.status);
         EXPECT_EQ(AckEnded(), r.ackEnded);
         EXPECT_EQ(Polling(), r.pollingAfter);
-        EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
+        // The timer runs from a text set, for its whole period.
+        EXPECT_EQ(Control<QTimer>(FMain, "TimerStatusOff")->isActive(), QString(r.status) != "...");
         EXPECT_TRUE(log.contains(QStringLiteral("upload")));
         EXPECT_EQ(boxes.size(), r.box ? 1u : 0u);
     }
 }
 
-TEST_F(Dispatch, StatusTimerIsNotRestartedByLaterReplies)
+TEST_F(Dispatch, StatusTimerRunsItsWholePeriodFromEachText)
 {
+    QTimer* timer = Control<QTimer>(FMain, "TimerStatusOff");
     Reply("94");
-    const int id = Control<QTimer>(FMain, "TimerStatusOff")->timerId();
-    ASSERT_NE(id, -1);
-    Reply("95");
+    const int first = timer->remainingTime();
+    ASSERT_TRUE(WaitUntil([&] { return timer->remainingTime() < first - 50; }, 1000));
+    // A reply without a text leaves the period as it runs; a new text starts it anew.
+    const int before = timer->remainingTime();
     Reply("0A");
-    EXPECT_EQ(Control<QTimer>(FMain, "TimerStatusOff")->timerId(), id);
+    EXPECT_LE(timer->remainingTime(), before);
+    Reply("95");
+    EXPECT_GT(timer->remainingTime(), before);
     EXPECT_EQ(Status(), "Output EN deactivated");
     FMain->TimerStatusOffTimer();
     EXPECT_EQ(Status(), "...");
@@ -185,17 +190,17 @@ TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
     ASSERT_TRUE(Polling());
 
     // Polls while offline (dropped by the link) go on; the read waits for the link.
-    FMain->PollStep();
+    Studio->PollStep();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(uint8_t(sent[0].payload[0]), 0x0A);
 
     Studio->Link.Online = true;
-    FMain->PollStep();
+    Studio->PollStep();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].payload, QByteArray::fromHex("3200"));
     EXPECT_TRUE(sent[1].wait);
     EXPECT_FALSE(Studio->SettingsReadPending);
-    FMain->PollStep();
+    Studio->PollStep();
     EXPECT_EQ(uint8_t(sent[2].payload[0]), 0x0B);
     EXPECT_EQ(sent.size(), 3u);
 

@@ -48,8 +48,8 @@ protected:
     {
         sent.clear();
         Studio->PollState = 0;
-        FMain->PollStep();
-        FMain->PollStep();
+        Studio->PollStep();
+        Studio->PollStep();
         EXPECT_EQ(sent.size(), 2u);
         std::vector<int> v;
         for (int axis = 0; axis < 4; ++axis) {

@@ -42,7 +42,7 @@ protected:
     void PollRotation()
     {
         for (int i = 0; i < 2 && Polling(); ++i) {
-            FMain->PollStep();
+            Studio->PollStep();
             Drain();
         }
     }

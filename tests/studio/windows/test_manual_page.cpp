@@ -251,11 +251,9 @@ TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Status().contains("The STOP did not reach the controller")) << Status().toStdString();
-    EXPECT_TRUE(Status().contains("#FF0000"));
-    EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
-    // The next status text is written in the usual colour.
-    FMain->SetStatus(QStringLiteral("Driver stop"));
-    EXPECT_EQ(Status(), "Driver stop");
+    EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // It stays: the status timer does not take it away.
+    EXPECT_FALSE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
 }
 
 TEST_F(ManualPage, LockWhileAProgramRuns)

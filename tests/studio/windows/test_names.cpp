@@ -128,14 +128,15 @@ TEST(EnterKey, EnterInAFieldPressesNoButtonOfItsWindow)
         for (QPushButton* b : window->findChildren<QPushButton*>())
             watches << QObject::connect(b, &QPushButton::clicked, [&pressed, b] { pressed << b->objectName(); });
         for (QWidget* field : window->findChildren<QWidget*>()) {
-            if (!(qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
-                  qobject_cast<QAbstractSpinBox*>(field)) ||
-                !field->isVisibleTo(window) || !field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
+            if (!(qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field)
+                  || qobject_cast<QAbstractSpinBox*>(field))
+                || !field->isVisibleTo(window) || !field->isEnabled() || !(field->focusPolicy() & Qt::TabFocus))
                 continue;
             field->setFocus();
             QTest::keyClick(field, Qt::Key_Return);
-            EXPECT_TRUE(pressed.isEmpty()) << window->objectName().toStdString() << "." << field->objectName().toStdString()
-                                           << " pressed " << pressed.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(pressed.isEmpty())
+                << window->objectName().toStdString() << "." << field->objectName().toStdString() << " pressed "
+                << pressed.join(QStringLiteral(", ")).toStdString();
             pressed.clear();
         }
         for (const QMetaObject::Connection& c : watches)

@@ -18,7 +18,7 @@ protected:
     {
         sent.clear();
         for (int i = 0; i < steps; ++i)
-            FMain->PollStep();
+            Studio->PollStep();
         QStringList codes;
         for (const Sent& s : sent) {
             codes << QString::number(uint8_t(s.payload[0]), 16).toUpper().rightJustified(2, '0');

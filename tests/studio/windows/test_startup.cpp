@@ -141,9 +141,11 @@ TEST(StartUp, ShowConnectedAndStatusLine)
     FMain->SetStatus("Done");
     EXPECT_TRUE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
     const int first = Control<QTimer>(FMain, "TimerStatusOff")->remainingTime();
-    WaitUntil([&] { return Control<QTimer>(FMain, "TimerStatusOff")->remainingTime() < first; }, 500);
-    FMain->SetStatus("Again"); // a later reply does not restart the 3 s
-    EXPECT_LT(Control<QTimer>(FMain, "TimerStatusOff")->remainingTime(), first);
+    ASSERT_TRUE(
+        WaitUntil([&] { return Control<QTimer>(FMain, "TimerStatusOff")->remainingTime() < first - 50; }, 1000));
+    const int before = Control<QTimer>(FMain, "TimerStatusOff")->remainingTime();
+    FMain->SetStatus("Again"); // a new text gets the whole 3 s
+    EXPECT_GT(Control<QTimer>(FMain, "TimerStatusOff")->remainingTime(), before);
     FMain->TimerStatusOffTimer();
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "...");
     EXPECT_FALSE(Control<QTimer>(FMain, "TimerStatusOff")->isActive());
