@@ -17,6 +17,7 @@
 #include "studio/windows/tfvisualisation.h"
 #include "tests/fixtures/sim_device.h"
 
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,9 +87,9 @@ public:
         QApplication::processEvents();
         // The link's periodic timers and the windows', as they run at this moment.
         const std::pair<const char*, QTimer*> timers[] = {
-            {"TimerCom", &core_.Link.TimerCom},           {"TimeCheckConnection", &core_.Link.TimeCheckConnection},
-            {"TimerReadData", &core_.Link.TimerReadData}, {"TimDisplay", &FPreview->TimDisplay},
-            {"TimerDraw", &FVisualisation->TimerDraw},    {"UploadTimerDisplay", &FormUpload->TimerDisplay},
+            {"TimerCom", LinkTimer("TimerCom")},           {"TimeCheckConnection", LinkTimer("TimeCheckConnection")},
+            {"TimerReadData", LinkTimer("TimerReadData")}, {"TimDisplay", &FPreview->TimDisplay},
+            {"TimerDraw", &FVisualisation->TimerDraw},     {"UploadTimerDisplay", &FormUpload->TimerDisplay},
         };
         for (const auto& [name, t] : timers) {
             if (!t->isActive())
@@ -120,7 +121,7 @@ public:
     // One poll tick and the controller's reply to what it sent.
     void PollRound()
     {
-        FireOnce(core_.Link.TimerReadData);
+        FireOnce(*LinkTimer("TimerReadData"));
         AnswerLast();
     }
     void AnswerLast()
@@ -130,22 +131,27 @@ public:
         if (const auto reply = device_.Respond(lastSent_)) {
             uint8_t payload[63] = {};
             std::memcpy(payload, reply->data(), std::min(reply->size(), sizeof payload));
-            core_.Link.RxSilenceTicks = 0; // the link heard from the controller
-            core_.HandleReply(payload);
+            core_.Link.Deliver(payload, sizeof payload); // the link hears from the controller
         }
         lastSent_.clear();
     }
     static void FireOnce(QTimer& t) { QMetaObject::invokeMethod(&t, "timeout", Qt::DirectConnection); }
+    // The link's own timers, by name.
+    QTimer* LinkTimer(const char* name) { return core_.Link.findChild<QTimer*>(QLatin1String(name)); }
 
 private:
     void Connect()
     {
         core_.Link.SetPort(&port_);
         core_.Link.SendObserver = [this](const QByteArray& p, bool) { lastSent_.assign(p.begin(), p.end()); };
-        core_.Link.ComType = 1;
-        port_.Open(QStringLiteral("COM1"), 57600);
-        core_.Link.LinkState = TLinkCore::kLinkConnected;
-        core_.Link.LastOpenFlag = 1;
+        core_.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
+        core_.Link.Connect(true, QStringLiteral("COM1"), 57600);
+        {
+            // A frame comes (not dispatched: no settings read in the way of the polls).
+            const QSignalBlocker quiet(&core_.Link);
+            const uint8_t frame[] = {0xEA, 0x01, 0x00, 0x51, 0xA4};
+            core_.Link.Receive(reinterpret_cast<const char*>(frame), int(sizeof frame));
+        }
         core_.Link.TimeCheckConnectionTimer(); // online: the poll is switched on, the windows told
         device_.Axes[0].position = 1234.5f;
         device_.Axes[1].position = -87.25f;
@@ -196,7 +202,9 @@ void Run(benchmark::State& state, bool connected, Shown shown)
         // One reply comes for each poll tick.
         const double us = replyNs / double(rounds) / 1000.0;
         state.counters["PollReply_us"] = us;
-        share += us * (1000.0 / std::max(1, Studio->Link.TimerReadData.interval())) / 1e4;
+        share += us
+                 * (1000.0 / std::max(1, Studio->Link.findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
+                 / 1e4;
     }
     state.counters["worst_tick_us"] = worstUs;
     state.counters["goal_tick_us"] = kGoalTickUs;

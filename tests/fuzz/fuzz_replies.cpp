@@ -53,7 +53,22 @@ struct FuzzStudio {
         core.Link.SetPort(&port);
         core.SetViews(&views);
         core.SilentCompile = [] { return SilentCompileResult{true, true, 0x1234}; };
-        core.Link.ComType = 1;
+        core.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
+    }
+    // Online as after a connect over the port (it opens, a frame comes, the check step sees
+    // it), or offline as after "Disconnect".
+    void SetOnline(bool online)
+    {
+        if (core.Link.Status().online == online)
+            return;
+        if (!online) {
+            core.Link.Disconnect();
+            return;
+        }
+        core.Link.Connect(true, QStringLiteral("COM1"), 57600);
+        const uint8_t frame[] = {0xEA, 0x01, 0x00, 0x51, 0xA4};
+        core.Link.Receive(reinterpret_cast<const char*>(frame), int(sizeof frame));
+        core.Link.TimeCheckConnectionTimer();
     }
     std::unique_ptr<QCoreApplication> app;
     SilentPort port;
@@ -70,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(payload, data, size < sizeof payload ? size : sizeof payload);
     const uint8_t last = size > 0 ? data[size - 1] : 0;
     s.views.flags = last;
-    s.core.Link.Online = last & 8;
+    s.SetOnline(last & 8);
     if (last & 1)
-        s.core.Link.TimerReadData.start();
+        s.core.Link.ResumePolling();
     else
-        s.core.Link.TimerReadData.stop();
+        s.core.Link.Halt(); // polling off; nothing runs the event loop here anyway
     s.core.HandleReply(payload);
     s.core.PollStep();
 

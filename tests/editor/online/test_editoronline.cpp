@@ -17,6 +17,7 @@
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
+#include "tests/support/quiet_link.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,15 +78,10 @@ void AddWatch(QListWidget* list, QListWidgetItem* item)
 }
 
 struct Connected {
-    Connected()
-    {
-        Studio->Link.LinkState = 3;
-        Studio->Link.Online = true;
-    }
+    Connected() { ConnectQuietly(Studio->Link); }
     ~Connected()
     {
-        Studio->Link.LinkState = 0;
-        Studio->Link.Online = false;
+        DisconnectQuietly(Studio->Link);
         SetStatus(0);
         FKdxProg->MainTimerOnline();
     }
@@ -191,7 +187,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     ASSERT_EQ(ProgramImage.Count, 3);
 
     // Offline.
-    Studio->Link.LinkState = 0;
+    DisconnectQuietly(Studio->Link);
     FKdxProg->MainTimerOnline();
     EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
     EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));
