@@ -383,7 +383,14 @@ TEST_F(LinkCoreTest, WatchdogTakesTheLinkDownAndTheNextReplyBringsItBack)
     mem.Attach(*link);
     shown.clear();
     polls = 0;
-    for (int tick = 0; tick < 30; ++tick)
+    for (int tick = 0; tick < 15; ++tick)
+        link->TimerReadDataTimer();
+    // Bytes that make no frame are not a reply: the silence goes on counting.
+    const size_t seen = replies.size();
+    const char garbage[] = {0x13, 0x05, 0x00, 0x77, 0x51};
+    link->Receive(garbage, int(sizeof garbage));
+    EXPECT_EQ(replies.size(), seen);
+    for (int tick = 15; tick < 30; ++tick)
         link->TimerReadDataTimer();
     EXPECT_EQ(polls, 30);
     EXPECT_EQ(link->Status().state, 3);
