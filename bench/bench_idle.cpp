@@ -16,8 +16,8 @@
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfvisualisation.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/quiet_link.h"
 
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,26 +35,6 @@ namespace {
 constexpr double kGoalTickUs = 40.0;
 constexpr double kGoalIdleShare = 0.3;
 constexpr double kGoalPollingShare = 1.0;
-
-// A COM port that takes every frame and answers nothing; the benchmark hands the replies in.
-class SilentPort : public ILinkPort {
-public:
-    bool Open(const QString&, int) override { return open_ = true; }
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    void SetRxSize(int) override {}
-    void Send(const uint8_t*, int) override {}
-    bool SendPriority(const uint8_t*, int) override { return open_; }
-    bool WriteInProgress() const override { return false; }
-    void DropQueued(const std::function<bool(const uint8_t*, int)>&) override {}
-    int InputWaiting() const override { return 0; }
-    int64_t LastWriteDoneMs() const override { return 0; }
-    void DeliverPending() override {}
-    int64_t BlockTimeMs() const override { return 0; }
-
-private:
-    bool open_ = false;
-};
 
 enum class Shown { Main, Preview, XY, Editor };
 
@@ -146,12 +126,7 @@ private:
         core_.Link.SendObserver = [this](const QByteArray& p, bool) { lastSent_.assign(p.begin(), p.end()); };
         core_.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
         core_.Link.Connect(true, QStringLiteral("COM1"), 57600);
-        {
-            // A frame comes (not dispatched: no settings read in the way of the polls).
-            const QSignalBlocker quiet(&core_.Link);
-            const uint8_t frame[] = {0xEA, 0x01, 0x00, 0x51, 0xA4};
-            core_.Link.Receive(reinterpret_cast<const char*>(frame), int(sizeof frame));
-        }
+        HearQuietly(core_.Link);               // not dispatched: no settings read in the way of the polls
         core_.Link.TimeCheckConnectionTimer(); // online: the poll is switched on, the windows told
         device_.Axes[0].position = 1234.5f;
         device_.Axes[1].position = -87.25f;
@@ -160,7 +135,7 @@ private:
 
     QTemporaryDir dir_;
     StudioCore core_;
-    SilentPort port_;
+    QuietPort port_; // the benchmark hands the replies in
     SimDevice device_;
     std::vector<uint8_t> lastSent_;
     std::vector<Tick> ticks_;

@@ -2,29 +2,12 @@
 // dispatcher and the poll after them; the same bytes as requests to the simulated controller.
 #include "studio/core/studiocore.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/quiet_link.h"
 
 #include <QCoreApplication>
 #include <cstring>
 
 namespace {
-// Over a COM port that takes every frame and never answers: the requests the dispatcher
-// sends (chain steps, polls) go through the link's framing and waits.
-class SilentPort : public ILinkPort {
-public:
-    bool Open(const QString&, int) override { return true; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    void SetRxSize(int) override {}
-    void Send(const uint8_t*, int) override {}
-    bool SendPriority(const uint8_t*, int) override { return true; }
-    bool WriteInProgress() const override { return false; }
-    void DropQueued(const std::function<bool(const uint8_t*, int)>&) override {}
-    int InputWaiting() const override { return 0; }
-    int64_t LastWriteDoneMs() const override { return 0; }
-    void DeliverPending() override {}
-    int64_t BlockTimeMs() const override { return 0; }
-};
-
 // The poll's questions to the windows, answered with what the bytes say.
 class FuzzViews : public IStudioViews {
 public:
@@ -66,12 +49,11 @@ struct FuzzStudio {
             return;
         }
         core.Link.Connect(true, QStringLiteral("COM1"), 57600);
-        const uint8_t frame[] = {0xEA, 0x01, 0x00, 0x51, 0xA4};
-        core.Link.Receive(reinterpret_cast<const char*>(frame), int(sizeof frame));
+        HearQuietly(core.Link);
         core.Link.TimeCheckConnectionTimer();
     }
     std::unique_ptr<QCoreApplication> app;
-    SilentPort port;
+    QuietPort port; // the requests go through the link's framing and waits, and stay unanswered
     FuzzViews views;
     StudioCore core;
 };
