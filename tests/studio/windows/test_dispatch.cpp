@@ -1,6 +1,7 @@
 // The reply dispatcher: actions, status texts, the acknowledgement rule and the boxes.
 #include "common/byteorder.h"
 #include "platform/colors.h"
+#include "platform/radiogroup.h"
 #include "studio/device/commands.h"
 #include "studio/core/studiocore.h"
 #include "studio/device/devinfo.h"
@@ -262,6 +263,8 @@ TEST_F(Dispatch, TheWindowThatStartedTheProgramIsInFrontAfterTheDifferBox)
     core->SilentCompile = [] { return SilentCompileResult{true, true, 0x374B}; };
     ConnectQuietly(core->Link);
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
+    // The start mode in which Start sends at once (a settings read may have left another).
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     FKdxProg->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
