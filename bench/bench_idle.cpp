@@ -16,6 +16,7 @@
 #include "studio/windows/tfpreview.h"
 #include "studio/windows/tfvisualisation.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/quiet_link.h"
 
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -34,26 +35,6 @@ namespace {
 constexpr double kGoalTickUs = 40.0;
 constexpr double kGoalIdleShare = 0.3;
 constexpr double kGoalPollingShare = 1.0;
-
-// A COM port that takes every frame and answers nothing; the benchmark hands the replies in.
-class SilentPort : public ILinkPort {
-public:
-    bool Open(const QString&, int) override { return open_ = true; }
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    void SetRxSize(int) override {}
-    void Send(const uint8_t*, int) override {}
-    bool SendPriority(const uint8_t*, int) override { return open_; }
-    bool WriteInProgress() const override { return false; }
-    void DropQueued(const std::function<bool(const uint8_t*, int)>&) override {}
-    int InputWaiting() const override { return 0; }
-    int64_t LastWriteDoneMs() const override { return 0; }
-    void DeliverPending() override {}
-    int64_t BlockTimeMs() const override { return 0; }
-
-private:
-    bool open_ = false;
-};
 
 enum class Shown { Main, Preview, XY, Editor };
 
@@ -86,9 +67,9 @@ public:
         QApplication::processEvents();
         // The link's periodic timers and the windows', as they run at this moment.
         const std::pair<const char*, QTimer*> timers[] = {
-            {"TimerCom", &core_.Link.TimerCom},           {"TimeCheckConnection", &core_.Link.TimeCheckConnection},
-            {"TimerReadData", &core_.Link.TimerReadData}, {"TimDisplay", &FPreview->TimDisplay},
-            {"TimerDraw", &FVisualisation->TimerDraw},    {"UploadTimerDisplay", &FormUpload->TimerDisplay},
+            {"TimerCom", LinkTimer("TimerCom")},           {"TimeCheckConnection", LinkTimer("TimeCheckConnection")},
+            {"TimerReadData", LinkTimer("TimerReadData")}, {"TimDisplay", &FPreview->TimDisplay},
+            {"TimerDraw", &FVisualisation->TimerDraw},     {"UploadTimerDisplay", &FormUpload->TimerDisplay},
         };
         for (const auto& [name, t] : timers) {
             if (!t->isActive())
@@ -120,7 +101,7 @@ public:
     // One poll tick and the controller's reply to what it sent.
     void PollRound()
     {
-        FireOnce(core_.Link.TimerReadData);
+        FireOnce(*LinkTimer("TimerReadData"));
         AnswerLast();
     }
     void AnswerLast()
@@ -130,22 +111,22 @@ public:
         if (const auto reply = device_.Respond(lastSent_)) {
             uint8_t payload[63] = {};
             std::memcpy(payload, reply->data(), std::min(reply->size(), sizeof payload));
-            core_.Link.RxSilenceTicks = 0; // the link heard from the controller
-            core_.HandleReply(payload);
+            core_.Link.Deliver(payload, sizeof payload); // the link hears from the controller
         }
         lastSent_.clear();
     }
     static void FireOnce(QTimer& t) { QMetaObject::invokeMethod(&t, "timeout", Qt::DirectConnection); }
+    // The link's own timers, by name.
+    QTimer* LinkTimer(const char* name) { return core_.Link.findChild<QTimer*>(QLatin1String(name)); }
 
 private:
     void Connect()
     {
         core_.Link.SetPort(&port_);
         core_.Link.SendObserver = [this](const QByteArray& p, bool) { lastSent_.assign(p.begin(), p.end()); };
-        core_.Link.ComType = 1;
-        port_.Open(QStringLiteral("COM1"), 57600);
-        core_.Link.LinkState = TLinkCore::kLinkConnected;
-        core_.Link.LastOpenFlag = 1;
+        core_.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
+        core_.Link.Connect(true, QStringLiteral("COM1"), 57600);
+        HearQuietly(core_.Link);               // not dispatched: no settings read in the way of the polls
         core_.Link.TimeCheckConnectionTimer(); // online: the poll is switched on, the windows told
         device_.Axes[0].position = 1234.5f;
         device_.Axes[1].position = -87.25f;
@@ -154,7 +135,7 @@ private:
 
     QTemporaryDir dir_;
     StudioCore core_;
-    SilentPort port_;
+    QuietPort port_; // the benchmark hands the replies in
     SimDevice device_;
     std::vector<uint8_t> lastSent_;
     std::vector<Tick> ticks_;
@@ -196,7 +177,9 @@ void Run(benchmark::State& state, bool connected, Shown shown)
         // One reply comes for each poll tick.
         const double us = replyNs / double(rounds) / 1000.0;
         state.counters["PollReply_us"] = us;
-        share += us * (1000.0 / std::max(1, Studio->Link.TimerReadData.interval())) / 1e4;
+        share += us
+                 * (1000.0 / std::max(1, Studio->Link.findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
+                 / 1e4;
     }
     state.counters["worst_tick_us"] = worstUs;
     state.counters["goal_tick_us"] = kGoalTickUs;

@@ -1,6 +1,5 @@
 #include "studio/core/replyack.h"
 
-#include "platform/timers.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/link/linkcore.h"
 
@@ -11,8 +10,8 @@ ReplyAcknowledgement::ReplyAcknowledgement(TLinkCore& link, const uint8_t* reply
     , code_(reply[0])
     , repeated_(repeated)
     , waiting_(link.Waiting())
-    , waitCode_(link.AckWaitCode)
-    , waitSerial_(link.WaitSerial)
+    , waitCode_(link.Status().waitCode)
+    , waitSerial_(link.WaitsArmed())
 {
     const std::vector<TLinkCore::PendingWait> pending = link.PendingWaits();
     std::vector<WaitingRequest> waits;
@@ -31,14 +30,14 @@ bool ReplyAcknowledgement::Finish()
 {
     AckInput ack;
     ack.code = code_;
-    ack.polling = link_.TimerReadData.isActive();
+    ack.polling = link_.Status().polling;
     if (answeredOther_) {
         // Its wait has ended; polling comes back only when nothing waits any more.
         ack.newWait = link_.Waiting() || link_.EmergencyWaiting();
     } else {
         ack.waiting = waiting_;
         ack.waitCode = answeredCurrent_ ? code_ : waitCode_;
-        ack.newWait = link_.WaitSerial != waitSerial_;
+        ack.newWait = link_.WaitsArmed() != waitSerial_;
         ack.repeated = repeated_ && !answeredCurrent_;
     }
     const AckDecision decision = DecideAck(ack);
@@ -46,6 +45,6 @@ bool ReplyAcknowledgement::Finish()
         link_.Serial_DevAcked();
     // A wait that the ended one had displaced goes on; the emergency stop may still wait.
     if (decision.pollingOn && !link_.Waiting() && !link_.EmergencyWaiting())
-        SwitchOn(link_.TimerReadData);
+        link_.ResumePolling();
     return decision.endWait;
 }

@@ -2,7 +2,6 @@
 
 #include "common/byteorder.h"
 #include "platform/hid.h"
-#include "platform/timers.h"
 #include "studio/core/replyack.h"
 #include "studio/device/manualcommands.h"
 #include "studio/device/settings.h"
@@ -33,9 +32,7 @@ StudioCore::StudioCore(QObject* parent)
 
 StudioCore::~StudioCore()
 {
-    for (QTimer* t : {&Link.TimerCom, &Link.TimeCheckConnection, &Link.TimerReadData, &Link.TimerTimeout,
-                      &Link.TimerPollResume, &Link.TimerEmergency})
-        t->stop();
+    Link.Halt();
     Link.SetTransports(nullptr, nullptr);
     hid_.reset();
     serial_.reset(); // closes the port
@@ -52,9 +49,7 @@ void StudioCore::Start()
     hid_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
     Link.SetTransports(serial_.get(), hid_.get());
 
-    SetTimerInterval(Link.TimerCom, 20);
-    Link.TimerCom.start();
-    Link.TimeCheckConnection.start();
+    Link.Start();
 }
 
 void StudioCore::Send(const Request& r)
@@ -138,9 +133,9 @@ void StudioCore::SendRequest(const Request& r)
 void StudioCore::SendChainRequest(const Request& request)
 {
     // The chain knows its request's wait: when the link gives that one up, the chain is over.
-    const unsigned armed = Link.WaitSerial;
+    const unsigned armed = Link.WaitsArmed();
     SendRequest(request);
-    if (Link.WaitSerial != armed)
+    if (Link.WaitsArmed() != armed)
         Device.SettingsChainState.NoteWait(Link.CurrentWaitGeneration());
 }
 
@@ -191,7 +186,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdDeviceInfo:
         Device.DevInfo = ReadDevInfo(p);
         // Over a COM port requests leave only once the link is online.
-        if (Link.ComType == 1 && !Link.Online) {
+        if (Link.Status().serial && !Link.Status().online) {
             SettingsReadPending = true;
         } else {
             SettingsReadPending = false;
@@ -275,7 +270,7 @@ void StudioCore::LinkLost()
 
 void StudioCore::PollStep()
 {
-    if (SettingsReadPending && Link.Online) {
+    if (SettingsReadPending && Link.Status().online) {
         SettingsReadPending = false;
         ReadSettings();
         return;

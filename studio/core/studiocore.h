@@ -75,7 +75,7 @@ public:
     void SetUploadRxSize(int size);
     // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
     void TimerStarted(QTimer& timer);
-    bool Online() const { return Link.Online; }
+    bool Online() const { return Link.Status().online; }
     // The connection dialog's link: its choices, connect and disconnect, the port search, and
     // what the link is doing.
     void ConfigureLink(const QStringList& ports, const QList<int>& bauds, bool serial)
@@ -86,7 +86,7 @@ public:
     void Disconnect() { Link.Disconnect(); }
     void StartSearch() { Link.StartSearch(); }
     TLinkCore::LinkStatus LinkStatus() const { return Link.Status(); }
-    bool Connected() const { return Link.LinkState == TLinkCore::kLinkConnected; }
+    bool Connected() const { return Link.Status().state == TLinkCore::kLinkConnected; }
 
     // The settings chains, as the user starts them. A write sends the blocks as they are.
     void StartSettingsRead();

@@ -92,6 +92,12 @@ TLinkCore::TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent)
     , port_(serialPort_.get())
     , clock_(&g_steadyClock)
 {
+    TimerCom.setObjectName(QStringLiteral("TimerCom"));
+    TimeCheckConnection.setObjectName(QStringLiteral("TimeCheckConnection"));
+    TimerReadData.setObjectName(QStringLiteral("TimerReadData"));
+    TimerTimeout.setObjectName(QStringLiteral("TimerTimeout"));
+    TimerPollResume.setObjectName(QStringLiteral("TimerPollResume"));
+    TimerEmergency.setObjectName(QStringLiteral("TimerEmergency"));
     TimerCom.setInterval(20);
     TimeCheckConnection.setInterval(200);
     TimerReadData.setInterval(50);
@@ -111,12 +117,7 @@ TLinkCore::TLinkCore(CComSerial* serial, CComHID* hid, QObject* parent)
         SeenHidArrivals = hid_->Arrivals();
 }
 
-TLinkCore::~TLinkCore()
-{
-    for (QTimer* t :
-         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
-        t->stop();
-}
+TLinkCore::~TLinkCore() { Halt(); }
 
 void TLinkCore::SetTransports(CComSerial* serial, CComHID* hid)
 {
@@ -163,8 +164,26 @@ TLinkCore::LinkStatus TLinkCore::Status() const
     s.serial = ComType == 1;
     s.polling = TimerReadData.isActive();
     s.waiting = Waiting() || EmergencyWaiting() || !HeldWaits.empty();
+    s.wait = AckWait;
+    s.waitCode = AckWaitCode;
+    s.search = SearchState;
     return s;
 }
+
+void TLinkCore::Start()
+{
+    StartTimer(TimerCom, 20);
+    StartTimer(TimeCheckConnection, 200);
+}
+
+void TLinkCore::Halt()
+{
+    for (QTimer* t :
+         {&TimerCom, &TimeCheckConnection, &TimerReadData, &TimerTimeout, &TimerPollResume, &TimerEmergency})
+        t->stop();
+}
+
+void TLinkCore::ResumePolling() { SwitchOnTimer(TimerReadData); }
 
 void TLinkCore::Connect(bool serial, const QString& portName, int baud)
 {

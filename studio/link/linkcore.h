@@ -77,9 +77,19 @@ public:
         bool online = false;
         bool serial = false; // a COM port, not USB
         bool polling = false;
-        bool waiting = false; // a request waits for its answer (the STOP's included)
+        bool waiting = false;     // a request waits for its answer (the STOP's included)
+        uint8_t wait = kAckNone;  // the current wait: none, waiting, or given up after its resends
+        uint8_t waitCode = 0;     // the request of the current (or last) wait
+        int search = kSearchIdle; // the step of the port search and probe
     };
     LinkStatus Status() const;
+
+    // The search and probe steps and the connection check begin to run.
+    void Start();
+    // Every timer of the link stops: the search, the check, polling and the resends.
+    void Halt();
+    // Polling comes back (a reply that acknowledged its command); it keeps its phase when it runs.
+    void ResumePolling();
 
     // Opens the chosen transport: a COM port by name and rate (its probe then runs on
     // TimerCom), or the USB controller (asked at once who it is).
@@ -168,45 +178,12 @@ public:
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
     std::function<void(const QByteArray& payload)> ReceiveObserver;
 
-    int SearchState = kSearchIdle;
-    int LinkState = kLinkPortClosed;
-    bool Online = false;
-    uint8_t ComType = 0; // 0 USB HID, 1 COM port
-
-    int RxSilenceTicks = 0;
-    int LastOpenFlag = 0;
-    int LastShownLinkState = 0;
-    uint8_t AckWait = kAckNone; // the current wait; over USB too, without resends
-    // Code of the request whose acknowledgement is awaited.
-    uint8_t AckWaitCode = 0;
     // The current wait's identity (PendingWait::generation).
     unsigned CurrentWaitGeneration() const { return AckWaitGeneration; }
     // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
     // just started from the one the reply came for.
-    unsigned WaitSerial = 0;
-    // A wait displaced by a newer one before its reply came: it goes on, with the resends it
-    // had left, once the newer one has ended. Oldest first; bounded.
-    struct HeldWait {
-        std::vector<uint8_t> frame; // over a COM port: what is resent
-        uint8_t code = 0;
-        uint8_t argument = 0;
-        int resendsLeft = 0;
-        unsigned generation = 0;
-    };
-    std::vector<HeldWait> HeldWaits;
+    unsigned WaitsArmed() const { return WaitSerial; }
     static constexpr size_t kMaxHeldWaits = 8;
-    // The COM port's bytes, cut into frames.
-    SerialFrameStream RxStream;
-    int ResendsLeft = 0;
-    int ResendDelays = 0; // times the next resend waited for bytes coming in
-    int ProbeFramesLeft = 0;
-
-    QTimer TimerCom;
-    QTimer TimeCheckConnection;
-    QTimer TimerReadData;
-    QTimer TimerTimeout;
-    QTimer TimerPollResume;
-    QTimer TimerEmergency;
 
 signals:
     // A reply in its zero-filled 63-byte buffer, valid during the call.
@@ -228,6 +205,43 @@ signals:
     void SearchProgress(int value);
 
 private:
+    int SearchState = kSearchIdle;
+    int LinkState = kLinkPortClosed;
+    bool Online = false;
+    uint8_t ComType = 0; // 0 USB HID, 1 COM port
+
+    int RxSilenceTicks = 0;
+    int LastOpenFlag = 0;
+    int LastShownLinkState = 0;
+    uint8_t AckWait = kAckNone; // the current wait; over USB too, without resends
+    // Code of the request whose acknowledgement is awaited.
+    uint8_t AckWaitCode = 0;
+    unsigned WaitSerial = 0; // WaitsArmed
+    // A wait displaced by a newer one before its reply came: it goes on, with the resends it
+    // had left, once the newer one has ended. Oldest first; bounded.
+    struct HeldWait {
+        std::vector<uint8_t> frame; // over a COM port: what is resent
+        uint8_t code = 0;
+        uint8_t argument = 0;
+        int resendsLeft = 0;
+        unsigned generation = 0;
+    };
+    std::vector<HeldWait> HeldWaits;
+    // The COM port's bytes, cut into frames.
+    SerialFrameStream RxStream;
+    int ResendsLeft = 0;
+    int ResendDelays = 0; // times the next resend waited for bytes coming in
+    int ProbeFramesLeft = 0;
+
+    // Children of the link, each named as its member: a test's clock finds them and runs
+    // them on its own time.
+    QTimer TimerCom{this};
+    QTimer TimeCheckConnection{this};
+    QTimer TimerReadData{this};
+    QTimer TimerTimeout{this};
+    QTimer TimerPollResume{this};
+    QTimer TimerEmergency{this};
+
     // Where the search stands in the ports and rates.
     int SearchPortIndex = 0;
     int SearchBaudIndex = 0;

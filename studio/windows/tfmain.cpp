@@ -321,7 +321,7 @@ void TFMain::siLangCombo1Change()
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
     // The table put the panel's design text back: it shows the link's state again.
-    if (Studio && Studio->Link.LinkState == TLinkCore::kLinkConnected)
+    if (Studio && Studio->Connected())
         ShowConnected();
     else
         ShowDisconnected();

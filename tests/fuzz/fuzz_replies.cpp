@@ -2,29 +2,12 @@
 // dispatcher and the poll after them; the same bytes as requests to the simulated controller.
 #include "studio/core/studiocore.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/quiet_link.h"
 
 #include <QCoreApplication>
 #include <cstring>
 
 namespace {
-// Over a COM port that takes every frame and never answers: the requests the dispatcher
-// sends (chain steps, polls) go through the link's framing and waits.
-class SilentPort : public ILinkPort {
-public:
-    bool Open(const QString&, int) override { return true; }
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    void SetRxSize(int) override {}
-    void Send(const uint8_t*, int) override {}
-    bool SendPriority(const uint8_t*, int) override { return true; }
-    bool WriteInProgress() const override { return false; }
-    void DropQueued(const std::function<bool(const uint8_t*, int)>&) override {}
-    int InputWaiting() const override { return 0; }
-    int64_t LastWriteDoneMs() const override { return 0; }
-    void DeliverPending() override {}
-    int64_t BlockTimeMs() const override { return 0; }
-};
-
 // The poll's questions to the windows, answered with what the bytes say.
 class FuzzViews : public IStudioViews {
 public:
@@ -53,10 +36,24 @@ struct FuzzStudio {
         core.Link.SetPort(&port);
         core.SetViews(&views);
         core.SilentCompile = [] { return SilentCompileResult{true, true, 0x1234}; };
-        core.Link.ComType = 1;
+        core.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
+    }
+    // Online as after a connect over the port (it opens, a frame comes, the check step sees
+    // it), or offline as after "Disconnect".
+    void SetOnline(bool online)
+    {
+        if (core.Link.Status().online == online)
+            return;
+        if (!online) {
+            core.Link.Disconnect();
+            return;
+        }
+        core.Link.Connect(true, QStringLiteral("COM1"), 57600);
+        HearQuietly(core.Link);
+        core.Link.TimeCheckConnectionTimer();
     }
     std::unique_ptr<QCoreApplication> app;
-    SilentPort port;
+    QuietPort port; // the requests go through the link's framing and waits, and stay unanswered
     FuzzViews views;
     StudioCore core;
 };
@@ -70,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(payload, data, size < sizeof payload ? size : sizeof payload);
     const uint8_t last = size > 0 ? data[size - 1] : 0;
     s.views.flags = last;
-    s.core.Link.Online = last & 8;
+    s.SetOnline(last & 8);
     if (last & 1)
-        s.core.Link.TimerReadData.start();
+        s.core.Link.ResumePolling();
     else
-        s.core.Link.TimerReadData.stop();
+        s.core.Link.Halt(); // polling off; nothing runs the event loop here anyway
     s.core.HandleReply(payload);
     s.core.PollStep();
 

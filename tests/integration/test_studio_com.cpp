@@ -76,7 +76,7 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     // A manual command: its status text, and polling goes on after the acknowledgement.
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated"; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
     EXPECT_TRUE(WaitUntil([] { return Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
     EXPECT_EQ(Count(sim, kCmdEnableOn), 1u) << [&] {
         std::string t;
@@ -88,12 +88,11 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     // A relative move whose first frame is lost: resent once, answered, run once.
     const float start = Studio->Device.AxisStatus.Position(0);
     sim.DropRequest(1);
-    Studio->Link.TimerReadData.stop(); // so that the next request is the move itself
     Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Relative position set"; }, 3000));
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u); // the lost frame and the resend
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
     // The controller moved 10 units, not 20: the move ran once.
     EXPECT_TRUE(
         WaitUntil([&] { return std::fabs(Studio->Device.AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
@@ -105,7 +104,7 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     EXPECT_NEAR(Studio->Device.AxisStatus.Position(0), start + 10.0f, 0.01f);
 
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
-    EXPECT_FALSE(Studio->Link.Online);
+    EXPECT_FALSE(Studio->Link.Status().online);
     unsetenv("TQ527_COM1");
 }
 
@@ -145,13 +144,13 @@ protected:
     void Connect()
     {
         UserTrigger(Control<QAction>(FMain, "CommConnect"));
-        ASSERT_TRUE(WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().online && Studio->Link.Status().state == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
     static bool Idle()
     {
         return !Studio->SettingsReadPending && Studio->Device.SettingsChainState.Running() == SettingsChain::None
-               && !Studio->Link.Waiting() && Studio->Link.TimerReadData.isActive();
+               && !Studio->Link.Waiting() && Studio->Link.Status().polling;
     }
     size_t Count(uint8_t code) const { return ::Count(sim, code); }
 
@@ -344,10 +343,10 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     sim.SetSilent(true);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The controller did not answer request 0x94");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
+    EXPECT_TRUE(Studio->Link.Status().polling);
 
     sim.SetSilent(false);
     ASSERT_TRUE(WaitUntil(Idle));
@@ -358,7 +357,7 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     });
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "LoadSettings"));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.AckWait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
@@ -375,7 +374,7 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     sim.PullCableAfter(3);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "SaveSettings"));
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Online; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Status().online; }, 5000));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Count(0xB2), 3u);
@@ -389,7 +388,6 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
     Connect();
     sim.CutNextReply(3, 15);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    Studio->Link.TimerReadData.stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
@@ -398,7 +396,6 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
 
     sim.CutNextReply(2, -1);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    Studio->Link.TimerReadData.stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN deactivated" && Idle(); }));
@@ -454,7 +451,9 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
     ASSERT_TRUE(taken.WaitStopped()) << Codes();
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
-    const bool decided = WaitUntil([] { return Studio->Link.ResendDelays > 0 || Studio->Link.ResendsLeft < 4; });
+    // Decided once its period has run out on the link's clock since the request was written.
+    const int64_t writtenAt = Studio->Link.Port().LastWriteDoneMs();
+    const bool decided = WaitUntil([writtenAt] { return Studio->Link.Clock().NowMs() - writtenAt > 150; });
     // The worker finishes the hand-over before the UI thread looks again.
     posted.Arm(enableReply);
     taken.Release();

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
@@ -27,6 +28,15 @@ public:
     {
         timer.blockSignals(true);
         watched_.push_back({&timer, std::move(handler)});
+    }
+    // A timer whose expiries emit its own timeout on the virtual time.
+    void Watch(QTimer& timer)
+    {
+        Watch(timer, [&timer] {
+            timer.blockSignals(false);
+            QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection);
+            timer.blockSignals(true);
+        });
     }
     void Release()
     {
@@ -272,21 +282,15 @@ struct MemoryLink {
     void Attach(TLinkCore& l)
     {
         link = &l;
-        for (QTimer* t : {&l.TimerCom, &l.TimeCheckConnection, &l.TimerReadData, &l.TimerTimeout, &l.TimerPollResume,
-                          &l.TimerEmergency})
-            t->stop();
+        l.Halt();
         l.SetClock(&clock);
         l.SetPort(&port);
-        clock.Watch(l.TimerCom, [&l] { l.TimerComTimer(); });
-        clock.Watch(l.TimerTimeout, [&l] { l.TimerTimeoutTimer(); });
-        clock.Watch(l.TimerEmergency, [&l] { l.TimerEmergencyTimer(); });
-        clock.Watch(l.TimerPollResume, [&l] { l.TimerPollResumeTimer(); });
-        clock.Watch(l.TimerReadData, [&l] { l.TimerReadDataTimer(); });
-        clock.Watch(l.TimeCheckConnection, [&l] { l.TimeCheckConnectionTimer(); });
+        // The link's timers run on the virtual time, each by its own timeout signal.
+        for (QTimer* t : l.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            clock.Watch(*t);
         l.Configure({QStringLiteral("COM1")}, {57600}, true);
         l.Connect(true, QStringLiteral("COM1"), 57600);
-        l.TimerCom.start();
-        l.TimeCheckConnection.start();
+        l.Start();
         // Online, and the probe's replies and whatever they started are over.
         RunUntil([&] { return l.Status().online && l.Status().polling && !l.Status().waiting && controller.Idle(); },
                  5000);

@@ -26,7 +26,7 @@ inline bool ConnectOverCom(const std::string& simPath)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
     UserTrigger(Control<QAction>(FMain, "CommConnect"));
-    return WaitUntil([] { return Studio->Link.Online && Studio->Link.LinkState == 3; }, 5000);
+    return WaitUntil([] { return Studio->Link.Status().online && Studio->Link.Status().state == 3; }, 5000);
 }
 
 // The payloads the link sends while `action` runs.

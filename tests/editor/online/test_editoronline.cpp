@@ -18,6 +18,7 @@
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
+#include "tests/support/quiet_link.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -78,15 +79,10 @@ void AddWatch(QListWidget* list, QListWidgetItem* item)
 }
 
 struct Connected {
-    Connected()
-    {
-        Studio->Link.LinkState = 3;
-        Studio->Link.Online = true;
-    }
+    Connected() { ConnectQuietly(Studio->Link); }
     ~Connected()
     {
-        Studio->Link.LinkState = 0;
-        Studio->Link.Online = false;
+        DisconnectQuietly(Studio->Link);
         SetStatus(0);
         KdxProgOnline->MainTimerOnline();
     }
@@ -214,7 +210,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     ASSERT_EQ(ProgramImage.Count, 3);
 
     // Offline.
-    Studio->Link.LinkState = 0;
+    DisconnectQuietly(Studio->Link);
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
     EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));

@@ -4,6 +4,7 @@
 #include "common/byteorder.h"
 #include "studio/core/studiocore.h"
 #include "tests/support/fake_link.h"
+#include "tests/support/quiet_link.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
         core = std::make_unique<StudioCore>();
         core->SetViews(&views);
         mem.Attach(core->Link);
-        core->Link.TimerReadData.stop(); // the tests run the poll themselves, or the chain brings it
+        core->Link.Halt(); // no poll ticks: the tests run the poll themselves, or the chain brings it
         QObject::connect(core.get(), &StudioCore::ReplyHandled, core.get(),
                          [this](const uint8_t* p) { events.push_back("handled " + Code(p[0])); });
         QObject::connect(core.get(), &StudioCore::UploadReply, core.get(),
@@ -86,7 +87,7 @@ protected:
     }
     bool Settled() const
     {
-        return !core->Link.Waiting() && core->Link.TimerReadData.isActive() && mem.controller.Idle()
+        return !core->Link.Waiting() && core->Link.Status().polling && mem.controller.Idle()
                && core->Device.SettingsChainState.Running() == SettingsChain::None;
     }
 
@@ -120,7 +121,7 @@ TEST_F(StudioCoreTest, TheIdentityStartsTheSettingsReadWhichRunsToItsEndOneReque
 
 TEST_F(StudioCoreTest, OverAComPortNotOnlineTheReadWaitsForTheFirstPollStep)
 {
-    core->Link.Online = false;
+    core->Link.Disconnect();
     Reply({0x00});
     EXPECT_TRUE(core->SettingsReadPending);
     EXPECT_EQ(core->Device.SettingsChainState.Running(), SettingsChain::None);
@@ -128,7 +129,11 @@ TEST_F(StudioCoreTest, OverAComPortNotOnlineTheReadWaitsForTheFirstPollStep)
     EXPECT_TRUE(core->SettingsReadPending);
     EXPECT_EQ(core->PollState, 1);
 
-    core->Link.Online = true;
+    // The port opens again, a frame comes and the check step sees the link online.
+    core->Link.Connect(true, QStringLiteral("COM1"), 57600);
+    HearQuietly(core->Link);
+    core->Link.TimeCheckConnectionTimer();
+    ASSERT_TRUE(core->Link.Status().online);
     core->PollStep();
     EXPECT_FALSE(core->SettingsReadPending);
     EXPECT_TRUE(IsStep(mem.controller.Requests.back(), kReadSteps[0]));

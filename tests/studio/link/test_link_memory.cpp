@@ -142,11 +142,7 @@ protected:
             std::count_if(boxes.begin(), boxes.end(), [&](const MessageBoxRequest& b) { return b.text == text; }));
     }
     // Nothing waits any more and polling runs again.
-    bool Settled() const
-    {
-        return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
-               && Studio->Link.TimerReadData.isActive();
-    }
+    bool Settled() const { return !Studio->Link.Status().waiting && Studio->Link.Status().polling; }
     void Stop() { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton); }
     // The manual commands go to every drive.
     static void AllDrives() { Control<QCheckBox>(FMain, "Cb_SetToM1234")->setChecked(true); }

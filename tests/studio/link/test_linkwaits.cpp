@@ -38,7 +38,6 @@ protected:
         });
         QObject::connect(link.get(), &TLinkCore::EmergencyNotAnswered, link.get(),
                          [this] { stopNotAnswered = mem->clock.NowMs(); });
-        link->TimerReadData.stop(); // no polls in the way, until a reply brings them back
     }
     void TearDown() override
     {
@@ -47,6 +46,15 @@ protected:
         link.reset();
     }
 
+    // The waits displaced by newer ones, oldest first.
+    std::vector<TLinkCore::PendingWait> Held() const
+    {
+        std::vector<TLinkCore::PendingWait> held;
+        for (const TLinkCore::PendingWait& w : link->PendingWaits())
+            if (w.kind == TLinkCore::WaitKind::Held)
+                held.push_back(w);
+        return held;
+    }
     void Dispatch(const uint8_t* p)
     {
         replies.push_back(p[0]);
@@ -81,8 +89,8 @@ TEST_F(LinkWaits, AnUnansweredRequestLeavesFiveTimesAHundredMillisecondsApart)
     EXPECT_EQ(Times(0xBF, t0), (std::vector<int64_t>{0, 100, 200, 300, 400}));
     ASSERT_EQ(notAnswered.size(), 1u);
     EXPECT_EQ(notAnswered[0], std::make_pair(uint8_t(0xBF), t0 + 500));
-    EXPECT_EQ(link->AckWait, TLinkCore::kAckGivenUp);
-    EXPECT_TRUE(link->TimerReadData.isActive()); // polling back, so the watchdog sees a dead link
+    EXPECT_EQ(link->Status().wait, TLinkCore::kAckGivenUp);
+    EXPECT_TRUE(link->Status().polling); // polling back, so the watchdog sees a dead link
 }
 
 TEST_F(LinkWaits, StopHasItsOwnResendsAndTheInterruptedWaitGoesOnAfterIt)
@@ -115,7 +123,7 @@ TEST_F(LinkWaits, StopHasItsOwnResendsAndTheInterruptedWaitGoesOnAfterIt)
             silent.clear();
         const uint8_t stop[] = {0x96, 0x0F};
         ASSERT_TRUE(link->SendEmergency(stop, 2));
-        EXPECT_EQ(link->AckWaitCode, 0xBF); // not displaced
+        EXPECT_EQ(link->Status().waitCode, 0xBF); // not displaced
         mem->Run(3000);
 
         std::vector<int64_t> stops;
@@ -141,7 +149,7 @@ TEST_F(LinkWaits, StopHasItsOwnResendsAndTheInterruptedWaitGoesOnAfterIt)
         }
         EXPECT_FALSE(link->Waiting());
         EXPECT_FALSE(link->EmergencyWaiting());
-        EXPECT_TRUE(link->TimerReadData.isActive());
+        EXPECT_TRUE(link->Status().polling);
     }
 }
 
@@ -158,14 +166,14 @@ TEST_F(LinkWaits, ADisplacedWaitIsResentAfterTheOneThatDisplacedItAndAnsweredOnl
     link->SendCmdByte(0x94, 1);
     link->SendCmdByte(0x95, 1);
     link->SendCmdByte(0x99, 1);
-    EXPECT_EQ(link->HeldWaits.size(), 2u);
+    EXPECT_EQ(Held().size(), 2u);
     mem->Run(2000);
     for (uint8_t code : {0x94, 0x95, 0x99})
         EXPECT_EQ(mem->controller.Executions(code), 1) << int(code);
     EXPECT_TRUE(notAnswered.empty());
     EXPECT_FALSE(link->Waiting());
-    EXPECT_TRUE(link->HeldWaits.empty());
-    EXPECT_TRUE(link->TimerReadData.isActive());
+    EXPECT_TRUE(Held().empty());
+    EXPECT_TRUE(link->Status().polling);
 }
 
 TEST_F(LinkWaits, TooManyDisplacedWaitsReportTheOldest)
@@ -173,9 +181,9 @@ TEST_F(LinkWaits, TooManyDisplacedWaitsReportTheOldest)
     silent = {0x94};
     for (size_t i = 0; i < TLinkCore::kMaxHeldWaits + 2; ++i)
         link->SendCmdByte(0x94, uint8_t(i));
-    EXPECT_EQ(link->HeldWaits.size(), TLinkCore::kMaxHeldWaits);
+    EXPECT_EQ(Held().size(), TLinkCore::kMaxHeldWaits);
     ASSERT_EQ(notAnswered.size(), 1u);
-    EXPECT_EQ(link->HeldWaits.front().argument, 1);
+    EXPECT_EQ(Held().front().argument, 1);
 }
 
 TEST_F(LinkWaits, TheStopEndsTheWaitsOfWhatWouldMoveTheDrivesAgain)
@@ -187,7 +195,7 @@ TEST_F(LinkWaits, TheStopEndsTheWaitsOfWhatWouldMoveTheDrivesAgain)
     const uint8_t stop[] = {0x96, 0x0F};
     ASSERT_TRUE(link->SendEmergency(stop, 2));
     link->DropWaits(StopSupersedes);
-    EXPECT_EQ(link->AckWaitCode, 0x94); // the enable goes on
+    EXPECT_EQ(link->Status().waitCode, 0x94); // the enable goes on
     mem->Run(2000);
     EXPECT_EQ(mem->controller.Sent(0x9B), 1); // never again after the stop
     EXPECT_EQ(mem->controller.Sent(0x94), 5);
@@ -199,10 +207,10 @@ TEST_F(LinkWaits, FramesThatResendThemselvesGetNoResendsFromTheLink)
     silent = {0xBC};
     const uint8_t start[7] = {0xBC, 0x00, 0x02, 0x00};
     link->SendDataPaced(start, 7);
-    EXPECT_FALSE(link->TimerReadData.isActive());
+    EXPECT_FALSE(link->Status().polling);
     EXPECT_FALSE(link->Waiting());
     mem->Run(2000);
     EXPECT_EQ(mem->controller.Sent(0xBC), 1);
     EXPECT_TRUE(notAnswered.empty());
-    EXPECT_TRUE(link->TimerReadData.isActive()); // polling comes back on its own
+    EXPECT_TRUE(link->Status().polling); // polling comes back on its own
 }

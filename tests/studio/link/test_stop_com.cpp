@@ -28,8 +28,7 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Studio
 
 bool Settled()
 {
-    return !Studio->Link.Waiting() && !Studio->Link.EmergencyWaiting() && Studio->Link.HeldWaits.empty()
-           && Studio->Link.TimerReadData.isActive()
+    return !Studio->Link.Status().waiting && Studio->Link.Status().polling
            && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
 }
 } // namespace

@@ -87,7 +87,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     void Reply(const char* hex) { Reply(Hex(hex)); }
-    bool Polling() const { return core->Link.TimerReadData.isActive(); }
+    bool Polling() const { return core->Link.Status().polling; }
     bool AckEnded() const { return log.contains(QStringLiteral("ack")); }
     QString Status() const { return Control<QLabel>(FMain, "Label_Status")->text(); }
 

@@ -1,6 +1,7 @@
 // The reply dispatcher: actions, status texts, the acknowledgement rule and the boxes.
 #include "common/byteorder.h"
 #include "platform/colors.h"
+#include "platform/radiogroup.h"
 #include "studio/device/commands.h"
 #include "studio/core/studiocore.h"
 #include "studio/device/devinfo.h"
@@ -8,6 +9,7 @@
 #include "studio/device/watch.h"
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
+#include "tests/support/quiet_link.h"
 #include "tests/support/testutil.h"
 
 #include <QApplication>
@@ -101,10 +103,15 @@ TEST_F(Dispatch, ReplyTable)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.reply);
         Renew();
+        if (r.waiting != kNone) {
+            // The request that waits leaves over a link that is online.
+            ConnectQuietly(Studio->Link);
+            Studio->Link.SendCmd(uint8_t(r.waiting));
+            sent.clear();
+            log.clear();
+        }
         if (r.pollingBefore)
-            Studio->Link.TimerReadData.start();
-        Studio->Link.AckWait = r.waiting == kNone ? 0 : 1;
-        Studio->Link.AckWaitCode = uint8_t(r.waiting);
+            Studio->Link.ResumePolling();
         Reply(r.reply);
         EXPECT_EQ(Status(), r.status);
         EXPECT_EQ(AckEnded(), r.ackEnded);
@@ -183,7 +190,7 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
 
 TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
 {
-    Studio->Link.ComType = 1;
+    Studio->Link.Configure({QStringLiteral("COM1")}, {57600}, true);
     Reply(DeviceInfoReply(1.22f));
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(Studio->SettingsReadPending);
@@ -194,7 +201,7 @@ TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(uint8_t(sent[0].payload[0]), 0x0A);
 
-    Studio->Link.Online = true;
+    ConnectQuietly(Studio->Link);
     Studio->PollStep();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].payload, QByteArray::fromHex("3200"));
@@ -223,9 +230,9 @@ TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Studio->ProgramCrc, 0x374B);
-    Studio->Link.TimerReadData.stop(); // the start command stopped polling and waits
-    Studio->Link.AckWait = 1;
-    Studio->Link.AckWaitCode = 0xBE;
+    // The start command stopped polling and waits.
+    ConnectQuietly(Studio->Link);
+    Studio->Link.SendCmd(0xBE);
     Reply("BE 0000");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The program in the device memory is different from the current one.");
@@ -254,9 +261,10 @@ TEST_F(Dispatch, TheWindowThatStartedTheProgramIsInFrontAfterTheDifferBox)
     };
     const Case cases[] = {{"editor", FKdxProg, FMain}, {"main window", FMain, FKdxProg}};
     core->SilentCompile = [] { return SilentCompileResult{true, true, 0x374B}; };
-    core->Link.LinkState = 3;
-    core->Link.Online = true;
+    ConnectQuietly(core->Link);
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Program"));
+    // The start mode in which Start sends at once (a settings read may have left another).
+    Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     FKdxProg->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -283,8 +291,7 @@ TEST_F(Dispatch, TheWindowThatStartedTheProgramIsInFrontAfterTheDifferBox)
         EXPECT_EQ(boxes[0].text, "The program in the device memory is different from the current one.");
         EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == c.window; }));
     }
-    core->Link.LinkState = 0;
-    core->Link.Online = false;
+    DisconnectQuietly(core->Link);
 }
 
 TEST_F(Dispatch, RecordsFollowTheirReplies)
@@ -317,12 +324,12 @@ TEST_F(Dispatch, RequestsLeaveThroughTheSenderOfTheirKind)
     for (const Request& r : requests) {
         SCOPED_TRACE(int(r.Code()));
         sent.clear();
-        Studio->Link.TimerReadData.start();
+        Studio->Link.ResumePolling();
         Studio->Send(r);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].payload, QByteArray(reinterpret_cast<const char*>(r.bytes), r.length));
         EXPECT_EQ(sent[0].wait, r.kind != SendKind::Data && r.kind != SendKind::CmdNoAck);
         EXPECT_EQ(Polling(), r.kind == SendKind::Data);
-        EXPECT_EQ(Studio->Link.AckWaitCode, sent[0].wait ? r.Code() : Studio->Link.AckWaitCode);
+        EXPECT_EQ(Studio->Link.Status().waitCode, sent[0].wait ? r.Code() : Studio->Link.Status().waitCode);
     }
 }

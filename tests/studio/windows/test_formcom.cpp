@@ -6,7 +6,7 @@
 #include "platform/colors.h"
 #include "platform/hidfake.h"
 #include "platform/serial.h"
-#include "platform/timers.h"
+#include "tests/support/fake_link.h"
 #include "studio/device/devinfo.h"
 #include "studio/device/dispatchrules.h"
 #include "studio/link/ccomhid.h"
@@ -89,8 +89,7 @@ protected:
         QCoreApplication::processEvents();
         // A fresh core; the tests start the link's timers they need, or call the handlers themselves.
         StudioWindowsEnv::RenewCore();
-        Studio->Link.TimerCom.stop();
-        Studio->Link.TimeCheckConnection.stop();
+        Studio->Link.Halt();
         FormCom->ShowComInfo(0);
         FormCom->comUSBHID->setChecked(true);
         FormCom->ChangeComType();
@@ -101,10 +100,7 @@ protected:
     {
         FormCom->hide();
         // Nothing of a test is left waiting or polling for the next one.
-        Studio->Link.TimerReadData.stop();
-        Studio->Link.TimerTimeout.stop();
-        Studio->Link.TimerPollResume.stop();
-        Studio->Link.AckWait = 0;
+        Studio->Link.Halt();
         Studio->Link.ReceiveObserver = nullptr;
         for (const char* var : {"TQ527_COM1", "TQ527_COM2", "TQ527_COM3"})
             unsetenv(var);
@@ -118,15 +114,14 @@ protected:
         FormCom->ComboBox_Baudrate->setCurrentText(QLatin1String(baud));
     }
     static QString Status() { return FormCom->Edit_ConnectStatus->text(); }
-    static bool ShowsConnected() { return Studio->Link.Online && Status() == QLatin1String("Connected"); }
+    static bool ShowsConnected() { return Studio->Link.Status().online && Status() == QLatin1String("Connected"); }
 
     // Connects through the dialog's "Connect" to COM1 where the simulated controller listens.
     void ConnectSerial(SimController& sim)
     {
         setenv("TQ527_COM1", sim.Path().c_str(), 1);
         ChooseSerial(0, "57600");
-        Studio->Link.TimerCom.start();
-        Studio->Link.TimeCheckConnection.start();
+        Studio->Link.Start();
         FormCom->Btn_ComConnect->click();
         ASSERT_TRUE(WaitUntil(ShowsConnected));
         ASSERT_TRUE(WaitUntil(SettingsReadDone));
@@ -135,7 +130,7 @@ protected:
     // The identity starts the settings read; its chain ends with polling on and no wait.
     static bool SettingsReadDone()
     {
-        return !Studio->SettingsReadPending && Studio->Link.AckWait != 1 && Studio->Link.TimerReadData.isActive()
+        return !Studio->SettingsReadPending && Studio->Link.Status().wait != 1 && Studio->Link.Status().polling
                && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
     }
 
@@ -171,14 +166,13 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
     ASSERT_TRUE(sim.Start());
     setenv("TQ527_COM1", sim.Path().c_str(), 1);
     ChooseSerial(0, "57600");
-    Studio->Link.TimerCom.start();
-    Studio->Link.TimeCheckConnection.start();
+    Studio->Link.Start();
 
     FormCom->Btn_ComConnect->click();
     EXPECT_EQ(Status(), "Port opened");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOrange));
     EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
-    EXPECT_EQ(Studio->Link.SearchState, 4);
+    EXPECT_EQ(Studio->Link.Status().search, 4);
 
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOk));
@@ -188,10 +182,13 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
               "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
     EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
     // Answered (5), or already waiting (7) for the settings read that the identity starts.
-    EXPECT_TRUE(Studio->Link.SearchState == 5 || Studio->Link.SearchState == 7) << Studio->Link.SearchState;
+    EXPECT_TRUE(Studio->Link.Status().search == 5 || Studio->Link.Status().search == 7) << Studio->Link.Status().search;
     // Polling runs: its ticks count the silence since the last reply.
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.TimerReadData.isActive(); }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.RxSilenceTicks > 0; }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto requests = sim.Requests();
+        return std::any_of(requests.begin(), requests.end(), [](const Bytes& r) { return !r.empty() && r[0] == 0x0A; });
+    }));
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_FALSE(Studio->Link.Serial()->IsOpen());
@@ -202,7 +199,7 @@ TEST_F(LinkTest, APortThatDoesNotOpenShowsPortClosed)
 {
     ChooseSerial(4, "57600"); // COM5: no such port here
     FormCom->Connect();
-    EXPECT_EQ(Studio->Link.LinkState, 0);
+    EXPECT_EQ(Studio->Link.Status().state, 0);
     EXPECT_EQ(Status(), "Port closed");
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
 }
@@ -217,11 +214,10 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     setenv("TQ527_COM1", silent.Path().c_str(), 1);
     setenv("TQ527_COM3", answering.Path().c_str(), 1); // COM2 does not exist
     ChooseSerial(7, "9600");
-    Studio->Link.TimerCom.start();
-    Studio->Link.TimeCheckConnection.start();
+    Studio->Link.Start();
 
     FormCom->Btn_ComSearch->click();
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.SearchState == 5; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().search == 5; }, 10000));
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM3");
     EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "57600");
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
@@ -239,10 +235,10 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
 
     // Online, "Search" is off and does nothing (the state may be an acknowledgement wait by
     // now: the first device information starts the settings read).
-    const int state = Studio->Link.SearchState;
+    const int state = Studio->Link.Status().search;
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
     QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
-    EXPECT_EQ(Studio->Link.SearchState, state);
+    EXPECT_EQ(Studio->Link.Status().search, state);
     EXPECT_TRUE(Studio->Link.Serial()->IsOpen());
     FormCom->Disconnect();
 }
@@ -260,9 +256,9 @@ TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
     EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "9600");
     Studio->Link.TimerComTimer();
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->value(), 1);
-    for (int tick = 0; tick < 1000 && Studio->Link.SearchState != 0; ++tick)
+    for (int tick = 0; tick < 1000 && Studio->Link.Status().search != 0; ++tick)
         Studio->Link.TimerComTimer();
-    EXPECT_EQ(Studio->Link.SearchState, 0);
+    EXPECT_EQ(Studio->Link.Status().search, 0);
     EXPECT_EQ(Status(), "Not found");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clError));
     EXPECT_TRUE(FormCom->Btn_ComSearch->isEnabled());
@@ -276,51 +272,47 @@ TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
     SimController sim(57600);
     ASSERT_TRUE(sim.Start());
     ConnectSerial(sim);
-    Studio->Link.TimeCheckConnection.stop();
     sim.CloseSide();
     ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Serial()->IsOpen(); }));
-    Studio->Link.TimeCheckConnectionTimer();
-    EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(Studio->Link.Online);
-    EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
+    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected"; })); // the check step's own tick
+    EXPECT_FALSE(Studio->Link.Status().online);
+    EXPECT_FALSE(Studio->Link.Status().polling);
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "---");
 }
 
 TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
 {
-    ChooseSerial(0, "57600");
-    Studio->Link.Online = true;
-    Studio->Link.LinkState = 3;
-    Studio->Link.LastShownLinkState = 3;
-    FormCom->ShowComInfo(3);
+    // Online over the fake port; its virtual time stands still, so no reply comes.
+    MemoryLink mem;
+    mem.Attach(Studio->Link);
+    ASSERT_EQ(Status(), "Connected");
     for (int tick = 0; tick < 30; ++tick)
         Studio->Link.TimerReadDataTimer();
-    EXPECT_EQ(Studio->Link.LinkState, 3);
+    EXPECT_EQ(Studio->Link.Status().state, 3);
     Studio->Link.TimerReadDataTimer();
-    EXPECT_EQ(Studio->Link.LinkState, 2);
-    EXPECT_EQ(Studio->Link.RxSilenceTicks, 0);
-    SwitchOn(Studio->Link.TimerReadData);
+    EXPECT_EQ(Studio->Link.Status().state, 2);
     Studio->Link.TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
-    EXPECT_TRUE(Studio->Link.Online);
-    EXPECT_TRUE(Studio->Link.TimerReadData.isActive()); // polling goes on
+    EXPECT_TRUE(Studio->Link.Status().online);
+    EXPECT_TRUE(Studio->Link.Status().polling); // polling goes on
 
-    Studio->Link.TimerReadData.stop(); // as a sender would have
+    Studio->Link.SendCmdNoAck(0x0B); // a sender stops polling
+    ASSERT_FALSE(Studio->Link.Status().polling);
     const char reply[] = {char(0xEA), 0x01, 0x00, 0x51, char(0xA4)};
     Studio->Link.Receive(reply, 5);
-    EXPECT_EQ(Studio->Link.LinkState, 3);
+    EXPECT_EQ(Studio->Link.Status().state, 3);
     Studio->Link.TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Connected");
-    EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
+    EXPECT_TRUE(Studio->Link.Status().polling);
+    mem.Detach();
 }
 
 TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
 {
     const std::string path = PlugUsb();
-    ASSERT_EQ(Studio->Link.LastOpenFlag, 0); // no check step has seen it yet
-    Studio->Link.TimeCheckConnection.start();
+    Studio->Link.Start(); // the first check step sees it open
 
     FormCom->Btn_ComConnect->click();
     // One request from the connect, one from the check step that sees the device open.
@@ -335,7 +327,7 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
     // Disconnect is final over USB: the device stays open, what it sends is dropped.
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
+    EXPECT_FALSE(Studio->Link.Status().polling);
     EXPECT_EQ(Studio->Link.Hid()->Open, 1);
     {
         bool marker = false;
@@ -351,7 +343,7 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
         EXPECT_EQ(watcher.replies.size(), seen);
         Studio->Link.TimeCheckConnectionTimer();
         EXPECT_EQ(Status(), "Disconnected");
-        EXPECT_FALSE(Studio->Link.Online);
+        EXPECT_FALSE(Studio->Link.Status().online);
     }
 
     // Connecting again asks once: the device stayed open.
@@ -364,17 +356,17 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
 
 TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
 {
-    Studio->Link.TimeCheckConnection.start();
+    Studio->Link.Start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     ASSERT_TRUE(WaitUntil(SettingsReadDone));
     EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
-    EXPECT_TRUE(Studio->Link.TimerReadData.isActive());
+    EXPECT_TRUE(Studio->Link.Status().polling);
 
     // Unplugged: the next device change closes it and the check step takes the link down.
     Hid().Remove(path);
-    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !Studio->Link.Online; }));
-    EXPECT_FALSE(Studio->Link.TimerReadData.isActive());
+    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !Studio->Link.Status().online; }));
+    EXPECT_FALSE(Studio->Link.Status().polling);
     // Plugged in again: connected again without any user action.
     PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
@@ -385,7 +377,7 @@ TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
 // connection panel on the link's state, in the new language.
 TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
 {
-    Studio->Link.TimeCheckConnection.start();
+    Studio->Link.Start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     auto* panel = Control<QLabel>(FMain, "ConnectionStatus");
@@ -401,7 +393,7 @@ TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
     EXPECT_EQ(WidgetColor(panel), ColorFromBGR(0x996600));
 
     Hid().Remove(path);
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Online; }));
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Status().online; }));
     ASSERT_TRUE(WaitUntil([&] { return panel->text() == "No connection"; }));
     QTest::keyClick(language, Qt::Key_Up);
     EXPECT_EQ(panel->text(), QString::fromUtf8("Brak połączenia"));

@@ -9,6 +9,7 @@
 #include "studio/windows/tfpreview.h"
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/testutil.h"
+#include "tests/support/quiet_link.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -362,7 +363,7 @@ TEST_F(Preview, LampsAndReadOuts)
     WriteU16LE(10000, Studio->Device.DevStatus.Bytes + 47);
     Studio->Device.DevStatus.Bytes[0] = 0x04 | 0x08;
     WriteF32LE(-2500.0f, Studio->Device.AxisStatus.Bytes + 1);
-    Studio->Link.Online = false;
+    DisconnectQuietly(Studio->Link);
     FPreview->TimDisplayTimer();
 
     EXPECT_EQ(Brush("OUT1"), kGreen);
@@ -379,10 +380,10 @@ TEST_F(Preview, LampsAndReadOuts)
     EXPECT_EQ(Text("Label_AIn2"), "10.0");
     EXPECT_EQ(Text("Label_VEL1"), "-2500.00");
 
-    Studio->Link.Online = true;
+    ConnectQuietly(Studio->Link);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    Studio->Link.Online = false;
+    DisconnectQuietly(Studio->Link);
 }
 
 TEST_F(Preview, ProcessorLoadAbove100IsWrittenBack)
@@ -398,14 +399,11 @@ TEST_F(Preview, ProcessorLoadAbove100IsWrittenBack)
 
 TEST_F(Preview, RefreshRunsWhateverTheLinkState)
 {
-    Studio->Link.Online = false;
-    const int saved = Studio->Link.LinkState;
-    Studio->Link.LinkState = 0;
+    DisconnectQuietly(Studio->Link);
     EXPECT_TRUE(FPreview->TimDisplay.isActive());
     EXPECT_EQ(FPreview->TimDisplay.interval(), 50);
     Studio->Device.DevStatus.Bytes[37] = 0x02;
     ASSERT_TRUE(WaitUntil([] { return FPreview->Lamp("IN2")->brushColor() == kGreen; }, 2000));
-    Studio->Link.LinkState = saved;
 }
 
 // A tick draws whatever changed since the one before: the records, the link, the number of
@@ -416,7 +414,7 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     const QLocale savedLocale = UserLocale();
     FPreview->hide();
     FMain->SetDecimalPoint(2);
-    Studio->Link.Online = false;
+    DisconnectQuietly(Studio->Link);
     WriteF32LE(12.7f, Studio->Device.AxisStatus.Bytes + 1);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
@@ -434,10 +432,10 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
 
-    Studio->Link.Online = true;
+    ConnectQuietly(Studio->Link);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    Studio->Link.Online = false;
+    DisconnectQuietly(Studio->Link);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), kWhite);
 

@@ -9,6 +9,7 @@
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/controls.h"
+#include "tests/support/quiet_link.h"
 
 #include <QLineEdit>
 #include <deque>
@@ -20,7 +21,7 @@ protected:
     {
         StudioTest::SetUp();
         sim.SetClock([this] { return now; });
-        Studio->Link.Online = true;
+        ConnectQuietly(Studio->Link);
         Studio->Link.SendObserver = [this](const QByteArray& p, bool) { queue.emplace_back(p.begin(), p.end()); };
     }
     void Drain()

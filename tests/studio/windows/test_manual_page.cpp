@@ -6,6 +6,7 @@
 #include "studio/device/params.h"
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
+#include "tests/support/quiet_link.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,8 +25,6 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        savedLink_ = Studio->Link.LinkState;
-        savedOnline_ = Studio->Link.Online;
         Select(false, 0);
         Control<QCheckBox>(FMain, "Cb_SetSpeedAbs")->setChecked(false);
         Control<QCheckBox>(FMain, "Cb_SetPosABS")->setChecked(false);
@@ -35,8 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        Studio->Link.LinkState = savedLink_;
-        Studio->Link.Online = savedOnline_;
+        if (Studio->Link.Status().online)
+            DisconnectQuietly(Studio->Link);
         Select(false, 0);
         FMain->ManualControlLock(false);
         Studio->Device.DevStatus = sDevStatus();
@@ -61,11 +60,7 @@ protected:
     }
     static const uint8_t* Bytes(const Sent& s) { return reinterpret_cast<const uint8_t*>(s.payload.constData()); }
 
-    void Connected()
-    {
-        Studio->Link.LinkState = 3;
-        Studio->Link.Online = true;
-    }
+    void Connected() { ConnectQuietly(Studio->Link); }
 
     void SetAxis(int axis, uint8_t status, float speed, float position)
     {
@@ -82,8 +77,6 @@ protected:
     }
 
 private:
-    int savedLink_ = 0;
-    bool savedOnline_ = false;
 };
 } // namespace
 
@@ -243,8 +236,7 @@ TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
 TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
 {
     // No controller on the USB link: the STOP cannot leave, and the user is told.
-    Studio->Link.LinkState = 2;
-    Studio->Link.Online = false;
+    DisconnectQuietly(Studio->Link);
     FMain->ManualControlLock(true);
     EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EmergencySTOP")->isEnabled());
     Control<QPushButton>(FMain, "Btn_EmergencySTOP")->click();
@@ -289,10 +281,10 @@ TEST_F(ManualPage, LockWhileAProgramRuns)
     FMain->DisplayDataTimer();
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
-    Studio->Link.LinkState = 2;
+    SilenceQuietly(Studio->Link);
     FMain->DisplayDataTimer();
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
-    Studio->Link.LinkState = 3;
+    HearQuietly(Studio->Link);
     FMain->DisplayDataTimer();
     EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
 }
@@ -424,7 +416,7 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     SetAxis(0, 1, 5.0f, 6.0f);
     FMain->DisplayDataTimer();
-    Studio->Link.LinkState = 2;
+    SilenceQuietly(Studio->Link);
     SetAxis(0, 0, 7.0f, 8.0f);
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "----");

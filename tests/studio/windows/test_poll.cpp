@@ -34,7 +34,7 @@ class ParamGrid : public StudioTest {};
 
 TEST_F(Poll, RotationFollowsTheShownPages)
 {
-    Studio->Link.TimerReadData.start();
+    Studio->Link.ResumePolling();
     EXPECT_EQ(Rotation(5), "0A 0B 0A 0B 0A");
     Studio->PollState = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));

@@ -201,7 +201,7 @@ TEST(Config, FirstStartGivesDefaults)
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_TRUE(FormCom->comUSBHID->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
-    EXPECT_EQ(Studio->Link.ComType, 0);
+    EXPECT_FALSE(Studio->Link.Status().serial);
 }
 
 TEST(Config, ValuesWrittenAtCloseComeBack)
@@ -227,7 +227,7 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
     EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->currentIndex(), 3);
     EXPECT_TRUE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
-    EXPECT_EQ(Studio->Link.ComType, 1);
+    EXPECT_TRUE(Studio->Link.Status().serial);
 
     QFile f(ConfigPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
