@@ -57,8 +57,8 @@ protected:
         core->SilentCompile = nullptr;
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
-        Control<QTimer>(FMain, "TimerStatusOff")->stop();
-        Control<QLabel>(FMain, "Label_Status")->setText(QStringLiteral("..."));
+        // The status line as its timer leaves it: "...", and no red report held from a test before.
+        FMain->TimerStatusOffTimer();
     }
 
     void TearDown() override
