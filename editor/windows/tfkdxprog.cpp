@@ -1209,31 +1209,16 @@ void TFKdxProg::MainTimerTimer()
 
 // ---------------------------------------------------------------- window openers
 
-void TFKdxProg::Btn_PosPanelClick()
+void TFKdxProg::OpenStudioWindow(const char* name)
 {
     if (host_)
-        host_->ShowStudioWindow("FPosPanel");
+        host_->ShowStudioWindow(name);
 }
-void TFKdxProg::Btn_PreviewPanelClick()
-{
-    if (host_)
-        host_->ShowStudioWindow("FPreview");
-}
-void TFKdxProg::Btn_VisualisationClick()
-{
-    if (host_)
-        host_->ShowStudioWindow("FVisualisation");
-}
-void TFKdxProg::Action_ManualControllExecute()
-{
-    if (host_)
-        host_->ShowStudioWindow("FJog");
-}
-void TFKdxProg::Pomoc1Click()
-{
-    if (host_)
-        host_->ShowStudioWindow("FKdxHelp");
-}
+void TFKdxProg::Btn_PosPanelClick() { OpenStudioWindow("FPosPanel"); }
+void TFKdxProg::Btn_PreviewPanelClick() { OpenStudioWindow("FPreview"); }
+void TFKdxProg::Btn_VisualisationClick() { OpenStudioWindow("FVisualisation"); }
+void TFKdxProg::Action_ManualControllExecute() { OpenStudioWindow("FJog"); }
+void TFKdxProg::Pomoc1Click() { OpenStudioWindow("FKdxHelp"); }
 
 int TFKdxProg::InstrLine(int instruction) const
 {

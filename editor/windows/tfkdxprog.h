@@ -272,6 +272,8 @@ private:
     QTimer MainTimer;
 
     void MakeView();
+    // Opens a window of the studio around the editor (none without a host).
+    void OpenStudioWindow(const char* name);
     void BuildMenu();
     QWidget* BuildTopBar();
     QWidget* BuildCommandPanel();
