@@ -65,16 +65,19 @@ int AppMessageBox(const QString& text, const QString& caption, unsigned flags, Q
     }
 }
 
-void PostMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent)
+void PostMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent,
+                    std::function<void()> after)
 {
     QPointer<QWidget> owner(parent);
     const bool hadParent = parent != nullptr;
     QMetaObject::invokeMethod(
         qApp,
-        [text, caption, flags, owner, hadParent] {
+        [text, caption, flags, owner, hadParent, after = std::move(after)] {
             if (hadParent && !owner)
                 return;
             AppMessageBox(text, caption, flags, owner.data());
+            if (after)
+                after();
         },
         Qt::QueuedConnection);
 }

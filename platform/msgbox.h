@@ -23,8 +23,9 @@ struct MessageBoxRequest {
 int AppMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent = nullptr);
 // Shows the box (OK only) once the event under way has been handled, not from inside it:
 // a box opened while a reply is handled runs a nested event loop in which the next replies
-// and the link's timers run with that reply half handled.
-void PostMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent = nullptr);
+// and the link's timers run with that reply half handled. `after` runs once the box is closed.
+void PostMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent = nullptr,
+                    std::function<void()> after = {});
 // A box with the application title as caption and an OK button.
 void ShowMessage(const QString& text);
 

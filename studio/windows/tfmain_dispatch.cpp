@@ -31,17 +31,13 @@ void TFMain::AttachCore(StudioCore* core)
         // back the box's owner, which covered the editor's program buttons when it was this one.
         // It opens once the reply's handling has returned.
         const QPointer<QWidget> owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
-        QMetaObject::invokeMethod(
-            this,
-            [this, owner] {
-                AppMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
-                              MB_OK | MB_ICONINFORMATION, owner ? owner.data() : this);
-                if (owner && owner->isVisible()) {
-                    owner->raise();
-                    owner->activateWindow();
-                }
-            },
-            Qt::QueuedConnection);
+        PostMessageBox(siLang1.GetText(QStringLiteral("IDS_202")), siLang1.GetText(QStringLiteral("IDS_203")),
+                       MB_OK | MB_ICONINFORMATION, owner, [owner] {
+                           if (owner && owner->isVisible()) {
+                               owner->raise();
+                               owner->activateWindow();
+                           }
+                       });
     });
 }
 
