@@ -1,6 +1,7 @@
 // Writing a whole file: a regular file is replaced atomically; whatever else the path names
 // (a device, a pipe, a descriptor the shell opened for this process) is written into.
 #include "platform/textfile.h"
+#include "tests/support/nulldevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,13 +145,17 @@ TEST(WriteFileAtomic, PipesAndDevicesAreWrittenIntoNotReplaced)
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
     }
 
-    // The null device takes the bytes and stays the device (checked, never replaced by the test).
+    // A null device takes the bytes and stays the device.
+    const QString null = HarmlessNullDevice(dir.path());
+    if (null.isEmpty())
+        GTEST_SKIP() << "no null device that a faulty write could not replace";
+    const QByteArray nullPath = QFile::encodeName(null);
     struct stat before {};
-    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    ASSERT_EQ(::stat(nullPath.constData(), &before), 0);
     ASSERT_TRUE(S_ISCHR(before.st_mode));
-    EXPECT_TRUE(WriteFileAtomic(QStringLiteral("/dev/null"), "discarded\n", &error)) << error.toStdString();
+    EXPECT_TRUE(WriteFileAtomic(null, "discarded\n", &error)) << error.toStdString();
     struct stat after {};
-    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    ASSERT_EQ(::stat(nullPath.constData(), &after), 0);
     EXPECT_TRUE(S_ISCHR(after.st_mode));
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_rdev, before.st_rdev);

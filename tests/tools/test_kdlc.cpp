@@ -1,5 +1,7 @@
 // kdlc reads a program as the editor opens it: whatever ends its lines (CR LF, LF or CR
 // alone, as older editors saved them), the compiled file and the console are the same.
+#include "tests/support/nulldevice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,12 +106,6 @@ TEST(Kdlc, WritesIntoPipesDevicesAndLinks)
         EXPECT_EQ(ReadAll(log), l.expected);
     }
 
-    // The null device takes both and stays the device.
-    const QFileInfo null(QStringLiteral("/dev/null"));
-    ASSERT_FALSE(null.isFile());
-    EXPECT_EQ(run({"--out", "/dev/null", "--console", "/dev/null"}), QByteArray());
-    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/null")).isFile());
-
     // Links are followed and stay links.
     const QString kdxLink = dir.filePath("link.kdx");
     const QString txtLink = dir.filePath("link.txt");
@@ -120,4 +116,13 @@ TEST(Kdlc, WritesIntoPipesDevicesAndLinks)
     EXPECT_TRUE(QFileInfo(txtLink).isSymLink());
     EXPECT_EQ(ReadAll(dir.filePath("target.kdx")), kdx);
     EXPECT_EQ(ReadAll(dir.filePath("target.txt")), console);
+
+    // A null device takes both and stays the device.
+    const QString null = HarmlessNullDevice(dir.path());
+    if (null.isEmpty())
+        GTEST_SKIP() << "no null device that a faulty write could not replace";
+    ASSERT_FALSE(QFileInfo(null).isFile());
+    EXPECT_EQ(run({"--out", null, "--console", null}), QByteArray());
+    EXPECT_FALSE(QFileInfo(null).isFile());
+    EXPECT_TRUE(QFileInfo(null).exists());
 }
