@@ -540,6 +540,9 @@ TEST_F(EditorWindow, SilentCheckCompilesTheEditorsText)
     EXPECT_EQ(r.crc, CompileChecksum(same).value());
     view.SetLines({QStringLiteral("JUMP NOWHERE")});
     EXPECT_FALSE(CompileEditorTextSilently().clean);
+    // A NUL byte is text: a program that starts with one is still a program.
+    view.SetLines({QString(QChar(0)) + QStringLiteral("JUMP NOWHERE")});
+    EXPECT_TRUE(CompileEditorTextSilently().haveProgram);
 }
 
 TEST_F(EditorWindow, LineMapReadsAreBounded)
