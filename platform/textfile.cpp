@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,6 +148,12 @@ bool WriteAll(int fd, const QByteArray& bytes, QString* error)
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A descriptor the caller set non-blocking: wait until the reader makes room.
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
         if (n <= 0) {
             if (error)
                 *error = n < 0 ? ErrnoText() : QStringLiteral("nothing written");

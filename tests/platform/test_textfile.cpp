@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,26 @@ TEST(WriteFileAtomic, PipesAndDevicesAreWrittenIntoNotReplaced)
     EXPECT_EQ(Drain(fds[0]), QByteArray("through the pipe\n"));
     ::close(fds[0]);
     ::close(fds[1]);
+
+    // A non-blocking pipe takes more than it holds at once while its reader drains it.
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, 0), 0);
+    QByteArray big(1 << 20, 'k');
+    QByteArray drained;
+    std::thread reader([&] {
+        char buf[4096];
+        while (drained.size() < big.size()) {
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            drained.append(buf, n);
+        }
+    });
+    EXPECT_TRUE(WriteFileAtomic(FdPath("/dev/fd", fds[1]), big, &error)) << error.toStdString();
+    ::close(fds[1]); // ends the reader's wait should the write have stopped short
+    reader.join();
+    EXPECT_EQ(drained.size(), big.size());
+    ::close(fds[0]);
 
     // A named pipe with a reader, named directly and through a link.
     const QString fifo = dir.filePath("fifo");
