@@ -57,19 +57,20 @@ void FillImages()
         x = x * 1103515245u + 12345u;
         return uint8_t(x >> 16);
     };
-    for (auto& r : ProgramImage.Records)
+    UploadImages& images = Studio->Images;
+    for (auto& r : images.Program.Records)
         for (auto& b : r)
             b = next();
-    ProgramImage.Count = kMaxRecords;
-    ProgramImage.Crc = ProgramImage.Checksum();
-    for (auto& r : PositionImage.Records)
+    images.Program.Count = kMaxRecords;
+    images.Program.Crc = images.Program.Checksum();
+    for (auto& r : images.Positions.Records)
         for (auto& b : r)
             b = next();
-    PositionImage.Count = kMaxPositions;
-    PositionImage.Crc = PositionImage.Checksum();
-    ProgramCompiled = 1;
-    CompileStats.InstructionCount = kMaxRecords;
-    CompileStats.PositionCount = kMaxPositions;
+    images.Positions.Count = kMaxPositions;
+    images.Positions.Crc = images.Positions.Checksum();
+    images.Compiled = 1;
+    images.Stats.InstructionCount = kMaxRecords;
+    images.Stats.PositionCount = kMaxPositions;
 }
 
 // Bytes on the wire for the upload's own exchanges.

@@ -2,6 +2,7 @@
 #include <QString>
 
 class CEditDocument;
+struct TCompilerTables;
 
 // The program editor as the main window and the upload window see it.
 class IProgramEditor {
@@ -14,6 +15,8 @@ public:
     // The program and position banks chosen in the editor (indices of its lists; -1 none).
     virtual int ProgramBankIndex() const = 0;
     virtual int PositionBankIndex() const = 0;
+    // What the editor's last compile left; its images are what an upload of it sends.
+    virtual const TCompilerTables& Compiled() const = 0;
 };
 
 // The program editor as the position table window sees it.

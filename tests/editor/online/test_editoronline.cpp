@@ -207,7 +207,7 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 TEST(EditorOnline, TickPanelControlsAndExecutingLine)
 {
     Compile({"// head", "SET X = 1", "", "SET X = 2", "END"}); // records on lines 1, 3, 4
-    ASSERT_EQ(ProgramImage.Count, 3);
+    ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
 
     // Offline.
     DisconnectQuietly(Studio->Link);
@@ -402,7 +402,7 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
 
     // Breakpoints follow the records of the last compile: lines 1, 3 and 5 make records.
     Compile({"// c", "SET X = 1", "", "SET X = 2", "// d", "END", "// tail"});
-    ASSERT_EQ(ProgramImage.Count, 3);
+    ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
     FKdxProg->View().AddBreakMark(0); // a compile-error mark goes too
     struct Case {
         int caret;
