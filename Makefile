@@ -41,6 +41,14 @@ folder-check: deps
 	.ci/folder-check-test
 	.ci/folder-check
 
+# After the build: the includes as the compiler read them, and every call between the folders'
+# objects, against the same table (a call inside one library is one the linker lets pass).
+.PHONY: layer-check
+layer-check: build
+	.ci/layer-check-test
+	.ci/folder-check --build $(BUILD)
+	.ci/layer-check $(BUILD)
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_CI)
 
