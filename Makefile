@@ -30,7 +30,8 @@ fuzz-deps:
 format-deps:
 	@$(MAKE) --no-print-directory deps DEBS="$(FORMAT_DEBS)"
 
-# The C++ lines changed by the last commits and the work tree, checked against .clang-format.
+# The C++ lines changed since the branch left main (on main: since .ci/format-floor) and in the
+# work tree, checked against .clang-format.
 format-check: format-deps
 	.ci/format-check-test
 	.ci/format-check
