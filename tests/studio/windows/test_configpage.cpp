@@ -695,14 +695,18 @@ TEST_P(ConfigPage, OptionListEditsOnlyItsOwnRow)
     QComboBox* list = Control<QComboBox>(FMain, "ComboBox1");
     ChooseWithMouse(list, 3);
     EXPECT_EQ(Cell(6), "HOME3");
+    // The keys move the grid's row, as after any choice in a grid.
+    TStringGrid* grid = Control<TStringGrid>(FMain, "ParamGrid");
     for (int press = 0; press < 4; ++press) {
         SCOPED_TRACE(press);
         PressKey(Qt::Key_Down);
+        EXPECT_EQ(grid->currentRow() + 1, 7 + press);
         EXPECT_EQ(Cell(6), "HOME3");
         for (int r = 7; r <= kAxisParamCount; ++r)
             EXPECT_EQ(Cell(r), before[r - 1]) << r;
     }
     PressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->currentRow() + 1, 9);
     EXPECT_EQ(Cell(6), "HOME3");
     // A click elsewhere stores the choice and nothing else.
     ClickCell(2);
@@ -717,6 +721,7 @@ TEST_P(ConfigPage, OptionListEditsOnlyItsOwnRow)
     EXPECT_EQ(Cell(8), "IN5");
     PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow() + 1, 10);
     EXPECT_EQ(Cell(8), "IN5");
     EXPECT_EQ(Cell(9), before[8]);
     EXPECT_EQ(Cell(10), before[9]);
