@@ -282,19 +282,26 @@ TEST(OneRequestOnTheBus, RequestsAskedForMeanwhileLeaveWhenTheAnswerIsIn)
     ASSERT_EQ(w.link.sent.size(), 2u);
     EXPECT_EQ(w.link.sent[1][1], 0x10);
     EXPECT_EQ(w.link.good, 1);
-    // The read behind it moves the display on: this answer is not shown as a value.
-    EXPECT_TRUE(w.view.values.empty());
+    // The answer is shown for its own register, though another read waits behind it.
+    ASSERT_EQ(w.view.values.size(), 1u);
+    EXPECT_EQ(w.view.values[0].address, 1020);
 
-    // No answer comes to the write: the read leaves when its time-out ends.
+    // No answer comes to the write: the read leaves once its time-out has ended and the
+    // line stayed silent after it.
     w.now += w.modbus.AnswerTimeoutMs - 1;
     w.modbus.CheckAnswerTime();
     EXPECT_EQ(w.link.sent.size(), 2u);
     w.now += 1;
     w.modbus.CheckAnswerTime();
+    EXPECT_EQ(w.link.sent.size(), 2u);
+    EXPECT_FALSE(w.modbus.BusFree());
+    w.now += w.modbus.SilenceAfterTimeOutMs;
+    w.modbus.CheckAnswerTime();
     ASSERT_EQ(w.link.sent.size(), 3u);
     EXPECT_EQ(w.link.sent[2], (Bytes{1, 3, 0x04, 0x3C, 0, 2, w.link.sent[2][6], w.link.sent[2][7]}));
     w.At(w.now + 10, readAnswer);
-    ASSERT_EQ(w.view.values.size(), 1u);
+    ASSERT_EQ(w.view.values.size(), 2u);
+    EXPECT_EQ(w.view.values[1].address, 1084);
     EXPECT_TRUE(w.modbus.BusFree());
     EXPECT_EQ(w.ReadErrors(), 0);
 
@@ -308,7 +315,7 @@ TEST(OneRequestOnTheBus, RequestsAskedForMeanwhileLeaveWhenTheAnswerIsIn)
 
     // A request that cannot be written does not hold up those behind it.
     w.link.connected = false;
-    w.now += w.modbus.AnswerTimeoutMs;
+    w.now += w.modbus.AnswerTimeoutMs + w.modbus.SilenceAfterTimeOutMs;
     w.modbus.CheckAnswerTime();
     w.modbus.ReadRegisters(1, 1000, 1);
     EXPECT_TRUE(w.modbus.BusFree());

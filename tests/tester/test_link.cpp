@@ -22,7 +22,8 @@ struct StateView : TesterView {
     bool RxPreviewOn() const override { return true; }
     void AppendMonitorLine(const QString& t, uint32_t) override { lines << t; }
     void ShowResponse(const ResponseFields&) override {}
-    void ShowRegisterValue(uint8_t, uint8_t, const uint8_t*, int) override {}
+    void ShowStatus(const QString&, uint32_t) override {}
+    void ShowRegisterValue(uint16_t, uint8_t, uint8_t, const uint8_t*, int) override {}
 };
 
 double CpuMs()
@@ -43,7 +44,8 @@ protected:
     {
         ASSERT_TRUE(slave.Start());
         setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
-        link.SetReceiver([this](const uint8_t* b, int n) { chunks.emplace_back(reinterpret_cast<const char*>(b), n); });
+        link.SetReceiver(
+            [this](const uint8_t* b, int n, int64_t) { chunks.emplace_back(reinterpret_cast<const char*>(b), n); });
         link.start();
     }
     void TearDown() override { unsetenv("TQ527_FTDI_DEVICE"); }
