@@ -39,6 +39,7 @@ struct FakeView : tester::TesterView {
     QStringList lines;
     std::vector<tester::ResponseFields> responses;
     QStringList statuses; // shown alone, without a response
+    QString status;       // what the status field shows now, either way
     struct Value {
         uint16_t address;
         uint8_t function;
@@ -52,8 +53,16 @@ struct FakeView : tester::TesterView {
     bool TxPreviewOn() const override { return true; }
     bool RxPreviewOn() const override { return rxPreview; }
     void AppendMonitorLine(const QString& t, uint32_t) override { lines << t; }
-    void ShowResponse(const tester::ResponseFields& f) override { responses.push_back(f); }
-    void ShowStatus(const QString& text, uint32_t) override { statuses << text; }
+    void ShowResponse(const tester::ResponseFields& f) override
+    {
+        responses.push_back(f);
+        status = f.status;
+    }
+    void ShowStatus(const QString& text, uint32_t) override
+    {
+        statuses << text;
+        status = text;
+    }
     void ShowRegisterValue(uint16_t address, uint8_t function, uint8_t count, const uint8_t* data, int size) override
     {
         values.push_back({address, function, count, Bytes(data, data + size)});
