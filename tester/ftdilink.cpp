@@ -202,7 +202,6 @@ void CFtdi::Execute()
         uint32_t got = 0;
         if (FtRead(Handle, ReadBuffer, kReadSize, got) != FT_OK || got == 0)
             continue;
-        ++RxCount;
         const int64_t arrivedMs = clock_();
         bool wasEmpty = false;
         {
@@ -210,6 +209,7 @@ void CFtdi::Execute()
             wasEmpty = inbox_.empty();
             inbox_.push_back({QByteArray(reinterpret_cast<const char*>(ReadBuffer), int(got)), arrivedMs});
         }
+        ++RxCount;
         // One hand-over takes every chunk in by then.
         if (wasEmpty)
             QMetaObject::invokeMethod(this, [this] { DeliverReceived(); }, Qt::QueuedConnection);
