@@ -212,7 +212,8 @@ void CFtdi::Execute()
         ++RxCount;
         // One hand-over takes every chunk in by then.
         if (wasEmpty)
-            QMetaObject::invokeMethod(this, [this] { DeliverReceived(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { DeliverReceived(); }, Qt::QueuedConnection);
     }
 }
 

@@ -28,7 +28,8 @@ public:
     virtual void ShowStatus(const QString& text, uint32_t color) = 0;
     // A good answer to the read of `address`: its function code, its byte count field and
     // the data bytes that came (never more than `size`).
-    virtual void ShowRegisterValue(uint16_t address, uint8_t function, uint8_t count, const uint8_t* data, int size) = 0;
+    virtual void ShowRegisterValue(uint16_t address, uint8_t function, uint8_t count, const uint8_t* data,
+                                   int size) = 0;
 };
 
 // Monitor line colours.

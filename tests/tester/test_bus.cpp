@@ -398,7 +398,8 @@ TEST_F(Replug, TheConverterBehindTheCableIsLearntAnew)
 {
     const QString ok = QString::fromUtf8(kStatusOk);
     for (const bool firstEchoes : {true, false}) {
-        SCOPED_TRACE(firstEchoes ? "an echoing converter, then one without echo" : "a converter without echo, then an echoing one");
+        SCOPED_TRACE(firstEchoes ? "an echoing converter, then one without echo"
+                                 : "a converter without echo, then an echoing one");
         if (main->Ftdi->Connected)
             Pull();
         PlugIn(firstEchoes);

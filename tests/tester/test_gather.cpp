@@ -370,8 +370,8 @@ struct Session {
     const char* what;
     std::function<void(Wire&)> run;
     std::vector<std::pair<uint16_t, Bytes>> values; // register and data of reads, in the order shown
-    QString status;                                  // the status field at the end
-    QStringList lines;                               // the monitor (requests are the link's)
+    QString status;                                 // the status field at the end
+    QStringList lines;                              // the monitor (requests are the link's)
 };
 } // namespace
 
@@ -600,8 +600,9 @@ TEST(OneRequestOnTheBus, EveryAnswerIsTakenForItsOwnRequestAndNothingGoesUnsaid)
             // A good answer's function and data stand.
             const ResponseFields last = w.view.responses.empty() ? ResponseFields{} : w.view.responses.back();
             EXPECT_EQ(last.function, QStringLiteral("3"));
-            EXPECT_EQ(last.data, QStringLiteral("  ")
-                                     + HexBytes(session.values.back().second.data(), int(session.values.back().second.size())));
+            EXPECT_EQ(last.data,
+                      QStringLiteral("  ")
+                          + HexBytes(session.values.back().second.data(), int(session.values.back().second.size())));
         }
     }
 }

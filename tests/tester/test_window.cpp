@@ -550,7 +550,8 @@ TEST_F(Windows, TriggerHighlightAndMonitor)
     // Without a cable nothing is written, and the request says so.
     Click("Btn_R_DATA_TYPE");
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
-    EXPECT_EQ(Monitor(), QStringList({QString::fromUtf8(kLineNotSentNoLink) + QStringLiteral("01  03  03  E8  00  01  04  7A  ")}));
+    EXPECT_EQ(Monitor(), QStringList({QString::fromUtf8(kLineNotSentNoLink)
+                                      + QStringLiteral("01  03  03  E8  00  01  04  7A  ")}));
     EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusNotSentNoLink));
     EXPECT_EQ(WidgetColor(main->EditErrorCode), ColorFromBGR(clError));
     UserClick(main->ButtonClear);
