@@ -503,6 +503,31 @@ TEST(OneRequestOnTheBus, EveryAnswerIsTakenForItsOwnRequestAndNothingGoesUnsaid)
          {{kAcc, kAccData}, {kDec, kDecData}},
          ok,
          {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"an answer later than the hold after its time-out: not taken for the next write",
+         [&](Wire& w) {
+             w.modbus.WriteRegister(1, 1003, 1);
+             w.modbus.WriteRegister(1, 1003, 2); // the same register, another value
+             w.modbus.WriteRegister(1, 1004, 1); // another register
+             w.modbus.WriteDInt(1, kAcc, 1);
+             w.modbus.WriteDInt(1, kDec, 1);
+             w.modbus.ReadRegisters(1, kAcc, 1);
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             // Each request's answer comes after the next request left: none is taken.
+             for (size_t i = 1; i < 7; ++i) {
+                 w.Idle(w.modbus.AnswerTimeoutMs + w.modbus.SilenceAfterTimeOutMs);
+                 ASSERT_EQ(w.link.sent.size(), i + 1);
+                 const Bytes& before = w.link.sent[i - 1];
+                 w.At(w.now + 5, before[1] == 0x03 ? WithCrc({1, 3, 2, 0, 9})
+                                                   : WithCrc(Bytes(before.begin(), before.begin() + 6)));
+             }
+             // The one-register answer is shorter than the two-register read's: the rest is waited for.
+             w.Idle(w.modbus.AnswerTimeoutMs);
+         },
+         {},
+         QString(),
+         {rx(write6), rx(WithCrc({1, 6, 0x03, 0xEB, 0, 2})), rx(WithCrc({1, 6, 0x03, 0xEC, 0, 1})),
+          rx(WithCrc({1, 0x10, 0x04, 0x0C, 0, 2})), rx(WithCrc({1, 0x10, 0x04, 0x14, 0, 2})),
+          rx(WithCrc({1, 3, 2, 0, 9}))}},
         {"bytes beyond a good answer, in the same piece",
          [&](Wire& w) {
              w.modbus.ReadRegisters(1, kAcc, 2);
