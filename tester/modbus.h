@@ -83,7 +83,7 @@ public:
     int AnswerTimeoutMs = 300;
     // After a time-out, how long the line must have been silent before the next request
     // leaves (unless the late answer came whole before).
-    int SilenceAfterTimeOutMs = 150;
+    int SilenceAfterTimeOutMs = 200;
     // The clock in milliseconds (steady; tests pass their own). The link stamps what it
     // reads on the same clock.
     void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }

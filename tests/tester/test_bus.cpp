@@ -287,8 +287,17 @@ TEST_F(AnswerOwnership, BytesBeyondAGoodAnswerLeaveItStanding)
         SCOPED_TRACE(laterMs);
         main->Edit_Val_MX_Acc->clear();
         slave.Inject({ModbusSlave::FaultKind::Trailing, laterMs, 0, trailing});
+        const int shown = int(MonitorLines().size());
         Press(*main, "Btn_R_MX_ACC");
-        ASSERT_TRUE(WaitUntil([&] { return MonitorLines().last() == QStringLiteral("Rx: AA  BB  CC  "); }));
+        // The converter may hand the extra bytes over in more pieces than one.
+        auto after = [&] {
+            const QStringList lines = MonitorLines().mid(shown);
+            QString rx;
+            for (int i = 2; i < lines.size(); ++i) // after the request and its answer
+                rx += lines[i].mid(4);
+            return rx;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return after() == QStringLiteral("AA  BB  CC  "); })) << after().toStdString();
         EXPECT_EQ(main->Edit_Val_MX_Acc->text(), QStringLiteral("11.000"));
         EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusOk));
         EXPECT_EQ(main->EditRcvFunction->text(), QStringLiteral("3"));
