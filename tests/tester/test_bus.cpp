@@ -365,6 +365,9 @@ protected:
         PlugIn(false);
         setenv("TQ527_FTDI_DEVICE", cable.toLocal8Bit().constData(), 1);
         main = CreateTesterWindows(folder.path());
+        // What is learnt of the converter does not hang on the time-out: a long one keeps a
+        // machine that stalls the test's threads from turning an answer into a late one.
+        main->Modbus->AnswerTimeoutMs = 1000;
         main->show();
     }
     void TearDown() override
