@@ -419,7 +419,7 @@ TEST_F(StopOrder, ARedReportEndsWhenTheLinkIsBackOrTheSameOperationSucceeds)
             r.end();
         else
             release();
-        ASSERT_TRUE(RunNoting([] { return !Red(); }, 5000)) << Status().toStdString();
+        EXPECT_TRUE(RunNoting([] { return !Red(); }, 5000)) << Status().toStdString();
         if (!r.after.isEmpty()) {
             EXPECT_TRUE(Shown(r.after, false)) << Status().toStdString();
         }
