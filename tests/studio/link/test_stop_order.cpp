@@ -311,8 +311,7 @@ TEST_F(StopOrder, ARedReportEndsWhenTheLinkIsBackOrTheSameOperationSucceeds)
     QPushButton* const enableOff = Control<QPushButton>(FMain, "Btn_EnableOFF");
     // A settings read ran to its end.
     auto readDone = [&] {
-        return Controller().Executions(0x36) > 0
-               && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
+        return Controller().Executions(0x36) > 0 && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
     };
     auto reconnect = [&] {
         Studio->Connect(true, QStringLiteral("COM1"), 57600);
@@ -359,8 +358,8 @@ TEST_F(StopOrder, ARedReportEndsWhenTheLinkIsBackOrTheSameOperationSucceeds)
              LinkDropsAndComesBack();
          },
          QString()},
-        {"STOP not answered; its answer comes after all", kStopNotAnswered, [&] { UserClick(stop); },
-         nullptr, QStringLiteral("Driver stop")},
+        {"STOP not answered; its answer comes after all", kStopNotAnswered, [&] { UserClick(stop); }, nullptr,
+         QStringLiteral("Driver stop")},
         {"request 0x95 not answered; its answer comes after all",
          QStringLiteral("The controller did not answer request 0x95"), [&] { UserClick(enableOff); }, nullptr,
          QStringLiteral("Output EN deactivated")},
