@@ -323,12 +323,14 @@ void TFMain::siLangCombo1Change()
     // A red report shown is said again in the new language.
     if (statusRed_ && Studio && Studio->Report().kind != RedReport::None)
         ShowRedReport();
+    if (FormCom)
+        FormCom->LanguageChange();
     // The table put the panel's design text back: it shows the link's state again.
     if (Studio && Studio->Connected())
         ShowConnected();
     else
         ShowDisconnected();
-    InitParamGrid(ParamGrid, Studio->Device);
+    ConfigPageLanguageChange();
     // The caption is the program's own, never a table text.
     setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
 }
