@@ -1193,6 +1193,21 @@ void TFKdxProg::ShowStatus(const QString& text, const QColor& color, int32_t tic
     Edit_StatusBarText->setText(ticks != 0 ? text : QStringLiteral("..."));
 }
 
+void TFKdxProg::ShowStopReport(const QString& text, bool red)
+{
+    // 75 ticks of the 40 ms timer: the main window's status period.
+    ShowStatus(text, red ? ColorFromBGR(clError) : ButtonFace(), red ? -1 : 75);
+    redStopReport_ = red ? text : QString();
+}
+
+void TFKdxProg::EndStopReport()
+{
+    // Only the report itself goes: a text the editor has shown since stays.
+    if (!redStopReport_.isEmpty() && state_.StatusTicks < 0 && state_.StatusText == redStopReport_)
+        ShowStatus(QStringLiteral("..."), ButtonFace(), 0);
+    redStopReport_.clear();
+}
+
 void TFKdxProg::MainTimerTimer()
 {
     // The same text set again would still reset the field's cursor and repaint it.

@@ -1,5 +1,6 @@
 #include "studio/windows/startup.h"
 
+#include "platform/application.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
@@ -87,6 +88,7 @@ void AttachStudioCore(StudioCore* core)
         return;
     core->SetViews(&g_windowViews);
     core->SilentCompile = [] { return CompileEditorTextSilently(); };
+    core->InputTime = [] { return uint64_t(TApplication::InputTime()); };
     if (FormCom)
         FormCom->SetCore(core);
     if (FMain) {
