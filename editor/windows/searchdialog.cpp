@@ -1,5 +1,7 @@
 #include "editor/windows/searchdialog.h"
 
+#include "platform/msgbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -37,7 +39,7 @@ TSearchDialog::Action TSearchDialog::Run(Request& request, QWidget* parent)
     if (Hook())
         return Hook()(request);
     TSearchDialog d(request, parent);
-    d.exec();
+    ExecModal(d);
     return d.action_;
 }
 
