@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -72,6 +73,25 @@ QStringList Lines()
     for (int i = 0; i < FKdxProg->EditDocument().LineCount(); ++i)
         l << FKdxProg->EditDocument().LineText(i);
     return l;
+}
+
+// A click on a help page's tab, as the user turns to it. A page is filled when it is turned
+// to, so a page already in front is left for another one first.
+void OpenHelpPage(QWidget* page)
+{
+    auto* tabs = Control<QTabWidget>(FKdxProg, "PageControl_Help");
+    QTabBar* bar = tabs->tabBar();
+    const auto click = [&](int index) {
+        const QPoint at = bar->tabRect(index).center();
+        EXPECT_TRUE(bar->isVisible() && bar->rect().contains(at)) << "the tab " << index << " is out of sight";
+        EXPECT_TRUE(tabs->isTabEnabled(index)) << "the tab " << index << " is disabled";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    };
+    ASSERT_GE(tabs->indexOf(page), 0);
+    if (tabs->currentWidget() == page)
+        click(tabs->indexOf(page) == 0 ? 1 : 0);
+    click(tabs->indexOf(page));
+    ASSERT_EQ(tabs->currentWidget(), page);
 }
 
 // The watch list's add, as the user reaches it: a right click on the list's item, then the
@@ -332,8 +352,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     ASSERT_EQ(outputs.size(), 1);
     AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
     AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Var);
     ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
     AddWatch(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(1)); // Speed
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
@@ -529,22 +548,19 @@ TEST(EditorOnline, HelpPagesAndLabels)
     SetStatus(0);
     FKdxProg->show(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "A:", "SET Y = 2", "B:", "END"});
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_CMD);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_CMD);
     EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
     ClickItem(FKdxProg->ListBox_Cmd, FKdxProg->ListBox_Cmd->item(0));
     EXPECT_FALSE(FKdxProg->Memo_CmdInfo->toPlainText().isEmpty());
 
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Var);
     EXPECT_TRUE(FKdxProg->GroupBox_DebugVal->isVisibleTo(FKdxProg));
     EXPECT_FALSE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
     ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
     EXPECT_EQ(FKdxProg->ListBox_Var->item(1)->text(), "Y");
 
     // Registers: the reference text while stopped, the watch grid while running.
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Regs);
     EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
     SetStatus(1);
     FKdxProg->PageControl_HelpChange();
@@ -553,8 +569,7 @@ TEST(EditorOnline, HelpPagesAndLabels)
 
     // Labels of the current text, before a compile; navigation by the last compile's map.
     FKdxProg->View().SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Labels);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Labels);
     ASSERT_EQ(FKdxProg->ListBox_Labels->count(), 3);
     ClickItem(FKdxProg->ListBox_Labels, FKdxProg->ListBox_Labels->item(0));
     int line = 0, col = 0;
