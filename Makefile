@@ -1,7 +1,7 @@
 # TQ527: the controller studio and the Modbus register tester.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev
+DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev openbox xdotool x11-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # CI builds with warnings as errors (the release and fuzz builds; the sanitizer build of gcc
 # warns of things that are not there), and without the benchmarks, which it does not run.

@@ -95,6 +95,8 @@ public:
     bool CanClose() override;
     int ProgramBankIndex() const override;
     int PositionBankIndex() const override;
+    void ShowStopReport(const QString& text, bool red) override;
+    void EndStopReport() override;
 
     // --- compile and editing ---
     // What the last compile (or the label page's scan) left: the images the upload sends,
@@ -322,6 +324,8 @@ private:
     IPositionPanel* positionPanel_ = nullptr;
     IEditorOnline* online_ = nullptr;
     TEditorState state_;
+    // The red report of the STOP on the status line, until it is over.
+    QString redStopReport_;
     std::unique_ptr<CKdlCompiler> compiler_;
     // The compiler reading the position table of now (the window may come later).
     CKdlCompiler& Compiler();
