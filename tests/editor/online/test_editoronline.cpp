@@ -508,7 +508,7 @@ TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
         SCOPED_TRACE(c.what);
         std::unique_ptr<Connected> online;
         Compile(program);
-        ASSERT_EQ(ProgramImage.Count, 8);
+        ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 8);
         FKdxProg->BreakpointLine = -1;
         FKdxProg->View().ClearBreakMarks();
         FKdxProg->View().setCursorPosition(1, 0);
