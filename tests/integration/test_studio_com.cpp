@@ -452,7 +452,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
     // Decided once its period has run out on the link's clock since the request was written.
-    const int64_t writtenAt = Studio->Link.Port().LastWriteDoneMs();
+    const int64_t writtenAt = Studio->Link.Serial()->LastWriteDoneMs();
     const bool decided = WaitUntil([writtenAt] { return Studio->Link.Clock().NowMs() - writtenAt > 150; });
     // The worker finishes the hand-over before the UI thread looks again.
     posted.Arm(enableReply);
