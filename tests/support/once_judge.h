@@ -93,18 +93,20 @@ public:
         for (const TLinkCore::ResendDecision& d : decisions_) {
             if (d.outcome != TLinkCore::ResendDecision::Resent)
                 continue;
-            // The copy it repeats, and every copy of the same wait before it.
+            // The request of the copy it repeats (by its offset), or else by its code and argument.
             const auto repeated = std::find_if(all.begin(), all.end(), [&](const Exchange& e) {
                 return d.end != 0 && e.requestEnd == d.end;
             });
-            Key key = repeated != all.end() ? repeated->request : Key{d.code};
-            bool ok = d.written && d.atMs - d.writtenMs >= TLinkCore::kResendMs && repeated != all.end();
-            for (const Exchange& e : all)
-                if (e.request == key && e.requestEnd >= d.firstEnd && e.requestEnd <= d.end && e.answered
-                    && e.answerStart < d.inputReached)
-                    ok = false; // a byte of its answer had come
+            Key key{d.code};
+            if (repeated != all.end()) {
+                key = repeated->request;
+            } else {
+                for (const auto& [k, n] : executed)
+                    if (k[0] == d.code && (k.size() < 2 || k[1] == d.argument))
+                        key = k;
+            }
             resends[key].push_back(&d);
-            if (ok)
+            if (Allowed(d, key, all))
                 ++acceptedResends[key];
         }
         for (const auto& [key, n] : executed) {
@@ -145,6 +147,8 @@ private:
             out << (i ? " " : "") << std::hex << int(key[i]);
         return out.str();
     }
+    // Each resend of the key that was not allowed, with the copies of its wait as the
+    // controller read and answered them.
     std::string Timeline(const std::vector<uint8_t>& key, int executed, int handed,
                          const std::vector<const TLinkCore::ResendDecision*>& resends,
                          const std::vector<SimController::Exchange>& all) const
@@ -152,24 +156,42 @@ private:
         std::ostringstream out;
         out << "\n[" << Hex(key) << "] taken " << executed << " times, sent " << handed << ", resent "
             << resends.size() << " (ms of the steady clock; offsets in the bytes each way)\n";
-        for (const Handed& h : handed_)
-            if (h.payload == key)
-                out << "  " << h.ms << " handed to the port\n";
-        for (const TLinkCore::ResendDecision* d : resends)
-            out << "  " << d->atMs << " resent: copy " << (d->written ? "left at " + std::to_string(d->writtenMs)
-                                                                        : std::string("not left"))
-                << ", wait's copies end at " << d->firstEnd << ".." << d->end << ", " << d->inputReached
-                << " bytes had come, " << d->inputWaiting << " unread\n";
-        for (size_t i = from_; i < all.size(); ++i) {
-            const SimController::Exchange& e = all[i];
-            if (e.request != key)
+        int shown = 0;
+        for (const TLinkCore::ResendDecision* d : resends) {
+            if (Allowed(*d, key, all) || ++shown > 5)
                 continue;
-            out << "  " << e.readMs << " read by the controller, ending at " << e.requestEnd;
-            if (e.answered)
-                out << "; answer written at " << e.answerMs << ", from byte " << e.answerStart;
-            out << "\n";
+            for (const Handed& h : handed_)
+                if (h.payload == key && h.ms <= d->atMs && h.ms > d->atMs - 2000)
+                    out << "  " << h.ms << " handed to the port\n";
+            out << "  " << d->atMs << " resent: the copy before "
+                << (d->written ? "left at " + std::to_string(d->writtenMs) : std::string("had not left"))
+                << ", the wait's copies end at " << d->firstEnd << ".." << d->end << ", " << d->inputReached
+                << " bytes had come, " << d->inputWaiting << " unread\n";
+            for (const SimController::Exchange& e : all) {
+                if (e.request != key || e.readMs < d->atMs - 2000 || e.readMs > d->atMs + 2000)
+                    continue;
+                out << "    " << e.readMs << " read by the controller, ending at " << e.requestEnd;
+                if (e.answered)
+                    out << "; answer written at " << e.answerMs << ", from byte " << e.answerStart;
+                out << "\n";
+            }
         }
         return out.str();
+    }
+    // The copy before had left a full period earlier, and no byte of the wait's answers had come.
+    static bool Allowed(const TLinkCore::ResendDecision& d, const std::vector<uint8_t>& key,
+                        const std::vector<SimController::Exchange>& all)
+    {
+        const bool found = std::any_of(all.begin(), all.end(), [&](const SimController::Exchange& e) {
+            return d.end != 0 && e.requestEnd == d.end;
+        });
+        if (!found || !d.written || d.atMs - d.writtenMs < TLinkCore::kResendMs)
+            return false;
+        for (const SimController::Exchange& e : all)
+            if (e.request == key && e.requestEnd >= d.firstEnd && e.requestEnd <= d.end && e.answered
+                && e.answerStart < d.inputReached)
+                return false;
+        return true;
     }
 
     const SimController& sim_;
