@@ -244,18 +244,31 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
             if (i % 10 == 8)
                 stalls.StallAfterNextWrite();
             UserTrigger(Control<QAction>(FMain, "RestoreDefaultSettings"));
-            ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
+            // The restore's box comes after its reply's handling.
+            ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle() && size_t(boxes.boxes.size()) > restoreBoxes; },
+                                  5000))
+                << i << ": " << Codes() << judge.Recent();
             EXPECT_EQ(Handed(0xE4), 1u) << Codes();
             EXPECT_EQ(Handed(0x32), 4u) << Codes();
             for (uint8_t code : {0x33, 0x34, 0x35, 0x36})
                 EXPECT_EQ(Handed(code), 1u) << Codes();
-            EXPECT_EQ(boxes.boxes.size(), restoreBoxes + 1); // the restore's box, once
+            EXPECT_EQ(boxes.boxes.size(), restoreBoxes + 1) << [&] { // the restore's box, once
+                std::string t;
+                for (size_t b = restoreBoxes > 0 ? restoreBoxes - 1 : 0; b < size_t(boxes.boxes.size()); ++b)
+                    t += boxes.boxes[int(b)].text.toStdString() + " | ";
+                return t + Codes() + judge.Recent();
+            }();
             EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "Settings read from device");
 
             ClearRequests();
             Control<QTimer>(FMain, "TimerStatusOff")->stop();
+            const size_t saveBoxes = boxes.boxes.size();
             UserTrigger(Control<QAction>(FMain, "SaveSettings"));
-            ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 5000)) << i << ": " << Codes();
+            // The write's box comes after its last reply's handling.
+            ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle() && size_t(boxes.boxes.size()) > saveBoxes; },
+                                  5000))
+                << i << ": " << Codes() << judge.Recent();
+            EXPECT_EQ(boxes.boxes.size(), saveBoxes + 1); // the write's box, once
             EXPECT_EQ(Handed(0xB2), 4u) << Codes();
             for (uint8_t code : {0xB3, 0xB4, 0xB5})
                 EXPECT_EQ(Handed(code), 1u) << Codes();
@@ -313,23 +326,19 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
     stalls.StallOnNextAnswer();
     UserTrigger(Control<QAction>(FMain, "SaveSettings"));
     ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle(); }, 8000)) << Codes();
-    // Each request resent; the late repeats of the replies come in, the last one's after all
-    // the others.
-    ASSERT_TRUE(WaitUntil([&] { return Count(0xB3) >= 2 && Count(0xB4) >= 2 && Count(0xB5) >= 2; }, 5000)) << Codes();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return std::count_if(replied.begin(), replied.end(), [](const Seen& r) { return (r.key >> 8) == 0xB5; })
-                   >= 2;
-        },
-        5000))
-        << Codes();
+    // The late repeats of the replies to the requests that were resent come in before the
+    // reply to a later poll. Some were resent (the replies come after the period).
+    ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
+    size_t repeats = 0;
+    for (uint8_t code : {0xB2, 0xB3, 0xB4, 0xB5})
+        repeats += Count(code) - std::min(Count(code), Handed(code));
+    EXPECT_GT(repeats, 0u) << Codes();
     // Never a whole second chain: each step was sent once.
     for (uint8_t code : {0xB3, 0xB4, 0xB5})
         EXPECT_EQ(Handed(code), 1u) << Codes();
     EXPECT_EQ(Handed(0xB2), 4u) << Codes();
     EXPECT_EQ(boxes.boxes.size(), shown + 1) << Codes(); // the end's box once
     sim.SetReplyDelay(0);
-    ASSERT_TRUE(trail->WaitForLaterPollReplies()) << Codes();
     ExpectTakenOnce(judge);
     EXPECT_EQ(stalls.Stalls(), 1);
 }

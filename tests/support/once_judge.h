@@ -76,7 +76,8 @@ public:
         std::string report; // the timeline of each one that failed
     };
     // To be asked once the controller has read all that was sent (a later poll's reply came).
-    Verdict Judge() const
+    // On a clean link every request sent is also taken; on a lossy one only extras are judged.
+    Verdict Judge(bool cleanLink = true) const
     {
         using Exchange = SimController::Exchange;
         using Key = std::vector<uint8_t>;
@@ -111,7 +112,7 @@ public:
         }
         for (const auto& [key, n] : executed) {
             const int extra = n - handed[key];
-            if (extra <= 0 && n == handed[key])
+            if (extra == 0 || (extra < 0 && !cleanLink))
                 continue;
             if (extra > 0 && extra <= acceptedResends[key]) {
                 v.accepted += extra;
@@ -122,12 +123,33 @@ public:
             v.report += Timeline(key, n, handed[key], resends[key], all);
         }
         for (const auto& [key, n] : handed) {
-            if (executed.count(key) == 0) {
+            if (cleanLink && executed.count(key) == 0) {
                 v.ok = false;
                 v.report += Timeline(key, 0, n, resends[key], all);
             }
         }
         return v;
+    }
+
+    // What the link decided and the controller read and answered in the last `ms`
+    // milliseconds: for a test's message when a command did not end as it should.
+    std::string Recent(int64_t ms = 3000) const
+    {
+        const int64_t since = NowMs() - ms;
+        std::ostringstream out;
+        out << "\n";
+        static const char* const kOutcome[] = {"held: not left", "held: bytes unread", "resent", "given up"};
+        for (const TLinkCore::ResendDecision& d : decisions_)
+            if (d.atMs >= since && (d.outcome >= TLinkCore::ResendDecision::Resent || &d == &decisions_.back()))
+                out << "  " << d.atMs << " link: " << std::hex << int(d.code) << std::dec << " " << kOutcome[d.outcome]
+                    << (d.written ? ", left at " + std::to_string(d.writtenMs) : std::string(", not left")) << ", "
+                    << d.inputWaiting << " unread\n";
+        for (const SimController::Exchange& e : sim_.Timeline())
+            if (e.readMs >= since && !IsPoll(e.request.empty() ? 0 : e.request[0]))
+                out << "  " << e.readMs << " controller read " << Hex(e.request) << (e.taken ? "" : " (lost)")
+                    << (e.answered ? ", answered at " + std::to_string(e.answerMs) : std::string(", not answered"))
+                    << "\n";
+        return out.str();
     }
 
     // For a worker stalled on demand (any thread): when the link last looked at a wait whose
