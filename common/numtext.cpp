@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,17 @@ double StrToFloat(const QString& text, QChar decimalSep)
     if (!TryStrToFloat(text, decimalSep, v))
         throw EConvertError(text);
     return v;
+}
+
+bool TextToFloatEitherSeparator(const QString& text, float& value)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    double d = 0;
+    if (!TryStrToFloat(t, QLatin1Char('.'), d) || std::fabs(d) > double(FLT_MAX))
+        return false;
+    value = float(d);
+    return true;
 }
 
 bool TryStrToInt(const QString& text, int& value)

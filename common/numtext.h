@@ -25,6 +25,9 @@ bool SplitPrefixAndNumber(const QString& text, QString& prefix, float& value);
 // decimal separator (only the one given), optional exponent. No inf, nan or hex.
 bool TryStrToFloat(const QString& text, QChar decimalSep, double& value);
 double StrToFloat(const QString& text, QChar decimalSep); // throws EConvertError
+// The strict form with either decimal separator, within the range of a 32-bit float (typed
+// values and numbers of the configuration file).
+bool TextToFloatEitherSeparator(const QString& text, float& value);
 // strtod with '.' as the decimal point, whatever locale the process runs under.
 double StrToDoubleC(const char* text);
 // Optional blanks around, optional sign, decimal digits.

@@ -8,7 +8,6 @@
 #include "language/messages.h"
 #include "language/plaindecimal.h"
 
-#include <QFile>
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -164,21 +163,9 @@ void ResetToNewTable(IPositionTable& table)
         table.SetCell(c, 1, "x");
 }
 
-void LoadFromCsvBytes(const QByteArray& bytes, IPositionTable& table, TextFileFormat* format)
+namespace {
+void LoadLines(const QStringList& lines, IPositionTable& table)
 {
-    TextFileFormat fmt;
-    const QStringList decoded = DecodeTextLines(bytes, fmt);
-    if (format)
-        *format = fmt;
-    // A lone CR ends a line too; a final line break makes no empty line.
-    QStringList lines;
-    for (int i = 0; i < decoded.size(); ++i) {
-        QStringList parts = decoded[i].split(QLatin1Char('\r'));
-        if (i == decoded.size() - 1 && !fmt.finalNewline && parts.size() > 1 && parts.last().isEmpty())
-            parts.removeLast();
-        lines += parts;
-    }
-
     if (lines.isEmpty()) {
         ResetToNewTable(table);
         return;
@@ -208,39 +195,38 @@ void LoadFromCsvBytes(const QByteArray& bytes, IPositionTable& table, TextFileFo
         table.ShowPositionFileError();
 }
 
-bool LoadFromCsv(const QString& path, IPositionTable& table, TextFileFormat* format, QString* error)
+} // namespace
+
+void LoadFromCsvBytes(const QByteArray& bytes, IPositionTable& table, AnsiTextFormat* format)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+    LoadLines(DecodeAnsiText(bytes, format), table);
+}
+
+bool LoadFromCsv(const QString& path, IPositionTable& table, AnsiTextFormat* format, QString* error)
+{
+    QStringList lines;
+    AnsiTextFormat fmt;
+    if (!ReadAnsiTextFile(path, &lines, &fmt, error))
         return false;
-    }
-    LoadFromCsvBytes(f.readAll(), table, format);
+    LoadLines(lines, table);
+    if (format)
+        *format = fmt;
     return true;
 }
 
-TextFileFormat NewCsvFormat()
-{
-    TextFileFormat format;
-    format.crlf = true;
-    return format;
-}
+AnsiTextFormat NewCsvFormat() { return AnsiTextFormat{}; }
 
-TextFileFormat CsvFormatFor(const QString& path)
+AnsiTextFormat CsvFormatFor(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QStringList lines;
+    AnsiTextFormat format;
+    if (!ReadAnsiTextFile(path, &lines, &format, nullptr))
         return NewCsvFormat();
-    const QByteArray bytes = f.readAll();
-    TextFileFormat format;
-    DecodeTextLines(bytes, format);
-    if (!bytes.contains('\n'))
-        format.crlf = true;
     return format;
 }
 
-QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& format)
+namespace {
+QStringList CsvLines(const IPositionTable& table)
 {
     QStringList lines;
     for (int row = 1; row < table.RowCount(); ++row) {
@@ -252,14 +238,20 @@ QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& for
         }
         lines << Win1250ToQString(line);
     }
-    TextFileFormat fmt = format;
-    fmt.finalNewline = true; // every line ends with its line break, the last one too
-    return EncodeTextLines(lines, fmt);
+    return lines;
+}
+} // namespace
+
+QByteArray SaveToCsvBytes(const IPositionTable& table, const AnsiTextFormat& format)
+{
+    AnsiTextFormat fmt = format;
+    return EncodeAnsiText(CsvLines(table), &fmt);
 }
 
-bool SaveToCsv(const QString& path, const IPositionTable& table, const TextFileFormat& format, QString* error)
+bool SaveToCsv(const QString& path, const IPositionTable& table, const AnsiTextFormat& format, QString* error)
 {
-    return WriteFileAtomic(path, SaveToCsvBytes(table, format), error);
+    AnsiTextFormat fmt = format;
+    return WriteAnsiTextFile(path, CsvLines(table), &fmt, error);
 }
 
 QString PositionErrorText(int code, int row, const QString& positionNo, const QString& badName)

@@ -52,26 +52,26 @@ bool FindPosition(const IPositionTable& table, const std::string& name, int* ind
 // Data rows taken into account: at most kMaxPositions.
 int PositionRowCount(const IPositionTable& table);
 
-// How a new position file is written: UTF-8, CR LF.
-TextFileFormat NewCsvFormat();
+// How a new position file is written: as a new program, Windows-1250 with CR LF.
+AnsiTextFormat NewCsvFormat();
 // How a save to path writes the position file: as the file there was stored (CR LF when
-// it holds no LF), or as a new one when there is none or it cannot be read.
-TextFileFormat CsvFormatFor(const QString& path);
+// it holds no line end), or as a new one when there is none or it cannot be read.
+AnsiTextFormat CsvFormatFor(const QString& path);
 
 // Field k (0-based) of a ';'-separated line; a line with fewer fields gives its last one.
 std::string CsvField(const std::string& line, int k);
 
 // The position file: one position a line, "name;M1;M2;M3;M4", every line ended, the last
-// one too. LoadFromCsv reads either line end and UTF-8 or Windows-1250, and tells how the
-// file was stored so that a save can keep it; a new file is UTF-8 with CR LF. Failures of
-// the file itself give false and the reason; a line with an empty field stops the load
-// with the table's file report.
-bool LoadFromCsv(const QString& path, IPositionTable& table, TextFileFormat* format = nullptr,
+// one too. It is read and written as a program file is (DecodeAnsiText, EncodeAnsiText):
+// LoadFromCsv tells how the file was stored so that a save can keep it. Failures of the
+// file itself give false and the reason; a line with an empty field stops the load with
+// the table's file report.
+bool LoadFromCsv(const QString& path, IPositionTable& table, AnsiTextFormat* format = nullptr,
                  QString* error = nullptr);
-void LoadFromCsvBytes(const QByteArray& bytes, IPositionTable& table, TextFileFormat* format = nullptr);
-bool SaveToCsv(const QString& path, const IPositionTable& table, const TextFileFormat& format = NewCsvFormat(),
+void LoadFromCsvBytes(const QByteArray& bytes, IPositionTable& table, AnsiTextFormat* format = nullptr);
+bool SaveToCsv(const QString& path, const IPositionTable& table, const AnsiTextFormat& format = NewCsvFormat(),
                QString* error = nullptr);
-QByteArray SaveToCsvBytes(const IPositionTable& table, const TextFileFormat& format);
+QByteArray SaveToCsvBytes(const IPositionTable& table, const AnsiTextFormat& format);
 
 // The text of a row report: for 35 to 38 positionNo (IDS_6 of the position table window),
 // the row, ": " and the value message; for any other code badName (IDS_11).

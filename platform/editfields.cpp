@@ -15,16 +15,24 @@
 namespace {
 class KeyEventFilter : public QObject {
 public:
-    KeyEventFilter(QChar (*filter)(QChar), QObject* parent)
+    KeyEventFilter(std::function<QChar(QChar)> filter, QObject* parent)
         : QObject(parent)
-        , filter_(filter)
+        , filter_(std::move(filter))
     {
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent*>(e)->text();
+            const auto* k = static_cast<QKeyEvent*>(e);
+            // Moving on and leaving belong to the window, as in every other control.
+            switch (k->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape: return QObject::eventFilter(o, e);
+            default: break;
+            }
             // Keys without a character (arrows, Delete) do not reach a key-press filter.
+            const QString t = k->text();
             if (t.size() == 1 && filter_(t[0]).isNull())
                 return true;
         }
@@ -32,11 +40,14 @@ public:
     }
 
 private:
-    QChar (*filter_)(QChar);
+    std::function<QChar(QChar)> filter_;
 };
 } // namespace
 
-void InstallCharFilter(QLineEdit* edit, QChar (*filter)(QChar)) { edit->installEventFilter(new KeyEventFilter(filter, edit)); }
+void InstallCharFilter(QWidget* control, std::function<QChar(QChar)> filter)
+{
+    control->installEventFilter(new KeyEventFilter(std::move(filter), control));
+}
 
 void InstallNumericKeyFilter(QLineEdit* edit) { InstallCharFilter(edit, &NumericKeyFilter); }
 

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <cstdint>
+#include <functional>
 
 class QLineEdit;
 class QTextEdit;
@@ -12,8 +13,11 @@ class TShape;
 
 // Installs NumericKeyFilter as the key-press filter of an edit box.
 void InstallNumericKeyFilter(QLineEdit* edit);
-// Installs a key-press filter: it returns the character to keep or QChar(0) to drop the key.
-void InstallCharFilter(QLineEdit* edit, QChar (*filter)(QChar));
+// Installs a key-press filter on a control: `filter` gets the character of each key press and
+// returns the character to keep, or QChar(0) to drop the key. Keys without a character (arrows,
+// Delete) and the keys that move the focus or leave a window (Tab, Shift+Tab, Escape) do not
+// reach it: the window takes them as it does from any other control.
+void InstallCharFilter(QWidget* control, std::function<QChar(QChar)> filter);
 // Reads a number with either decimal separator, clamps it to [min, max] (orange when
 // clamped), writes it back with 5 significant digits. Not a number: error red, a warning
 // box, the value untouched, false.

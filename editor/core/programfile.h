@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/textfile.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -7,28 +9,30 @@
 // The program source file (*.prg): one statement a line. Files come from the Windows
 // version (Windows-1250, CR LF) or from editors here (UTF-8, LF); a file is written back in
 // the encoding and line ends it was read in, so that opening and saving keeps its bytes.
-struct ProgramFileFormat {
-    enum Encoding { Win1250, Utf8, Utf8Bom };
-    enum LineEnd { CrLf, Lf, Cr };
-    // A new program: the controller's own code page and CR LF.
-    Encoding encoding = Win1250;
-    LineEnd lineEnd = CrLf;
-};
+// A new program: the controller's own code page and CR LF. Position tables are read and
+// written the same way.
+using ProgramFileFormat = AnsiTextFormat;
 
-// Splits the bytes into lines at CR LF, LF or CR (each counts as one line end). A final
-// line end does not start another line; an empty file has no lines. The first line end
-// found decides how the file is written back; a file without one gets CR LF. Text with a
-// BOM or valid UTF-8 with a non-ASCII character is UTF-8; plain ASCII and anything else
-// Windows-1250.
-QStringList DecodeProgram(const QByteArray& bytes, ProgramFileFormat* format);
-// Every line is ended (a missing final line end is added); no lines give an empty file.
-// Text that Windows-1250 cannot hold is written as UTF-8 rather than lost (*format tells).
-QByteArray EncodeProgram(const QStringList& lines, ProgramFileFormat* format);
+// Lines at CR LF, LF or CR; see DecodeAnsiText and EncodeAnsiText.
+inline QStringList DecodeProgram(const QByteArray& bytes, ProgramFileFormat* format)
+{
+    return DecodeAnsiText(bytes, format);
+}
+inline QByteArray EncodeProgram(const QStringList& lines, ProgramFileFormat* format)
+{
+    return EncodeAnsiText(lines, format);
+}
 
 // On failure the error says why (the system's reason).
-bool ReadProgramFile(const QString& path, QStringList* lines, ProgramFileFormat* format, QString* error);
-// Atomic: either the whole new file or the previous one stays.
-bool WriteProgramFile(const QString& path, const QStringList& lines, ProgramFileFormat* format, QString* error);
+inline bool ReadProgramFile(const QString& path, QStringList* lines, ProgramFileFormat* format, QString* error)
+{
+    return ReadAnsiTextFile(path, lines, format, error);
+}
+// A regular file is replaced atomically: either the whole new file or the previous one stays.
+inline bool WriteProgramFile(const QString& path, const QStringList& lines, ProgramFileFormat* format, QString* error)
+{
+    return WriteAnsiTextFile(path, lines, format, error);
+}
 
 // Companions of a program: the path without its last three characters followed by ext
 // ("csv", "cfg", "kdx"); robot.prg gives robot.csv, a path without an extension loses its

@@ -3,6 +3,7 @@
 #include "common/win1250.h"
 #include "editor/windows/kdxlexer.h"
 #include "platform/colors.h"
+#include "platform/textfile.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -180,31 +181,27 @@ void TKdxEditView::mouseReleaseEvent(QMouseEvent* e)
         emit Clicked();
 }
 
-QStringList SplitViewText(const QString& text)
+QString TKdxEditView::WholeText() const
 {
-    QStringList lines;
-    if (text.isEmpty())
-        return lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    lines << text.mid(start);
-    return lines;
+    // By length: a NUL byte of a file is text like any other and must not end it.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    QByteArray utf8(qsizetype(length) + 1, '\0');
+    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(length + 1), utf8.data());
+    utf8.truncate(qsizetype(length));
+    return QString::fromUtf8(utf8);
 }
 
-QStringList TKdxEditView::Lines() const { return SplitViewText(text()); }
+QStringList TKdxEditView::Lines() const { return SplitTextLines(WholeText()); }
 
 void TKdxEditView::SetLines(const QStringList& lines)
 {
-    setText(lines.join(QLatin1Char('\n')));
+    // Set by length, as WholeText reads: the view shows a NUL byte as a mark and keeps it.
+    const QByteArray utf8 = lines.join(QLatin1Char('\n')).toUtf8();
+    const long readOnly = SendScintilla(SCI_GETREADONLY);
+    SendScintilla(SCI_SETREADONLY, 0L);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    SendScintilla(SCI_SETREADONLY, readOnly);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     // A new text starts at its top left, whatever the previous one was scrolled to.
     setCursorPosition(0, 0);
@@ -212,16 +209,20 @@ void TKdxEditView::SetLines(const QStringList& lines)
     setFirstVisibleLine(0);
 }
 
-// ---------------------------------------------------------------- document
-
-namespace {
-QString StripLineEnd(QString s)
+QString TKdxEditView::LineText(int line) const
 {
-    while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r')))
-        s.chop(1);
-    return s;
+    const long length = SendScintilla(SCI_LINELENGTH, static_cast<unsigned long>(line));
+    if (line < 0 || length <= 0)
+        return QString();
+    QByteArray utf8(qsizetype(length) + 1, '\0');
+    SendScintilla(SCI_GETLINE, static_cast<unsigned long>(line), utf8.data());
+    utf8.truncate(qsizetype(length));
+    while (utf8.endsWith('\n') || utf8.endsWith('\r'))
+        utf8.chop(1);
+    return QString::fromUtf8(utf8);
 }
-} // namespace
+
+// ---------------------------------------------------------------- document
 
 int CEditDocument::LineCount() const { return view_->length() == 0 ? 0 : view_->lines(); }
 
@@ -229,7 +230,7 @@ QString CEditDocument::LineText(int index) const
 {
     if (index < 0 || index >= LineCount())
         return QString();
-    return StripLineEnd(view_->text(index));
+    return view_->LineText(index);
 }
 
 std::string CEditDocument::Line(int i) const { return QStringToWin1250(LineText(i)); }

@@ -26,6 +26,8 @@ public:
     // shows the text from its first line and column.
     QStringList Lines() const;
     void SetLines(const QStringList& lines);
+    // One line without its line end; empty outside the text.
+    QString LineText(int line) const;
 
     // Breakpoint marks (compile errors and the breakpoint); lines outside the text are ignored.
     void SetBreakMarkStyle(ICompileConsole::MarkStyle style);
@@ -55,13 +57,10 @@ protected:
 
 private:
     QList<int> MarkLines(int marker) const;
+    QString WholeText() const;
     CKdxLexer* lexer_;
     ICompileConsole::MarkStyle breakStyle_ = ICompileConsole::MarkError;
 };
-
-// Splits view text into lines at CR LF, LF or CR; a text ending in a line end has an empty
-// last line, an empty text none.
-QStringList SplitViewText(const QString& text);
 
 // The document as the compiler and the writing aids see it. Every change through it is a
 // change of the view's text, so the editor counts it as an edit.

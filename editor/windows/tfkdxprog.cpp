@@ -675,7 +675,7 @@ void TFKdxProg::FormCreate()
         SilentCompileResult r;
         // An empty editor holds no program to compare with.
         // An editor whose view was never made has never held a text.
-        r.haveProgram = view_ && !view_->text().trimmed().isEmpty();
+        r.haveProgram = view_ && !view_->Lines().join(QLatin1Char('\n')).trimmed().isEmpty();
         if (!r.haveProgram)
             return r;
         const std::optional<uint16_t> crc = CompileChecksum(EditDocument());

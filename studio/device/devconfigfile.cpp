@@ -6,7 +6,6 @@
 #include "studio/device/devicerecords.h"
 #include "studio/device/params.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,7 @@ const QString kProgram = QStringLiteral("KDX_PROGRAM");
 float ReadFloat(const TIniFile& ini, const QString& section, const char* key, float def)
 {
     float v = def;
-    return ReadDeviceConfigFloat(ini.ReadString(section, QLatin1String(key), QString()), v) ? v : def;
+    return TextToFloatEitherSeparator(ini.ReadString(section, QLatin1String(key), QString()), v) ? v : def;
 }
 
 int ReadInt(const TIniFile& ini, const QString& section, const char* key, int def)
@@ -55,17 +54,6 @@ QString DeviceConfigFloatText(float value)
             break;
     }
     return QString::fromLatin1(buf);
-}
-
-bool ReadDeviceConfigFloat(const QString& text, float& value)
-{
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    double d = 0;
-    if (!TryStrToFloat(t, QLatin1Char('.'), d) || std::fabs(d) > double(FLT_MAX))
-        return false;
-    value = float(d);
-    return true;
 }
 
 void WriteDeviceConfig(TIniFile& ini, const DeviceRecords& records, const sProgStartSettings& start)

@@ -26,5 +26,4 @@ sProgStartSettings LoadDeviceConfigFile(const QString& fileName, DeviceRecords& 
 // The text of a float kept whole in the file: an integral value as before ("12"), a value
 // with a fraction with "." and enough digits to read back the same float.
 QString DeviceConfigFloatText(float value);
-// A float of the file, written with either decimal separator; false when it is none.
-bool ReadDeviceConfigFloat(const QString& text, float& value);
+// A float of the file is read with TextToFloatEitherSeparator (common/numtext.h).

@@ -4,7 +4,6 @@
 #include "common/numtext.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 bool UserRegAddress(const QString& text, uint16_t& address)
@@ -17,17 +16,6 @@ bool UserRegAddress(const QString& text, uint16_t& address)
 }
 
 int NormalizeDecimalPoint(int decimals) { return std::clamp(decimals, kDecimalPointMin, kDecimalPointMax); }
-
-bool TextToFloatEitherSeparator(const QString& text, float& value)
-{
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    double d = 0;
-    if (!TryStrToFloat(t, QLatin1Char('.'), d) || std::fabs(d) > double(FLT_MAX))
-        return false;
-    value = float(d);
-    return true;
-}
 
 QChar DecimalKeyFilter(QChar key) { return key == QLatin1Char('.') ? key : NumericKeyFilter(key); }
 

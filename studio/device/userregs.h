@@ -21,10 +21,6 @@ bool UserRegAddress(const QString& text, uint16_t& address);
 // A stored decimals setting outside the list takes the nearest value of the list.
 int NormalizeDecimalPoint(int decimals);
 
-// A float typed with either decimal separator; the same strict form as every other number
-// (no inf, nan or hex) and within the range of a 32-bit float.
-bool TextToFloatEitherSeparator(const QString& text, float& value);
-
 // Keys of the value fields: the numeric key filter, and the full stop besides, so a fraction
 // can be typed under either locale.
 QChar DecimalKeyFilter(QChar key);

@@ -8,7 +8,7 @@
 #include "studio/device/axiscalc.h"
 #include "studio/core/studiocore.h"
 #include "studio/device/params.h"
-#include "studio/windows/paramkeys.h"
+#include "studio/device/paramview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,11 +174,11 @@ TFAxisConfig::TFAxisConfig(QWidget* parent)
     right->addWidget(GroupBox3);
     right->addStretch(1);
 
-    InstallKeyPressFilter(Edit_Gear, [this](QChar c) { return Edit_GearKeyPress(c); });
-    InstallKeyPressFilter(Edit_ServoResol, [this](QChar c) { return Edit_ServoResolKeyPress(c); });
-    InstallKeyPressFilter(Edit_EncoderResolution, [this](QChar c) { return Edit_EncoderResolutionKeyPress(c); });
-    InstallKeyPressFilter(Edit_EncOffset, [this](QChar c) { return Edit_EncOffsetKeyPress(c); });
-    InstallKeyPressFilter(Edit_Kp, [this](QChar c) { return Edit_KpKeyPress(c); });
+    InstallCharFilter(Edit_Gear, [this](QChar c) { return Edit_GearKeyPress(c); });
+    InstallCharFilter(Edit_ServoResol, [this](QChar c) { return Edit_ServoResolKeyPress(c); });
+    InstallCharFilter(Edit_EncoderResolution, [this](QChar c) { return Edit_EncoderResolutionKeyPress(c); });
+    InstallCharFilter(Edit_EncOffset, [this](QChar c) { return Edit_EncOffsetKeyPress(c); });
+    InstallCharFilter(Edit_Kp, [this](QChar c) { return Edit_KpKeyPress(c); });
 
     // Tips and the buttons.
     GroupBox1 = Named<QGroupBox>(this, "GroupBox1");

@@ -320,12 +320,14 @@ void TFMain::siLangCombo1Change()
     const int language = siLangCombo1->currentIndex() + 1;
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
+    if (FormCom)
+        FormCom->LanguageChange();
     // The table put the panel's design text back: it shows the link's state again.
     if (Studio && Studio->Connected())
         ShowConnected();
     else
         ShowDisconnected();
-    InitParamGrid(ParamGrid, Studio->Device);
+    ConfigPageLanguageChange();
     // The caption is the program's own, never a table text.
     setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
 }

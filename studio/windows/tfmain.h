@@ -348,6 +348,11 @@ private:
     void Btn_CopyParamClick();
     void ParamGridClick();
     void ComboBox1Change();
+    // Hides the option list; the keyboard it had goes back to the grid.
+    void HideOptionList();
+    // The page's texts that the language switch leaves to the page: the grid's header and the
+    // title of the shown channel.
+    void ConfigPageLanguageChange();
     void Btn_ReadParamFromDeviceClick();
     void Btn_RestoreFactoryClick();
     void Btn_AxisConfigClick();
@@ -391,6 +396,8 @@ private:
     bool shown_ = false;
     int decimalPoint_ = 2;
     int currentAxis_ = 0;
+    // The grid row the option list was laid over; it edits that row alone.
+    int optionListRow_ = 0;
     IProgramEditor* programEditor_ = nullptr;
 };
 

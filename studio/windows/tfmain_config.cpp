@@ -3,6 +3,7 @@
 // device configuration file and the drive configurator's button.
 #include "common/userlocale.h"
 #include "platform/colors.h"
+#include "platform/editfields.h"
 #include "platform/msgbox.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -15,7 +16,6 @@
 #include "studio/device/settings.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/tformcom.h"
-#include "studio/windows/paramkeys.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfaxisconfig.h"
 #include "studio/windows/tfmain.h"
@@ -126,7 +126,7 @@ public:
             return nullptr;
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            InstallKeyPressFilter(edit, [form = form_](QChar c) { return form->ParamGridKeyPress(c); });
+            InstallCharFilter(edit, [form = form_](QChar c) { return form->ParamGridKeyPress(c); });
             auto* self = const_cast<ParamCellDelegate*>(this);
             QObject::connect(edit, &QLineEdit::textEdited, self, [self, edit] { emit self->commitData(edit); });
         }
@@ -207,8 +207,10 @@ void TFMain::BuildPageConfig()
     ParamGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ParamGrid->horizontalHeader()->setStretchLastSection(true);
     ParamGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Tab moves on to the page's next control; the arrows move between the cells.
+    ParamGrid->setTabKeyNavigation(false);
     ParamGrid->setItemDelegate(new ParamCellDelegate(this, ParamGrid));
-    InstallKeyPressFilter(ParamGrid, [this](QChar c) { return ParamGridKeyPress(c); });
+    InstallCharFilter(ParamGrid, [this](QChar c) { return ParamGridKeyPress(c); });
     connect(ParamGrid, &QTableWidget::currentCellChanged, this, [this] { ParamGridClick(); });
     connect(ParamGrid, &QTableWidget::cellClicked, this, [this] { ParamGridClick(); });
     right->addWidget(ParamGrid, 1);
@@ -298,7 +300,9 @@ QWidget* TFMain::BuildProgStartControls(QWidget* parent)
     return box;
 }
 
-void InitParamGrid(TStringGrid* grid, DeviceRecords& records)
+namespace {
+// The grid's header row in the main window's current language, and the column widths.
+void SetParamGridHeader(TStringGrid* grid)
 {
     const TsiLang& lang = FMain->siLang1;
     const struct {
@@ -315,7 +319,23 @@ void InitParamGrid(TStringGrid* grid, DeviceRecords& records)
         grid->SetCell(c, 0, columns[c].text);
         grid->SetColWidth(c, columns[c].width);
     }
+}
+} // namespace
+
+void InitParamGrid(TStringGrid* grid, DeviceRecords& records)
+{
+    SetParamGridHeader(grid);
     CopyParamTemplates(records);
+}
+
+void TFMain::ConfigPageLanguageChange()
+{
+    // Texts only: the values read or typed stay as they are.
+    SetParamGridHeader(ParamGrid);
+    if (const QTreeWidgetItem* item = TreeParams->currentItem()) {
+        const ParamNodeView view = ParamNodeViewAt(item->data(0, Qt::UserRole).toInt());
+        Edit_ParamGroupName->setText(ParamNodeTitle(view, [this](const QString& key) { return siLang1.GetText(key); }));
+    }
 }
 
 void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count)
@@ -380,7 +400,7 @@ void TFMain::TreeParamsClick()
 
     EditedParamRow = 0;
     FillParamGrid(ParamGrid, ShownParams, ShownParamCount);
-    ComboBox1->hide();
+    HideOptionList();
 }
 
 void TFMain::StoreParamCell()
@@ -420,7 +440,7 @@ void TFMain::Btn_CopyParamClick()
 
 void TFMain::ParamGridClick()
 {
-    ComboBox1->hide();
+    HideOptionList();
     const int col = ParamGrid->currentColumn();
     const int row = ParamGrid->currentRow() + 1;
     if (ShownParams && ShownParamCount > 0 && col == kValueCol && row >= 1 && row <= ShownParamCount) {
@@ -432,6 +452,7 @@ void TFMain::ParamGridClick()
             ComboBox1->setCurrentIndex(int(ParamOptionList.indexOf(ParamGrid->Cell(kValueCol, row))));
             const QRect cell = ParamGrid->visualRect(ParamGrid->model()->index(row - 1, kValueCol));
             ComboBox1->setGeometry(cell.left(), cell.top(), cell.width(), cell.height() + 1);
+            optionListRow_ = row;
             ComboBox1->show();
             ComboBox1->raise();
         }
@@ -440,6 +461,16 @@ void TFMain::ParamGridClick()
         EditedParamRow = row;
     }
     ParamGrid->viewport()->update();
+}
+
+void TFMain::HideOptionList()
+{
+    // A hidden list would keep taking the keys and choosing options for a row no longer its own.
+    const bool hadKeys = ComboBox1->isAncestorOf(focusWidget()) || focusWidget() == ComboBox1;
+    ComboBox1->hide();
+    optionListRow_ = 0;
+    if (hadKeys)
+        ParamGrid->setFocus(Qt::OtherFocusReason);
 }
 
 void TFMain::ParamGridDrawCell(QPainter* p, int col, int row, const QRect& cell, bool selected)
@@ -484,8 +515,9 @@ void TFMain::TreeParamsCustomDrawItem(QPainter* p, QStyleOptionViewItem& option)
 
 void TFMain::ComboBox1Change()
 {
-    ParamGrid->SetCell(kValueCol, ParamGrid->currentRow() + 1, ComboBox1->currentText());
-    ComboBox1->hide();
+    if (ComboBox1->isVisible() && optionListRow_ >= 1 && optionListRow_ < ParamGrid->RowCount())
+        ParamGrid->SetCell(kValueCol, optionListRow_, ComboBox1->currentText());
+    HideOptionList();
 }
 
 QChar TFMain::ParamGridKeyPress(QChar key) { return ParamKeyFilter(key); }

@@ -201,7 +201,8 @@ void TFormCom::ShowComInfo(unsigned state)
     };
     if (state >= sizeof kStates / sizeof kStates[0])
         return;
-    Edit_ConnectStatus->setText(siLang1.GetText(QLatin1String(kStates[state].key)));
+    shownStateKey_ = QLatin1String(kStates[state].key);
+    Edit_ConnectStatus->setText(siLang1.GetText(shownStateKey_));
     SetWidgetColor(Edit_ConnectStatus, kStates[state].color);
     const QString none = QStringLiteral("---");
     switch (state) {
@@ -215,6 +216,12 @@ void TFormCom::ShowComInfo(unsigned state)
     case TLinkCore::kLinkConnected: ControlsDisable(); break;
     default: ControlsEnable(); break;
     }
+}
+
+void TFormCom::LanguageChange()
+{
+    if (!shownStateKey_.isEmpty())
+        Edit_ConnectStatus->setText(siLang1.GetText(shownStateKey_));
 }
 
 void TFormCom::ShowVersions(float firmware, float hardware)
@@ -238,7 +245,8 @@ void TFormCom::Btn_CloseClick()
 
 void TFormCom::SearchStarted(int ports)
 {
-    Edit_ConnectStatus->setText(siLang1.GetText(QStringLiteral("IDS_9")));
+    shownStateKey_ = QStringLiteral("IDS_9");
+    Edit_ConnectStatus->setText(siLang1.GetText(shownStateKey_));
     ControlsDisable();
     ProgressBar_ComSearch->setValue(0);
     ProgressBar_ComSearch->setMaximum(ports + 1);

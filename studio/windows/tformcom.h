@@ -2,6 +2,7 @@
 #include "platform/formbase.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QDialog>
 #include <QTimer>
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     void ShowComInfo(unsigned state);
     void ControlsDisable();
     void ControlsEnable();
+    // After a language switch: the state shown, in the new language (the switch puts the
+    // status field's design text back).
+    void LanguageChange();
 
     // Dialog handlers.
     void Btn_ComSearchClick();
@@ -72,6 +76,8 @@ private:
     // The dialog's lists and the transport chosen, to the link.
     void ConfigureLink(bool serial);
     StudioCore* core_ = nullptr;
+    // The text-table key of what the status field shows; empty while it shows its design text.
+    QString shownStateKey_;
     // The search's steps, shown.
     void SearchStarted(int ports);
     void SearchChoice(int portIndex, int baudIndex);

@@ -4,6 +4,7 @@
 #include "common/userlocale.h"
 #include "language/positions.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -197,14 +198,14 @@ struct CsvLoad : ::testing::Test {
 
 TEST_F(CsvLoad, ReadsEitherLineEndAndWindows1250Names)
 {
-    TextFileFormat format;
+    AnsiTextFormat format;
     LoadFromCsvBytes("Start;0;0;0;0\r\n\xA3uk;1.5; x ;-2;x\r\nP1;5\r\n", t, &format);
     EXPECT_EQ(fileErrors, 0);
     EXPECT_EQ(DataRows(), (std::vector<Row>{{"0", "Start", "0", "0", "0", "0"},
                                            {"1", "\xA3uk", "1.5", " x ", "-2", "x"},
                                            {"2", "P1", "5", "5", "5", "5"}}));
-    EXPECT_TRUE(format.crlf);
-    EXPECT_EQ(format.encoding, TextFileFormat::Win1250);
+    EXPECT_EQ(format.lineEnd, AnsiTextFormat::CrLf);
+    EXPECT_EQ(format.encoding, AnsiTextFormat::Win1250);
 
     LoadFromCsvBytes("A;1;2;3;4\nB;5;6;7;8;9;10\rC;x;x;x;x\r", t, &format);
     EXPECT_EQ(fileErrors, 0);
@@ -215,7 +216,7 @@ TEST_F(CsvLoad, ReadsEitherLineEndAndWindows1250Names)
     // UTF-8 names become the same 8-bit names
     LoadFromCsvBytes("\xC5\x81uk;1;1;1;1\n", t, &format);
     EXPECT_EQ(t.Cell(1, 1), "\xA3uk");
-    EXPECT_EQ(format.encoding, TextFileFormat::Utf8);
+    EXPECT_EQ(format.encoding, AnsiTextFormat::Utf8);
 }
 
 TEST_F(CsvLoad, StopsAtALineWithAnEmptyField)
@@ -236,6 +237,76 @@ TEST_F(CsvLoad, StopsAtALineWithAnEmptyField)
     LoadFromCsvBytes(";1;2;3;4\nB;1;2;3;4\n", t);
     EXPECT_EQ(fileErrors, 3);
     EXPECT_EQ(DataRows(), (std::vector<Row>{{"0", "POS0", "x", "x", "x", "x"}}));
+}
+
+TEST_F(CsvLoad, AnEmptyLineIsAFileErrorWhateverEndsTheLines)
+{
+    const struct {
+        const char* name;
+        QByteArray eol;
+    } ends[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.name);
+        const QByteArray files[] = {"A;1;2;3;4" + e.eol + e.eol, "A;1;2;3;4" + e.eol + e.eol + "B;1;2;3;4" + e.eol};
+        for (const QByteArray& file : files) {
+            SCOPED_TRACE(file.toHex().toStdString());
+            const int before = fileErrors;
+            LoadFromCsvBytes(file, t);
+            EXPECT_EQ(fileErrors, before + 1);
+            EXPECT_EQ(DataRows(), (std::vector<Row>{{"0", "A", "1", "2", "3", "4"}}));
+        }
+    }
+}
+
+TEST_F(CsvLoad, EncodingAndLineEndsAreKeptAsInProgramFiles)
+{
+    // Plain ASCII is the controller's code page, as a program's text is; a file is written
+    // back with the encoding and line ends it was read with.
+    const QByteArray lukWin1250 = "\xA3uk";
+    const struct {
+        const char* name;
+        QByteArray file;
+        AnsiTextFormat::Encoding encoding;
+        AnsiTextFormat::LineEnd lineEnd;
+        QByteArray saved; // after the first name became "Łuk"
+    } cases[] = {
+        {"ASCII, CR LF", "A;1;2;3;4\r\nB;x;x;x;x\r\n", AnsiTextFormat::Win1250, AnsiTextFormat::CrLf,
+         lukWin1250 + ";1;2;3;4\r\nB;x;x;x;x\r\n"},
+        {"ASCII, LF, last line open", "A;1;2;3;4\nB;x;x;x;x", AnsiTextFormat::Win1250, AnsiTextFormat::Lf,
+         lukWin1250 + ";1;2;3;4\nB;x;x;x;x\n"},
+        {"ASCII, CR", "A;1;2;3;4\rB;x;x;x;x\r", AnsiTextFormat::Win1250, AnsiTextFormat::Cr,
+         lukWin1250 + ";1;2;3;4\rB;x;x;x;x\r"},
+        {"Windows-1250", "\xA3uk;1;2;3;4\r\n", AnsiTextFormat::Win1250, AnsiTextFormat::CrLf,
+         lukWin1250 + ";1;2;3;4\r\n"},
+        {"UTF-8", "\xC5\x81uk;1;2;3;4\n", AnsiTextFormat::Utf8, AnsiTextFormat::Lf, "\xC5\x81uk;1;2;3;4\n"},
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBF"
+         "A;1;2;3;4\r\n",
+         AnsiTextFormat::Utf8Bom, AnsiTextFormat::CrLf, "\xEF\xBB\xBF\xC5\x81uk;1;2;3;4\r\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnsiTextFormat format;
+        LoadFromCsvBytes(c.file, t, &format);
+        EXPECT_EQ(fileErrors, 0);
+        EXPECT_EQ(format.encoding, c.encoding);
+        EXPECT_EQ(format.lineEnd, c.lineEnd);
+        t.SetCell(1, 1, lukWin1250.toStdString());
+        EXPECT_EQ(SaveToCsvBytes(t, format), c.saved);
+
+        // Saved over the file, the table keeps how the file there was stored.
+        const QString path = dir.filePath(QStringLiteral("p.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.file);
+        f.close();
+        ASSERT_TRUE(SaveToCsv(path, t, CsvFormatFor(path)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.saved);
+        f.close();
+    }
 }
 
 TEST_F(CsvLoad, EmptyFileGivesTheTableOfANewProgram)
@@ -263,19 +334,20 @@ TEST_F(CsvLoad, SaveAndLoadKeepCellsAndBytes)
     QTemporaryDir dir;
     const QString path = dir.filePath("p.csv");
     const QByteArray original("Start;0;0;0;0\r\n\xA3uk;1,5; x ;-2;x\r\n");
-    TextFileFormat format;
+    AnsiTextFormat format;
     LoadFromCsvBytes(original, t, &format);
     EXPECT_EQ(SaveToCsvBytes(t, format), original);
 
     ASSERT_TRUE(SaveToCsv(path, t));
     CPositionRows back;
-    TextFileFormat newFormat;
+    AnsiTextFormat newFormat;
     ASSERT_TRUE(LoadFromCsv(path, back, &newFormat));
     EXPECT_EQ(back.Cell(1, 2), "\xA3uk");
     EXPECT_EQ(back.Cell(2, 2), "1,5");
-    EXPECT_EQ(newFormat.encoding, TextFileFormat::Utf8);
-    EXPECT_TRUE(newFormat.crlf); // a new file ends its lines with CR LF
-    EXPECT_EQ(SaveToCsvBytes(back, newFormat), QByteArray("Start;0;0;0;0\r\n\xC5\x81uk;1,5; x ;-2;x\r\n"));
+    // A new file is written in the controller's code page with CR LF, as a new program is.
+    EXPECT_EQ(newFormat.encoding, AnsiTextFormat::Win1250);
+    EXPECT_EQ(newFormat.lineEnd, AnsiTextFormat::CrLf);
+    EXPECT_EQ(SaveToCsvBytes(back, newFormat), original);
 
     QString error;
     EXPECT_FALSE(LoadFromCsv(dir.filePath("none.csv"), back, nullptr, &error));

@@ -4,10 +4,12 @@
 #include "platform/shape.h"
 #include "tests/support/testutil.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,30 @@ TEST(NumericKeyFilterInstall, DropsKeysOfTheEditBox)
     InstallNumericKeyFilter(&e);
     QTest::keyClicks(&e, "1a.2,-+");
     EXPECT_EQ(e.text(), "12,-");
+}
+
+// Tab, Shift+Tab and Escape are the window's: a filtered field passes them on as any field does.
+TEST(NumericKeyFilterInstall, LeavesMovingOnAndLeavingToTheWindow)
+{
+    QDialog dialog;
+    auto* first = new QLineEdit(&dialog);
+    auto* second = new QLineEdit(&dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    InstallNumericKeyFilter(first);
+    InstallCharFilter(second, [](QChar c) { return c == QLatin1Char('x') ? c : QChar(0); });
+    dialog.show();
+    first->setFocus();
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(dialog.focusWidget(), second);
+    QTest::keyClicks(second, "x1x");
+    EXPECT_EQ(second->text(), "xx");
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dialog.focusWidget(), first);
+    EXPECT_EQ(first->text(), "");
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(SetLed, PaintsOnOrOffColour)

@@ -394,6 +394,58 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: again")));
 }
 
+// A NUL byte is text of the file like any other: the editor shows the whole file, its
+// compile says what kdlc says of the file, and a save writes every byte back.
+TEST_F(EditorWindow, ANulByteNeitherCutsTheProgramNorItsSave)
+{
+    w.show(); // its buttons and menu are pressed
+    const QByteArray nul(1, '\0');
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool refused; // by kdlc
+    } cases[] = {
+        {"inside a line", "SET X = 1" + nul + " tail\r\nSET Y = 2\r\nEND\r\n", true},
+        {"starting a line", "SET X = 1\n" + nul + "SET Y = 2\nEND\n", false},
+        {"a line of its own", "SET X = 1\r" + nul + "\rEND\r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString prg = Program(c.file);
+        BoxAnswers boxes({}, IDOK); // the missing configuration file
+        {
+            DialogAnswers open({prg});
+            UserClick(w.Btn_ProgramOpen);
+        }
+        ASSERT_EQ(FKdxProg->State().ProgramPath, prg);
+        QString text = QString::fromLatin1(c.file);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.chop(1);
+        EXPECT_EQ(view.Lines(), text.split(QLatin1Char('\n')));
+
+        UserClick(Control<QPushButton>(&w, "Btn_Compile"));
+        QProcess kdlc;
+        const QString console = dir.filePath(QStringLiteral("kdlc.txt"));
+        kdlc.start(QStringLiteral(KDLC_PATH),
+                   {prg, QStringLiteral("--positions"), dir.filePath(QStringLiteral("robot.csv")),
+                    QStringLiteral("--out"), dir.filePath(QStringLiteral("kdlc.kdx")), QStringLiteral("--console"),
+                    console});
+        ASSERT_TRUE(kdlc.waitForFinished(30000));
+        EXPECT_EQ(kdlc.exitCode(), c.refused ? 1 : 0);
+        EXPECT_EQ(ProgramCompiled, c.refused ? 0 : 1);
+        QStringList expected = QString::fromUtf8(ReadBytes(console)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList got = ConsoleLines().mid(2);
+        for (QString& l : got)
+            l = l.trimmed();
+        for (QString& l : expected)
+            l = l.trimmed();
+        EXPECT_EQ(got, expected);
+
+        UserTrigger(w.Zapisz1);
+        EXPECT_EQ(ReadBytes(prg), c.file);
+    }
+}
+
 TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
 {
     w.show(); // its buttons and menu are pressed
@@ -488,6 +540,9 @@ TEST_F(EditorWindow, SilentCheckCompilesTheEditorsText)
     EXPECT_EQ(r.crc, CompileChecksum(same).value());
     view.SetLines({QStringLiteral("JUMP NOWHERE")});
     EXPECT_FALSE(CompileEditorTextSilently().clean);
+    // A NUL byte is text: a program that starts with one is still a program.
+    view.SetLines({QString(QChar(0)) + QStringLiteral("JUMP NOWHERE")});
+    EXPECT_TRUE(CompileEditorTextSilently().haveProgram);
 }
 
 TEST_F(EditorWindow, LineMapReadsAreBounded)

@@ -1,5 +1,6 @@
 // The configuration page's tree, cell checks and key filter, copying a channel, the device
 // configuration file and the drive configurator's calculator, all without windows.
+#include "common/numtext.h"
 #include "common/userlocale.h"
 #include "platform/inifile.h"
 #include "studio/device/axiscalc.h"
@@ -366,14 +367,14 @@ TEST(DeviceConfigFloats, WrittenWholeAndReadBackExactly)
     for (const auto& r : rows) {
         EXPECT_EQ(DeviceConfigFloatText(r.v), r.text) << r.v;
         float back = 123;
-        ASSERT_TRUE(ReadDeviceConfigFloat(DeviceConfigFloatText(r.v), back));
+        ASSERT_TRUE(TextToFloatEitherSeparator(DeviceConfigFloatText(r.v), back));
         EXPECT_EQ(back, r.v);
     }
     float v = 5;
     for (const char* bad : {"", "x", "1.2.3", "1,2,3", "inf", "nan", "0x10", "1e999"})
-        EXPECT_FALSE(ReadDeviceConfigFloat(QString::fromLatin1(bad), v)) << bad;
+        EXPECT_FALSE(TextToFloatEitherSeparator(QString::fromLatin1(bad), v)) << bad;
     EXPECT_EQ(v, 5.0f);
-    EXPECT_TRUE(ReadDeviceConfigFloat(" 2,5 ", v));
+    EXPECT_TRUE(TextToFloatEitherSeparator(" 2,5 ", v));
     EXPECT_EQ(v, 2.5f);
 }
 

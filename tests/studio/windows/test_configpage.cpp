@@ -14,6 +14,7 @@
 #include "tests/support/testutil.h"
 #include "tests/support/controls.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -649,4 +650,156 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     EXPECT_EQ(Cell(12), "8");
     EXPECT_EQ(Studio->Device.AxisParams[2][11].Value, "8");
     EXPECT_EQ(Cell(2), "3200");
+}
+
+namespace {
+// Chooses an item of a shown drop-down list with the mouse: a click opens its popup list, a
+// click on the item chooses it.
+void ChooseWithMouse(QComboBox* list, int index)
+{
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* popup = list->view();
+    ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
+    const QRect item = popup->visualRect(popup->model()->index(index, 0));
+    // The popup ignores a release that comes at once after the click that opened it, unless
+    // the mouse has moved over the list since.
+    QTest::mouseMove(popup->viewport(), item.center() + QPoint(0, -20));
+    QTest::mouseMove(popup->viewport(), item.center());
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(WaitUntil([popup] { return !popup->isVisible(); }));
+}
+
+// The key goes to whatever control of the main window has the keyboard.
+void PressKey(Qt::Key key)
+{
+    QWidget* focus = FMain->focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClick(focus, key);
+    QApplication::processEvents();
+}
+} // namespace
+
+// The option list edits the row it was laid over, and only that row: keys pressed after a
+// choice move the grid, never write an option into another parameter.
+TEST_P(ConfigPage, OptionListEditsOnlyItsOwnRow)
+{
+    ChooseNode(1);
+    const QStringList before = [] {
+        QStringList v;
+        for (int r = 1; r <= kAxisParamCount; ++r)
+            v << Cell(r);
+        return v;
+    }();
+    ClickCell(6); // HOME
+    QComboBox* list = Control<QComboBox>(FMain, "ComboBox1");
+    ChooseWithMouse(list, 3);
+    EXPECT_EQ(Cell(6), "HOME3");
+    // The keys move the grid's row, as after any choice in a grid.
+    TStringGrid* grid = Control<TStringGrid>(FMain, "ParamGrid");
+    for (int press = 0; press < 4; ++press) {
+        SCOPED_TRACE(press);
+        PressKey(Qt::Key_Down);
+        EXPECT_EQ(grid->currentRow() + 1, 7 + press);
+        EXPECT_EQ(Cell(6), "HOME3");
+        for (int r = 7; r <= kAxisParamCount; ++r)
+            EXPECT_EQ(Cell(r), before[r - 1]) << r;
+    }
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(grid->currentRow() + 1, 9);
+    EXPECT_EQ(Cell(6), "HOME3");
+    // A click elsewhere stores the choice and nothing else.
+    ClickCell(2);
+    const sDeviceParam* drive = Studio->Device.AxisParams[0];
+    EXPECT_EQ(drive[5].Value, "HOME3");
+    for (int i = 6; i < kAxisParamCount; ++i)
+        EXPECT_EQ(drive[i].ShownValue(), before[i]) << i;
+
+    // The list laid over another option row edits that row alone.
+    ClickCell(8); // HOME_KL
+    ChooseWithMouse(list, 4);
+    EXPECT_EQ(Cell(8), "IN5");
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow() + 1, 10);
+    EXPECT_EQ(Cell(8), "IN5");
+    EXPECT_EQ(Cell(9), before[8]);
+    EXPECT_EQ(Cell(10), before[9]);
+}
+
+// The title of the shown channel follows a language switch at once, as the grid's header does.
+TEST_P(ConfigPage, TitleFollowsTheLanguage)
+{
+    auto* language = Control<QComboBox>(FMain, "siLangCombo1");
+    struct EnglishAfter {
+        QComboBox* box;
+        ~EnglishAfter()
+        {
+            if (box->currentIndex() != 1)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+    } english{language};
+    const struct {
+        int node;
+        const char* english;
+        const char* polish;
+    } kTitles[] = {
+        {1, "Driver M1", "Napęd M1"},
+        {0, "Drives configuration", "Konfiguracja napędów"},
+        {7, "Input: IN2", "Wejście: IN2"},
+        {28, "Input 0-10V: AIN2", "Wejście 0-10V: AIN 2"},
+        {30, "Port: COM1 (RS232)", "Port: COM1 (RS232)"},
+    };
+    auto* title = Control<QLineEdit>(FMain, "Edit_ParamGroupName");
+    for (const auto& t : kTitles) {
+        SCOPED_TRACE(t.english);
+        ChooseNode(t.node);
+        ASSERT_EQ(title->text(), t.english);
+        QTest::keyClick(language, Qt::Key_Up);
+        EXPECT_EQ(title->text(), QString::fromUtf8(t.polish));
+        QTest::keyClick(language, Qt::Key_Down);
+        EXPECT_EQ(title->text(), t.english);
+    }
+}
+
+// Tab, Shift+Tab and Escape in the grid and its cell editor do what they do in any control:
+// the editor closes with the text typed, Tab moves on from the grid to the page's next control.
+TEST_P(ConfigPage, GridTakesTabAndEscapeAsAnyControl)
+{
+    TStringGrid* grid = Control<TStringGrid>(FMain, "ParamGrid");
+    auto inGrid = [grid] {
+        QWidget* f = FMain->focusWidget();
+        return f == grid || grid->isAncestorOf(f);
+    };
+    // The keys come from the user at the main window, the active one.
+    FMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FMain));
+    ChooseNode(1);
+    Type(2, QStringLiteral("12"));
+    ASSERT_EQ(FMain->focusWidget(), CellEditor());
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(CellEditor(), nullptr);
+    EXPECT_EQ(Cell(2), "12");
+    ASSERT_TRUE(FMain->focusWidget());
+    EXPECT_TRUE(FMain->focusWidget()->isVisible()); // no closed editor keeps the keyboard
+    ClickCell(4);
+    EXPECT_EQ(Studio->Device.AxisParams[0][1].Value, "12");
+    ASSERT_EQ(FMain->focusWidget(), grid);
+    PressKey(Qt::Key_Tab);
+    EXPECT_FALSE(inGrid());
+    PressKey(Qt::Key_Backtab);
+    EXPECT_EQ(FMain->focusWidget(), grid);
+
+    // Escape closes the editor; what was typed has reached the cell and is stored as typed.
+    Type(3, QStringLiteral("7"));
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(CellEditor(), nullptr);
+    ASSERT_TRUE(FMain->focusWidget());
+    EXPECT_TRUE(FMain->focusWidget()->isVisible());
+    EXPECT_EQ(Cell(3), "7");
+    ClickCell(5);
+    EXPECT_EQ(Studio->Device.AxisParams[0][2].Value, "7");
+    // Still a number field.
+    Type(5, QStringLiteral("1a+"));
+    EXPECT_EQ(Cell(5), "1");
 }

@@ -401,3 +401,49 @@ TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
     QTest::keyClick(language, Qt::Key_Down);
     EXPECT_EQ(panel->text(), "No connection");
 }
+
+// The connection dialog, too, shows the link's state in the language switched to, whatever
+// state it is: connected, disconnected, port closed.
+TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateInTheDialog)
+{
+    auto* language = Control<QComboBox>(FMain, "siLangCombo1");
+    struct EnglishAfter {
+        QComboBox* box;
+        ~EnglishAfter()
+        {
+            if (box->currentIndex() != 1)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+    } english{language};
+    const struct {
+        const char* english;
+        const char* polish;
+        uint32_t colour;
+    } kStates[] = {
+        {"Port closed", "Port zamknięty", clError},
+        {"Connected", "Połączony", clOk},
+        {"Disconnected", "Rozłączony", clError},
+    };
+    Studio->Link.Start();
+    std::string path;
+    for (const auto& state : kStates) {
+        SCOPED_TRACE(state.english);
+        if (QLatin1String(state.english) == QLatin1String("Connected")) {
+            path = PlugUsb();
+            ASSERT_TRUE(WaitUntil(ShowsConnected));
+        } else if (QLatin1String(state.english) == QLatin1String("Disconnected")) {
+            Hid().Remove(path);
+            ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Status().online && Status() == "Disconnected"; }));
+        }
+        ASSERT_EQ(Status(), state.english);
+        const bool connectEnabled = FormCom->Btn_ComConnect->isEnabled();
+        QTest::keyClick(language, Qt::Key_Up);
+        EXPECT_EQ(Status(), QString::fromUtf8(state.polish));
+        EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(state.colour));
+        EXPECT_EQ(FormCom->Btn_ComConnect->isEnabled(), connectEnabled);
+        EXPECT_EQ(FormCom->Btn_Disconnect->isEnabled(), !connectEnabled);
+        QTest::keyClick(language, Qt::Key_Down);
+        EXPECT_EQ(Status(), state.english);
+        EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(state.colour));
+    }
+}

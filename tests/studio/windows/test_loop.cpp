@@ -1,6 +1,7 @@
 // The studio against the simulated controller, without a transport: every request that
 // leaves the connection object is answered by the model and the reply dispatched, the way a
 // transport hands it over after the sender returned.
+#include "common/byteorder.h"
 #include "studio/device/commands.h"
 #include "studio/core/studiocore.h"
 #include "studio/device/devinfo.h"
@@ -11,7 +12,12 @@
 #include "tests/support/controls.h"
 #include "tests/support/quiet_link.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <deque>
 
 namespace {
@@ -91,4 +97,74 @@ TEST_F(Loop, RecordsFollowTheController)
     EXPECT_EQ(sim.ReceivedCount(kCmdEnableOn), 1);
     EXPECT_EQ(sim.ReceivedCount(kCmdSpeedAbsolute), 1);
     EXPECT_EQ(sim.ReceivedCount(kCmdStop), 1);
+}
+
+// A language switch changes texts only: the configuration read from the controller is what
+// "Send to device" writes back after it, byte for byte.
+TEST_F(Loop, LanguageSwitchKeepsTheConfigurationRead)
+{
+    for (int d = 0; d < 4; ++d) {
+        uint8_t* b = sim.AxisBlocks[d].data();
+        b[0] = uint8_t(d + 1);                  // Unit
+        WriteF32LE(2.5f * float(d + 1), b + 1); // Gear
+        WriteF32LE(11.0f + float(d), b + 5);    // Acc, Dec, Vel: no parameter of their own
+        WriteF32LE(12.0f, b + 9);
+        WriteF32LE(13.0f, b + 13);
+        WriteU16LE(uint16_t(400 * (d + 1)), b + 17); // MotResol
+        WriteU16LE(uint16_t(1000 + d), b + 19);      // EncResol
+        WriteU16LE(uint16_t(30000 + d), b + 21);     // EncOffset
+        for (int i = 23; i <= 28; ++i)
+            b[i] = uint8_t((d + i) % 3);
+        b[29] = uint8_t(200 + d); // Kp
+    }
+    for (int i = 0; i < 20; ++i) {
+        sim.InputBlocks[size_t(3 * i)] = uint8_t(i % 6);
+        sim.InputBlocks[size_t(3 * i + 1)] = uint8_t(i % 2);
+        sim.InputBlocks[size_t(3 * i + 2)] = uint8_t(i);
+    }
+    const float analog[4] = {-12.5f, 250.25f, 1.125f, 9999.5f};
+    for (int i = 0; i < 4; ++i)
+        WriteF32LE(analog[i], sim.AnalogBlocks.data() + 4 * i);
+    WriteU32LE(19200, sim.CommBlocks.data());
+    sim.CommBlocks[4] = 17;
+    WriteU32LE(115200, sim.CommBlocks.data() + 5);
+    sim.CommBlocks[9] = 99;
+    const auto axis = sim.AxisBlocks;
+    const auto inputs = sim.InputBlocks;
+    const auto analogBlocks = sim.AnalogBlocks;
+    const auto comm = sim.CommBlocks;
+
+    Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
+    UserClick(Control<QPushButton>(FMain, "Btn_ReadParamFromDevice"));
+    Drain();
+    ASSERT_EQ(sim.ReceivedCount(kCmdReadProgStartSettings), 1);
+
+    // To Polish and back, as the language box is used; English again for the tests after this.
+    auto* language = Control<QComboBox>(FMain, "siLangCombo1");
+    struct EnglishAfter {
+        QComboBox* box;
+        ~EnglishAfter()
+        {
+            if (box->currentIndex() != 1)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+    } english{language};
+    QTest::keyClick(language, Qt::Key_Up);
+    EXPECT_EQ(language->currentIndex(), 0);
+    sim.FactoryDefaults(); // what the controller holds now is the write's alone
+    UserTrigger(Control<QAction>(FMain, "SaveSettings"));
+    Drain();
+    QTest::keyClick(language, Qt::Key_Down);
+    ASSERT_EQ(language->currentIndex(), 1);
+    EXPECT_EQ(sim.AxisBlocks, axis);
+    EXPECT_EQ(sim.InputBlocks, inputs);
+    EXPECT_EQ(sim.AnalogBlocks, analogBlocks);
+    EXPECT_EQ(sim.CommBlocks, comm);
+
+    // Once more after the switch back.
+    sim.FactoryDefaults();
+    UserTrigger(Control<QAction>(FMain, "SaveSettings"));
+    Drain();
+    EXPECT_EQ(sim.AxisBlocks, axis);
+    EXPECT_EQ(sim.CommBlocks, comm);
 }

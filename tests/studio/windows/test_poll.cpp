@@ -121,14 +121,14 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
         EXPECT_EQ(g->Cell(c, 1), "");
 }
 
-TEST_F(ParamGrid, LanguageSwitchRenamesHeaderAndRenewsTables)
+TEST_F(ParamGrid, LanguageSwitchRenamesHeaderAndKeepsTables)
 {
     Studio->Device.AxisParams[0][1].SetValue("5");
     Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(0);
     FMain->siLangCombo1Change();
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parametr");
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(3, 0), QString::fromUtf8("Wartość"));
-    EXPECT_EQ(Studio->Device.AxisParams[0][1].Value, "0");
+    EXPECT_EQ(Studio->Device.AxisParams[0][1].Value, "5"); // texts change, values do not
     Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(1);
     FMain->siLangCombo1Change();
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parameter");
