@@ -195,7 +195,7 @@ public:
             HeldUnwritten, // its frame, or an earlier copy, is still queued or being written
             HeldForInput,  // bytes have come that are not read yet: the answer may be among them
             Resent,
-            GaveUp,        // after its resends, or held longer than kHoldMs
+            GaveUp, // after its resends, or held longer than kHoldMs
         };
         Outcome outcome = Resent;
         int64_t atMs = 0; // on the link's clock
@@ -263,10 +263,10 @@ private:
     // decided from these.
     struct CopyTiming {
         uint64_t ticket = 0;
-        int64_t handedMs = 0;  // given to the port
-        int64_t writtenMs = 0; // left (0: not yet known)
-        bool written = false;  // the port told it left (not: dropped, or gone with the port)
-        int64_t restartMs = 0; // the period counts from here at the earliest
+        int64_t handedMs = 0;    // given to the port
+        int64_t writtenMs = 0;   // left (0: not yet known)
+        bool written = false;    // the port told it left (not: dropped, or gone with the port)
+        int64_t restartMs = 0;   // the period counts from here at the earliest
         int64_t holdSinceMs = 0; // held for unread bytes since (0: not held)
         uint64_t firstEnd = 0;
         uint64_t end = 0;

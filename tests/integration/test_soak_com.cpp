@@ -128,8 +128,8 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
 
     const ExecutionJudge::Verdict verdict = judge.Judge();
     EXPECT_TRUE(verdict.ok) << verdict.report;
-    std::cout << "Taken again where the protocol allows it: " << verdict.accepted << "; worker stalls: "
-              << stalls.Stalls() << "\n";
+    std::cout << "Taken again where the protocol allows it: " << verdict.accepted
+              << "; worker stalls: " << stalls.Stalls() << "\n";
     EXPECT_GT(stalls.Stalls(), 0);
     EXPECT_GT(sent[Key(0x96, 0x0F)], 0);
     EXPECT_EQ(boxes, writes);

@@ -245,8 +245,8 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
                 stalls.StallAfterNextWrite();
             UserTrigger(Control<QAction>(FMain, "RestoreDefaultSettings"));
             // The restore's box comes after its reply's handling.
-            ASSERT_TRUE(WaitUntil([&] { return Count(0x36) >= 1 && Idle() && size_t(boxes.boxes.size()) > restoreBoxes; },
-                                  5000))
+            ASSERT_TRUE(WaitUntil(
+                [&] { return Count(0x36) >= 1 && Idle() && size_t(boxes.boxes.size()) > restoreBoxes; }, 5000))
                 << i << ": " << Codes() << judge.Recent();
             EXPECT_EQ(Handed(0xE4), 1u) << Codes();
             EXPECT_EQ(Handed(0x32), 4u) << Codes();
@@ -265,8 +265,8 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
             const size_t saveBoxes = boxes.boxes.size();
             UserTrigger(Control<QAction>(FMain, "SaveSettings"));
             // The write's box comes after its last reply's handling.
-            ASSERT_TRUE(WaitUntil([&] { return Count(0xB5) >= 1 && Idle() && size_t(boxes.boxes.size()) > saveBoxes; },
-                                  5000))
+            ASSERT_TRUE(
+                WaitUntil([&] { return Count(0xB5) >= 1 && Idle() && size_t(boxes.boxes.size()) > saveBoxes; }, 5000))
                 << i << ": " << Codes() << judge.Recent();
             EXPECT_EQ(boxes.boxes.size(), saveBoxes + 1); // the write's box, once
             EXPECT_EQ(Handed(0xB2), 4u) << Codes();

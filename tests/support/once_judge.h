@@ -71,7 +71,7 @@ public:
 
     struct Verdict {
         bool ok = true;
-        int accepted = 0;   // extra executions the protocol allowed
+        int accepted = 0; // extra executions the protocol allowed
         std::map<uint8_t, int> acceptedByCode;
         std::string report; // the timeline of each one that failed
     };
@@ -95,9 +95,8 @@ public:
             if (d.outcome != TLinkCore::ResendDecision::Resent)
                 continue;
             // The request of the copy it repeats (by its offset), or else by its code and argument.
-            const auto repeated = std::find_if(all.begin(), all.end(), [&](const Exchange& e) {
-                return d.end != 0 && e.requestEnd == d.end;
-            });
+            const auto repeated = std::find_if(all.begin(), all.end(),
+                                               [&](const Exchange& e) { return d.end != 0 && e.requestEnd == d.end; });
             Key key{d.code};
             if (repeated != all.end()) {
                 key = repeated->request;
@@ -176,8 +175,8 @@ private:
                          const std::vector<SimController::Exchange>& all) const
     {
         std::ostringstream out;
-        out << "\n[" << Hex(key) << "] taken " << executed << " times, sent " << handed << ", resent "
-            << resends.size() << " (ms of the steady clock; offsets in the bytes each way)\n";
+        out << "\n[" << Hex(key) << "] taken " << executed << " times, sent " << handed << ", resent " << resends.size()
+            << " (ms of the steady clock; offsets in the bytes each way)\n";
         int shown = 0;
         for (const TLinkCore::ResendDecision* d : resends) {
             if (Allowed(*d, key, all) || ++shown > 5)

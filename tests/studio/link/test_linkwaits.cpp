@@ -91,8 +91,8 @@ protected:
             if (d.outcome == TLinkCore::ResendDecision::Resent
                 && (!d.written || d.atMs - d.writtenMs < TLinkCore::kResendMs || d.inputWaiting > 0))
                 out += testing::PrintToString(int(d.code)) + " at " + std::to_string(d.atMs) + " written "
-                       + std::to_string(d.written ? d.writtenMs : -1) + " waiting "
-                       + std::to_string(d.inputWaiting) + "; ";
+                       + std::to_string(d.written ? d.writtenMs : -1) + " waiting " + std::to_string(d.inputWaiting)
+                       + "; ";
         return out;
     }
     bool Held(TLinkCore::ResendDecision::Outcome why) const
@@ -246,9 +246,9 @@ TEST_F(LinkWaits, AResendWaitsUntilItsFrameHasLeftAndNoByteOfItsAnswerIsOnThisSi
     enum Keep { WriteHeld, AnswerInTerminal, AnswerPosted };
     const struct {
         const char* name;
-        bool stop;         // the emergency stop's own wait, else a command's
-        bool firstLost;    // the first copy's request is lost
-        Keep keep;         // what stays on this side, and for how long
+        bool stop;      // the emergency stop's own wait, else a command's
+        bool firstLost; // the first copy's request is lost
+        Keep keep;      // what stays on this side, and for how long
         int keepMs;
     } rows[] = {
         {"command written 300 ms late, answered", false, false, WriteHeld, 300},
@@ -351,8 +351,8 @@ TEST_F(LinkWaits, AWaitHeldOnThisSideEndsInAReportWithinItsBound)
             link->SendCmdByte(0x94, 1);
         }
         // Each a start byte, a length (a frame of 20 bytes) and bytes that make no frame.
-        const Bytes badFrame = {0xEA, 20, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
-                                0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+        const Bytes badFrame = {0xEA, 20,   0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
+                                0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
         int64_t ended = -1;
         for (int ms = 0; ms < 10000 && ended < 0; ++ms) {
             if (r.line == UnreadBytesKeepComing && ms % 10 == 0)
