@@ -247,7 +247,7 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
             // The restore's box comes after its reply's handling.
             ASSERT_TRUE(WaitUntil(
                 [&] { return Count(0x36) >= 1 && Idle() && size_t(boxes.boxes.size()) > restoreBoxes; }, 5000))
-                << i << ": " << Codes() << judge.Recent();
+                << i << ": " << Codes() << judge.Recent(10000);
             EXPECT_EQ(Handed(0xE4), 1u) << Codes();
             EXPECT_EQ(Handed(0x32), 4u) << Codes();
             for (uint8_t code : {0x33, 0x34, 0x35, 0x36})
@@ -267,7 +267,7 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
             // The write's box comes after its last reply's handling.
             ASSERT_TRUE(
                 WaitUntil([&] { return Count(0xB5) >= 1 && Idle() && size_t(boxes.boxes.size()) > saveBoxes; }, 5000))
-                << i << ": " << Codes() << judge.Recent();
+                << i << ": " << Codes() << judge.Recent(10000);
             EXPECT_EQ(boxes.boxes.size(), saveBoxes + 1); // the write's box, once
             EXPECT_EQ(Handed(0xB2), 4u) << Codes();
             for (uint8_t code : {0xB3, 0xB4, 0xB5})

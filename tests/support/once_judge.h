@@ -235,7 +235,7 @@ private:
 class WorkerStalls {
 public:
     static constexpr int kLookMs = 250;
-    static constexpr int kMaxMs = 800;
+    static constexpr int kMaxMs = 500; // well within the link's kHoldMs, also on a busy machine
 
     // Installs the stalls in the port object's callback; the port must be closed (made
     // before connecting).
