@@ -199,11 +199,7 @@ void TLinkCore::Halt()
         t->stop();
 }
 
-void TLinkCore::ResumePolling()
-{
-    if (NothingWaits())
-        SwitchOnTimer(TimerReadData);
-}
+void TLinkCore::ResumePolling() { SwitchOnTimer(TimerReadData); }
 
 bool TLinkCore::NothingWaits() const { return !Waiting() && !EmergencyWaiting() && HeldWaits.empty(); }
 

@@ -41,7 +41,6 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
     SimController sim(57600);
     sim.SetResponder([device](const SimController::Payload& r) { return device->Respond(r); });
     ASSERT_TRUE(sim.Start());
-    const PollTrail trail;
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Settled() && device->ReceivedCount(0x36) >= 1; }, 5000));
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
@@ -86,7 +85,8 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         });
         EXPECT_TRUE(WaitUntil([&] { return pressed && Settled() && (!boxes.boxes.isEmpty() || saidInRed()); }, 10000));
         // Once, or again only where the protocol allows it (a lossy link: extras alone are judged).
-        ASSERT_TRUE(trail.WaitForLaterPollReplies(2)); // the controller has read all that was sent
+        // The controller has read all that was written (a lost poll never answers: no trail).
+        ASSERT_TRUE(WaitUntil([&] { return sim.Received().size() >= SerialPortObject().TxTotal(); }));
         const ExecutionJudge::Verdict verdict = judge.Judge(false);
         EXPECT_TRUE(verdict.ok) << verdict.report;
         const auto allowed = verdict.acceptedByCode.find(0x96);
