@@ -13,6 +13,15 @@
 
 StudioCore* Studio = nullptr;
 
+namespace {
+// The window system counts its time stamps in milliseconds in 32 bits: they are compared
+// across a wrap of that count.
+int32_t StampsApart(uint64_t later, uint64_t earlier) { return int32_t(uint32_t(later) - uint32_t(earlier)); }
+// Inputs given before a STOP reach the program within moments of it (queued behind it, held by
+// the window manager); after this long the STOP holds nothing back any more.
+constexpr int64_t kStopHoldsBackMs = 60000;
+} // namespace
+
 StudioCore::StudioCore(QObject* parent)
     : QObject(parent)
 {
@@ -21,10 +30,16 @@ StudioCore::StudioCore(QObject* parent)
     connect(&Link, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
     connect(&Link, &TLinkCore::EmergencyNotAnswered, this, [this] {
         NoteReported(kCmdStop);
+        ShowReport({RedReport::StopNotAnswered});
         emit EmergencyNotAnswered();
     });
     connect(&Link, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
-    connect(&Link, &TLinkCore::LinkStateShown, this, &StudioCore::LinkStateShown);
+    connect(&Link, &TLinkCore::LinkStateShown, this, [this](int state) {
+        // The link is back: what a red report said of it is over.
+        if (state == TLinkCore::kLinkConnected)
+            EndReport();
+        emit LinkStateShown(state);
+    });
     connect(&Link, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
     connect(&Link, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
     connect(&Link, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
@@ -52,25 +67,77 @@ void StudioCore::Start()
     Link.Start();
 }
 
-void StudioCore::Send(const Request& r)
+bool StudioCore::Send(const Request& r)
 {
-    emit UserCommand();
+    if (StopSupersedes(r.Code()) && InputBeforeStop()) {
+        ShowReport({RedReport::GivenBeforeStop, r.Code()});
+        return false;
+    }
+    EndReport();
     SendRequest(r);
+    return true;
+}
+
+bool StudioCore::InputBeforeStop()
+{
+    if (stopInput_ == 0)
+        return false;
+    if (Link.Clock().NowMs() - stopTakenAtMs_ > kStopHoldsBackMs) {
+        stopInput_ = 0;
+        return false;
+    }
+    const uint64_t input = InputTime ? InputTime() : 0;
+    return input != 0 && StampsApart(input, stopInput_) <= 0;
 }
 
 bool StudioCore::EmergencyStop()
 {
-    emit UserCommand();
+    // What the user gave before this STOP and reaches the program after it does not set the
+    // drives moving. A STOP for an input older than the one remembered keeps that one.
+    const uint64_t input = InputTime ? InputTime() : 0;
+    if (input != 0 && !InputBeforeStop()) {
+        stopInput_ = input;
+        stopTakenAtMs_ = Link.Clock().NowMs();
+    }
+    EndReport();
     ForgetReported(kCmdStop);
     // Dropped first: the port writes the queue's next frame as soon as the frame in progress
     // is out.
     Link.DropQueued(StopSupersedes);
     const Request stop = ReqEmergencyStop();
-    if (!Link.SendEmergency(stop.bytes, stop.length))
+    if (!Link.SendEmergency(stop.bytes, stop.length)) {
+        ShowReport({RedReport::StopNoLink});
         return false;
+    }
     // A move still waiting for its answer is not sent again after the stop.
     Link.DropWaits(StopSupersedes);
     return true;
+}
+
+void StudioCore::ShowReport(const RedReport& report)
+{
+    report_ = report;
+    emit ReportChanged();
+}
+
+void StudioCore::EndReport()
+{
+    if (report_.kind == RedReport::None)
+        return;
+    report_ = RedReport();
+    emit ReportChanged();
+}
+
+bool StudioCore::ReplyEndsReport(uint8_t code, SettingsChain::Kind chainEnded) const
+{
+    switch (report_.kind) {
+    case RedReport::StopNotAnswered: return code == kCmdStop;
+    case RedReport::NotAnswered:
+        // A step of a chain that was stopped does not finish it: only a whole chain does.
+        return report_.chain == SettingsChain::None ? code == report_.code : chainEnded == report_.chain;
+    case RedReport::ChainNotFinished: return chainEnded == report_.chain;
+    default: return false;
+    }
 }
 
 void StudioCore::TakeCompiledProgram()
@@ -141,7 +208,7 @@ void StudioCore::SendChainRequest(const Request& request)
 
 void StudioCore::StartSettingsRead()
 {
-    emit UserCommand();
+    EndReport();
     ReadSettings();
 }
 
@@ -153,7 +220,7 @@ void StudioCore::ReadSettings()
 
 void StudioCore::StartSettingsWrite()
 {
-    emit UserCommand();
+    EndReport();
     Device.SettingsChainState.Start(SettingsChain::Write);
     SendChainRequest(ReqWriteAxisSettings(0, Device.AxisSettings[0]));
 }
@@ -171,9 +238,15 @@ void StudioCore::HandleReply(const uint8_t* payload)
     std::memcpy(p, payload, kPayloadSize);
     const uint8_t code = p[0];
     SettingsChain& chain = Device.SettingsChainState;
-    // Its wait was reported unanswered: what it would show or start now misleads.
-    if (Late(p))
+    // Its wait was reported unanswered: what it would show or start now misleads, unless the
+    // report is still shown: then the controller did it after all, and its text says so.
+    if (Late(p)) {
+        if (ReplyEndsReport(code, SettingsChain::None)) {
+            EndReport();
+            emit LateReplyShown(p);
+        }
         return;
+    }
 
     // A chain step handled before comes again, or one of a chain that is over: its next step
     // must not run.
@@ -182,6 +255,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
+    SettingsChain::Kind chainEnded = SettingsChain::None;
     switch (code) {
     case kCmdDeviceInfo:
         Device.DevInfo = ReadDevInfo(p);
@@ -210,6 +284,8 @@ void StudioCore::HandleReply(const uint8_t* payload)
             const SettingsChain::Step step = chain.ReadStep(p, Device);
             if (step.hasNext)
                 SendChainRequest(step.next);
+            if (step.finished)
+                chainEnded = SettingsChain::Read;
         }
         break;
     case kCmdWriteAxisSettings:
@@ -221,6 +297,8 @@ void StudioCore::HandleReply(const uint8_t* payload)
             const SettingsChain::Step step = chain.WriteStep(p, Device);
             if (step.hasNext)
                 SendChainRequest(step.next);
+            if (step.finished && code != kCmdWriteProgStartSettings) // that one stands alone
+                chainEnded = SettingsChain::Write;
         }
         break;
     case kCmdFactoryRestore:
@@ -238,6 +316,9 @@ void StudioCore::HandleReply(const uint8_t* payload)
         break;
     default: break;
     }
+    // The same operation done later ends its red report; its own text then replaces it.
+    if (!repeated && ReplyEndsReport(code, chainEnded))
+        EndReport();
     emit ReplyHandled(p, repeated);
 
     emit UploadReply(p);
@@ -258,14 +339,17 @@ void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
     if (Device.SettingsChainState.OwnsWait(generation))
         stopped = Device.SettingsChainState.Stop();
     NoteReported(code);
+    ShowReport({RedReport::NotAnswered, code, uint8_t(stopped)});
     emit RequestUnanswered(code, stopped);
 }
 
 void StudioCore::LinkLost()
 {
     const SettingsChain::Kind chain = Device.SettingsChainState.Stop();
-    if (chain != SettingsChain::None)
+    if (chain != SettingsChain::None) {
+        ShowReport({RedReport::ChainNotFinished, 0, uint8_t(chain)});
         emit ChainNotFinished(chain);
+    }
 }
 
 void StudioCore::PollStep()

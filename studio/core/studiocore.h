@@ -43,6 +43,23 @@ struct UploadImages {
     TCompileStats Stats;
 };
 
+// A red report of the status line: something the user asked for did not happen. It stays
+// until the user's next command, a newer red report, the link coming back, or the same
+// operation succeeding later.
+struct RedReport {
+    enum Kind : uint8_t {
+        None,
+        StopNoLink,       // the STOP did not leave: there is no link
+        StopNotAnswered,  // the STOP was not acknowledged
+        NotAnswered,      // request `code` was not answered; `chain`: the settings chain it stopped
+        ChainNotFinished, // settings chain `chain` stopped because the link went
+        GivenBeforeStop,  // request `code` would set the drives moving for an input given before the STOP
+    };
+    Kind kind = None;
+    uint8_t code = 0;
+    uint8_t chain = 0; // SettingsChain::Kind
+};
+
 // The studio without windows: the link and its transports, what the controller told, the
 // settings chains, the poll rotation and the reply dispatch. The windows are its views: they
 // send through it, read its records and draw what its signals tell.
@@ -64,12 +81,22 @@ public:
     void TakeCompiledProgram();
 
     // A request of the user's (a window's control): handed to the link's sender of its
-    // kind. A red report is over with it.
-    void Send(const Request& request);
+    // kind. A red report is over with it. A request that would set the drives moving
+    // (StopSupersedes) for an input given at or before the last STOP's is not sent: said in
+    // red, false.
+    bool Send(const Request& request);
     // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
     // ahead of any frame queued; the frames still queued and the waits of what would set the
-    // drives moving again after it (StopSupersedes) are dropped. False without a link.
+    // drives moving again after it (StopSupersedes) are dropped. False without a link (said
+    // in red).
     bool EmergencyStop();
+    // The window system's time stamp (ms) of the user's input being handled, 0 when none is
+    // or it has none; the windows hand it over. The STOP is taken in the order the user gave
+    // the inputs, not in the order they reach the program: a click given before the STOP key
+    // can come after it (queued behind it, or held by the window manager).
+    std::function<uint64_t()> InputTime;
+    // The red report shown, None when there is none.
+    const RedReport& Report() const { return report_; }
     // The upload's frames, which it resends itself, and the read block its replies need.
     void SendUploadFrame(const uint8_t* frame, int length);
     void SetUploadRxSize(int size);
@@ -121,8 +148,10 @@ signals:
     void SearchStarted(int ports);
     void SearchChoice(int portIndex, int baudIndex);
     void SearchProgress(int value);
-    // The user gave a command (a request of a window's, the STOP): a red report is over.
-    void UserCommand();
+    // The red report (Report()) began, changed or is over.
+    void ReportChanged();
+    // A reply that came late for the red report it ends: only its text is shown.
+    void LateReplyShown(const uint8_t* payload);
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
     void ReplyHandled(const uint8_t* payload, bool repeated);
@@ -152,6 +181,19 @@ private:
     bool Late(const uint8_t* reply);
     void NoteReported(uint8_t code);
     void ForgetReported(uint8_t code);
+    void ShowReport(const RedReport& report);
+    void EndReport();
+    // The red report ends with this reply (that of the request not answered, the end of the
+    // settings chain it stopped). `chainEnded`: the reply ends a settings chain of that kind.
+    bool ReplyEndsReport(uint8_t code, SettingsChain::Kind chainEnded) const;
+    // The input being handled was given at or before the last STOP's.
+    bool InputBeforeStop();
+
+    RedReport report_;
+    // The time stamp of the input of the last STOP (0: none) and when, on the link's clock,
+    // it was taken.
+    uint64_t stopInput_ = 0;
+    int64_t stopTakenAtMs_ = 0;
 
     // The requests reported as unanswered, oldest first; bounded.
     std::vector<WaitingRequest> reported_;

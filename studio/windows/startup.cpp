@@ -1,5 +1,6 @@
 #include "studio/windows/startup.h"
 
+#include "platform/application.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
@@ -38,6 +39,7 @@
 #include "editor/wizards/tthelp_zeropos.h"
 #include "editor/wizards/tthelp_selectregister.h"
 #include "studio/windows/tfdevsignals.h"
+#include "platform/msgbox.h"
 #include "studio/device/programcheck.h"
 
 #include <QDialog>
@@ -87,6 +89,7 @@ void AttachStudioCore(StudioCore* core)
         return;
     core->SetViews(&g_windowViews);
     core->SilentCompile = [] { return CompileEditorTextSilently(); };
+    core->InputTime = [] { return uint64_t(TApplication::InputTime()); };
     if (FormCom)
         FormCom->SetCore(core);
     if (FMain) {
@@ -246,7 +249,7 @@ void ShowWindow(QWidget* window)
 void ShowModalWindow(QWidget* window)
 {
     if (auto* d = qobject_cast<QDialog*>(window))
-        d->exec();
+        ExecModal(*d);
     else
         ShowWindow(window);
 }
