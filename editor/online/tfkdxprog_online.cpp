@@ -15,7 +15,6 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
-#include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "studio/core/studiocore.h"
@@ -144,14 +143,13 @@ void TKdxProgOnline::Btn_Prog_StartClick()
                       MB_OK | MB_ICONINFORMATION, &editor_);
         return;
     }
-    Studio->Send(
-        ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex())));
+    Studio->StartProgram(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex()));
 }
 
-void TKdxProgOnline::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
-void TKdxProgOnline::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
-void TKdxProgOnline::ProgStepFowardClick() { Studio->Send(ReqStepNext()); }
-void TKdxProgOnline::ProgStepBackClick() { Studio->Send(ReqStepBack()); }
+void TKdxProgOnline::Btn_Prog_StopClick() { Studio->StopProgram(); }
+void TKdxProgOnline::Btn_Prog_PauseClick() { Studio->PauseProgram(); }
+void TKdxProgOnline::ProgStepFowardClick() { Studio->StepNext(); }
+void TKdxProgOnline::ProgStepBackClick() { Studio->StepBack(); }
 
 void TKdxProgOnline::SetDebugState(uint8_t state)
 {
@@ -333,12 +331,12 @@ void TKdxProgOnline::LineBreakpointSetClick()
     View().SetBreakMarkStyle(ICompileConsole::MarkPause);
     View().AddBreakMark(target);
     editor_.BreakpointLine = target;
-    Studio->Send(ReqBreakpoint(uint32_t(instruction)));
+    Studio->SetBreakpoint(uint32_t(instruction));
 }
 
 void TKdxProgOnline::LineBreakpointResetClick()
 {
-    Studio->Send(ReqClearBreakpoint());
+    Studio->ClearBreakpoint();
     editor_.BreakpointLine = -1;
     View().ClearBreakMarks();
 }

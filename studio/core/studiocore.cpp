@@ -182,8 +182,12 @@ void StudioCore::HandleReply(const uint8_t* payload)
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
+    StudioReply reply;
+    reply.repeated = repeated;
+    reply.statusKey = ReplyStatusKey(code, p[1]);
     switch (code) {
     case kCmdDeviceInfo:
+        reply.kind = StudioReply::Kind::DeviceInfo;
         Device.DevInfo = ReadDevInfo(p);
         // Over a COM port requests leave only once the link is online.
         if (Link.Status().serial && !Link.Status().online) {
@@ -193,10 +197,26 @@ void StudioCore::HandleReply(const uint8_t* payload)
             ReadSettings();
         }
         break;
-    case kCmdStatusPoll: Device.DevStatus.Assign(p + 1); break;
-    case kCmdAxisPoll: Device.AxisStatus.Assign(p + 1); break;
-    case kCmdUserRegPoll: emit UserRegValues(p + 1); break;
+    case kCmdStatusPoll:
+        reply.kind = StudioReply::Kind::Poll;
+        Device.DevStatus.Assign(p + 1);
+        break;
+    case kCmdAxisPoll:
+        reply.kind = StudioReply::Kind::Poll;
+        Device.AxisStatus.Assign(p + 1);
+        break;
+    case kCmdUserRegPoll: {
+        reply.kind = StudioReply::Kind::Poll;
+        static_assert(UserRegSlots::kRows == kUserRegCount, "one slot a polled register");
+        static_assert(1 + 4 * kUserRegCount <= kPayloadSize, "the slots fit the payload");
+        UserRegSlots values;
+        for (int i = 0; i < kUserRegCount; ++i)
+            std::memcpy(values.slot[size_t(i)].data(), p + 1 + 4 * i, 4);
+        emit UserRegValues(values);
+        break;
+    }
     case kCmdWatchPoll:
+        reply.kind = StudioReply::Kind::Poll;
         ReplyWatchValues(p, Device.WatchValues);
         emit WatchValuesChanged();
         break;
@@ -205,6 +225,10 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdReadAnalogSettings:
     case kCmdReadCommSettings:
     case kCmdReadProgStartSettings:
+        reply.kind = StudioReply::Kind::SettingsRead;
+        reply.block = SettingsBlockOf(code);
+        if (code == kCmdReadProgStartSettings)
+            reply.progStart = ReplyProgStartSettings(p);
         if (!repeated) {
             // The step stores the block; the views show it.
             const SettingsChain::Step step = chain.ReadStep(p, Device);
@@ -217,6 +241,8 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdWriteAnalogSettings:
     case kCmdWriteCommSettings:
     case kCmdWriteProgStartSettings:
+        reply.kind = StudioReply::Kind::SettingsWrite;
+        reply.block = SettingsBlockOf(code);
         if (!repeated) {
             const SettingsChain::Step step = chain.WriteStep(p, Device);
             if (step.hasNext)
@@ -224,12 +250,24 @@ void StudioCore::HandleReply(const uint8_t* payload)
         }
         break;
     case kCmdFactoryRestore:
+        reply.kind = StudioReply::Kind::FactoryRestore;
         if (!repeated) {
             ReadSettings(); // the restored values are read back and shown
             chain.NoteRestore();
         }
         break;
+    case kCmdRamp:
+        reply.kind = StudioReply::Kind::RampSet;
+        reply.axisMask = ReplyAxisMask(p);
+        break;
+    case kCmdSpeedAbsolute:
+    case kCmdSpeedRelative:
+    case kCmdHoming:
+        reply.kind = StudioReply::Kind::MotionSet;
+        reply.axisMask = ReplyAxisMask(p);
+        break;
     case kCmdProgramStart:
+        reply.kind = StudioReply::Kind::ProgramStart;
         startedCrc = ReplyStartedChecksum(p);
         if (SilentCompile)
             compiled = SilentCompile();
@@ -238,7 +276,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
         break;
     default: break;
     }
-    emit ReplyHandled(p, repeated);
+    emit ReplyHandled(reply);
 
     emit UploadReply(p);
     Observe(DispatchStep::UploadHandOff);
@@ -246,9 +284,26 @@ void StudioCore::HandleReply(const uint8_t* payload)
     if (ack.Finish())
         Observe(DispatchStep::AckWaitEnded);
 
-    emit ReplyFinished(p, repeated);
+    emit ReplyFinished(reply);
     if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(ProgramCrc))
         emit StartedProgramDiffers();
+}
+
+StudioReply::Block StudioCore::SettingsBlockOf(uint8_t code)
+{
+    switch (code) {
+    case kCmdReadAxisSettings:
+    case kCmdWriteAxisSettings: return StudioReply::Block::Axis;
+    case kCmdReadInputSettings:
+    case kCmdWriteInputSettings: return StudioReply::Block::Input;
+    case kCmdReadAnalogSettings:
+    case kCmdWriteAnalogSettings: return StudioReply::Block::Analog;
+    case kCmdReadCommSettings:
+    case kCmdWriteCommSettings: return StudioReply::Block::Comm;
+    case kCmdReadProgStartSettings:
+    case kCmdWriteProgStartSettings: return StudioReply::Block::ProgStart;
+    default: return StudioReply::Block::None;
+    }
 }
 
 void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)

@@ -1,4 +1,5 @@
 #pragma once
+#include "studio/core/studioreply.h"
 #include "studio/device/commands.h"
 #include "studio/device/devicerecords.h"
 #include "studio/device/dispatchrules.h"
@@ -66,6 +67,20 @@ public:
     // A request of the user's (a window's control): handed to the link's sender of its
     // kind. A red report is over with it.
     void Send(const Request& request);
+    // The user's requests that windows start by name, each sent as Send does.
+    void SetRamp(uint8_t axisMask, float targetSpeed, float acceleration, float deceleration)
+    {
+        Send(ReqRamp(axisMask, targetSpeed, acceleration, deceleration));
+    }
+    void WriteProgStartSettings(const sProgStartSettings& settings) { Send(ReqWriteProgStartSettings(settings)); }
+    void RestoreFactorySettings() { Send(ReqFactoryRestore()); }
+    void StartProgram(uint8_t programBank, uint8_t positionBank) { Send(ReqProgramStart(programBank, positionBank)); }
+    void PauseProgram() { Send(ReqProgramPause()); }
+    void StopProgram() { Send(ReqProgramStop()); }
+    void StepNext() { Send(ReqStepNext()); }
+    void StepBack() { Send(ReqStepBack()); }
+    void SetBreakpoint(uint32_t instruction) { Send(ReqBreakpoint(instruction)); }
+    void ClearBreakpoint() { Send(ReqClearBreakpoint()); }
     // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
     // ahead of any frame queued; the frames still queued and the waits of what would set the
     // drives moving again after it (StopSupersedes) are dropped. False without a link.
@@ -125,15 +140,15 @@ signals:
     void UserCommand();
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
-    void ReplyHandled(const uint8_t* payload, bool repeated);
+    void ReplyHandled(const StudioReply& reply);
     // The reply for the upload under way.
     void UploadReply(const uint8_t* payload);
     // After the reply's acknowledgement: what is said in message boxes.
-    void ReplyFinished(const uint8_t* payload, bool repeated);
+    void ReplyFinished(const StudioReply& reply);
     // The controller started a program other than the editor's text.
     void StartedProgramDiffers();
-    // User-register values of the poll (15 values as received).
-    void UserRegValues(const uint8_t* values);
+    // The register slots of the user-register poll.
+    void UserRegValues(const UserRegSlots& values);
     // The watch poll's values are in Device.WatchValues.
     void WatchValuesChanged();
     // A request was not answered; `chain` is the settings chain it stopped (SettingsChain::Kind).
@@ -144,6 +159,7 @@ signals:
 
 private:
     void Observe(DispatchStep step);
+    static StudioReply::Block SettingsBlockOf(uint8_t code);
     // Every request leaves here: a request sent anew is answered again.
     void SendRequest(const Request& request);
     void ReadSettings();

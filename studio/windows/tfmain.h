@@ -14,6 +14,8 @@
 #include <memory>
 
 struct Request;
+struct StudioReply;
+struct UserRegSlots;
 class StudioCore;
 class QAction;
 class QCheckBox;
@@ -81,7 +83,7 @@ public:
     bool UserRegsShown() const;
 
     // ---- User-register page (tfmain_userregs.cpp) ----
-    void ShowUserRegValues(const uint8_t* values);
+    void ShowUserRegValues(const UserRegSlots& values);
     // The fifteen addresses of poll 0x0E, row 1 first. A row whose address text is not a
     // register of 0..500 turns red and asks for register 0, whose value it does not show.
     // True when every row names a register.
@@ -101,14 +103,10 @@ public:
     void LoadSettingsExecute();
     void SaveSettingsExecute();
     void RestoreDefaultSettingsExecute();
-    void SendAxisSettings(uint8_t drive);
-    void SendInputSettings();
-    void SendAnalogSettings();
-    void SendCommSettings();
-    void SettingsReadReply(const uint8_t* payload);
-    void SettingsWriteReply(const uint8_t* payload);
-    void FactoryRestoredReply(const uint8_t* payload);
-    void SettingsReplyBox(const uint8_t* payload);
+    void SettingsReadReply(const StudioReply& reply);
+    void SettingsWriteReply(const StudioReply& reply);
+    void FactoryRestoredReply();
+    void SettingsReplyBox(const StudioReply& reply);
     void TreeParamsClick();
     // The key filter of the value cells: the character to keep, or QChar(0) to drop it.
     QChar ParamGridKeyPress(QChar key);
@@ -214,8 +212,8 @@ public:
     void EmergencyNotAnswered();
     void ShowChainNotFinished(int chain);
     // A reply the core has handled, drawn; then its message boxes.
-    void ShowReply(const uint8_t* payload, bool repeated);
-    void ShowReplyBoxes(const uint8_t* payload, bool repeated);
+    void ShowReply(const StudioReply& reply);
+    void ShowReplyBoxes(const StudioReply& reply);
     QString ChainNotFinishedText(int chain) const;
 
     void CommConnectClick();

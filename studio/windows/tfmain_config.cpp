@@ -8,9 +8,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/styleicon.h"
-#include "studio/device/commands.h"
 #include "studio/device/devconfigfile.h"
-#include "studio/device/dispatchrules.h"
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
 #include "studio/device/settings.h"
@@ -549,7 +547,7 @@ void TFMain::SetProgStartSettings(const sProgStartSettings& s)
     ComboBox_RunPosBank->setCurrentIndex(ProgStartItem(s.PosBank, kPositionBanks));
 }
 
-void TFMain::Btn_SaveProgSettingsClick() { Studio->Send(ReqWriteProgStartSettings(ProgStartSettings())); }
+void TFMain::Btn_SaveProgSettingsClick() { Studio->WriteProgStartSettings(ProgStartSettings()); }
 
 void TFMain::Btn_AxisConfigClick()
 {
@@ -624,21 +622,14 @@ void TFMain::SaveSettingsExecute()
     Studio->StartSettingsWrite();
 }
 
-void TFMain::RestoreDefaultSettingsExecute() { Studio->Send(ReqFactoryRestore()); }
+void TFMain::RestoreDefaultSettingsExecute() { Studio->RestoreFactorySettings(); }
 
-void TFMain::SendAxisSettings(uint8_t drive)
-{
-    Studio->Send(ReqWriteAxisSettings(drive, Studio->Device.AxisSettings[drive]));
-}
-void TFMain::SendInputSettings() { Studio->Send(ReqWriteInputSettings(Studio->Device.InputSettings)); }
-void TFMain::SendAnalogSettings() { Studio->Send(ReqWriteAnalogSettings(Studio->Device.AnalogSettings)); }
-void TFMain::SendCommSettings() { Studio->Send(ReqWriteCommSettings(Studio->Device.CommSettings)); }
 
-void TFMain::SettingsReadReply(const uint8_t* p)
+void TFMain::SettingsReadReply(const StudioReply& reply)
 {
     // The core has stored the block and asked for the next; what is left here is the page.
-    switch (p[0]) {
-    case kCmdReadCommSettings:
+    switch (reply.block) {
+    case StudioReply::Block::Comm:
         SettingsToParams(Studio->Device);
         // The grid shows the values read; no cell text of the grid is stored over them.
         EditedParamRow = 0;
@@ -647,8 +638,8 @@ void TFMain::SettingsReadReply(const uint8_t* p)
         EditedParamRow = 0;
         TreeParamsClick();
         break;
-    case kCmdReadProgStartSettings: {
-        SetProgStartSettings(ReplyProgStartSettings(p)); // an item outside its list selects the first
+    case StudioReply::Block::ProgStart: {
+        SetProgStartSettings(reply.progStart); // an item outside its list selects the first
         SetStatus(siLang1.GetText(QStringLiteral("IDS_199")));
         UpdateUnitLabels(); // the manual page's unit captions follow the units read
         break;
@@ -658,13 +649,13 @@ void TFMain::SettingsReadReply(const uint8_t* p)
     }
 }
 
-void TFMain::SettingsWriteReply(const uint8_t* p)
+void TFMain::SettingsWriteReply(const StudioReply& reply)
 {
-    switch (p[0]) {
-    case kCmdWriteCommSettings:
+    switch (reply.block) {
+    case StudioReply::Block::Comm:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));
         return;
-    case kCmdWriteProgStartSettings:
+    case StudioReply::Block::ProgStart:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_196")));
         return;
     default:
@@ -672,30 +663,27 @@ void TFMain::SettingsWriteReply(const uint8_t* p)
     }
 }
 
-void TFMain::FactoryRestoredReply(const uint8_t*)
+void TFMain::FactoryRestoredReply()
 {
     // The core reads the restored values back.
     SetStatus(siLang1.GetText(QStringLiteral("IDS_193")));
 }
 
-void TFMain::SettingsReplyBox(const uint8_t* p)
+void TFMain::SettingsReplyBox(const StudioReply& reply)
 {
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
     const bool configShown = PageControl1->currentWidget() == Page_Config;
-    switch (p[0]) {
-    case kCmdReadProgStartSettings:
+    using Kind = StudioReply::Kind;
+    const bool progStart = reply.block == StudioReply::Block::ProgStart;
+    if (reply.kind == Kind::SettingsRead && progStart) {
         if (configShown)
             PostMessageBox(text("IDS_200"), text("IDS_201"), MB_OK | MB_ICONINFORMATION, this);
-        return;
-    case kCmdWriteCommSettings:
+    } else if (reply.kind == Kind::SettingsWrite && reply.block == StudioReply::Block::Comm) {
         PostMessageBox(text("IDS_191"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
-        return;
-    case kCmdWriteProgStartSettings:
+    } else if (reply.kind == Kind::SettingsWrite && progStart) {
         if (configShown)
             PostMessageBox(text("IDS_197"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
-        return;
-    case kCmdFactoryRestore: PostMessageBox(text("IDS_194"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this); return;
-    default:
-        return;
+    } else if (reply.kind == Kind::FactoryRestore) {
+        PostMessageBox(text("IDS_194"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
     }
 }

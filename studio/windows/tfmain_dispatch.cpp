@@ -3,8 +3,6 @@
 #include "platform/msgbox.h"
 #include "platform/timers.h"
 #include "studio/core/studiocore.h"
-#include "studio/device/commands.h"
-#include "studio/device/dispatchrules.h"
 #include "studio/windows/tfmain.h"
 
 #include <QApplication>
@@ -43,71 +41,51 @@ void TFMain::AttachCore(StudioCore* core)
 
 bool TFMain::UserRegsShown() const { return PageControl1->currentWidget() == Page_UserRegs; }
 
-void TFMain::ShowReply(const uint8_t* p, bool repeated)
+void TFMain::ShowReply(const StudioReply& reply)
 {
-    const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
+    using Kind = StudioReply::Kind;
+    const uint8_t m = reply.axisMask;
 
-    switch (code) {
-    case kCmdDeviceInfo: ConnectionStatus->setText(ConnectedText()); break;
-    case kCmdStatusPoll:
-    case kCmdAxisPoll:
-    case kCmdUserRegPoll:
-    case kCmdWatchPoll:
-    case kCmdProgramStart: break;
-    case kCmdReadAxisSettings:
-    case kCmdReadInputSettings:
-    case kCmdReadAnalogSettings:
-    case kCmdReadCommSettings:
-    case kCmdReadProgStartSettings:
-        if (!repeated)
-            SettingsReadReply(p);
+    switch (reply.kind) {
+    case Kind::DeviceInfo: ConnectionStatus->setText(ConnectedText()); break;
+    case Kind::Poll:
+    case Kind::ProgramStart: break;
+    case Kind::SettingsRead:
+        if (!reply.repeated)
+            SettingsReadReply(reply);
         break;
-    case kCmdWriteAxisSettings:
-    case kCmdWriteInputSettings:
-    case kCmdWriteAnalogSettings:
-    case kCmdWriteCommSettings:
-    case kCmdWriteProgStartSettings:
-        if (!repeated)
-            SettingsWriteReply(p);
+    case Kind::SettingsWrite:
+        if (!reply.repeated)
+            SettingsWriteReply(reply);
         break;
-    case kCmdFactoryRestore:
-        if (!repeated)
-            FactoryRestoredReply(p);
+    case Kind::FactoryRestore:
+        if (!reply.repeated)
+            FactoryRestoredReply();
         break;
-    case kCmdRamp: {
-        const uint8_t m = ReplyAxisMask(p);
-        SetStatus(text(ReplyStatusKey(code, m)) + (m ? AxesText(m) : QString()));
+    case Kind::RampSet:
+        SetStatus(text(reply.statusKey) + (m ? AxesText(m) : QString()));
         if (m)
             SetWidgetColor(Edit_currVdest, uint32_t(clError));
         break;
-    }
-    case kCmdSpeedAbsolute:
-    case kCmdSpeedRelative:
-    case kCmdHoming: {
-        const uint8_t m = ReplyAxisMask(p);
-        SetStatus(text(ReplyStatusKey(code, m)) + (m ? AxesText(m) : QString()));
+    case Kind::MotionSet:
+        SetStatus(text(reply.statusKey) + (m ? AxesText(m) : QString()));
         MarkLimitedAxes(m);
         break;
-    }
-    default:
-        if (const char* key = ReplyStatusKey(code, p[1]))
-            SetStatus(text(key));
+    case Kind::Acknowledged:
+        if (reply.statusKey)
+            SetStatus(text(reply.statusKey));
         break;
     }
 }
 
-void TFMain::ShowReplyBoxes(const uint8_t* p, bool repeated)
+void TFMain::ShowReplyBoxes(const StudioReply& reply)
 {
-    const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
-    if (code == kCmdDeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
+    if (reply.kind == StudioReply::Kind::DeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
         PostMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
-    if (!repeated
-        && (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings))
-        SettingsReplyBox(p);
-    if (code == kCmdFactoryRestore && !repeated)
-        SettingsReplyBox(p);
+    if (!reply.repeated)
+        SettingsReplyBox(reply);
 }
 
 void TFMain::ShowRequestNotAnswered(uint8_t code, int chain)

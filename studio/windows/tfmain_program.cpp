@@ -10,7 +10,6 @@
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
-#include "studio/device/commands.h"
 #include "studio/device/programfile.h"
 #include "studio/core/studiocore.h"
 
@@ -164,10 +163,10 @@ void TFMain::Btn_Prog_StartClick()
                       this);
         return;
     }
-    Studio->Send(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
-                                 BankNumber(ComboBox_RunPosBank->currentIndex())));
+    Studio->StartProgram(BankNumber(ComboBox_RunProgBank->currentIndex()),
+                         BankNumber(ComboBox_RunPosBank->currentIndex()));
 }
 
-void TFMain::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
+void TFMain::Btn_Prog_PauseClick() { Studio->PauseProgram(); }
 
-void TFMain::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
+void TFMain::Btn_Prog_StopClick() { Studio->StopProgram(); }

@@ -51,11 +51,11 @@ protected:
         mem.Attach(core->Link);
         core->Link.Halt(); // no poll ticks: the tests run the poll themselves, or the chain brings it
         QObject::connect(core.get(), &StudioCore::ReplyHandled, core.get(),
-                         [this](const uint8_t* p) { events.push_back("handled " + Code(p[0])); });
+                         [this](const StudioReply&) { events.push_back("handled " + Code(replying)); });
         QObject::connect(core.get(), &StudioCore::UploadReply, core.get(),
                          [this](const uint8_t* p) { events.push_back("upload " + Code(p[0])); });
         QObject::connect(core.get(), &StudioCore::ReplyFinished, core.get(),
-                         [this](const uint8_t* p) { events.push_back("finished " + Code(p[0])); });
+                         [this](const StudioReply&) { events.push_back("finished " + Code(replying)); });
         QObject::connect(core.get(), &StudioCore::StartedProgramDiffers, core.get(),
                          [this] { events.push_back("differs"); });
         QObject::connect(core.get(), &StudioCore::RequestUnanswered, core.get(), [this](uint8_t code, int chain) {
@@ -78,6 +78,7 @@ protected:
     void Reply(Bytes bytes)
     {
         bytes.resize(kPayloadSize);
+        replying = bytes[0];
         core->HandleReply(bytes.data());
     }
     int CountSent(const Bytes& step) const
@@ -95,6 +96,8 @@ protected:
     MemoryLink mem;
     std::unique_ptr<StudioCore> core;
     std::vector<std::string> events;
+    // The code of the reply being handled: the typed reply the core hands on has none.
+    uint8_t replying = 0;
     std::vector<std::pair<uint8_t, int>> unanswered;
     std::vector<int> notFinished;
 };
