@@ -143,13 +143,13 @@ void TKdxProgOnline::Btn_Prog_StartClick()
                       MB_OK | MB_ICONINFORMATION, &editor_);
         return;
     }
-    Studio->StartProgram(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex()));
+    core_->StartProgram(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex()));
 }
 
-void TKdxProgOnline::Btn_Prog_StopClick() { Studio->StopProgram(); }
-void TKdxProgOnline::Btn_Prog_PauseClick() { Studio->PauseProgram(); }
-void TKdxProgOnline::ProgStepFowardClick() { Studio->StepNext(); }
-void TKdxProgOnline::ProgStepBackClick() { Studio->StepBack(); }
+void TKdxProgOnline::Btn_Prog_StopClick() { core_->StopProgram(); }
+void TKdxProgOnline::Btn_Prog_PauseClick() { core_->PauseProgram(); }
+void TKdxProgOnline::ProgStepFowardClick() { core_->StepNext(); }
+void TKdxProgOnline::ProgStepBackClick() { core_->StepBack(); }
 
 void TKdxProgOnline::SetDebugState(uint8_t state)
 {
@@ -178,7 +178,7 @@ void TKdxProgOnline::SetDebugState(uint8_t state)
 void TKdxProgOnline::MainTimerOnline()
 {
     auto text = [this](const char* key) { return Lang().GetText(QLatin1String(key)); };
-    const bool connected = Studio && Studio->Connected();
+    const bool connected = core_ && core_->Connected();
     SetTextIfChanged(Edit_StatusBarCom, connected ? QStringLiteral("Online") : QStringLiteral("Offline"));
     SetColorIfChanged(Edit_StatusBarCom, connected ? uint32_t(clOk) : uint32_t(clError));
     if (!connected) {
@@ -187,10 +187,10 @@ void TKdxProgOnline::MainTimerOnline()
         SetColorIfChanged(Disp_ProgramStatus, clError);
         return;
     }
-    SetTextIfChanged(EditDebugVal, QString::number(Studio->Device.DevStatus.DebugValue()));
-    const uint8_t state = Studio->Device.DevStatus.ProgramState();
+    SetTextIfChanged(EditDebugVal, QString::number(core_->Records().DevStatus.DebugValue()));
+    const uint8_t state = core_->Records().DevStatus.ProgramState();
     ProgramPanel panel;
-    if (ProgramStatePanel(state, Studio->Device.DevStatus.ProgramError(), text, &panel)) {
+    if (ProgramStatePanel(state, core_->Records().DevStatus.ProgramError(), text, &panel)) {
         SetTextIfChanged(Disp_ProgramStatus, panel.Text);
         SetColorIfChanged(Disp_ProgramStatus, panel.Color);
         SetDebugState(uint8_t(panel.DebugState));
@@ -198,7 +198,7 @@ void TKdxProgOnline::MainTimerOnline()
             LastShownPc = kNoPc;
     }
 
-    const int pc = Studio->Device.DevStatus.ProgramCounter();
+    const int pc = core_->Records().DevStatus.ProgramCounter();
     const int line =
         ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, EditDocument().LineCount());
     if (line >= 0) {
@@ -293,12 +293,16 @@ void TKdxProgOnline::GridUserDebugMouseDown(QMouseEvent* e)
         GridUserDebug->setCurrentCell(row, std::max(0, GridUserDebug->columnAt(e->position().toPoint().x())));
 }
 
+bool TKdxProgOnline::ProgramActive() const { return core_ && core_->Records().DevStatus.ProgramState() != 0; }
+
 void TKdxProgOnline::BuildWatchList()
 {
+    if (!core_)
+        return;
     const int rows = std::min(GridUserDebug->RowCount() - 1, kWatchEntries);
     auto find = [](const std::string& n) { return FindVariable(n); };
     for (int r = 1; r <= rows; ++r)
-        Studio->Device.WatchList[r - 1] = WatchSlotForName(GridUserDebug->Cell(0, r), find);
+        core_->SetWatchEntry(r - 1, WatchSlotForName(GridUserDebug->Cell(0, r), find));
 }
 
 void TKdxProgOnline::ShowWatchValues()
@@ -309,9 +313,9 @@ void TKdxProgOnline::ShowWatchValues()
         if (GridUserDebug->Cell(0, r).isEmpty())
             continue;
         const QString value =
-            IsNeutral(Studio->Device.WatchList[r - 1])
+            IsNeutral(core_->Records().WatchList[r - 1])
                 ? QString()
-                : WatchValueText(Studio->Device.WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
+                : WatchValueText(core_->Records().WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
         if (GridUserDebug->Cell(1, r) != value)
             GridUserDebug->SetCell(1, r, value);
     }
@@ -331,12 +335,12 @@ void TKdxProgOnline::LineBreakpointSetClick()
     View().SetBreakMarkStyle(ICompileConsole::MarkPause);
     View().AddBreakMark(target);
     editor_.BreakpointLine = target;
-    Studio->SetBreakpoint(uint32_t(instruction));
+    core_->SetBreakpoint(uint32_t(instruction));
 }
 
 void TKdxProgOnline::LineBreakpointResetClick()
 {
-    Studio->ClearBreakpoint();
+    core_->ClearBreakpoint();
     editor_.BreakpointLine = -1;
     View().ClearBreakMarks();
 }

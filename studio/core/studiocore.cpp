@@ -3,6 +3,9 @@
 #include "common/byteorder.h"
 #include "platform/hid.h"
 #include "studio/core/replyack.h"
+#include "studio/device/devconfigfile.h"
+#include "studio/device/iopreview.h"
+#include "studio/device/paramview.h"
 #include "studio/device/manualcommands.h"
 #include "studio/device/settings.h"
 #include "studio/link/ccomhid.h"
@@ -16,24 +19,24 @@ StudioCore* Studio = nullptr;
 StudioCore::StudioCore(QObject* parent)
     : QObject(parent)
 {
-    connect(&Link, &TLinkCore::ReplyReceived, this, &StudioCore::HandleReply);
-    connect(&Link, &TLinkCore::PollDue, this, &StudioCore::PollStep);
-    connect(&Link, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
-    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, [this] {
+    connect(&link_, &TLinkCore::ReplyReceived, this, &StudioCore::HandleReply);
+    connect(&link_, &TLinkCore::PollDue, this, &StudioCore::PollStep);
+    connect(&link_, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
+    connect(&link_, &TLinkCore::EmergencyNotAnswered, this, [this] {
         NoteReported(kCmdStop);
         emit EmergencyNotAnswered();
     });
-    connect(&Link, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
-    connect(&Link, &TLinkCore::LinkStateShown, this, &StudioCore::LinkStateShown);
-    connect(&Link, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
-    connect(&Link, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
-    connect(&Link, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
+    connect(&link_, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
+    connect(&link_, &TLinkCore::LinkStateShown, this, &StudioCore::LinkStateShown);
+    connect(&link_, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
+    connect(&link_, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
+    connect(&link_, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
 }
 
 StudioCore::~StudioCore()
 {
-    Link.Halt();
-    Link.SetTransports(nullptr, nullptr);
+    link_.Halt();
+    link_.SetTransports(nullptr, nullptr);
     hid_.reset();
     serial_.reset(); // closes the port
 }
@@ -42,14 +45,14 @@ void StudioCore::Start()
 {
     serial_ = std::make_unique<CComSerial>(57600);
     serial_->SetRxSize(67);
-    serial_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
+    serial_->OnReceive = [this](const char* data, int length) { link_.Receive(data, length); };
     hidController_ = std::make_unique<THidDeviceController>(DefaultHidBackend());
     hid_ = std::make_unique<CComHID>(hidController_.get());
     hid_->SetDeviceName(QStringLiteral("TQ5271"));
-    hid_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
-    Link.SetTransports(serial_.get(), hid_.get());
+    hid_->OnReceive = [this](const char* data, int length) { link_.Receive(data, length); };
+    link_.SetTransports(serial_.get(), hid_.get());
 
-    Link.Start();
+    link_.Start();
 }
 
 void StudioCore::Send(const Request& r)
@@ -64,28 +67,68 @@ bool StudioCore::EmergencyStop()
     ForgetReported(kCmdStop);
     // Dropped first: the port writes the queue's next frame as soon as the frame in progress
     // is out.
-    Link.DropQueued(StopSupersedes);
+    link_.DropQueued(StopSupersedes);
     const Request stop = ReqEmergencyStop();
-    if (!Link.SendEmergency(stop.bytes, stop.length))
+    if (!link_.SendEmergency(stop.bytes, stop.length))
         return false;
     // A move still waiting for its answer is not sent again after the stop.
-    Link.DropWaits(StopSupersedes);
+    link_.DropWaits(StopSupersedes);
     return true;
 }
 
 void StudioCore::TakeCompiledProgram()
 {
-    Images.Program = ProgramImage;
-    Images.Positions = PositionImage;
-    Images.Compiled = ProgramCompiled;
-    Images.Stats = CompileStats;
+    images_.Program = ProgramImage;
+    images_.Positions = PositionImage;
+    images_.Compiled = ProgramCompiled;
+    images_.Stats = CompileStats;
 }
 
-void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { Link.SendDataPaced(frame, length); }
+void StudioCore::TakeProgramForUpload(const TProgramImage* fileProgram, const TPositionImage* filePositions)
+{
+    if (fileProgram && filePositions) {
+        images_.Program = *fileProgram;
+        images_.Positions = *filePositions;
+    } else {
+        TakeCompiledProgram();
+    }
+    images_.Compiled = 1;
+    images_.Stats.InstructionCount = images_.Program.Count;
+    images_.Stats.PositionCount = images_.Positions.Count;
+}
 
-void StudioCore::SetUploadRxSize(int size) { Link.Serial_SetRxSize(size); }
+sDeviceParam* StudioCore::ParamTable(int group, int channel) { return ParamChannel(device_, group, channel); }
 
-void StudioCore::TimerStarted(QTimer& timer) { Link.Clock().TimerStarted(timer); }
+bool StudioCore::CopyParamTable(int group, int from, int to) { return CopyParamChannel(device_, group, from, to); }
+
+void StudioCore::StoreAxisConfig(int axis, const AxisConfigValues& values)
+{
+    if (axis >= 0 && axis < kAxisCount)
+        ::StoreAxisConfig(device_.AxisParams[axis], values);
+}
+
+void StudioCore::ParamsToSettings() { ::ParamsToSettings(device_); }
+
+void StudioCore::SettingsToParams() { ::SettingsToParams(device_); }
+
+sProgStartSettings StudioCore::LoadConfigFile(const QString& fileName)
+{
+    return LoadDeviceConfigFile(fileName, device_);
+}
+
+void StudioCore::SetWatchEntry(int index, const WatchEntry& entry)
+{
+    if (index >= 0 && index < kWatchEntries)
+        device_.WatchList[index] = entry;
+}
+
+int StudioCore::CapProcessorLoad() { return ::CapProcessorLoad(device_.DevStatus); }
+
+void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { link_.SendDataPaced(frame, length); }
+
+void StudioCore::SetUploadRxSize(int size) { link_.Serial_SetRxSize(size); }
+
+void StudioCore::TimerStarted(QTimer& timer) { link_.Clock().TimerStarted(timer); }
 
 void StudioCore::NoteReported(uint8_t code)
 {
@@ -106,7 +149,7 @@ bool StudioCore::Late(const uint8_t* reply)
     if (reported_.empty())
         return false;
     std::vector<WaitingRequest> waits;
-    for (const TLinkCore::PendingWait& w : Link.PendingWaits())
+    for (const TLinkCore::PendingWait& w : link_.PendingWaits())
         waits.push_back({w.code, w.argument});
     return AnsweredWait(reply, waits, false) < 0 && AnsweredWait(reply, reported_, false) >= 0;
 }
@@ -116,12 +159,12 @@ void StudioCore::SendRequest(const Request& r)
     if (r.kind != SendKind::Data)
         ForgetReported(r.Code());
     switch (r.kind) {
-    case SendKind::Data: Link.SendData(r.bytes, r.length); break;
-    case SendKind::DataAck: Link.SendDataAck(r.bytes, r.length); break;
-    case SendKind::Cmd: Link.SendCmd(r.Code()); break;
-    case SendKind::CmdNoAck: Link.SendCmdNoAck(r.Code()); break;
-    case SendKind::CmdByte: Link.SendCmdByte(r.Code(), r.bytes[1]); break;
-    case SendKind::CmdLong: Link.SendCmdLong(r.Code(), int32_t(ReadU32LE(r.bytes + 1))); break;
+    case SendKind::Data: link_.SendData(r.bytes, r.length); break;
+    case SendKind::DataAck: link_.SendDataAck(r.bytes, r.length); break;
+    case SendKind::Cmd: link_.SendCmd(r.Code()); break;
+    case SendKind::CmdNoAck: link_.SendCmdNoAck(r.Code()); break;
+    case SendKind::CmdByte: link_.SendCmdByte(r.Code(), r.bytes[1]); break;
+    case SendKind::CmdLong: link_.SendCmdLong(r.Code(), int32_t(ReadU32LE(r.bytes + 1))); break;
     }
 }
 
@@ -133,10 +176,10 @@ void StudioCore::SendRequest(const Request& r)
 void StudioCore::SendChainRequest(const Request& request)
 {
     // The chain knows its request's wait: when the link gives that one up, the chain is over.
-    const unsigned armed = Link.WaitsArmed();
+    const unsigned armed = link_.WaitsArmed();
     SendRequest(request);
-    if (Link.WaitsArmed() != armed)
-        Device.SettingsChainState.NoteWait(Link.CurrentWaitGeneration());
+    if (link_.WaitsArmed() != armed)
+        device_.SettingsChainState.NoteWait(link_.CurrentWaitGeneration());
 }
 
 void StudioCore::StartSettingsRead()
@@ -147,21 +190,21 @@ void StudioCore::StartSettingsRead()
 
 void StudioCore::ReadSettings()
 {
-    Device.SettingsChainState.Start(SettingsChain::Read);
+    device_.SettingsChainState.Start(SettingsChain::Read);
     SendChainRequest(ReqReadAxisSettings(0));
 }
 
 void StudioCore::StartSettingsWrite()
 {
     emit UserCommand();
-    Device.SettingsChainState.Start(SettingsChain::Write);
-    SendChainRequest(ReqWriteAxisSettings(0, Device.AxisSettings[0]));
+    device_.SettingsChainState.Start(SettingsChain::Write);
+    SendChainRequest(ReqWriteAxisSettings(0, device_.AxisSettings[0]));
 }
 
 void StudioCore::Observe(DispatchStep step)
 {
-    if (DispatchObserver)
-        DispatchObserver(step);
+    if (dispatchObserver_)
+        dispatchObserver_(step);
 }
 
 void StudioCore::HandleReply(const uint8_t* payload)
@@ -170,7 +213,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     uint8_t p[kPayloadSize];
     std::memcpy(p, payload, kPayloadSize);
     const uint8_t code = p[0];
-    SettingsChain& chain = Device.SettingsChainState;
+    SettingsChain& chain = device_.SettingsChainState;
     // Its wait was reported unanswered: what it would show or start now misleads.
     if (Late(p))
         return;
@@ -178,7 +221,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     // A chain step handled before comes again, or one of a chain that is over: its next step
     // must not run.
     const bool repeated = chain.Repeats(p);
-    ReplyAcknowledgement ack(Link, p, repeated);
+    ReplyAcknowledgement ack(link_, p, repeated);
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
@@ -188,22 +231,22 @@ void StudioCore::HandleReply(const uint8_t* payload)
     switch (code) {
     case kCmdDeviceInfo:
         reply.kind = StudioReply::Kind::DeviceInfo;
-        Device.DevInfo = ReadDevInfo(p);
+        device_.DevInfo = ReadDevInfo(p);
         // Over a COM port requests leave only once the link is online.
-        if (Link.Status().serial && !Link.Status().online) {
-            SettingsReadPending = true;
+        if (link_.Status().serial && !link_.Status().online) {
+            settingsReadPending_ = true;
         } else {
-            SettingsReadPending = false;
+            settingsReadPending_ = false;
             ReadSettings();
         }
         break;
     case kCmdStatusPoll:
         reply.kind = StudioReply::Kind::Poll;
-        Device.DevStatus.Assign(p + 1);
+        device_.DevStatus.Assign(p + 1);
         break;
     case kCmdAxisPoll:
         reply.kind = StudioReply::Kind::Poll;
-        Device.AxisStatus.Assign(p + 1);
+        device_.AxisStatus.Assign(p + 1);
         break;
     case kCmdUserRegPoll: {
         reply.kind = StudioReply::Kind::Poll;
@@ -217,7 +260,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     }
     case kCmdWatchPoll:
         reply.kind = StudioReply::Kind::Poll;
-        ReplyWatchValues(p, Device.WatchValues);
+        ReplyWatchValues(p, device_.WatchValues);
         emit WatchValuesChanged();
         break;
     case kCmdReadAxisSettings:
@@ -231,7 +274,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
             reply.progStart = ReplyProgStartSettings(p);
         if (!repeated) {
             // The step stores the block; the views show it.
-            const SettingsChain::Step step = chain.ReadStep(p, Device);
+            const SettingsChain::Step step = chain.ReadStep(p, device_);
             if (step.hasNext)
                 SendChainRequest(step.next);
         }
@@ -244,7 +287,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
         reply.kind = StudioReply::Kind::SettingsWrite;
         reply.block = SettingsBlockOf(code);
         if (!repeated) {
-            const SettingsChain::Step step = chain.WriteStep(p, Device);
+            const SettingsChain::Step step = chain.WriteStep(p, device_);
             if (step.hasNext)
                 SendChainRequest(step.next);
         }
@@ -269,10 +312,10 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdProgramStart:
         reply.kind = StudioReply::Kind::ProgramStart;
         startedCrc = ReplyStartedChecksum(p);
-        if (SilentCompile)
-            compiled = SilentCompile();
+        if (silentCompile_)
+            compiled = silentCompile_();
         if (compiled.haveProgram && compiled.clean)
-            ProgramCrc = compiled.crc;
+            programCrc_ = compiled.crc;
         break;
     default: break;
     }
@@ -285,7 +328,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
         Observe(DispatchStep::AckWaitEnded);
 
     emit ReplyFinished(reply);
-    if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(ProgramCrc))
+    if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(programCrc_))
         emit StartedProgramDiffers();
 }
 
@@ -310,23 +353,23 @@ void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
 {
     // Only the chain whose request it was is over; its late replies run nothing.
     SettingsChain::Kind stopped = SettingsChain::None;
-    if (Device.SettingsChainState.OwnsWait(generation))
-        stopped = Device.SettingsChainState.Stop();
+    if (device_.SettingsChainState.OwnsWait(generation))
+        stopped = device_.SettingsChainState.Stop();
     NoteReported(code);
     emit RequestUnanswered(code, stopped);
 }
 
 void StudioCore::LinkLost()
 {
-    const SettingsChain::Kind chain = Device.SettingsChainState.Stop();
+    const SettingsChain::Kind chain = device_.SettingsChainState.Stop();
     if (chain != SettingsChain::None)
         emit ChainNotFinished(chain);
 }
 
 void StudioCore::PollStep()
 {
-    if (SettingsReadPending && Link.Status().online) {
-        SettingsReadPending = false;
+    if (settingsReadPending_ && link_.Status().online) {
+        settingsReadPending_ = false;
         ReadSettings();
         return;
     }
@@ -338,30 +381,30 @@ void StudioCore::PollStep()
         userRegsShown = views_->UserRegsShown();
         editorShown = views_->EditorShown();
     }
-    switch (PollState) {
+    switch (pollState_) {
     case 0:
         SendRequest(ReqStatusPoll(jog));
-        PollState = 1;
+        pollState_ = 1;
         break;
     case 1:
         SendRequest(ReqAxisPoll(jog));
-        PollState = userRegsShown ? 2 : editorShown ? 3 : 0;
+        pollState_ = userRegsShown ? 2 : editorShown ? 3 : 0;
         break;
     case 2: {
         uint16_t addresses[kUserRegCount] = {};
         if (views_)
             views_->UserRegPollAddresses(addresses);
         SendRequest(ReqUserRegPoll(addresses));
-        PollState = editorShown ? 3 : 0;
+        pollState_ = editorShown ? 3 : 0;
         break;
     }
     case 3: {
         uint8_t watch[kWatchListSize];
-        WatchListBytes(Device.WatchList, watch);
+        WatchListBytes(device_.WatchList, watch);
         SendRequest(ReqWatchPoll(watch));
-        PollState = 0;
+        pollState_ = 0;
         break;
     }
-    default: PollState = 0; break;
+    default: pollState_ = 0; break;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "studio/core/studioreply.h"
+#include "studio/device/axiscalc.h"
 #include "studio/device/commands.h"
 #include "studio/device/devicerecords.h"
 #include "studio/device/dispatchrules.h"
@@ -58,11 +59,34 @@ public:
     void Start();
     void SetViews(IStudioViews* views) { views_ = views; }
 
-    TLinkCore Link{nullptr, nullptr};
-    DeviceRecords Device;
-    UploadImages Images;
+    // The link, for its transports and its observers; windows use the core's operations.
+    TLinkCore& Link() { return link_; }
+    const TLinkCore& Link() const { return link_; }
+    // What the controller told, the watch list and the settings, as the core holds them.
+    const DeviceRecords& Records() const { return device_; }
+    // What an upload sends.
+    const UploadImages& Images() const { return images_; }
     // The compiler's last program and positions become what an upload sends.
     void TakeCompiledProgram();
+    // What the user uploads from the main window: a loaded program file's images, or without
+    // one the compiler's last, sent whatever the compile said.
+    void TakeProgramForUpload(const TProgramImage* fileProgram, const TPositionImage* filePositions);
+
+    // The configuration's parameter tables as the configuration page and its dialogs edit
+    // them: a channel's table (null for none), a channel copied onto another, the axis
+    // dialog's values, and the tables turned into the settings blocks (throws on a text that
+    // is no number) and back.
+    sDeviceParam* ParamTable(int group, int channel);
+    bool CopyParamTable(int group, int from, int to);
+    void StoreAxisConfig(int axis, const AxisConfigValues& values);
+    void ParamsToSettings();
+    void SettingsToParams();
+    // The status block's processor load, capped to what the gauge shows and stored so.
+    int CapProcessorLoad();
+    // A configuration file read into the settings blocks and tables; its program start settings.
+    sProgStartSettings LoadConfigFile(const QString& fileName);
+    // The editor's watch list: entry `index` (0-based) is polled from now on.
+    void SetWatchEntry(int index, const WatchEntry& entry);
 
     // A request of the user's (a window's control): handed to the link's sender of its
     // kind. A red report is over with it.
@@ -90,18 +114,18 @@ public:
     void SetUploadRxSize(int size);
     // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
     void TimerStarted(QTimer& timer);
-    bool Online() const { return Link.Status().online; }
+    bool Online() const { return link_.Status().online; }
     // The connection dialog's link: its choices, connect and disconnect, the port search, and
     // what the link is doing.
     void ConfigureLink(const QStringList& ports, const QList<int>& bauds, bool serial)
     {
-        Link.Configure(ports, bauds, serial);
+        link_.Configure(ports, bauds, serial);
     }
-    void Connect(bool serial, const QString& portName, int baud) { Link.Connect(serial, portName, baud); }
-    void Disconnect() { Link.Disconnect(); }
-    void StartSearch() { Link.StartSearch(); }
-    TLinkCore::LinkStatus LinkStatus() const { return Link.Status(); }
-    bool Connected() const { return Link.Status().state == TLinkCore::kLinkConnected; }
+    void Connect(bool serial, const QString& portName, int baud) { link_.Connect(serial, portName, baud); }
+    void Disconnect() { link_.Disconnect(); }
+    void StartSearch() { link_.StartSearch(); }
+    TLinkCore::LinkStatus LinkStatus() const { return link_.Status(); }
+    bool Connected() const { return link_.Status().state == TLinkCore::kLinkConnected; }
 
     // The settings chains, as the user starts them. A write sends the blocks as they are.
     void StartSettingsRead();
@@ -118,17 +142,18 @@ public:
     // The link went: a settings chain under way is over.
     void LinkLost();
 
-    uint8_t PollState = 0;
+    // The next request of the poll rotation (0 status, 1 axes, 2 user registers, 3 watch).
+    uint8_t PollState() const { return pollState_; }
     // A device-information reply came before the COM link was online: the settings read it
     // starts goes out with the first poll once the link is online.
-    bool SettingsReadPending = false;
+    bool SettingsReadPending() const { return settingsReadPending_; }
     // The checksum of the editor's text when the program was last started.
-    int ProgramCrc = 0;
+    int ProgramCrc() const { return programCrc_; }
 
     // The editor's text compiled without touching anything; unset: there is no program.
-    SilentCompiler SilentCompile;
+    void SetSilentCompiler(SilentCompiler compiler) { silentCompile_ = std::move(compiler); }
     // Tests watch the dispatcher's steps.
-    std::function<void(DispatchStep)> DispatchObserver;
+    void SetDispatchObserver(std::function<void(DispatchStep)> observer) { dispatchObserver_ = std::move(observer); }
 
 signals:
     // The link's state to show, and the port search (TLinkCore's signals of the same names).
@@ -158,6 +183,7 @@ signals:
     void ChainNotFinished(int chain);
 
 private:
+    friend struct StudioCoreTestAccess;
     void Observe(DispatchStep step);
     static StudioReply::Block SettingsBlockOf(uint8_t code);
     // Every request leaves here: a request sent anew is answered again.
@@ -172,6 +198,15 @@ private:
     // The requests reported as unanswered, oldest first; bounded.
     std::vector<WaitingRequest> reported_;
     static constexpr size_t kMaxReported = 8;
+
+    TLinkCore link_{nullptr, nullptr};
+    DeviceRecords device_;
+    UploadImages images_;
+    uint8_t pollState_ = 0;
+    bool settingsReadPending_ = false;
+    int programCrc_ = 0;
+    SilentCompiler silentCompile_;
+    std::function<void(DispatchStep)> dispatchObserver_;
 
     IStudioViews* views_ = nullptr;
     std::unique_ptr<THidDeviceController> hidController_;

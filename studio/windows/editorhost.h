@@ -3,3 +3,7 @@
 // Hands the program editor, its position table, the upload window and the main window the
 // interfaces through which they reach each other; once, after the windows are created.
 void ConnectEditorWindows();
+
+class StudioCore;
+// The core whose compiled program the upload opened from the editor sends.
+void AttachEditorHostCore(StudioCore* core);

@@ -323,6 +323,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The studio core this window is a view of (AttachCore).
+    StudioCore* core_ = nullptr;
     // User-register page
     void ReadUserRegSettings(const TIniFile& ini);
     void WriteUserRegSettings(TIniFile& ini) const;

@@ -320,11 +320,7 @@ void SetParamGridHeader(TStringGrid* grid)
 }
 } // namespace
 
-void InitParamGrid(TStringGrid* grid, DeviceRecords& records)
-{
-    SetParamGridHeader(grid);
-    CopyParamTemplates(records);
-}
+void InitParamGrid(TStringGrid* grid) { SetParamGridHeader(grid); }
 
 void TFMain::ConfigPageLanguageChange()
 {
@@ -386,7 +382,7 @@ void TFMain::TreeParamsClick()
 
     const QTreeWidgetItem* item = TreeParams->currentItem();
     const ParamNodeView view = ParamNodeViewAt(item ? item->data(0, Qt::UserRole).toInt() : -1);
-    ShownParams = ParamChannel(Studio->Device, view.group, view.channel);
+    ShownParams = core_->ParamTable(view.group, view.channel);
     ShownParamCount = ShownParams ? view.count : 0;
     if (view.group == kGroupAxis) {
         currentAxis_ = view.channel;
@@ -433,7 +429,7 @@ void TFMain::Btn_CopyParamClick()
     if (!item || !item->parent() || target < 0)
         return;
     const int shown = item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item));
-    CopyParamChannel(Studio->Device, ShownParamGroup, shown, target); // the channel itself or no group: nothing
+    core_->CopyParamTable(ShownParamGroup, shown, target); // the channel itself or no group: nothing
 }
 
 void TFMain::ParamGridClick()
@@ -547,20 +543,20 @@ void TFMain::SetProgStartSettings(const sProgStartSettings& s)
     ComboBox_RunPosBank->setCurrentIndex(ProgStartItem(s.PosBank, kPositionBanks));
 }
 
-void TFMain::Btn_SaveProgSettingsClick() { Studio->WriteProgStartSettings(ProgStartSettings()); }
+void TFMain::Btn_SaveProgSettingsClick() { core_->WriteProgStartSettings(ProgStartSettings()); }
 
 void TFMain::Btn_AxisConfigClick()
 {
     StoreParamCell(); // an edit in progress is not lost when the dialog is cancelled
     ShowModalWindow(FAxisConfig);
-    FillParamGrid(ParamGrid, Studio->Device.AxisParams[currentAxis_ & 3], kAxisParamCount);
+    FillParamGrid(ParamGrid, core_->Records().AxisParams[currentAxis_ & 3], kAxisParamCount);
 }
 
 bool TFMain::SaveSettingsFile(const QString& fileName)
 {
-    ParamsToSettings(Studio->Device); // a text that is no number stops here, before the file is touched
+    core_->ParamsToSettings(); // a text that is no number stops here, before the file is touched
     QString error;
-    if (SaveDeviceConfigFile(fileName, Studio->Device, ProgStartSettings(), &error))
+    if (SaveDeviceConfigFile(fileName, core_->Records(), ProgStartSettings(), &error))
         return true;
     AppMessageBox(siLang1.GetText(QStringLiteral("IDS_1080")) + fileName + QStringLiteral("\n") + error,
                   siLang1.GetText(QStringLiteral("SaveDialog1.Title")), MB_OK | MB_ICONERROR, this);
@@ -569,8 +565,8 @@ bool TFMain::SaveSettingsFile(const QString& fileName)
 
 void TFMain::LoadSettingsFile(const QString& fileName)
 {
-    SetProgStartSettings(LoadDeviceConfigFile(fileName, Studio->Device));
-    SettingsToParams(Studio->Device);
+    SetProgStartSettings(core_->LoadConfigFile(fileName));
+    core_->SettingsToParams();
     EditedParamRow = 0; // no cell text of the grid goes over the values loaded
     if (!TreeParams->currentItem())
         TreeParams->setCurrentItem(TreeParams->topLevelItem(0));
@@ -611,18 +607,18 @@ void TFMain::ReadSettingsFromFileExecute()
         LoadSettingsFile(name);
 }
 
-void TFMain::LoadSettingsExecute() { Studio->StartSettingsRead(); }
+void TFMain::LoadSettingsExecute() { core_->StartSettingsRead(); }
 
 void TFMain::SaveSettingsExecute()
 {
     StoreParamCell(); // the value being edited is written too
     // A text that is no number or a value that does not fit stops here, before anything is sent.
-    ParamsToSettings(Studio->Device);
-    CheckCommRates(Studio->Device);
-    Studio->StartSettingsWrite();
+    core_->ParamsToSettings();
+    CheckCommRates(core_->Records());
+    core_->StartSettingsWrite();
 }
 
-void TFMain::RestoreDefaultSettingsExecute() { Studio->RestoreFactorySettings(); }
+void TFMain::RestoreDefaultSettingsExecute() { core_->RestoreFactorySettings(); }
 
 
 void TFMain::SettingsReadReply(const StudioReply& reply)
@@ -630,7 +626,7 @@ void TFMain::SettingsReadReply(const StudioReply& reply)
     // The core has stored the block and asked for the next; what is left here is the page.
     switch (reply.block) {
     case StudioReply::Block::Comm:
-        SettingsToParams(Studio->Device);
+        core_->SettingsToParams();
         // The grid shows the values read; no cell text of the grid is stored over them.
         EditedParamRow = 0;
         if (!TreeParams->currentItem())

@@ -13,6 +13,9 @@
 
 void TFMain::AttachCore(StudioCore* core)
 {
+    core_ = core;
+    if (!core)
+        return;
     connect(core, &StudioCore::ReplyHandled, this, &TFMain::ShowReply);
     connect(core, &StudioCore::ReplyFinished, this, &TFMain::ShowReplyBoxes);
     connect(core, &StudioCore::UserRegValues, this, &TFMain::ShowUserRegValues);
@@ -82,7 +85,7 @@ void TFMain::ShowReply(const StudioReply& reply)
 void TFMain::ShowReplyBoxes(const StudioReply& reply)
 {
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
-    if (reply.kind == StudioReply::Kind::DeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
+    if (reply.kind == StudioReply::Kind::DeviceInfo && !(core_->Records().DevInfo.FirmwareVersion >= 1.22f))
         PostMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
     if (!reply.repeated)
         SettingsReplyBox(reply);

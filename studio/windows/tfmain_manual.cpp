@@ -269,7 +269,7 @@ void TFMain::Btn_CommandCLICK(QObject* Sender)
     }
     Request request;
     if (DriveButtonRequest(Sender ? Sender->objectName() : QString(), mask, request))
-        Studio->Send(request);
+        core_->Send(request);
 }
 
 void TFMain::Btn_SetCLICK(QObject* Sender)
@@ -289,7 +289,7 @@ void TFMain::Btn_SetCLICK(QObject* Sender)
         return;
     Request request;
     if (SetButtonRequest(name, Cb_SetSpeedAbs->isChecked(), Cb_SetPosABS->isChecked(), mask, value, request))
-        Studio->Send(request);
+        core_->Send(request);
 }
 
 void TFMain::Btn_SetRampParamClick()
@@ -305,14 +305,14 @@ void TFMain::Btn_SetRampParamClick()
     const bool okA = EditToFloat(Edit_currAcc, acc, kRampValueLimit, -kRampValueLimit);
     const bool okD = EditToFloat(Edit_currDec, dec, kRampValueLimit, -kRampValueLimit);
     if (okV && okA && okD)
-        Studio->SetRamp(mask, vdest, acc, dec);
+        core_->SetRamp(mask, vdest, acc, dec);
 }
 
 void TFMain::Btn_EmergencySTOPClick()
 {
     // Never locked and blind to the selection: every drive stops. The link sends it even
     // while another frame or wait is under way; only without a link does it not leave.
-    if (!Studio->EmergencyStop())
+    if (!core_->EmergencyStop())
         SetStatusError(siLang1.GetText(QStringLiteral("IDS_900")));
 }
 

@@ -137,16 +137,7 @@ void TFMain::OpenKdxToProg(const QString& path)
 void TFMain::Bt_UploadProgramClick()
 {
     // The images of the file, also when a compile in the editor came meanwhile.
-    UploadImages& images = Studio->Images;
-    if (LoadedKdx) {
-        images.Program = LoadedKdx->Program;
-        images.Positions = LoadedKdx->Positions;
-    } else {
-        Studio->TakeCompiledProgram();
-    }
-    images.Compiled = 1;
-    images.Stats.InstructionCount = images.Program.Count;
-    images.Stats.PositionCount = images.Positions.Count;
+    core_->TakeProgramForUpload(LoadedKdx ? &LoadedKdx->Program : nullptr, LoadedKdx ? &LoadedKdx->Positions : nullptr);
     FormUpload->ShowModal();
 }
 
@@ -163,10 +154,10 @@ void TFMain::Btn_Prog_StartClick()
                       this);
         return;
     }
-    Studio->StartProgram(BankNumber(ComboBox_RunProgBank->currentIndex()),
+    core_->StartProgram(BankNumber(ComboBox_RunProgBank->currentIndex()),
                          BankNumber(ComboBox_RunPosBank->currentIndex()));
 }
 
-void TFMain::Btn_Prog_PauseClick() { Studio->PauseProgram(); }
+void TFMain::Btn_Prog_PauseClick() { core_->PauseProgram(); }
 
-void TFMain::Btn_Prog_StopClick() { Studio->StopProgram(); }
+void TFMain::Btn_Prog_StopClick() { core_->StopProgram(); }

@@ -177,6 +177,6 @@ bool TFMain::SetUserRegVal(int row)
         break;
     }
     SetWidgetColor(Edit_NewValUserReg[i], QApplication::palette().color(QPalette::Button));
-    Studio->Send(w.request);
+    core_->Send(w.request);
     return true;
 }

@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(ConnectOverCom(sim->Path()));
         // The identity starts the settings read; its end shows in the status line.
         ASSERT_TRUE(
-            WaitUntil([this] { return Count(kCmdReadProgStartSettings) >= 1 && Studio->Link.Status().polling; }, 5000));
+            WaitUntil([this] { return Count(kCmdReadProgStartSettings) >= 1 && Studio->Link().Status().polling; }, 5000));
     }
     size_t Count(uint8_t code) const
     {
@@ -112,7 +112,7 @@ protected:
         const size_t before = Count(last);
         start();
         ASSERT_TRUE(WaitUntil([&] { return Count(last) > before; }, 5000));
-        ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }, 5000));
         QApplication::processEvents();
     }
 
@@ -305,7 +305,7 @@ TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
     const size_t reads = Count(kCmdReadProgStartSettings);
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return Count(kCmdReadProgStartSettings) > reads; }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }, 5000));
     EXPECT_EQ(Count(kCmdFactoryRestore), restores + 1);
     ChooseNode(2);
     EXPECT_EQ(Cell(1), "imp");

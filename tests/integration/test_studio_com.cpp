@@ -76,8 +76,8 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     // A manual command: its status text, and polling goes on after the acknowledgement.
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated"; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Records().AxisStatus.Status(0) != 0; }, 3000));
     EXPECT_EQ(Count(sim, kCmdEnableOn), 1u) << [&] {
         std::string t;
         for (const auto& r : sim.Requests())
@@ -86,25 +86,25 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     }();
 
     // A relative move whose first frame is lost: resent once, answered, run once.
-    const float start = Studio->Device.AxisStatus.Position(0);
+    const float start = Studio->Records().AxisStatus.Position(0);
     sim.DropRequest(1);
     Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Relative position set"; }, 3000));
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u); // the lost frame and the resend
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
     // The controller moved 10 units, not 20: the move ran once.
     EXPECT_TRUE(
-        WaitUntil([&] { return std::fabs(Studio->Device.AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
-        << "position " << Studio->Device.AxisStatus.Position(0);
+        WaitUntil([&] { return std::fabs(Studio->Records().AxisStatus.Position(0) - (start + 10.0f)) < 0.01f; }, 8000))
+        << "position " << Studio->Records().AxisStatus.Position(0);
     // Stays there: no resend of the move was still on its way. A status and a drive poll sent
     // after it have been answered.
     ASSERT_TRUE(trail.WaitForLaterPollReplies(2));
     EXPECT_EQ(Count(sim, kCmdMoveRelative), 2u);
-    EXPECT_NEAR(Studio->Device.AxisStatus.Position(0), start + 10.0f, 0.01f);
+    EXPECT_NEAR(Studio->Records().AxisStatus.Position(0), start + 10.0f, 0.01f);
 
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
-    EXPECT_FALSE(Studio->Link.Status().online);
+    EXPECT_FALSE(Studio->Link().Status().online);
     unsetenv("TQ527_COM1");
 }
 
@@ -123,18 +123,18 @@ protected:
         FormCom->ChangeComType();
         FormCom->ComboBox_ComName->setCurrentIndex(0);
         FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-        Studio->Link.SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
-        Studio->Link.ReceiveObserver = [this](const QByteArray& p) {
+        Studio->Link().SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
+        Studio->Link().ReceiveObserver = [this](const QByteArray& p) {
             replied.push_back(
-                Seen::Of(p, Studio->Link.Serial()->BlockTimeMs() ? Studio->Link.Serial()->BlockTimeMs() : NowMs()));
+                Seen::Of(p, Studio->Link().Serial()->BlockTimeMs() ? Studio->Link().Serial()->BlockTimeMs() : NowMs()));
         };
         trail.emplace();
     }
     void TearDown() override
     {
         trail.reset();
-        Studio->Link.SendObserver = nullptr;
-        Studio->Link.ReceiveObserver = nullptr;
+        Studio->Link().SendObserver = nullptr;
+        Studio->Link().ReceiveObserver = nullptr;
         UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
@@ -144,13 +144,13 @@ protected:
     void Connect()
     {
         UserTrigger(Control<QAction>(FMain, "CommConnect"));
-        ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().online && Studio->Link.Status().state == 3; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
     static bool Idle()
     {
-        return !Studio->SettingsReadPending && Studio->Device.SettingsChainState.Running() == SettingsChain::None
-               && !Studio->Link.Waiting() && Studio->Link.Status().polling;
+        return !Studio->SettingsReadPending() && Studio->Records().SettingsChainState.Running() == SettingsChain::None
+               && !Studio->Link().Waiting() && Studio->Link().Status().polling;
     }
     size_t Count(uint8_t code) const { return ::Count(sim, code); }
 
@@ -343,10 +343,10 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     sim.SetSilent(true);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().wait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The controller did not answer request 0x94");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_TRUE(Studio->Link.Status().polling);
+    EXPECT_TRUE(Studio->Link().Status().polling);
 
     sim.SetSilent(false);
     ASSERT_TRUE(WaitUntil(Idle));
@@ -357,11 +357,11 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     });
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "LoadSettings"));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().wait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
+    EXPECT_EQ(Studio->Records().SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();
     EXPECT_FALSE(StatusIsRed());
 }
@@ -374,7 +374,7 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     sim.PullCableAfter(3);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "SaveSettings"));
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Status().online; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link().Status().online; }, 5000));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Count(0xB2), 3u);
@@ -415,7 +415,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount()) : QByteArray();
         if (!block.isEmpty())
             taken.Pass(block);
-        Studio->Link.Serial()->SerialEvent(p, code);
+        Studio->Link().Serial()->SerialEvent(p, code);
         if (!block.isEmpty())
             posted.Pass(block);
     });
@@ -428,7 +428,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             posted.Release();
             UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
             SerialPortObject().SetCallback(
-                [](Tserial_event* p, int code) { Studio->Link.Serial()->SerialEvent(p, code); });
+                [](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
             Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
         }
     } restore{taken, posted};
@@ -452,8 +452,8 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
     // Decided once its period has run out on the link's clock since the request was written.
-    const int64_t writtenAt = Studio->Link.Port().LastWriteDoneMs();
-    const bool decided = WaitUntil([writtenAt] { return Studio->Link.Clock().NowMs() - writtenAt > 150; });
+    const int64_t writtenAt = Studio->Link().Port().LastWriteDoneMs();
+    const bool decided = WaitUntil([writtenAt] { return Studio->Link().Clock().NowMs() - writtenAt > 150; });
     // The worker finishes the hand-over before the UI thread looks again.
     posted.Arm(enableReply);
     taken.Release();

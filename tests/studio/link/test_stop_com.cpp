@@ -28,8 +28,8 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Studio
 
 bool Settled()
 {
-    return !Studio->Link.Status().waiting && Studio->Link.Status().polling
-           && Studio->Device.SettingsChainState.Running() == SettingsChain::None;
+    return !Studio->Link().Status().waiting && Studio->Link().Status().polling
+           && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
 }
 } // namespace
 
