@@ -1,7 +1,7 @@
 # TQ527: the controller studio and the Modbus register tester.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev
+DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev openbox xdotool x11-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # CI builds with warnings as errors (the release and fuzz builds; the sanitizer build of gcc
 # warns of things that are not there), and without the benchmarks, which it does not run.
@@ -30,7 +30,8 @@ fuzz-deps:
 format-deps:
 	@$(MAKE) --no-print-directory deps DEBS="$(FORMAT_DEBS)"
 
-# The C++ lines changed by the last commits and the work tree, checked against .clang-format.
+# The C++ lines changed since the branch left main (on main: since .ci/format-floor) and in the
+# work tree, checked against .clang-format.
 format-check: format-deps
 	.ci/format-check-test
 	.ci/format-check
@@ -40,6 +41,14 @@ format-check: format-deps
 folder-check: deps
 	.ci/folder-check-test
 	.ci/folder-check
+
+# After the build: the includes as the compiler read them, and every call between the folders'
+# objects, against the same table (a call inside one library is one the linker lets pass).
+.PHONY: layer-check
+layer-check: build
+	.ci/layer-check-test
+	.ci/folder-check --build $(BUILD)
+	.ci/layer-check $(BUILD)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_CI)

@@ -7,6 +7,9 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // The window system's time stamp (milliseconds) of the user's key or mouse-button input
+    // whose delivery is under way, the innermost one; 0 when none is or it carries none.
+    static quint64 InputTime();
     static void ShowException(const char* what);
     // Names the program (the caption of its error boxes). No display name is set: the
     // window system would append it to every window's caption.

@@ -1,6 +1,7 @@
 #include "tester/ftdilink.h"
 
 #include <QByteArray>
+#include <chrono>
 #include <vector>
 
 namespace tester {
@@ -9,11 +10,18 @@ namespace {
 constexpr int kWaitMs = 250;   // the event wakes the reader; this only bounds a lost wake-up
 constexpr uint32_t kReadSize = 64;
 constexpr uint32_t kReadGapMs = 2;
+
+int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 CFtdi::CFtdi(TesterView& view, QObject* parent)
     : QThread(parent)
     , view_(view)
+    , clock_(SteadyMs)
 {
 }
 
@@ -74,6 +82,8 @@ void CFtdi::Open(const QString& description, int baud)
     RxEvent.Set();
     Connected = true;
     view_.ShowConnected();
+    if (linkChanged_)
+        linkChanged_(true);
 }
 
 void CFtdi::Close()
@@ -90,6 +100,8 @@ void CFtdi::Close()
     }
     RxEvent.Set(); // the reader lets go of the closed device at once
     view_.ShowDisconnected();
+    if (linkChanged_)
+        linkChanged_(false);
 }
 
 void CFtdi::CheckStatus()
@@ -125,10 +137,30 @@ bool CFtdi::Send(const uint8_t* frame, int length)
     return sent;
 }
 
-void CFtdi::DataReceived(const uint8_t* bytes, int count)
+void CFtdi::DataReceived(const uint8_t* bytes, int count, int64_t arrivedMs)
 {
     if (receiver_)
-        receiver_(bytes, count);
+        receiver_(bytes, count, arrivedMs);
+}
+
+void CFtdi::DeliverReceived()
+{
+    // A receiver that asks again meanwhile gets nothing: the chunks stay in order.
+    if (delivering_)
+        return;
+    delivering_ = true;
+    for (;;) {
+        Piece p;
+        {
+            std::lock_guard<std::mutex> lk(inboxMutex_);
+            if (inbox_.empty())
+                break;
+            p = std::move(inbox_.front());
+            inbox_.pop_front();
+        }
+        DataReceived(reinterpret_cast<const uint8_t*>(p.bytes.constData()), int(p.bytes.size()), p.arrivedMs);
+    }
+    delivering_ = false;
 }
 
 void CFtdi::LinkLost(quint64 generation)
@@ -170,11 +202,18 @@ void CFtdi::Execute()
         uint32_t got = 0;
         if (FtRead(Handle, ReadBuffer, kReadSize, got) != FT_OK || got == 0)
             continue;
+        const int64_t arrivedMs = clock_();
+        bool wasEmpty = false;
+        {
+            std::lock_guard<std::mutex> inbox(inboxMutex_);
+            wasEmpty = inbox_.empty();
+            inbox_.push_back({QByteArray(reinterpret_cast<const char*>(ReadBuffer), int(got)), arrivedMs});
+        }
         ++RxCount;
-        const QByteArray chunk(reinterpret_cast<const char*>(ReadBuffer), int(got));
-        QMetaObject::invokeMethod(
-            this, [this, chunk] { DataReceived(reinterpret_cast<const uint8_t*>(chunk.constData()), int(chunk.size())); },
-            Qt::QueuedConnection);
+        // One hand-over takes every chunk in by then.
+        if (wasEmpty)
+            QMetaObject::invokeMethod(
+                this, [this] { DeliverReceived(); }, Qt::QueuedConnection);
     }
 }
 

@@ -3,10 +3,12 @@
 #include "tester/modbus.h"
 #include "tester/testerview.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QThread>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -15,8 +17,8 @@ class QComboBox;
 namespace tester {
 
 // The tester's link to the RS-485 bus through the FTDI cable: opens the chosen converter,
-// writes requests on the UI thread and reads responses on a thread of its own, which hands
-// a copy of every chunk to the UI thread.
+// writes requests on the UI thread and reads responses on a thread of its own, which stamps
+// every chunk with the time it was read and hands a copy to the UI thread.
 class CFtdi : public QThread, public ModbusLink {
     Q_OBJECT
 public:
@@ -43,9 +45,17 @@ public:
     bool Send(const uint8_t* frame, int length) override;
     void CountGoodResponse() override { ++RxOkCount; }
     void CheckStatus();
-    void DataReceived(const uint8_t* bytes, int count);
-    // Where received chunks go (the Modbus master).
-    void SetReceiver(std::function<void(const uint8_t*, int)> receiver) { receiver_ = std::move(receiver); }
+    // Hands one chunk, read at `arrivedMs`, to the receiver.
+    void DataReceived(const uint8_t* bytes, int count, int64_t arrivedMs);
+    // Hands over every chunk read and not handed over yet, in the order read.
+    void DeliverReceived() override;
+    // Where received chunks go (the Modbus master), with the time each was read.
+    void SetReceiver(std::function<void(const uint8_t*, int, int64_t)> receiver) { receiver_ = std::move(receiver); }
+    // Told each time the link opens (true) or closes (false).
+    void SetLinkChanged(std::function<void(bool)> changed) { linkChanged_ = std::move(changed); }
+    // The clock, in milliseconds, that chunks are stamped with; called on the reader thread.
+    // Set before the thread starts (tests pass their own).
+    void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
     // Asks the reader loop to end; it does within one pass.
     void Terminate();
 
@@ -57,7 +67,17 @@ private:
     void LinkLost(quint64 generation);
 
     TesterView& view_;
-    std::function<void(const uint8_t*, int)> receiver_;
+    std::function<void(const uint8_t*, int, int64_t)> receiver_;
+    std::function<void(bool)> linkChanged_;
+    std::function<int64_t()> clock_;
+    // Chunks read and not handed over yet, with their time; the reader fills it.
+    struct Piece {
+        QByteArray bytes;
+        int64_t arrivedMs;
+    };
+    std::mutex inboxMutex_;
+    std::deque<Piece> inbox_;
+    bool delivering_ = false; // UI thread only
     std::atomic<bool> terminate_{false};
     // The reader uses Handle (queue status, read) only while it holds this; Close takes it.
     std::mutex handleMutex_;

@@ -11,6 +11,10 @@ namespace tester {
 
 const char* const kStatusOk = "OK";
 const char* const kStatusReadError = "Błąd odczytu danych. Spróbuj ponownie.";
+const char* const kStatusNotSentNoLink = "Brak połączenia - zapytanie nie zostało wysłane.";
+const char* const kStatusNotSentQueueFull = "Zbyt wiele zapytań w kolejce - zapytanie nie zostało wysłane.";
+const char* const kLineNotSentNoLink = "Nie wysłano (brak połączenia): ";
+const char* const kLineNotSentQueueFull = "Nie wysłano (pełna kolejka): ";
 
 namespace {
 int AppendCrc(uint8_t* f, int length)
@@ -98,8 +102,17 @@ GatherResult CutGathered(const uint8_t* request, int requestLength, const uint8_
     const int length = ExpectedAnswerLength(request, requestLength, got, n);
     if (length > 0 && n >= length)
         return {GatherCut::Frame, length};
-    if (length == 0 && n >= 2)
-        return {GatherCut::Stray, n};
+    if (length == 0 && n >= 2) {
+        // Up to where the answer (or the echo) may begin: the slave's address followed by
+        // the request's function, as an answer or as an exception, or by nothing yet.
+        const uint8_t function = request[1];
+        int cut = 1;
+        while (cut < n
+               && !(got[cut] == request[0]
+                    && (cut + 1 == n || got[cut + 1] == function || got[cut + 1] == uint8_t(function | 0x80))))
+            ++cut;
+        return {GatherCut::Stray, cut};
+    }
     return {GatherCut::More, 0};
 }
 
@@ -149,21 +162,27 @@ void CModbus::Send(int length, const uint8_t* frame, uint8_t slave, uint8_t func
 {
     Request r{std::vector<uint8_t>(frame, frame + length), slave, function, address, count};
     CheckAnswerTime();
-    if (pending_.active || !queue_.empty()) {
-        queue_.push_back(std::move(r));
+    if (!BusFree() && queue_.size() >= kMaxQueuedRequests) {
+        ReportNotSent(r, NotSent::QueueFull);
         return;
     }
-    Transmit(r);
+    queue_.push_back(std::move(r));
+    SendQueued();
 }
 
 bool CModbus::Transmit(const Request& r)
 {
     pending_ = Pending{};
+    hold_ = Hold{};
     gatheredCount_ = 0;
-    ++exchange_;
     const int length = std::min(int(r.frame.size()), int(sizeof TxFrame));
     std::memcpy(TxFrame, r.frame.data(), size_t(length));
-    if (!link_.Send(TxFrame, length))
+    // Taken before the write: nothing read after this moment came before the request.
+    const int64_t sentAt = Now();
+    transmitting_ = true;
+    const bool sent = link_.Send(TxFrame, length);
+    transmitting_ = false;
+    if (!sent)
         return false;
     pending_.active = true;
     pending_.slave = r.slave;
@@ -171,18 +190,56 @@ bool CModbus::Transmit(const Request& r)
     pending_.address = r.address;
     pending_.count = r.count;
     pending_.length = length;
-    pending_.sentAt = Now();
-    answerTimer_.start(std::max(AnswerTimeoutMs, 0));
+    pending_.sentAt = sentAt;
+    ArmTimer();
     return true;
 }
 
 void CModbus::SendQueued()
 {
-    while (!pending_.active && !queue_.empty()) {
+    while (!pending_.active && !hold_.active && !queue_.empty()) {
         const Request r = std::move(queue_.front());
         queue_.pop_front();
-        Transmit(r);
+        if (!Transmit(r)) {
+            // The link is gone: neither this request nor those behind it can go out.
+            ReportNotSent(r, NotSent::NoLink);
+            DropQueued(NotSent::NoLink);
+        }
     }
+}
+
+void CModbus::ReportNotSent(const Request& r, NotSent why)
+{
+    const bool noLink = why == NotSent::NoLink;
+    view_.AppendMonitorLine(QString::fromUtf8(noLink ? kLineNotSentNoLink : kLineNotSentQueueFull)
+                                + HexBytes(r.frame.data(), int(r.frame.size())),
+                            kTxLineColor);
+    view_.ShowStatus(QString::fromUtf8(noLink ? kStatusNotSentNoLink : kStatusNotSentQueueFull), clError);
+}
+
+void CModbus::DropQueued(NotSent why)
+{
+    std::deque<Request> dropped;
+    dropped.swap(queue_);
+    for (const Request& r : dropped)
+        ReportNotSent(r, why);
+}
+
+void CModbus::LinkOpened()
+{
+    converterEcho_ = Echo::Unknown;
+    pending_.active = false;
+    hold_ = Hold{};
+    gatheredCount_ = 0;
+    answerTimer_.stop();
+}
+
+void CModbus::LinkClosed()
+{
+    LinkOpened();
+    // A close while a request is being written is told by the writer, in the order asked.
+    if (!transmitting_)
+        DropQueued(NotSent::NoLink);
 }
 
 void CModbus::EndExchange()
@@ -219,18 +276,39 @@ void CModbus::WriteDInt(uint8_t slave, uint16_t address, int32_t value)
 
 bool CModbus::AwaitingAnswer() const { return pending_.active && Now() - pending_.sentAt < AnswerTimeoutMs; }
 
-void CModbus::CheckAnswerTime()
+void CModbus::ArmTimer()
 {
-    if (!pending_.active)
-        return;
-    const int64_t left = pending_.sentAt + AnswerTimeoutMs - Now();
-    if (left > 0) {
-        if (!answerTimer_.isActive())
-            answerTimer_.start(int(std::min<int64_t>(left, std::max(AnswerTimeoutMs, 0))));
+    int64_t due = 0;
+    if (pending_.active)
+        due = pending_.sentAt + AnswerTimeoutMs;
+    else if (hold_.active)
+        due = hold_.lastHeard + SilenceAfterTimeOutMs;
+    else {
+        answerTimer_.stop();
         return;
     }
+    answerTimer_.start(int(std::clamp<int64_t>(due - Now(), 0, std::max(AnswerTimeoutMs, SilenceAfterTimeOutMs) + 1)));
+}
+
+void CModbus::CheckAnswerTime()
+{
+    if (!pending_.active && !hold_.active)
+        return;
+    // What the link read before now counts by when it arrived, so it goes in first.
+    link_.DeliverReceived();
+    if (pending_.active && Now() - pending_.sentAt >= AnswerTimeoutMs)
+        TimeOut();
+    if (hold_.active && Now() - hold_.lastHeard >= SilenceAfterTimeOutMs)
+        EndHold();
+    if (pending_.active || hold_.active)
+        ArmTimer();
+}
+
+void CModbus::TimeOut()
+{
+    const bool answered = pending_.echoTaken;
     // A 0x06 reply taken as the answer and nothing after it: the converter gives no echo.
-    if (pending_.echoTaken && gatheredCount_ == 0)
+    if (answered && gatheredCount_ == 0)
         converterEcho_ = Echo::No;
     // Whatever came of the answer is checked once, whole or not.
     if (gatheredCount_ > 0) {
@@ -238,8 +316,26 @@ void CModbus::CheckAnswerTime()
         const int n = gatheredCount_;
         std::memcpy(frame, gathered_, size_t(n));
         gatheredCount_ = 0;
-        CheckChunk(frame, n, true);
+        CheckAnswer(frame, n);
     }
+    const bool late = pending_.active && !answered;
+    pending_.active = false;
+    gatheredCount_ = 0;
+    if (late) {
+        // The answer may still come: the next request would meet it on the bus.
+        hold_.active = true;
+        hold_.lastHeard = pending_.sentAt + AnswerTimeoutMs;
+        return;
+    }
+    EndExchange();
+}
+
+void CModbus::EndHold()
+{
+    hold_.active = false;
+    if (gatheredCount_ > 0)
+        ShowRx(gathered_, gatheredCount_);
+    gatheredCount_ = 0;
     EndExchange();
 }
 
@@ -273,17 +369,16 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
     const bool repeatsRequest = FrameLength == 8 && std::memcmp(RxFrame, TxFrame, 8) == 0;
     if (pending_.echoTaken) {
         // Behind a converter with local echo the reply taken was the echo: the controller's
-        // exception, coming within the answer window, is the answer. Its good reply, a second
-        // copy of the request, only confirms what is shown.
-        const bool inWindow = Now() - pending_.sentAt < AnswerTimeoutMs;
-        if (exception && function == (pending_.function | 0x80) && inWindow) {
+        // exception is the answer. Its good reply, a second copy of the request, only
+        // confirms what is shown.
+        if (exception && function == (pending_.function | 0x80)) {
             pending_.active = false;
             converterEcho_ = Echo::Yes;
             return true;
         }
-        if (repeatsRequest || !inWindow) {
+        if (repeatsRequest) {
             pending_.active = false;
-            converterEcho_ = repeatsRequest && inWindow ? Echo::Yes : converterEcho_;
+            converterEcho_ = Echo::Yes;
         }
         return false;
     }
@@ -295,7 +390,8 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
         const uint16_t count = uint16_t(RxFrame[4] << 8 | RxFrame[5]);
         switch (function) {
         case 0x03: fits = third == 2 * pending_.count && FrameLength == 5u + third; break;
-        case 0x06: fits = FrameLength == 8 && address == pending_.address; break;
+        // The answer to a 0x06 write repeats it: address and value.
+        case 0x06: fits = repeatsRequest; break;
         case 0x10: fits = FrameLength == 8 && address == pending_.address && count == pending_.count; break;
         default: break;
         }
@@ -303,7 +399,7 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
     if (fits) {
         // Whether a reply equal to a 0x06 request is an echo only the converter can tell:
         // while that is not known, the rest of the answer window is listened to.
-        if (function == 0x06 && repeatsRequest && !pending_.echoCut && converterEcho_ == Echo::Unknown)
+        if (function == 0x06 && !pending_.echoCut && converterEcho_ == Echo::Unknown)
             pending_.echoTaken = true;
         else
             pending_.active = false;
@@ -314,12 +410,16 @@ bool CModbus::TakeAsAnswer(uint8_t slave, uint8_t function, uint8_t third, bool 
     return fits;
 }
 
-bool CModbus::ReadQueued() const
+void CModbus::ShowRx(const uint8_t* bytes, int count)
 {
-    return std::any_of(queue_.begin(), queue_.end(), [](const Request& r) { return r.function == 0x03; });
+    if (!view_.RxPreviewOn())
+        return;
+    // No line longer than the longest frame.
+    for (int at = 0; at < count; at += 255)
+        view_.AppendMonitorLine(QStringLiteral("Rx: ") + HexBytes(bytes + at, std::min(count - at, 255)), kRxLineColor);
 }
 
-CModbus::Outcome CModbus::CheckChunk(const uint8_t* bytes, int count, bool mayAnswer)
+CModbus::Outcome CModbus::CheckAnswer(const uint8_t* bytes, int count)
 {
     const int n = std::clamp(count, 0, 255);
     RxLength = uint8_t(n);
@@ -334,14 +434,12 @@ CModbus::Outcome CModbus::CheckChunk(const uint8_t* bytes, int count, bool mayAn
     const bool valid = data != nullptr;
     // A 5-byte frame is an exception response whatever its code, 0 and 0xFF included.
     const bool exception = valid && FrameLength == 5;
-    const bool answer = valid && mayAnswer && TakeAsAnswer(slave, function, third, exception);
+    const uint16_t address = pending_.address;
+    const bool answer = valid && TakeAsAnswer(slave, function, third, exception);
 
     if (answer && !exception) {
         link_.CountGoodResponse();
-        // The register display shows the newest read; a read asked for behind this one
-        // has already moved it on to another register.
-        if (!ReadQueued())
-            view_.ShowRegisterValue(function, third, data, dataCount);
+        view_.ShowRegisterValue(address, function, third, data, dataCount);
     }
     const Outcome outcome = !valid ? Outcome::Failed : answer ? Outcome::Answer : Outcome::Other;
     if (!view_.RxPreviewOn())
@@ -363,17 +461,41 @@ CModbus::Outcome CModbus::CheckChunk(const uint8_t* bytes, int count, bool mayAn
     return outcome;
 }
 
-void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
+bool CModbus::EchoPossible() const
 {
-    int n = std::max(count, 0);
-    const uint64_t exchange = exchange_;
-    CheckAnswerTime();
-    // Nothing waits, or the wait ended only now (the next request has just left and these
-    // bytes came before it): shown and dropped.
-    if (!pending_.active || exchange != exchange_) {
-        CheckChunk(bytes, n, false);
+    // A 0x06 request's echo is its good answer: it is set aside only behind a converter
+    // known to echo.
+    return !pending_.echoCut && !pending_.echoTaken && (pending_.function != 0x06 || converterEcho_ == Echo::Yes);
+}
+
+void CModbus::ReceiveFrame(const uint8_t* bytes, int count, int64_t arrivedMs)
+{
+    const int n = std::max(count, 0);
+    if (pending_.active && arrivedMs - pending_.sentAt >= AnswerTimeoutMs) {
+        // The answer window ended before these bytes came, however late they are handled.
+        // Should the next request leave at once, these bytes came before it.
+        TimeOut();
+        if (hold_.active)
+            GatherLate(bytes, n, arrivedMs);
+        else
+            ShowRx(bytes, n);
         return;
     }
+    if (pending_.active) {
+        // Bytes that were in before the request left cannot answer it.
+        if (arrivedMs < pending_.sentAt)
+            ShowRx(bytes, n);
+        else
+            GatherAnswer(bytes, n);
+    } else if (hold_.active) {
+        GatherLate(bytes, n, arrivedMs);
+    } else {
+        ShowRx(bytes, n);
+    }
+}
+
+void CModbus::GatherAnswer(const uint8_t* bytes, int n)
+{
     while (n > 0) {
         const int take = std::min(n, int(sizeof gathered_) - gatheredCount_);
         std::memcpy(gathered_ + gatheredCount_, bytes, size_t(take));
@@ -381,47 +503,78 @@ void CModbus::ReceiveFrame(const uint8_t* bytes, int count)
         bytes += take;
         n -= take;
         while (pending_.active) {
-            // A 0x06 request's echo is its good answer: it is set aside only behind a
-            // converter known to echo.
-            const bool echoPossible =
-                !pending_.echoCut && !pending_.echoTaken && (pending_.function != 0x06 || converterEcho_ == Echo::Yes);
-            const GatherResult r = CutGathered(TxFrame, pending_.length, gathered_, gatheredCount_, echoPossible);
+            const GatherResult r = CutGathered(TxFrame, pending_.length, gathered_, gatheredCount_, EchoPossible());
             if (r.cut == GatherCut::More)
                 break;
             uint8_t frame[sizeof gathered_];
             std::memcpy(frame, gathered_, size_t(r.length));
             gatheredCount_ -= r.length;
             std::memmove(gathered_, gathered_ + r.length, size_t(gatheredCount_));
-            if (r.cut != GatherCut::Frame) {
-                if (r.cut == GatherCut::Echo) {
-                    pending_.echoCut = true;
-                    converterEcho_ = Echo::Yes;
-                }
-                CheckChunk(frame, r.length, false);
+            if (r.cut == GatherCut::Frame) {
+                // A whole frame that fails the check ends the exchange too: the bus is free.
+                if (CheckAnswer(frame, r.length) == Outcome::Failed)
+                    pending_.active = false;
                 continue;
             }
-            // A whole frame that fails the check ends the exchange too: the bus is free.
-            if (CheckChunk(frame, r.length, true) == Outcome::Failed)
-                pending_.active = false;
+            if (r.cut == GatherCut::Echo) {
+                pending_.echoCut = true;
+                converterEcho_ = Echo::Yes;
+            }
+            ShowRx(frame, r.length);
         }
         if (!pending_.active) {
-            // Bytes beyond the answer answer nothing.
-            if (gatheredCount_ + n > 0) {
-                std::vector<uint8_t> rest(gathered_, gathered_ + gatheredCount_);
-                rest.insert(rest.end(), bytes, bytes + n);
-                gatheredCount_ = 0;
-                CheckChunk(rest.data(), int(rest.size()), false);
-            }
+            // Bytes beyond the answer answer nothing: the answer stands.
+            std::vector<uint8_t> rest(gathered_, gathered_ + gatheredCount_);
+            rest.insert(rest.end(), bytes, bytes + n);
+            gatheredCount_ = 0;
+            ShowRx(rest.data(), int(rest.size()));
             EndExchange();
             return;
         }
         if (gatheredCount_ == int(sizeof gathered_)) {
             // A buffer full of bytes that begin no answer: checked once, and the wait ends.
-            CheckChunk(gathered_, gatheredCount_, true);
+            CheckAnswer(gathered_, gatheredCount_);
+            pending_.active = false;
+            gatheredCount_ = 0;
             EndExchange();
             return;
         }
     }
+}
+
+void CModbus::GatherLate(const uint8_t* bytes, int n, int64_t arrivedMs)
+{
+    hold_.lastHeard = std::max(hold_.lastHeard, arrivedMs);
+    while (n > 0 && hold_.active) {
+        const int take = std::min(n, int(sizeof gathered_) - gatheredCount_);
+        std::memcpy(gathered_ + gatheredCount_, bytes, size_t(take));
+        gatheredCount_ += take;
+        bytes += take;
+        n -= take;
+        bool passed = false;
+        while (!passed) {
+            const GatherResult r = CutGathered(TxFrame, pending_.length, gathered_, gatheredCount_, EchoPossible());
+            if (r.cut == GatherCut::More)
+                break;
+            if (r.cut == GatherCut::Echo)
+                pending_.echoCut = true;
+            // The late answer has passed: shown, and taken for nothing.
+            passed = r.cut == GatherCut::Frame;
+            ShowRx(gathered_, r.length);
+            gatheredCount_ -= r.length;
+            std::memmove(gathered_, gathered_ + r.length, size_t(gatheredCount_));
+        }
+        if (passed || gatheredCount_ == int(sizeof gathered_)) {
+            std::vector<uint8_t> rest(gathered_, gathered_ + gatheredCount_);
+            rest.insert(rest.end(), bytes, bytes + n);
+            gatheredCount_ = 0;
+            ShowRx(rest.data(), int(rest.size()));
+            EndHold();
+            return;
+        }
+    }
+    if (hold_.active)
+        ArmTimer();
 }
 
 } // namespace tester

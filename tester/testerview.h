@@ -24,9 +24,12 @@ public:
     virtual bool RxPreviewOn() const = 0;
     virtual void AppendMonitorLine(const QString& text, uint32_t color) = 0;
     virtual void ShowResponse(const ResponseFields& fields) = 0;
-    // A good answer to a read: its function code, its byte count field and the data bytes
-    // that came (never more than `size`).
-    virtual void ShowRegisterValue(uint8_t function, uint8_t count, const uint8_t* data, int size) = 0;
+    // The status field alone (EditErrorCode): what became of a request that got no answer.
+    virtual void ShowStatus(const QString& text, uint32_t color) = 0;
+    // A good answer to the read of `address`: its function code, its byte count field and
+    // the data bytes that came (never more than `size`).
+    virtual void ShowRegisterValue(uint16_t address, uint8_t function, uint8_t count, const uint8_t* data,
+                                   int size) = 0;
 };
 
 // Monitor line colours.

@@ -88,7 +88,8 @@ void TFMain::FormCreate()
 {
     Ftdi = std::make_unique<CFtdi>(*this);
     Modbus = std::make_unique<CModbus>(*Ftdi, *this);
-    Ftdi->SetReceiver([this](const uint8_t* bytes, int count) { Modbus->ReceiveFrame(bytes, count); });
+    Ftdi->SetReceiver([this](const uint8_t* bytes, int count, int64_t at) { Modbus->ReceiveFrame(bytes, count, at); });
+    Ftdi->SetLinkChanged([this](bool open) { open ? Modbus->LinkOpened() : Modbus->LinkClosed(); });
     Ftdi->start();
     SwitchOn(*DisplayTimer);
     SwitchOn(*FpsTimer);
@@ -327,7 +328,8 @@ void TFMain::DisplayTimerTimer()
 {
     // One request at a time on the half-duplex bus: the next goes when this one and those
     // asked for meanwhile are done.
-    if (!CB_AutoRead->isChecked() || LastReadCount == 0 || !Modbus->BusFree())
+    // Nothing is asked of a closed link: the link state shows why no value comes.
+    if (!CB_AutoRead->isChecked() || LastReadCount == 0 || !Ftdi->Connected || !Modbus->BusFree())
         return;
     Modbus->ReadRegisters(SlaveAddress(), uint16_t(LastReadAddress), uint16_t(LastReadCount));
 }
@@ -388,7 +390,13 @@ void TFMain::SetStatusColor(uint32_t color)
     SetWidgetColor(EditErrorCode, color);
 }
 
-void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, int size)
+void TFMain::ShowStatus(const QString& text, uint32_t color)
+{
+    SetText(EditErrorCode, text);
+    SetStatusColor(color);
+}
+
+void TFMain::ShowRegisterValue(uint16_t readAddress, uint8_t function, uint8_t, const uint8_t* data, int size)
 {
     if (function != 3 && function != 2)
         return;
@@ -408,7 +416,8 @@ void TFMain::ShowRegisterValue(uint8_t function, uint8_t, const uint8_t* data, i
         s = {e, bits, dint, UserLocale(), e->text()};
     };
 
-    const unsigned address = unsigned(LastReadAddress);
+    // The register of the request this answers: another read may have been asked for since.
+    const unsigned address = readAddress;
     if (address >= 1000) {
         for (const WordRow& r : kWordRows)
             if (address == r.address && has16) {

@@ -74,7 +74,8 @@ public:
     bool RxPreviewOn() const override;
     void AppendMonitorLine(const QString& text, uint32_t color) override;
     void ShowResponse(const ResponseFields& fields) override;
-    void ShowRegisterValue(uint8_t function, uint8_t count, const uint8_t* data, int size) override;
+    void ShowStatus(const QString& text, uint32_t color) override;
+    void ShowRegisterValue(uint16_t address, uint8_t function, uint8_t count, const uint8_t* data, int size) override;
 
     // The monitor keeps this many of the newest lines.
     static constexpr int kMonitorLines = 5000;

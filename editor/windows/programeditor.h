@@ -14,6 +14,11 @@ public:
     // The program and position banks chosen in the editor (indices of its lists; -1 none).
     virtual int ProgramBankIndex() const = 0;
     virtual int PositionBankIndex() const = 0;
+    // A report of the emergency stop, on the editor's status line too (the editor covers the
+    // main window's): a red one stays until EndStopReport or another text, any other for the
+    // status line's period.
+    virtual void ShowStopReport(const QString& text, bool red) = 0;
+    virtual void EndStopReport() = 0;
 };
 
 // The program editor as the position table window sees it.

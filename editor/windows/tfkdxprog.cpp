@@ -831,8 +831,10 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
                 : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
     const QString dir = QFileInfo(state_.ProgramPath.trimmed()).absolutePath();
     const bool save = kind == SaveDialog1 || kind == SaveDialogPos;
-    QString name = save ? QFileDialog::getSaveFileName(this, title, dir, qtFilter)
-                        : QFileDialog::getOpenFileName(this, title, dir, qtFilter);
+    QFileDialog dialog(this, title, dir, qtFilter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QString name = ExecModal(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     const QString ext = save ? (kind == SaveDialog1 ? QStringLiteral(".prg") : QStringLiteral(".csv")) : QString();
     if (save && !name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += ext;
@@ -1189,6 +1191,21 @@ void TFKdxProg::ShowStatus(const QString& text, const QColor& color, int32_t tic
     state_.StatusText = text;
     state_.StatusTicks = ticks;
     Edit_StatusBarText->setText(ticks != 0 ? text : QStringLiteral("..."));
+}
+
+void TFKdxProg::ShowStopReport(const QString& text, bool red)
+{
+    // 75 ticks of the 40 ms timer: the main window's status period.
+    ShowStatus(text, red ? ColorFromBGR(clError) : ButtonFace(), red ? -1 : 75);
+    redStopReport_ = red ? text : QString();
+}
+
+void TFKdxProg::EndStopReport()
+{
+    // Only the report itself goes: a text the editor has shown since stays.
+    if (!redStopReport_.isEmpty() && state_.StatusTicks < 0 && state_.StatusText == redStopReport_)
+        ShowStatus(QStringLiteral("..."), ButtonFace(), 0);
+    redStopReport_.clear();
 }
 
 void TFKdxProg::MainTimerTimer()

@@ -88,6 +88,8 @@ public:
     bool CanClose() override;
     int ProgramBankIndex() const override;
     int PositionBankIndex() const override;
+    void ShowStopReport(const QString& text, bool red) override;
+    void EndStopReport() override;
 
     // --- compile and editing ---
     void Btn_CompileClick();
@@ -310,6 +312,8 @@ private:
     IPositionPanel* positionPanel_ = nullptr;
     IEditorOnline* online_ = nullptr;
     TEditorState state_;
+    // The red report of the STOP on the status line, until it is over.
+    QString redStopReport_;
 };
 
 extern TFKdxProg* FKdxProg;

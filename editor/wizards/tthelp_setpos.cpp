@@ -6,22 +6,29 @@
 
 TTHelp_SETPOS* THelp_SETPOS = nullptr;
 
-TTHelp_SETPOS::TTHelp_SETPOS(QWidget* parent)
-    : TWizardForm(QStringLiteral("TTHelp_SETPOS"), parent)
+TTHelp_AbsRel::TTHelp_AbsRel(const QString& className, const char* absName, const char* relName, QWidget* parent)
+    : TWizardForm(className, parent)
+    , absName_(absName)
+    , relName_(relName)
 {
 }
 
-void TTHelp_SETPOS::BuildContents()
+void TTHelp_AbsRel::BuildContents()
 {
     Build({
         {Drive, {}},
-        {Radio, "Rb_PABS", {}, {}, Checked},
-        {Radio, "Rb_PREL", {}, {}, NextTo},
+        {Radio, absName_, {}, {}, Checked},
+        {Radio, relName_, {}, {}, NextTo},
         {Label, "Label1"},
         {Edit, "Edit_strArg1", "1", {}, NextTo},
     });
-    Rb_PABS = Get<QRadioButton>("Rb_PABS");
-    Rb_PREL = Get<QRadioButton>("Rb_PREL");
+    Abs = Get<QRadioButton>(absName_);
+    Rel = Get<QRadioButton>(relName_);
     Label1 = Get<QLabel>("Label1");
     Edit_strArg1 = Get<QLineEdit>("Edit_strArg1");
+}
+
+TTHelp_SETPOS::TTHelp_SETPOS(QWidget* parent)
+    : TTHelp_AbsRel(QStringLiteral("TTHelp_SETPOS"), "Rb_PABS", "Rb_PREL", parent)
+{
 }

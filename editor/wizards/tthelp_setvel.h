@@ -1,21 +1,13 @@
 #pragma once
-#include "editor/wizards/wizardform.h"
+#include "editor/wizards/tthelp_setpos.h"
 
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-
-class TTHelp_SETVEL : public TWizardForm {
+// The position's form with the velocity's buttons.
+class TTHelp_SETVEL : public TTHelp_AbsRel {
     Q_OBJECT
 public:
     explicit TTHelp_SETVEL(QWidget* parent = nullptr);
-    QRadioButton* Rb_VABS = nullptr;
-    QRadioButton* Rb_VREL = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit_strArg1 = nullptr;
-
-protected:
-    void BuildContents() override;
+    QRadioButton*& Rb_VABS = Abs;
+    QRadioButton*& Rb_VREL = Rel;
 };
 
 extern TTHelp_SETVEL* THelp_SETVEL;

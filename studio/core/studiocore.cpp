@@ -16,6 +16,15 @@
 
 StudioCore* Studio = nullptr;
 
+namespace {
+// The window system counts its time stamps in milliseconds in 32 bits: they are compared
+// across a wrap of that count.
+int32_t StampsApart(uint64_t later, uint64_t earlier) { return int32_t(uint32_t(later) - uint32_t(earlier)); }
+// Inputs given before a STOP reach the program within moments of it (queued behind it, held by
+// the window manager); after this long the STOP holds nothing back any more.
+constexpr int64_t kStopHoldsBackMs = 60000;
+} // namespace
+
 StudioCore::StudioCore(QObject* parent)
     : QObject(parent)
 {
@@ -24,10 +33,16 @@ StudioCore::StudioCore(QObject* parent)
     connect(&link_, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
     connect(&link_, &TLinkCore::EmergencyNotAnswered, this, [this] {
         NoteReported(kCmdStop);
+        ShowReport({RedReport::StopNotAnswered});
         emit EmergencyNotAnswered();
     });
     connect(&link_, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
-    connect(&link_, &TLinkCore::LinkStateShown, this, &StudioCore::LinkStateShown);
+    connect(&link_, &TLinkCore::LinkStateShown, this, [this](int state) {
+        // The link is back: what a red report said of it is over.
+        if (state == TLinkCore::kLinkConnected)
+            EndReport();
+        emit LinkStateShown(state);
+    });
     connect(&link_, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
     connect(&link_, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
     connect(&link_, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
@@ -55,25 +70,77 @@ void StudioCore::Start()
     link_.Start();
 }
 
-void StudioCore::Send(const Request& r)
+bool StudioCore::Send(const Request& r)
 {
-    emit UserCommand();
+    if (StopSupersedes(r.Code()) && InputBeforeStop()) {
+        ShowReport({RedReport::GivenBeforeStop, r.Code()});
+        return false;
+    }
+    EndReport();
     SendRequest(r);
+    return true;
+}
+
+bool StudioCore::InputBeforeStop()
+{
+    if (stopInput_ == 0)
+        return false;
+    if (link_.Clock().NowMs() - stopTakenAtMs_ > kStopHoldsBackMs) {
+        stopInput_ = 0;
+        return false;
+    }
+    const uint64_t input = inputTime_ ? inputTime_() : 0;
+    return input != 0 && StampsApart(input, stopInput_) <= 0;
 }
 
 bool StudioCore::EmergencyStop()
 {
-    emit UserCommand();
+    // What the user gave before this STOP and reaches the program after it does not set the
+    // drives moving. A STOP for an input older than the one remembered keeps that one.
+    const uint64_t input = inputTime_ ? inputTime_() : 0;
+    if (input != 0 && !InputBeforeStop()) {
+        stopInput_ = input;
+        stopTakenAtMs_ = link_.Clock().NowMs();
+    }
+    EndReport();
     ForgetReported(kCmdStop);
     // Dropped first: the port writes the queue's next frame as soon as the frame in progress
     // is out.
     link_.DropQueued(StopSupersedes);
     const Request stop = ReqEmergencyStop();
-    if (!link_.SendEmergency(stop.bytes, stop.length))
+    if (!link_.SendEmergency(stop.bytes, stop.length)) {
+        ShowReport({RedReport::StopNoLink});
         return false;
+    }
     // A move still waiting for its answer is not sent again after the stop.
     link_.DropWaits(StopSupersedes);
     return true;
+}
+
+void StudioCore::ShowReport(const RedReport& report)
+{
+    report_ = report;
+    emit ReportChanged();
+}
+
+void StudioCore::EndReport()
+{
+    if (report_.kind == RedReport::None)
+        return;
+    report_ = RedReport();
+    emit ReportChanged();
+}
+
+bool StudioCore::ReplyEndsReport(uint8_t code, SettingsChain::Kind chainEnded) const
+{
+    switch (report_.kind) {
+    case RedReport::StopNotAnswered: return code == kCmdStop;
+    case RedReport::NotAnswered:
+        // A step of a chain that was stopped does not finish it: only a whole chain does.
+        return report_.chain == SettingsChain::None ? code == report_.code : chainEnded == report_.chain;
+    case RedReport::ChainNotFinished: return chainEnded == report_.chain;
+    default: return false;
+    }
 }
 
 void StudioCore::TakeCompiledProgram()
@@ -184,7 +251,7 @@ void StudioCore::SendChainRequest(const Request& request)
 
 void StudioCore::StartSettingsRead()
 {
-    emit UserCommand();
+    EndReport();
     ReadSettings();
 }
 
@@ -196,7 +263,7 @@ void StudioCore::ReadSettings()
 
 void StudioCore::StartSettingsWrite()
 {
-    emit UserCommand();
+    EndReport();
     device_.SettingsChainState.Start(SettingsChain::Write);
     SendChainRequest(ReqWriteAxisSettings(0, device_.AxisSettings[0]));
 }
@@ -214,9 +281,15 @@ void StudioCore::HandleReply(const uint8_t* payload)
     std::memcpy(p, payload, kPayloadSize);
     const uint8_t code = p[0];
     SettingsChain& chain = device_.SettingsChainState;
-    // Its wait was reported unanswered: what it would show or start now misleads.
-    if (Late(p))
+    // Its wait was reported unanswered: what it would show or start now misleads, unless the
+    // report is still shown: then the controller did it after all, and its text says so.
+    if (Late(p)) {
+        if (ReplyEndsReport(code, SettingsChain::None)) {
+            EndReport();
+            emit LateReplyShown(DecodeReply(p, true));
+        }
         return;
+    }
 
     // A chain step handled before comes again, or one of a chain that is over: its next step
     // must not run.
@@ -225,12 +298,10 @@ void StudioCore::HandleReply(const uint8_t* payload)
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
-    StudioReply reply;
-    reply.repeated = repeated;
-    reply.statusKey = ReplyStatusKey(code, p[1]);
+    SettingsChain::Kind chainEnded = SettingsChain::None;
+    const StudioReply reply = DecodeReply(p, repeated);
     switch (code) {
     case kCmdDeviceInfo:
-        reply.kind = StudioReply::Kind::DeviceInfo;
         device_.DevInfo = ReadDevInfo(p);
         // Over a COM port requests leave only once the link is online.
         if (link_.Status().serial && !link_.Status().online) {
@@ -240,16 +311,9 @@ void StudioCore::HandleReply(const uint8_t* payload)
             ReadSettings();
         }
         break;
-    case kCmdStatusPoll:
-        reply.kind = StudioReply::Kind::Poll;
-        device_.DevStatus.Assign(p + 1);
-        break;
-    case kCmdAxisPoll:
-        reply.kind = StudioReply::Kind::Poll;
-        device_.AxisStatus.Assign(p + 1);
-        break;
+    case kCmdStatusPoll: device_.DevStatus.Assign(p + 1); break;
+    case kCmdAxisPoll: device_.AxisStatus.Assign(p + 1); break;
     case kCmdUserRegPoll: {
-        reply.kind = StudioReply::Kind::Poll;
         static_assert(UserRegSlots::kRows == kUserRegCount, "one slot a polled register");
         static_assert(1 + 4 * kUserRegCount <= kPayloadSize, "the slots fit the payload");
         UserRegSlots values;
@@ -259,7 +323,6 @@ void StudioCore::HandleReply(const uint8_t* payload)
         break;
     }
     case kCmdWatchPoll:
-        reply.kind = StudioReply::Kind::Poll;
         ReplyWatchValues(p, device_.WatchValues);
         emit WatchValuesChanged();
         break;
@@ -268,15 +331,13 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdReadAnalogSettings:
     case kCmdReadCommSettings:
     case kCmdReadProgStartSettings:
-        reply.kind = StudioReply::Kind::SettingsRead;
-        reply.block = SettingsBlockOf(code);
-        if (code == kCmdReadProgStartSettings)
-            reply.progStart = ReplyProgStartSettings(p);
         if (!repeated) {
             // The step stores the block; the views show it.
             const SettingsChain::Step step = chain.ReadStep(p, device_);
             if (step.hasNext)
                 SendChainRequest(step.next);
+            if (step.finished)
+                chainEnded = SettingsChain::Read;
         }
         break;
     case kCmdWriteAxisSettings:
@@ -284,33 +345,21 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdWriteAnalogSettings:
     case kCmdWriteCommSettings:
     case kCmdWriteProgStartSettings:
-        reply.kind = StudioReply::Kind::SettingsWrite;
-        reply.block = SettingsBlockOf(code);
         if (!repeated) {
             const SettingsChain::Step step = chain.WriteStep(p, device_);
             if (step.hasNext)
                 SendChainRequest(step.next);
+            if (step.finished && code != kCmdWriteProgStartSettings) // that one stands alone
+                chainEnded = SettingsChain::Write;
         }
         break;
     case kCmdFactoryRestore:
-        reply.kind = StudioReply::Kind::FactoryRestore;
         if (!repeated) {
             ReadSettings(); // the restored values are read back and shown
             chain.NoteRestore();
         }
         break;
-    case kCmdRamp:
-        reply.kind = StudioReply::Kind::RampSet;
-        reply.axisMask = ReplyAxisMask(p);
-        break;
-    case kCmdSpeedAbsolute:
-    case kCmdSpeedRelative:
-    case kCmdHoming:
-        reply.kind = StudioReply::Kind::MotionSet;
-        reply.axisMask = ReplyAxisMask(p);
-        break;
     case kCmdProgramStart:
-        reply.kind = StudioReply::Kind::ProgramStart;
         startedCrc = ReplyStartedChecksum(p);
         if (silentCompile_)
             compiled = silentCompile_();
@@ -319,6 +368,9 @@ void StudioCore::HandleReply(const uint8_t* payload)
         break;
     default: break;
     }
+    // The same operation done later ends its red report; its own text then replaces it.
+    if (!repeated && ReplyEndsReport(code, chainEnded))
+        EndReport();
     emit ReplyHandled(reply);
 
     emit UploadReply(p);
@@ -332,21 +384,52 @@ void StudioCore::HandleReply(const uint8_t* payload)
         emit StartedProgramDiffers();
 }
 
-StudioReply::Block StudioCore::SettingsBlockOf(uint8_t code)
+StudioReply StudioCore::DecodeReply(const uint8_t* p, bool repeated)
 {
-    switch (code) {
-    case kCmdReadAxisSettings:
-    case kCmdWriteAxisSettings: return StudioReply::Block::Axis;
-    case kCmdReadInputSettings:
-    case kCmdWriteInputSettings: return StudioReply::Block::Input;
-    case kCmdReadAnalogSettings:
-    case kCmdWriteAnalogSettings: return StudioReply::Block::Analog;
-    case kCmdReadCommSettings:
-    case kCmdWriteCommSettings: return StudioReply::Block::Comm;
+    using Kind = StudioReply::Kind;
+    using Block = StudioReply::Block;
+    StudioReply reply;
+    reply.repeated = repeated;
+    reply.statusKey = ReplyStatusKey(p[0], p[1]);
+    auto settings = [&reply](Kind kind, Block block) {
+        reply.kind = kind;
+        reply.block = block;
+    };
+    switch (p[0]) {
+    case kCmdDeviceInfo: reply.kind = Kind::DeviceInfo; break;
+    case kCmdStatusPoll:
+    case kCmdAxisPoll:
+    case kCmdUserRegPoll:
+    case kCmdWatchPoll: reply.kind = Kind::Poll; break;
+    case kCmdProgramStart: reply.kind = Kind::ProgramStart; break;
+    case kCmdReadAxisSettings: settings(Kind::SettingsRead, Block::Axis); break;
+    case kCmdReadInputSettings: settings(Kind::SettingsRead, Block::Input); break;
+    case kCmdReadAnalogSettings: settings(Kind::SettingsRead, Block::Analog); break;
+    case kCmdReadCommSettings: settings(Kind::SettingsRead, Block::Comm); break;
     case kCmdReadProgStartSettings:
-    case kCmdWriteProgStartSettings: return StudioReply::Block::ProgStart;
-    default: return StudioReply::Block::None;
+        settings(Kind::SettingsRead, Block::ProgStart);
+        reply.progStart = ReplyProgStartSettings(p);
+        break;
+    case kCmdWriteAxisSettings: settings(Kind::SettingsWrite, Block::Axis); break;
+    case kCmdWriteInputSettings: settings(Kind::SettingsWrite, Block::Input); break;
+    case kCmdWriteAnalogSettings: settings(Kind::SettingsWrite, Block::Analog); break;
+    case kCmdWriteCommSettings: settings(Kind::SettingsWrite, Block::Comm); break;
+    case kCmdWriteProgStartSettings: settings(Kind::SettingsWrite, Block::ProgStart); break;
+    case kCmdFactoryRestore: reply.kind = Kind::FactoryRestore; break;
+    case kCmdRamp:
+        reply.kind = Kind::RampSet;
+        reply.axisMask = ReplyAxisMask(p);
+        break;
+    case kCmdSpeedAbsolute:
+    case kCmdSpeedRelative:
+    case kCmdHoming:
+        reply.kind = Kind::MotionSet;
+        reply.axisMask = ReplyAxisMask(p);
+        break;
+    case kCmdStop: reply.kind = Kind::Stopped; break;
+    default: break;
     }
+    return reply;
 }
 
 void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
@@ -356,14 +439,17 @@ void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
     if (device_.SettingsChainState.OwnsWait(generation))
         stopped = device_.SettingsChainState.Stop();
     NoteReported(code);
+    ShowReport({RedReport::NotAnswered, code, uint8_t(stopped)});
     emit RequestUnanswered(code, stopped);
 }
 
 void StudioCore::LinkLost()
 {
     const SettingsChain::Kind chain = device_.SettingsChainState.Stop();
-    if (chain != SettingsChain::None)
+    if (chain != SettingsChain::None) {
+        ShowReport({RedReport::ChainNotFinished, 0, uint8_t(chain)});
         emit ChainNotFinished(chain);
+    }
 }
 
 void StudioCore::PollStep()

@@ -45,6 +45,23 @@ struct UploadImages {
     TCompileStats Stats;
 };
 
+// A red report of the status line: something the user asked for did not happen. It stays
+// until the user's next command, a newer red report, the link coming back, or the same
+// operation succeeding later.
+struct RedReport {
+    enum Kind : uint8_t {
+        None,
+        StopNoLink,       // the STOP did not leave: there is no link
+        StopNotAnswered,  // the STOP was not acknowledged
+        NotAnswered,      // request `code` was not answered; `chain`: the settings chain it stopped
+        ChainNotFinished, // settings chain `chain` stopped because the link went
+        GivenBeforeStop,  // request `code` would set the drives moving for an input given before the STOP
+    };
+    Kind kind = None;
+    uint8_t code = 0;
+    uint8_t chain = 0; // SettingsChain::Kind
+};
+
 // The studio without windows: the link and its transports, what the controller told, the
 // settings chains, the poll rotation and the reply dispatch. The windows are its views: they
 // send through it, read its records and draw what its signals tell.
@@ -89,26 +106,39 @@ public:
     void SetWatchEntry(int index, const WatchEntry& entry);
 
     // A request of the user's (a window's control): handed to the link's sender of its
-    // kind. A red report is over with it.
-    void Send(const Request& request);
+    // kind. A red report is over with it. A request that would set the drives moving
+    // (StopSupersedes) for an input given at or before the last STOP's is not sent: said in
+    // red, false.
+    bool Send(const Request& request);
     // The user's requests that windows start by name, each sent as Send does.
-    void SetRamp(uint8_t axisMask, float targetSpeed, float acceleration, float deceleration)
+    bool SetRamp(uint8_t axisMask, float targetSpeed, float acceleration, float deceleration)
     {
-        Send(ReqRamp(axisMask, targetSpeed, acceleration, deceleration));
+        return Send(ReqRamp(axisMask, targetSpeed, acceleration, deceleration));
     }
-    void WriteProgStartSettings(const sProgStartSettings& settings) { Send(ReqWriteProgStartSettings(settings)); }
-    void RestoreFactorySettings() { Send(ReqFactoryRestore()); }
-    void StartProgram(uint8_t programBank, uint8_t positionBank) { Send(ReqProgramStart(programBank, positionBank)); }
-    void PauseProgram() { Send(ReqProgramPause()); }
-    void StopProgram() { Send(ReqProgramStop()); }
-    void StepNext() { Send(ReqStepNext()); }
-    void StepBack() { Send(ReqStepBack()); }
-    void SetBreakpoint(uint32_t instruction) { Send(ReqBreakpoint(instruction)); }
-    void ClearBreakpoint() { Send(ReqClearBreakpoint()); }
+    bool WriteProgStartSettings(const sProgStartSettings& settings) { return Send(ReqWriteProgStartSettings(settings)); }
+    bool RestoreFactorySettings() { return Send(ReqFactoryRestore()); }
+    bool StartProgram(uint8_t programBank, uint8_t positionBank)
+    {
+        return Send(ReqProgramStart(programBank, positionBank));
+    }
+    bool PauseProgram() { return Send(ReqProgramPause()); }
+    bool StopProgram() { return Send(ReqProgramStop()); }
+    bool StepNext() { return Send(ReqStepNext()); }
+    bool StepBack() { return Send(ReqStepBack()); }
+    bool SetBreakpoint(uint32_t instruction) { return Send(ReqBreakpoint(instruction)); }
+    bool ClearBreakpoint() { return Send(ReqClearBreakpoint()); }
     // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
     // ahead of any frame queued; the frames still queued and the waits of what would set the
-    // drives moving again after it (StopSupersedes) are dropped. False without a link.
+    // drives moving again after it (StopSupersedes) are dropped. False without a link (said
+    // in red).
     bool EmergencyStop();
+    // The window system's time stamp (ms) of the user's input being handled, 0 when none is
+    // or it has none; the windows hand it over. The STOP is taken in the order the user gave
+    // the inputs, not in the order they reach the program: a click given before the STOP key
+    // can come after it (queued behind it, or held by the window manager).
+    void SetInputTime(std::function<uint64_t()> inputTime) { inputTime_ = std::move(inputTime); }
+    // The red report shown, None when there is none.
+    const RedReport& Report() const { return report_; }
     // The upload's frames, which it resends itself, and the read block its replies need.
     void SendUploadFrame(const uint8_t* frame, int length);
     void SetUploadRxSize(int size);
@@ -161,8 +191,10 @@ signals:
     void SearchStarted(int ports);
     void SearchChoice(int portIndex, int baudIndex);
     void SearchProgress(int value);
-    // The user gave a command (a request of a window's, the STOP): a red report is over.
-    void UserCommand();
+    // The red report (Report()) began, changed or is over.
+    void ReportChanged();
+    // A reply that came late for the red report it ends: only its text is shown.
+    void LateReplyShown(const StudioReply& reply);
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
     void ReplyHandled(const StudioReply& reply);
@@ -174,7 +206,7 @@ signals:
     void StartedProgramDiffers();
     // The register slots of the user-register poll.
     void UserRegValues(const UserRegSlots& values);
-    // The watch poll's values are in Device.WatchValues.
+    // The watch poll's values are in Records().WatchValues.
     void WatchValuesChanged();
     // A request was not answered; `chain` is the settings chain it stopped (SettingsChain::Kind).
     void RequestUnanswered(uint8_t code, int chain);
@@ -185,7 +217,8 @@ signals:
 private:
     friend struct StudioCoreTestAccess;
     void Observe(DispatchStep step);
-    static StudioReply::Block SettingsBlockOf(uint8_t code);
+    // What a reply tells the windows.
+    static StudioReply DecodeReply(const uint8_t* payload, bool repeated);
     // Every request leaves here: a request sent anew is answered again.
     void SendRequest(const Request& request);
     void ReadSettings();
@@ -194,6 +227,19 @@ private:
     bool Late(const uint8_t* reply);
     void NoteReported(uint8_t code);
     void ForgetReported(uint8_t code);
+    void ShowReport(const RedReport& report);
+    void EndReport();
+    // The red report ends with this reply (that of the request not answered, the end of the
+    // settings chain it stopped). `chainEnded`: the reply ends a settings chain of that kind.
+    bool ReplyEndsReport(uint8_t code, SettingsChain::Kind chainEnded) const;
+    // The input being handled was given at or before the last STOP's.
+    bool InputBeforeStop();
+
+    RedReport report_;
+    // The time stamp of the input of the last STOP (0: none) and when, on the link's clock,
+    // it was taken.
+    uint64_t stopInput_ = 0;
+    int64_t stopTakenAtMs_ = 0;
 
     // The requests reported as unanswered, oldest first; bounded.
     std::vector<WaitingRequest> reported_;
@@ -207,6 +253,7 @@ private:
     int programCrc_ = 0;
     SilentCompiler silentCompile_;
     std::function<void(DispatchStep)> dispatchObserver_;
+    std::function<uint64_t()> inputTime_;
 
     IStudioViews* views_ = nullptr;
     std::unique_ptr<THidDeviceController> hidController_;

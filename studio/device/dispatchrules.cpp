@@ -57,7 +57,9 @@ bool StopSupersedes(uint8_t code)
     case kCmdSpeedAbsolute:
     case kCmdSpeedRelative:
     case kCmdHoming:
-    case kCmdProgramStart: return true;
+    case kCmdProgramStart:
+    case kCmdStepNext:
+    case kCmdStepBack: return true;
     default: return false;
     }
 }

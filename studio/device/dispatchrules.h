@@ -37,8 +37,9 @@ struct AckDecision {
 // sent a request that waits.
 AckDecision DecideAck(const AckInput& in);
 
-// A request whose wait the emergency stop ends: resent after the stop, it would set the
-// drives moving again (moves, speeds, homing, the program start).
+// A request that would set the drives moving again after the emergency stop (moves, speeds,
+// homing, the program start and its steps): the stop drops it where it still waits to leave
+// or to be resent.
 bool StopSupersedes(uint8_t code);
 
 // A request waiting for its reply, as the link lists them (oldest first).

@@ -1,5 +1,6 @@
 #include "studio/windows/startup.h"
 
+#include "platform/application.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
@@ -38,6 +39,7 @@
 #include "editor/wizards/tthelp_zeropos.h"
 #include "editor/wizards/tthelp_selectregister.h"
 #include "studio/windows/tfdevsignals.h"
+#include "platform/msgbox.h"
 #include "studio/device/programcheck.h"
 
 #include <QDialog>
@@ -102,6 +104,7 @@ void AttachStudioCore(StudioCore* core)
     }
     core->SetViews(&g_windowViews);
     core->SetSilentCompiler([] { return CompileEditorTextSilently(); });
+    core->SetInputTime([] { return uint64_t(TApplication::InputTime()); });
     if (FormCom)
         FormCom->SetCore(core);
     if (FMain) {
@@ -261,7 +264,7 @@ void ShowWindow(QWidget* window)
 void ShowModalWindow(QWidget* window)
 {
     if (auto* d = qobject_cast<QDialog*>(window))
-        d->exec();
+        ExecModal(*d);
     else
         ShowWindow(window);
 }

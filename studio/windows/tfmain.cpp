@@ -320,6 +320,9 @@ void TFMain::siLangCombo1Change()
     const int language = siLangCombo1->currentIndex() + 1;
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
+    // A red report shown is said again in the new language.
+    if (statusRed_ && Studio && Studio->Report().kind != RedReport::None)
+        ShowRedReport();
     if (FormCom)
         FormCom->LanguageChange();
     // The table put the panel's design text back: it shows the link's state again.
@@ -366,17 +369,15 @@ bool EmergencyStopKey::eventFilter(QObject* watched, QEvent* e)
     if (k->key() != TFMain::kEmergencyStopKey)
         return false;
     if (type == QEvent::KeyRelease) {
-        if (!k->isAutoRepeat())
-            held_ = false;
+        presses_.Release(k->timestamp());
         return false;
     }
     // One press comes as a shortcut override (also to a window a modal one blocks, whose key
     // events are dropped after it) and as a key press passed on to each parent; held down,
-    // it repeats.
-    if (k->isAutoRepeat() || (held_ && k->timestamp() == pressedAt_))
+    // it repeats. It acts on the override, which comes at once: what the user gave before it
+    // and is still on its way the core holds back by the inputs' time stamps.
+    if (!presses_.Press(k->timestamp(), k->isAutoRepeat()))
         return false;
-    held_ = true;
-    pressedAt_ = k->timestamp();
     window_->Btn_EmergencySTOPClick();
     // Not taken: the window with the key goes on as with any key (the jog window stops its
     // drives on a key it does not know).

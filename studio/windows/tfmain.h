@@ -3,6 +3,7 @@
 #include "studio/device/drivestatus.h"
 
 #include "studio/device/settings.h"
+#include "studio/device/stopkey.h"
 #include "studio/windows/windowlinks.h"
 
 #include <QIcon>
@@ -16,6 +17,7 @@
 struct Request;
 struct StudioReply;
 struct UserRegSlots;
+struct RedReport;
 class StudioCore;
 class QAction;
 class QCheckBox;
@@ -48,8 +50,7 @@ public:
 
 private:
     TFMain* window_;
-    bool held_ = false; // pressed and not released yet
-    quint64 pressedAt_ = 0;
+    StopKeyPresses presses_;
 };
 
 class TFMain : public TForm<QMainWindow>, public IDecimalPointSetting, public IAxisChoice {
@@ -203,14 +204,12 @@ public:
     // Puts a result text into the status line for the status timer's full period; a red
     // report shown is not replaced by it.
     void SetStatus(const QString& text);
-    // The same in red: something the user asked for did not happen. It stays until the
-    // user's next command or a newer red report.
+    // The same in red: something the user asked for did not happen.
     void SetStatusError(const QString& text);
-    // The status line names the request not answered and the settings chain it stopped.
-    void ShowRequestNotAnswered(uint8_t code, int chain);
-    // The emergency stop was not acknowledged: said in red at once.
-    void EmergencyNotAnswered();
-    void ShowChainNotFinished(int chain);
+    // The core's red report (it knows when one is over), in the active language; the STOP's
+    // also on the editor's status line, which covers this one.
+    void ShowRedReport();
+    QString RedReportText(const RedReport& report) const;
     // A reply the core has handled, drawn; then its message boxes.
     void ShowReply(const StudioReply& reply);
     void ShowReplyBoxes(const StudioReply& reply);
@@ -250,7 +249,7 @@ private:
     QLabel* Label_Status;
     QComboBox* siLangCombo1;
     QTimer TimerStatusOff;
-    // A red report is in the status line: it is kept until the user's next command.
+    // A red report is in the status line: it stays until the core's report is over.
     bool statusRed_ = false;
 
     // Menu

@@ -2,6 +2,7 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
+#include "editor/windows/programeditor.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 
@@ -19,13 +20,8 @@ void TFMain::AttachCore(StudioCore* core)
     connect(core, &StudioCore::ReplyHandled, this, &TFMain::ShowReply);
     connect(core, &StudioCore::ReplyFinished, this, &TFMain::ShowReplyBoxes);
     connect(core, &StudioCore::UserRegValues, this, &TFMain::ShowUserRegValues);
-    connect(core, &StudioCore::RequestUnanswered, this, &TFMain::ShowRequestNotAnswered);
-    connect(core, &StudioCore::EmergencyNotAnswered, this, &TFMain::EmergencyNotAnswered);
-    connect(core, &StudioCore::ChainNotFinished, this, &TFMain::ShowChainNotFinished);
-    connect(core, &StudioCore::UserCommand, this, [this] {
-        if (statusRed_)
-            TimerStatusOffTimer();
-    });
+    connect(core, &StudioCore::ReportChanged, this, &TFMain::ShowRedReport);
+    connect(core, &StudioCore::LateReplyShown, this, &TFMain::ShowReply);
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
         // The box stands over the window the program was started from (the editor or this
         // one), and that window is in front again after it: the window manager would bring
@@ -79,6 +75,14 @@ void TFMain::ShowReply(const StudioReply& reply)
         if (reply.statusKey)
             SetStatus(text(reply.statusKey));
         break;
+    case Kind::Stopped:
+        if (reply.statusKey) {
+            SetStatus(text(reply.statusKey));
+            // The STOP's result is seen also where the editor covers this window.
+            if (programEditor_ && !statusRed_)
+                programEditor_->ShowStopReport(text(reply.statusKey), false);
+        }
+        break;
     }
 }
 
@@ -91,19 +95,43 @@ void TFMain::ShowReplyBoxes(const StudioReply& reply)
         SettingsReplyBox(reply);
 }
 
-void TFMain::ShowRequestNotAnswered(uint8_t code, int chain)
+void TFMain::ShowRedReport()
 {
-    const QString request =
-        QStringLiteral("0x") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    QString text = siLang1.GetText(QStringLiteral("IDS_930")).arg(request);
-    if (chain != SettingsChain::None)
-        text += QStringLiteral(". ") + ChainNotFinishedText(chain);
-    SetStatusError(text);
+    const RedReport& report = core_->Report();
+    const bool ofStop = report.kind == RedReport::StopNoLink || report.kind == RedReport::StopNotAnswered
+                        || report.kind == RedReport::GivenBeforeStop;
+    if (report.kind == RedReport::None) {
+        if (statusRed_)
+            TimerStatusOffTimer();
+    } else {
+        SetStatusError(RedReportText(report));
+    }
+    if (!programEditor_)
+        return;
+    if (ofStop)
+        programEditor_->ShowStopReport(Label_Status->text(), true);
+    else
+        programEditor_->EndStopReport();
 }
 
-void TFMain::EmergencyNotAnswered() { SetStatusError(siLang1.GetText(QStringLiteral("IDS_901"))); }
-
-void TFMain::ShowChainNotFinished(int chain) { SetStatusError(ChainNotFinishedText(chain)); }
+QString TFMain::RedReportText(const RedReport& report) const
+{
+    auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
+    const QString request =
+        QStringLiteral("0x") + QString::number(report.code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    switch (report.kind) {
+    case RedReport::StopNoLink: return text("IDS_900");
+    case RedReport::StopNotAnswered: return text("IDS_901");
+    case RedReport::NotAnswered:
+        return text("IDS_930").arg(request)
+               + (report.chain != SettingsChain::None ? QStringLiteral(". ") + ChainNotFinishedText(report.chain)
+                                                      : QString());
+    case RedReport::ChainNotFinished: return ChainNotFinishedText(report.chain);
+    case RedReport::GivenBeforeStop: return text("IDS_933").arg(request);
+    case RedReport::None: break;
+    }
+    return QString();
+}
 
 QString TFMain::ChainNotFinishedText(int chain) const
 {

@@ -311,9 +311,8 @@ void TFMain::Btn_SetRampParamClick()
 void TFMain::Btn_EmergencySTOPClick()
 {
     // Never locked and blind to the selection: every drive stops. The link sends it even
-    // while another frame or wait is under way; only without a link does it not leave.
-    if (!core_->EmergencyStop())
-        SetStatusError(siLang1.GetText(QStringLiteral("IDS_900")));
+    // while another frame or wait is under way; without a link the core says so in red.
+    core_->EmergencyStop();
 }
 
 void TFMain::Cb_SetToM1234Click()

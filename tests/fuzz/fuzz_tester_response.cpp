@@ -25,8 +25,9 @@ struct View : tester::TesterView {
     bool RxPreviewOn() const override { return true; }
     void AppendMonitorLine(const QString& t, uint32_t) override { sum += unsigned(t.size()); }
     void ShowResponse(const tester::ResponseFields& f) override { sum += unsigned(f.data.size()); }
+    void ShowStatus(const QString& t, uint32_t) override { sum += unsigned(t.size()); }
     // Touches every byte it is given, so a wrong size shows under the sanitizers.
-    void ShowRegisterValue(uint8_t, uint8_t, const uint8_t* data, int size) override
+    void ShowRegisterValue(uint16_t, uint8_t, uint8_t, const uint8_t* data, int size) override
     {
         for (int i = 0; i < size; ++i)
             sum += data[i];

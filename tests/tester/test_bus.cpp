@@ -3,6 +3,7 @@
 // the monitor shows what the wire carried.
 #include "platform/application.h"
 #include "tests/fixtures/modbus_slave.h"
+#include "tests/support/controls.h"
 #include "tests/support/testutil.h"
 #include "tests/tester/tester_windows.h"
 
@@ -11,12 +12,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace tester;
 
@@ -197,5 +203,247 @@ TEST_F(ConverterSession, DISABLED_SoakCyclicReadWithClicks)
                     f.readErrors, f.linesCompared, f.monitorMatchesWire ? "match" : "DO NOT match");
         std::fflush(stdout);
         ExpectClean(f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Every answer shown as its own request's, and every request that does not go out told.
+
+namespace {
+// Presses a button of the main window as a user does.
+void Press(TFMain& main, const char* name) { UserClick(Control<QAbstractButton>(&main, name)); }
+
+QStringList Lines(const QStringList& lines, const char* start)
+{
+    QStringList found;
+    for (const QString& line : lines)
+        if (line.startsWith(QString::fromUtf8(start)))
+            found << line;
+    return found;
+}
+
+class AnswerOwnership : public ConverterSession {
+protected:
+    // M1_ACC holds 11 and M1_DEC 22, written as a user does.
+    void WriteAccAndDec()
+    {
+        for (const auto& [edit, button, value] : {std::tuple{main->Edit_Val_MX_Acc, "Btn_W_MX_ACC", "11"},
+                                                  std::tuple{main->Edit_Val_MX_Dec, "Btn_W_MX_DEC", "22"}}) {
+            edit->setText(QLatin1String(value));
+            Press(*main, button);
+            ASSERT_TRUE(WaitUntil([&] { return main->EditErrorCode->text() == QString::fromUtf8(kStatusOk); }));
+            ASSERT_TRUE(WaitUntil([&] { return main->Modbus->BusFree(); }));
+        }
+    }
+};
+} // namespace
+
+TEST_F(AnswerOwnership, EveryValueShownIsItsOwnRegisters)
+{
+    struct Case {
+        const char* what;
+        std::function<void(AnswerOwnership&)> between; // after both reads were clicked
+        ModbusSlave::Fault fault;
+        const char* acc; // what M1_ACC's field shows at the end
+    };
+    const Case cases[] = {
+        {"two reads clicked one after the other", nullptr, {ModbusSlave::FaultKind::Delay, 0}, "11.000"},
+        // The answer is late: shown in the monitor only, and the second read waits for it to pass.
+        {"the first answered after 380 ms", nullptr, {ModbusSlave::FaultKind::Delay, 380}, ""},
+        // A busy PC: the answers come on time while the window does not run (a stimulus, no wait).
+        {"the tester held 0.4 s",
+         [](AnswerOwnership&) { QThread::msleep(400); },
+         {ModbusSlave::FaultKind::Delay, 0},
+         "11.000"},
+    };
+    Connect(19200, 16);
+    WriteAccAndDec();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main->Edit_Val_MX_Acc->clear();
+        main->Edit_Val_MX_Dec->clear();
+        slave.Inject(c.fault);
+        const size_t rxBefore = Lines(MonitorLines(), "Rx: ").size();
+        Press(*main, "Btn_R_MX_ACC");
+        Press(*main, "Btn_R_MX_DEC");
+        if (c.between)
+            c.between(*this);
+        ASSERT_TRUE(WaitUntil([&] { return main->Modbus->BusFree() && !main->Edit_Val_MX_Dec->text().isEmpty(); }));
+        EXPECT_EQ(main->Edit_Val_MX_Dec->text(), QStringLiteral("22.000"));
+        EXPECT_EQ(main->Edit_Val_MX_Acc->text(), QLatin1String(c.acc));
+        EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusOk));
+        // Both answers are in the monitor, the late one too.
+        EXPECT_EQ(Lines(MonitorLines(), "Rx: ").size(), rxBefore + 2);
+    }
+    EXPECT_EQ(readErrors, 0);
+}
+
+TEST_F(AnswerOwnership, BytesBeyondAGoodAnswerLeaveItStanding)
+{
+    Connect(19200, 16);
+    WriteAccAndDec();
+    const std::vector<uint8_t> trailing{0xAA, 0xBB, 0xCC};
+    for (const int laterMs : {0, 20}) {
+        SCOPED_TRACE(laterMs);
+        main->Edit_Val_MX_Acc->clear();
+        slave.Inject({ModbusSlave::FaultKind::Trailing, laterMs, 0, trailing});
+        const int shown = int(MonitorLines().size());
+        Press(*main, "Btn_R_MX_ACC");
+        // The converter may hand the extra bytes over in more pieces than one.
+        auto after = [&] {
+            const QStringList lines = MonitorLines().mid(shown);
+            QString rx;
+            for (int i = 2; i < lines.size(); ++i) // after the request and its answer
+                rx += lines[i].mid(4);
+            return rx;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return after() == QStringLiteral("AA  BB  CC  "); })) << after().toStdString();
+        EXPECT_EQ(main->Edit_Val_MX_Acc->text(), QStringLiteral("11.000"));
+        EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusOk));
+        EXPECT_EQ(main->EditRcvFunction->text(), QStringLiteral("3"));
+        EXPECT_EQ(main->EditRcvData->text(), QStringLiteral("  00  00  41  30  "));
+    }
+    EXPECT_EQ(readErrors, 0);
+}
+
+TEST_F(ConverterSession, NothingQueuedDisappearsWithoutALine)
+{
+    const QString notSent = QString::fromUtf8(kStatusNotSentNoLink);
+    // The controller is slow: the writes clicked wait in turn; the cable is pulled meanwhile.
+    slave.SetAnswerDelay(200);
+    Connect(19200, 16);
+    main->Edit_Val_MX_Acc->setText(QStringLiteral("5"));
+    for (int i = 0; i < 8; ++i)
+        Press(*main, "Btn_W_MX_ACC");
+    ASSERT_TRUE(WaitUntil([&] { return slave.RequestCount() >= 1; }));
+    slave.Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !main->Ftdi->Connected && main->Modbus->BusFree(); }));
+    const QStringList lines = MonitorLines();
+    const int written = int(Lines(lines, "Tx: ").size()), dropped = int(Lines(lines, kLineNotSentNoLink).size());
+    EXPECT_EQ(written + dropped, 8);
+    EXPECT_GE(dropped, 1);
+    EXPECT_EQ(main->EditErrorCode->text(), notSent);
+    EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
+    // Clicked on the closed link: told at once.
+    Press(*main, "Btn_R_DATA_TYPE");
+    EXPECT_EQ(Lines(MonitorLines(), kLineNotSentNoLink).size(), dropped + 1);
+    EXPECT_EQ(main->EditErrorCode->text(), notSent);
+}
+
+TEST_F(ConverterSession, ClicksBeyondTheQueuesBoundAreRefusedAndTold)
+{
+    Connect(19200, 16);
+    // Slave 2 does not answer: every read waits out its time-out.
+    main->Cb_SlaveAddr->setCurrentIndex(1);
+    const int clicks = int(CModbus::kMaxQueuedRequests) + 4;
+    for (int i = 0; i < clicks; ++i)
+        Press(*main, "Btn_R_DATA_TYPE");
+    const int refused = int(Lines(MonitorLines(), kLineNotSentQueueFull).size());
+    EXPECT_EQ(refused, clicks - 1 - int(CModbus::kMaxQueuedRequests));
+    EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusNotSentQueueFull));
+    // Disconnected with the rest still waiting: each of them is told too.
+    UserTrigger(main->Disconnect);
+    EXPECT_TRUE(main->Modbus->BusFree());
+    const QStringList lines = MonitorLines();
+    EXPECT_EQ(Lines(lines, "Tx: ").size() + Lines(lines, kLineNotSentNoLink).size() + refused, size_t(clicks));
+    EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusNotSentNoLink));
+}
+
+namespace {
+// The main window on a cable that is pulled and plugged in again with another converter
+// behind it: the device the tester lists is a link that each plug points at a new slave.
+class Replug : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString cable;
+    std::unique_ptr<ModbusSlave> slave;
+    std::unique_ptr<TFMain> main;
+
+    void SetUp() override
+    {
+        cable = folder.filePath(QStringLiteral("cable"));
+        PlugIn(false);
+        setenv("TQ527_FTDI_DEVICE", cable.toLocal8Bit().constData(), 1);
+        main = CreateTesterWindows(folder.path());
+        // What is learnt of the converter does not hang on the time-out: a long one keeps a
+        // machine that stalls the test's threads from turning an answer into a late one.
+        main->Modbus->AnswerTimeoutMs = 1000;
+        main->show();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        slave.reset();
+        SetProgramFolder(QString());
+        unsetenv("TQ527_FTDI_DEVICE");
+    }
+    // A new converter with its controller at the cable's end; then Połącz.
+    void PlugIn(bool echo)
+    {
+        slave = std::make_unique<ModbusSlave>();
+        ASSERT_TRUE(slave->Start());
+        slave->SetEcho(echo, 20);
+        slave->SetLatency(16);
+        QFile::remove(cable);
+        ASSERT_TRUE(QFile::link(QString::fromStdString(slave->Path()), cable));
+    }
+    void Pull()
+    {
+        slave->Unplug();
+        ASSERT_TRUE(WaitUntil([&] { return !main->Ftdi->Connected; }));
+    }
+    bool ShowsStatus(const QString& status)
+    {
+        return WaitUntil([&] { return main->EditErrorCode->text() == status && main->Modbus->BusFree(); });
+    }
+    // A 0x06 write of PROGRAM_CTRL, and the status it must bring.
+    bool Write(int value, const QString& status)
+    {
+        main->Cb_Val_PROGRAM_CTRL->setCurrentIndex(value);
+        Press(*main, "Btn_W_PROGRAM_CTRL");
+        return ShowsStatus(status);
+    }
+};
+} // namespace
+
+TEST_F(Replug, TheConverterBehindTheCableIsLearntAnew)
+{
+    const QString ok = QString::fromUtf8(kStatusOk);
+    for (const bool firstEchoes : {true, false}) {
+        SCOPED_TRACE(firstEchoes ? "an echoing converter, then one without echo"
+                                 : "a converter without echo, then an echoing one");
+        if (main->Ftdi->Connected)
+            Pull();
+        PlugIn(firstEchoes);
+        UserTrigger(main->Connect);
+        ASSERT_TRUE(main->Ftdi->Connected);
+        // The tester learns the first converter from a read and a write.
+        Press(*main, "Btn_R_DATA_TYPE");
+        ASSERT_TRUE(ShowsStatus(ok));
+        ASSERT_TRUE(Write(1, ok));
+
+        Pull();
+        PlugIn(!firstEchoes);
+        UserTrigger(main->Connect);
+        ASSERT_TRUE(main->Ftdi->Connected);
+        // A write the controller refuses shows the refusal, the first after the plug too.
+        slave->Inject({ModbusSlave::FaultKind::Exception, 0, 3});
+        EXPECT_TRUE(Write(2, ExceptionText(3)));
+        EXPECT_EQ(main->EditRcvFunction->text(), QStringLiteral("134"));
+        // Every good write shows OK and reaches the controller.
+        for (const int value : {0, 1, 2, 1}) {
+            EXPECT_TRUE(Write(value, ok)) << value;
+            EXPECT_EQ(slave->Word(1003), value);
+        }
+        // Writes clicked quickly: each leaves after the answer before it.
+        const size_t before = slave->RequestCount();
+        for (int value = 0; value < 3; ++value) {
+            main->Cb_Val_PROGRAM_CTRL->setCurrentIndex(value);
+            Press(*main, "Btn_W_PROGRAM_CTRL");
+        }
+        EXPECT_TRUE(ShowsStatus(ok));
+        EXPECT_EQ(slave->RequestCount(), before + 3);
+        EXPECT_EQ(slave->Word(1003), 2);
+        EXPECT_EQ(slave->Collisions(), 0u);
     }
 }

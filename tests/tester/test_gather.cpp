@@ -58,6 +58,21 @@ public:
     Wire()
     {
         modbus.SetClock([this] { return now; });
+        link.deliver = [this](const Bytes& b, int64_t at) { modbus.ReceiveFrame(b.data(), int(b.size()), at); };
+    }
+    // The cable is pulled and plugged in again (or the link closed and opened).
+    void Replug()
+    {
+        modbus.LinkClosed();
+        modbus.LinkOpened();
+    }
+    // Time passes with nothing on the wire; the master's timer comes when due.
+    void Idle(int64_t ms)
+    {
+        for (const int64_t end = now + ms; now < end;) {
+            ++now;
+            modbus.CheckAnswerTime();
+        }
     }
     // A read before, behind a converter that echoes or not, as in a session: the master
     // learns which converter it is on. What it showed is forgotten.
@@ -282,19 +297,26 @@ TEST(OneRequestOnTheBus, RequestsAskedForMeanwhileLeaveWhenTheAnswerIsIn)
     ASSERT_EQ(w.link.sent.size(), 2u);
     EXPECT_EQ(w.link.sent[1][1], 0x10);
     EXPECT_EQ(w.link.good, 1);
-    // The read behind it moves the display on: this answer is not shown as a value.
-    EXPECT_TRUE(w.view.values.empty());
+    // The answer is shown for its own register, though another read waits behind it.
+    ASSERT_EQ(w.view.values.size(), 1u);
+    EXPECT_EQ(w.view.values[0].address, 1020);
 
-    // No answer comes to the write: the read leaves when its time-out ends.
+    // No answer comes to the write: the read leaves once its time-out has ended and the
+    // line stayed silent after it.
     w.now += w.modbus.AnswerTimeoutMs - 1;
     w.modbus.CheckAnswerTime();
     EXPECT_EQ(w.link.sent.size(), 2u);
     w.now += 1;
     w.modbus.CheckAnswerTime();
+    EXPECT_EQ(w.link.sent.size(), 2u);
+    EXPECT_FALSE(w.modbus.BusFree());
+    w.now += w.modbus.SilenceAfterTimeOutMs;
+    w.modbus.CheckAnswerTime();
     ASSERT_EQ(w.link.sent.size(), 3u);
     EXPECT_EQ(w.link.sent[2], (Bytes{1, 3, 0x04, 0x3C, 0, 2, w.link.sent[2][6], w.link.sent[2][7]}));
     w.At(w.now + 10, readAnswer);
-    ASSERT_EQ(w.view.values.size(), 1u);
+    ASSERT_EQ(w.view.values.size(), 2u);
+    EXPECT_EQ(w.view.values[1].address, 1084);
     EXPECT_TRUE(w.modbus.BusFree());
     EXPECT_EQ(w.ReadErrors(), 0);
 
@@ -308,8 +330,304 @@ TEST(OneRequestOnTheBus, RequestsAskedForMeanwhileLeaveWhenTheAnswerIsIn)
 
     // A request that cannot be written does not hold up those behind it.
     w.link.connected = false;
-    w.now += w.modbus.AnswerTimeoutMs;
+    w.now += w.modbus.AnswerTimeoutMs + w.modbus.SilenceAfterTimeOutMs;
     w.modbus.CheckAnswerTime();
     w.modbus.ReadRegisters(1, 1000, 1);
     EXPECT_TRUE(w.modbus.BusFree());
+}
+
+namespace {
+Bytes Sent(int length, const uint8_t* frame) { return Bytes(frame, frame + length); }
+Bytes ReadFrame(uint16_t address, uint16_t count)
+{
+    uint8_t f[16];
+    return Sent(BuildReadRequest(f, 1, address, count), f);
+}
+Bytes Write32Frame(uint16_t address, uint32_t value)
+{
+    uint8_t f[16];
+    return Sent(BuildWrite32Request(f, 1, address, value), f);
+}
+QString NotSentLine(const char* why, const Bytes& frame)
+{
+    return QString::fromUtf8(why) + HexBytes(frame.data(), int(frame.size()));
+}
+
+// M1_ACC holds 11.0 and M1_DEC 22.0 (REAL, low word first).
+const uint16_t kAcc = 1036, kDec = 1044;
+const Bytes kAccData{0, 0, 0x41, 0x30}, kDecData{0, 0, 0x41, 0xB0};
+const Bytes kAccAnswer = WithCrc({1, 3, 4, 0, 0, 0x41, 0x30}), kDecAnswer = WithCrc({1, 3, 4, 0, 0, 0x41, 0xB0});
+const Bytes kTrailing{0xAA, 0xBB, 0xCC};
+
+Bytes Joined(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A few requests and what came back on the wire, and what the user must see of them.
+struct Session {
+    const char* what;
+    std::function<void(Wire&)> run;
+    std::vector<std::pair<uint16_t, Bytes>> values; // register and data of reads, in the order shown
+    QString status;                                 // the status field at the end
+    QStringList lines;                              // the monitor (requests are the link's)
+};
+} // namespace
+
+TEST(OneRequestOnTheBus, EveryAnswerIsTakenForItsOwnRequestAndNothingGoesUnsaid)
+{
+    const QString ok = QString::fromUtf8(kStatusOk);
+    const QString notSent = QString::fromUtf8(kStatusNotSentNoLink);
+    uint8_t w6[16];
+    const Bytes write6 = Sent(BuildWriteRequest(w6, 1, 1003, 1), w6);
+    const Bytes refused6 = Sent(BuildWriteRequest(w6, 1, 1003, 9), w6);
+    const Bytes exception3 = WithCrc({1, 0x86, 3});
+    const Bytes readType = ReadFrame(1000, 1), typeAnswer = WithCrc({1, 3, 2, 0, 1});
+    QStringList eightWritesDropped;
+    for (uint32_t v = 2; v <= 8; ++v)
+        eightWritesDropped << NotSentLine(kLineNotSentNoLink, Write32Frame(kAcc, v));
+    auto rx = [](const Bytes& b) { return RxLine(b); };
+
+    const Session sessions[] = {
+        {"echo learned, then a converter without echo after a replug: the 0x06 answer is the answer",
+         [&](Wire& w) {
+             w.Learn(true);
+             w.Replug();
+             w.modbus.WriteRegister(1, 1003, 1);
+             w.modbus.ReadRegisters(1, 1000, 1);
+             w.At(w.now + 10, write6);
+             w.Idle(w.modbus.AnswerTimeoutMs);
+             ASSERT_EQ(w.link.sent.size(), 2u);
+             w.At(w.now + 10, typeAnswer);
+         },
+         {{1000, {0, 1}}},
+         ok,
+         {rx(write6), rx(typeAnswer)}},
+        {"no echo learned, then a converter with echo after a replug: a refused 0x06 write shows the exception",
+         [&](Wire& w) {
+             w.Learn(false);
+             w.Replug();
+             w.modbus.WriteRegister(1, 1003, 9);
+             w.modbus.ReadRegisters(1, 1000, 1);
+             w.At(w.now + 2, refused6);
+             // The read waits for what follows the echo: it would meet it on the bus.
+             w.At(w.now + 30, Bytes(exception3.begin(), exception3.begin() + 2));
+             ASSERT_EQ(w.link.sent.size(), 1u);
+             w.At(w.now + 2, Bytes(exception3.begin() + 2, exception3.end()));
+             EXPECT_EQ(w.view.status, ExceptionText(3));
+             ASSERT_EQ(w.link.sent.size(), 2u);
+             w.Idle(100);
+         },
+         {},
+         ExceptionText(3),
+         {rx(refused6), rx(exception3)}},
+        {"echo learned, then the same converter after a replug: the echo is set aside again",
+         [&](Wire& w) {
+             w.Learn(true);
+             w.Replug();
+             w.modbus.ReadRegisters(1, 1000, 1);
+             w.At(w.now + 2, readType);
+             w.At(w.now + 10, typeAnswer);
+         },
+         {{1000, {0, 1}}},
+         ok,
+         {rx(readType), rx(typeAnswer)}},
+        {"a late answer with a read behind it, by arrival time: taken for neither",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             const int64_t sent = w.now;
+             w.Idle(w.modbus.AnswerTimeoutMs + 79);
+             // The bus is held for the late answer.
+             ASSERT_EQ(w.link.sent.size(), 1u);
+             w.At(sent + 380, kAccAnswer);
+             ASSERT_EQ(w.link.sent.size(), 2u);
+             EXPECT_EQ(w.link.sent[1], ReadFrame(kDec, 2));
+             w.At(w.now + 10, kDecAnswer);
+         },
+         {{kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"a late answer with a read behind it, handled after the time-out came due",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             const int64_t sent = w.now;
+             w.now = sent + w.modbus.AnswerTimeoutMs;
+             w.At(sent + 380, kAccAnswer);
+             ASSERT_EQ(w.link.sent.size(), 2u);
+             w.At(w.now + 10, kDecAnswer);
+         },
+         {{kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"an answer on time with a read behind it, handled late: the master's timer comes first",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             const int64_t sent = w.now;
+             w.link.inbox.push_back({kAccAnswer, sent + 20});
+             w.now = sent + 400;
+             w.modbus.CheckAnswerTime();
+             ASSERT_EQ(w.link.sent.size(), 2u);
+             w.At(w.now + 10, kDecAnswer);
+         },
+         {{kAcc, kAccData}, {kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"an answer on time with a read behind it, handled late: the piece comes first",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             const int64_t sent = w.now;
+             w.now = sent + 400;
+             w.modbus.ReceiveFrame(kAccAnswer.data(), int(kAccAnswer.size()), sent + 20);
+             ASSERT_EQ(w.link.sent.size(), 2u);
+             w.At(w.now + 10, kDecAnswer);
+         },
+         {{kAcc, kAccData}, {kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"an answer in two pieces, the second handled after the time-out came due",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             const int64_t sent = w.now;
+             w.At(sent + 280, Bytes(kAccAnswer.begin(), kAccAnswer.begin() + 5));
+             w.link.inbox.push_back({Bytes(kAccAnswer.begin() + 5, kAccAnswer.end()), sent + 296});
+             w.now = sent + 420;
+             w.modbus.CheckAnswerTime();
+             w.At(w.now + 10, kDecAnswer);
+         },
+         {{kAcc, kAccData}, {kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"an answer later than the hold after its time-out: not taken for the next write",
+         [&](Wire& w) {
+             w.modbus.WriteRegister(1, 1003, 1);
+             w.modbus.WriteRegister(1, 1003, 2); // the same register, another value
+             w.modbus.WriteRegister(1, 1004, 1); // another register
+             w.modbus.WriteDInt(1, kAcc, 1);
+             w.modbus.WriteDInt(1, kDec, 1);
+             w.modbus.ReadRegisters(1, kAcc, 1);
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             // Each request's answer comes after the next request left: none is taken.
+             for (size_t i = 1; i < 7; ++i) {
+                 w.Idle(w.modbus.AnswerTimeoutMs + w.modbus.SilenceAfterTimeOutMs);
+                 ASSERT_EQ(w.link.sent.size(), i + 1);
+                 const Bytes& before = w.link.sent[i - 1];
+                 w.At(w.now + 5, before[1] == 0x03 ? WithCrc({1, 3, 2, 0, 9})
+                                                   : WithCrc(Bytes(before.begin(), before.begin() + 6)));
+             }
+             // The one-register answer is shorter than the two-register read's: the rest is waited for.
+             w.Idle(w.modbus.AnswerTimeoutMs);
+         },
+         {},
+         QString(),
+         {rx(write6), rx(WithCrc({1, 6, 0x03, 0xEB, 0, 2})), rx(WithCrc({1, 6, 0x03, 0xEC, 0, 1})),
+          rx(WithCrc({1, 0x10, 0x04, 0x0C, 0, 2})), rx(WithCrc({1, 0x10, 0x04, 0x14, 0, 2})),
+          rx(WithCrc({1, 3, 2, 0, 9}))}},
+        {"bytes beyond a good answer, in the same piece",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.At(w.now + 20, Joined(kAccAnswer, kTrailing));
+         },
+         {{kAcc, kAccData}},
+         ok,
+         {rx(kAccAnswer), rx(kTrailing)}},
+        {"bytes beyond a good answer, in a later piece",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.At(w.now + 20, kAccAnswer);
+             w.At(w.now + 20, kTrailing);
+         },
+         {{kAcc, kAccData}},
+         ok,
+         {rx(kAccAnswer), rx(kTrailing)}},
+        {"bytes beyond a good answer, in a later piece while the next read waits for its answer",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             w.At(w.now + 20, kAccAnswer);
+             w.At(w.now + 20, Bytes(kTrailing.begin(), kTrailing.begin() + 1));
+             w.At(w.now + 1, Joined(Bytes(kTrailing.begin() + 1, kTrailing.end()), kDecAnswer));
+         },
+         {{kAcc, kAccData}, {kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kTrailing), rx(kDecAnswer)}},
+        {"two quick reads: each answer fills its own register",
+         [&](Wire& w) {
+             w.modbus.ReadRegisters(1, kAcc, 2);
+             w.modbus.ReadRegisters(1, kDec, 2);
+             w.At(w.now + 20, kAccAnswer);
+             w.At(w.now + 20, kDecAnswer);
+         },
+         {{kAcc, kAccData}, {kDec, kDecData}},
+         ok,
+         {rx(kAccAnswer), rx(kDecAnswer)}},
+        {"the cable pulled with writes queued: each that stays unsent says so",
+         [&](Wire& w) {
+             for (uint32_t v = 1; v <= 8; ++v)
+                 w.modbus.WriteDInt(1, kAcc, int32_t(v));
+             w.link.connected = false;
+             w.modbus.LinkClosed();
+             EXPECT_TRUE(w.modbus.BusFree());
+         },
+         {},
+         notSent,
+         eightWritesDropped},
+        {"the cable pulled with writes queued, noticed when the next one is written",
+         [&](Wire& w) {
+             for (uint32_t v = 1; v <= 8; ++v)
+                 w.modbus.WriteDInt(1, kAcc, int32_t(v));
+             w.link.connected = false;
+             w.Idle(w.modbus.AnswerTimeoutMs + w.modbus.SilenceAfterTimeOutMs);
+             EXPECT_TRUE(w.modbus.BusFree());
+         },
+         {},
+         notSent,
+         eightWritesDropped},
+        {"a request asked for on a closed link",
+         [&](Wire& w) {
+             w.link.connected = false;
+             w.modbus.ReadRegisters(1, 1000, 1);
+         },
+         {},
+         notSent,
+         {NotSentLine(kLineNotSentNoLink, readType)}},
+        {"a request asked for beyond the queue's bound",
+         [&](Wire& w) {
+             for (size_t i = 0; i <= CModbus::kMaxQueuedRequests; ++i)
+                 w.modbus.ReadRegisters(1, kAcc, 2);
+             EXPECT_EQ(w.modbus.QueuedRequests(), CModbus::kMaxQueuedRequests);
+             EXPECT_TRUE(w.view.lines.isEmpty());
+             w.modbus.ReadRegisters(1, kDec, 2);
+             EXPECT_EQ(w.modbus.QueuedRequests(), CModbus::kMaxQueuedRequests);
+         },
+         {},
+         QString::fromUtf8(kStatusNotSentQueueFull),
+         {NotSentLine(kLineNotSentQueueFull, ReadFrame(kDec, 2))}},
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.what);
+        Wire w;
+        session.run(w);
+        std::vector<std::pair<uint16_t, Bytes>> values;
+        for (const FakeView::Value& v : w.view.values)
+            if (v.function == 3) // the display shows reads only
+                values.emplace_back(v.address, v.data);
+        EXPECT_EQ(values, session.values);
+        EXPECT_EQ(w.view.status, session.status);
+        EXPECT_EQ(w.view.lines, session.lines);
+        EXPECT_EQ(w.ReadErrors(), 0);
+        if (session.status == ok && !session.values.empty()) {
+            // A good answer's function and data stand.
+            const ResponseFields last = w.view.responses.empty() ? ResponseFields{} : w.view.responses.back();
+            EXPECT_EQ(last.function, QStringLiteral("3"));
+            EXPECT_EQ(last.data,
+                      QStringLiteral("  ")
+                          + HexBytes(session.values.back().second.data(), int(session.values.back().second.size())));
+        }
+    }
 }

@@ -4,7 +4,10 @@
 #include "tester/ftdilink.h"
 #include "tester/modbus.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <time.h>
@@ -22,8 +25,22 @@ struct StateView : TesterView {
     bool RxPreviewOn() const override { return true; }
     void AppendMonitorLine(const QString& t, uint32_t) override { lines << t; }
     void ShowResponse(const ResponseFields&) override {}
-    void ShowRegisterValue(uint8_t, uint8_t, const uint8_t*, int) override {}
+    void ShowStatus(const QString&, uint32_t) override {}
+    void ShowRegisterValue(uint16_t, uint8_t, uint8_t, const uint8_t*, int) override {}
 };
+
+// Waits without handling the UI thread's events, as a UI thread busy elsewhere.
+bool WaitUntilWithoutEvents(const std::function<bool()>& condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > 3000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 double CpuMs()
 {
@@ -43,7 +60,8 @@ protected:
     {
         ASSERT_TRUE(slave.Start());
         setenv("TQ527_FTDI_DEVICE", slave.Path().c_str(), 1);
-        link.SetReceiver([this](const uint8_t* b, int n) { chunks.emplace_back(reinterpret_cast<const char*>(b), n); });
+        link.SetReceiver(
+            [this](const uint8_t* b, int n, int64_t) { chunks.emplace_back(reinterpret_cast<const char*>(b), n); });
         link.start();
     }
     void TearDown() override { unsetenv("TQ527_FTDI_DEVICE"); }
@@ -131,6 +149,61 @@ TEST_F(LinkTest, PulledCableShowsDisconnectedAndIdles)
     const double cpu0 = CpuMs();
     WaitUntil([&] { return wall.elapsed() >= 300; }, 2000);
     EXPECT_LT(CpuMs() - cpu0, 0.5 * double(wall.elapsed()));
+}
+
+TEST_F(LinkTest, ChunksCarryTheTimeTheyWereReadAndWaitForTheirHandOver)
+{
+    // The reader stamps each chunk on the link's clock when it reads it, however long the
+    // UI thread takes to handle it; a hand-over asked for meanwhile takes it at once.
+    std::atomic<int64_t> clock{5000};
+    CFtdi stamped{view};
+    std::vector<std::pair<QByteArray, int64_t>> got;
+    stamped.SetClock([&clock] { return clock.load(); });
+    stamped.SetReceiver([&got](const uint8_t* b, int n, int64_t at) {
+        got.emplace_back(QByteArray(reinterpret_cast<const char*>(b), n), at);
+    });
+    stamped.start();
+    link.Terminate(); // the fixture's link stays closed
+    stamped.Open(Description(), 19200);
+    ASSERT_TRUE(stamped.Connected);
+    uint8_t frame[8];
+    const int n = BuildReadRequest(frame, 1, 1000, 1);
+    ASSERT_TRUE(stamped.Send(frame, n));
+    // Read while the UI thread is busy: nothing is handed over until it asks or is free.
+    ASSERT_TRUE(WaitUntilWithoutEvents([&] { return stamped.RxCount.load() >= 1; }));
+    EXPECT_TRUE(got.empty());
+    clock = 9000; // the UI thread comes to it much later
+    stamped.DeliverReceived();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].second, 5000);
+    // The rest, if the answer came in more reads; each chunk is handed over once.
+    auto all = [&] {
+        QByteArray bytes;
+        for (const auto& piece : got)
+            bytes += piece.first;
+        return bytes;
+    };
+    const QByteArray answer = QByteArray::fromHex("0103020000b844");
+    EXPECT_TRUE(WaitUntil([&] { return all().size() >= answer.size(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(all(), answer);
+    stamped.Terminate();
+    stamped.wait();
+}
+
+TEST_F(LinkTest, OpenAndCloseAreTold)
+{
+    QStringList told;
+    link.SetLinkChanged([&told](bool open) { told << (open ? QStringLiteral("open") : QStringLiteral("closed")); });
+    link.Open(QStringLiteral("no such converter"), 19200);
+    link.Open(Description(), 19200);
+    link.Open(Description(), 19200); // open already
+    link.Close();
+    link.Close(); // closed already
+    link.Open(Description(), 19200);
+    slave.Unplug();
+    ASSERT_TRUE(WaitUntil([&] { return !link.Connected; }));
+    EXPECT_EQ(told, QStringList({"open", "closed", "open", "closed"}));
 }
 
 TEST_F(LinkTest, ReaderEndsWhenAsked)

@@ -25,10 +25,13 @@ protected:
         modbus.SetClock([this] { return now; });
     }
     void Receive(const Bytes& b) { modbus.ReceiveFrame(b.data(), int(b.size())); }
-    // The answer time-out of the request on the wire ends.
+    // The answer time-out of the request on the wire ends, and the line stays silent until
+    // the bus is free again.
     void TimeOut()
     {
         now += modbus.AnswerTimeoutMs;
+        modbus.CheckAnswerTime();
+        now += modbus.SilenceAfterTimeOutMs;
         modbus.CheckAnswerTime();
     }
 };
@@ -131,18 +134,35 @@ TEST_F(MasterTest, ExceptionsShowTheirTextAndAreNoGoodResponse)
 
 TEST_F(MasterTest, FailedChecksShowTheBytesThatCame)
 {
-    const Bytes cases[] = {
-        {0x01, 0x03, 0x02, 0x00},                         // short
-        {0x01, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00},       // bad CRC
-        {},                                                // nothing
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool readError;
+    };
+    const Case cases[] = {
+        {"short, until the time-out", {0x01, 0x03, 0x02, 0x00}, true},
+        {"bad CRC", {0x01, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00}, true},
+        // Bytes that answer nothing, and no bytes at all, leave the fields as they were.
+        {"bytes that begin no answer", {0x07, 0x07, 0x07}, false},
+        {"nothing", {}, false},
     };
     modbus.ReadRegisters(1, 1000, 1);
     Receive(WithCrc({0x01, 0x03, 0x02, 0x00, 0x07})); // fills the buffer with older bytes
-    for (const Bytes& b : cases) {
-        Receive(b);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modbus.ReadRegisters(1, 1000, 1);
+        const size_t shown = view.responses.size();
+        if (!c.bytes.empty())
+            Receive(c.bytes);
+        TimeOut();
+        if (!c.readError) {
+            EXPECT_EQ(view.responses.size(), shown);
+            continue;
+        }
+        ASSERT_EQ(view.responses.size(), shown + 1);
         EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
         EXPECT_EQ(view.responses.back().statusColor, uint32_t(clError));
-        EXPECT_EQ(view.lines.last(), QStringLiteral("Rx: ") + HexBytes(b.data(), int(b.size())));
+        EXPECT_EQ(view.lines.last(), QStringLiteral("Rx: ") + HexBytes(c.bytes.data(), int(c.bytes.size())));
     }
     EXPECT_EQ(link.good, 1);
     EXPECT_EQ(view.values.size(), 1u);
@@ -228,10 +248,25 @@ TEST_F(MasterTest, AnswerTimeOutEndsTheWait)
 
 TEST_F(MasterTest, OversizedChunkIsCutToTheBuffer)
 {
-    Bytes big(1000, 0xAB);
+    const Bytes big(1000, 0xAB);
+    // Every byte reaches the monitor, in lines no longer than a frame.
+    auto bytesShown = [&] {
+        int bytes = 0;
+        for (const QString& line : view.lines) {
+            EXPECT_LE(line.size(), 4 + 255 * 4);
+            bytes += int(line.size() - 4) / 4;
+        }
+        return bytes;
+    };
+    // Nothing waits.
     Receive(big);
-    EXPECT_EQ(view.responses.back().status, QString::fromUtf8(kStatusReadError));
-    EXPECT_EQ(view.lines.last().size(), 4 + 255 * 4);
+    EXPECT_EQ(bytesShown(), 1000);
+    // While an answer is awaited they answer nothing either.
+    modbus.ReadRegisters(1, 1000, 1);
+    Receive(big);
+    TimeOut();
+    EXPECT_EQ(bytesShown(), 2000);
+    EXPECT_TRUE(view.responses.empty());
 }
 
 TEST_F(MasterTest, ExceptionAfterAnEchoedWriteIsTheAnswer)

@@ -377,8 +377,7 @@ TEST_F(Windows, RegisterValueDisplay)
     const uint8_t twelve[] = {0x00, 0x0C};
     const uint8_t realOne[] = {0x00, 0x00, 0x3F, 0x80};
     auto show = [&](int address, const uint8_t* data, int size, uint8_t function = 3) {
-        main->LastReadAddress = address;
-        main->ShowRegisterValue(function, uint8_t(size), data, size);
+        main->ShowRegisterValue(uint16_t(address), function, uint8_t(size), data, size);
     };
     show(1000, one, 2);
     EXPECT_EQ(main->Cb_Val_DATA_TYPE->currentText(), QStringLiteral("DINT (impulsy)"));
@@ -548,10 +547,14 @@ TEST_F(Windows, TriggerHighlightAndMonitor)
     main->BlinkTimerTimer();
     EXPECT_NE(WidgetColor(main->Cb_Reg_MX_VREL), ColorFromBGR(0x00FFFF));
 
-    // Without a cable nothing is written, so no request line comes.
+    // Without a cable nothing is written, and the request says so.
     Click("Btn_R_DATA_TYPE");
     EXPECT_EQ(main->Edit_Status->text(), QStringLiteral("Rozłączony"));
-    EXPECT_TRUE(Monitor().isEmpty());
+    EXPECT_EQ(Monitor(), QStringList({QString::fromUtf8(kLineNotSentNoLink)
+                                      + QStringLiteral("01  03  03  E8  00  01  04  7A  ")}));
+    EXPECT_EQ(main->EditErrorCode->text(), QString::fromUtf8(kStatusNotSentNoLink));
+    EXPECT_EQ(WidgetColor(main->EditErrorCode), ColorFromBGR(clError));
+    UserClick(main->ButtonClear);
     // Lines keep their colour.
     main->AppendMonitorLine(QStringLiteral("Tx: 01  "), kTxLineColor);
     ASSERT_EQ(Monitor().size(), 1);

@@ -6,12 +6,12 @@
 #include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
+#include "tools/toolargs.h"
 
 #include <QDir>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 const char* const kUsage =
@@ -22,24 +22,12 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (argv[i][0] == '-') {
-            std::fprintf(stderr, "tq_screenshot: unknown option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
-    }
+    if (const int end = ReadToolArguments(argc, argv, "tq_screenshot", kUsage, 1, -1); end >= 0)
+        return end;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TQ5271-PC"));
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(out.path())) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);

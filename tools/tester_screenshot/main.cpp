@@ -4,12 +4,11 @@
 #include "platform/application.h"
 #include "tester/tfcomsettings.h"
 #include "tester/tfmain.h"
+#include "tools/toolargs.h"
 
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 const char* const kUsage =
@@ -20,20 +19,8 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (argv[i][0] == '-') {
-            std::fprintf(stderr, "tester_screenshot: unknown option %s\n%s", argv[i], kUsage);
-            return 2;
-        }
-    }
-    if (argc != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const int end = ReadToolArguments(argc, argv, "tester_screenshot", kUsage, 1, 1); end >= 0)
+        return end;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include "editor/online/programonline.h"
 #include "editor/online/tfkdxprog_online.h"
 #include "editor/windows/tfgetval.h"
+#include "editor/windows/kdxview.h"
 #include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
@@ -22,7 +23,9 @@
 #include "tests/support/quiet_link.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -32,10 +35,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
@@ -71,12 +76,56 @@ QStringList Lines()
     return l;
 }
 
+// A click on a help page's tab, as the user turns to it. A page is filled when it is turned
+// to, so a page already in front is left for another one first.
+void OpenHelpPage(QWidget* page)
+{
+    auto* tabs = Control<QTabWidget>(FKdxProg, "PageControl_Help");
+    QTabBar* bar = tabs->tabBar();
+    const auto click = [&](int index) {
+        const QPoint at = bar->tabRect(index).center();
+        EXPECT_TRUE(bar->isVisible() && bar->rect().contains(at)) << "the tab " << index << " is out of sight";
+        EXPECT_TRUE(tabs->isTabEnabled(index)) << "the tab " << index << " is disabled";
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+    };
+    ASSERT_GE(tabs->indexOf(page), 0);
+    if (tabs->currentWidget() == page)
+        click(tabs->indexOf(page) == 0 ? 1 : 0);
+    click(tabs->indexOf(page));
+    ASSERT_EQ(tabs->currentWidget(), page);
+}
+
 // The watch list's add, as the user reaches it: a right click on the list's item, then the
 // item of the popup that opens.
 void AddWatch(QListWidget* list, QListWidgetItem* item)
 {
     ClickItem(list, item, Qt::RightButton);
     UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
+}
+
+// A right click on a line of the text, as the user gives it: the button goes down there and
+// the popup opens; then the item is clicked in the popup.
+void RightClickLine(int line)
+{
+    TKdxEditView& view = FKdxProg->View();
+    view.ensureLineVisible(line);
+    const long pos = view.positionFromLineIndex(line, 0);
+    const QPoint at(int(view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 4,
+                    int(view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos))
+                        + view.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line) / 2);
+    QTest::mousePress(view.viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &menu);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, at);
+}
+
+void ClickPopupItem(const char* name)
+{
+    QMenu* popup = FKdxProg->PopupMenuHelp;
+    ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
+    QAction* item = PopupItem(name);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+    EXPECT_FALSE(popup->isVisible());
 }
 
 struct Connected {
@@ -304,8 +353,7 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     ASSERT_EQ(outputs.size(), 1);
     AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
     AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Var);
     ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
     AddWatch(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(1)); // Speed
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
@@ -435,27 +483,85 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+// The popup's items act on the line right-clicked, not on the line the caret was on before, and
+// while a program runs, not on the executing line that the caret follows.
+TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
+{
+    MessageBoxRecorder boxes;
+    const QStringList program = {"SET X = 0", "SET X = 1", "SET X = 2", "SET X = 3",
+                                 "SET X = 4", "SET X = 5", "SET X = 6", "END"};
+    struct Case {
+        const char* what;
+        const char* item;
+        int runningPc; // -1: no program runs
+        QStringList lines;
+        const char* sent;
+        int breakpoint;
+    };
+    QStringList cut = program;
+    cut.removeAt(5);
+    const Case cases[] = {
+        {"cut line", "LineCUT", -1, cut, "", -1},
+        {"set breakpoint", "LineBreakpointSet", -1, program, "c605000000", 5},
+        {"set breakpoint while the program runs", "LineBreakpointSet", 1, program, "c605000000", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Connected> online;
+        Compile(program);
+        ASSERT_EQ(ProgramImage.Count, 8);
+        FKdxProg->BreakpointLine = -1;
+        FKdxProg->View().ClearBreakMarks();
+        FKdxProg->View().setCursorPosition(1, 0);
+        if (c.runningPc >= 0) {
+            online = std::make_unique<Connected>();
+            KdxProgOnline->LastShownPc = kNoPc;
+            SetStatus(1, 0, uint16_t(c.runningPc));
+            KdxProgOnline->MainTimerOnline();
+        }
+        RightClickLine(5);
+        EXPECT_EQ(FKdxProg->EditDocument().CaretLine(), 5);
+        if (c.runningPc >= 0) {
+            // The program goes on while the user chooses.
+            SetStatus(1, 0, uint16_t(c.runningPc + 1));
+            KdxProgOnline->MainTimerOnline();
+            ASSERT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{c.runningPc + 1});
+        }
+        const auto sent = SentWhile([&] { ClickPopupItem(c.item); });
+        EXPECT_EQ(FKdxProg->View().Lines(), c.lines);
+        QStringList sentHex;
+        for (const QByteArray& p : sent)
+            if (uint8_t(p[0]) == 0xC6)
+                sentHex << QString::fromLatin1(p.toHex());
+        EXPECT_EQ(sentHex, c.sent[0] ? QStringList{QString::fromLatin1(c.sent)} : QStringList{});
+        EXPECT_EQ(FKdxProg->BreakpointLine, c.breakpoint);
+        if (c.breakpoint >= 0) {
+            EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{c.breakpoint});
+        }
+        FKdxProg->View().setReadOnly(false);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    FKdxProg->hide();
+}
+
 TEST(EditorOnline, HelpPagesAndLabels)
 {
     SetStatus(0);
     FKdxProg->show(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "A:", "SET Y = 2", "B:", "END"});
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_CMD);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_CMD);
     EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
     ClickItem(FKdxProg->ListBox_Cmd, FKdxProg->ListBox_Cmd->item(0));
     EXPECT_FALSE(FKdxProg->Memo_CmdInfo->toPlainText().isEmpty());
 
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Var);
     EXPECT_TRUE(FKdxProg->GroupBox_DebugVal->isVisibleTo(FKdxProg));
     EXPECT_FALSE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
     ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
     EXPECT_EQ(FKdxProg->ListBox_Var->item(1)->text(), "Y");
 
     // Registers: the reference text while stopped, the watch grid while running.
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Regs);
     EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
     SetStatus(1);
     FKdxProg->PageControl_HelpChange();
@@ -464,8 +570,7 @@ TEST(EditorOnline, HelpPagesAndLabels)
 
     // Labels of the current text, before a compile; navigation by the last compile's map.
     FKdxProg->View().SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Labels);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(FKdxProg->TabSheet_Labels);
     ASSERT_EQ(FKdxProg->ListBox_Labels->count(), 3);
     ClickItem(FKdxProg->ListBox_Labels, FKdxProg->ListBox_Labels->item(0));
     int line = 0, col = 0;
