@@ -75,6 +75,6 @@ int main(int argc, char** argv)
     studio.Start();
     Studio = &studio;
     CreateStudioWindows();
-    Studio->Link.ResumePolling(); // polling on, as while the replies come
+    Studio->Link().ResumePolling(); // polling on, as while the replies come
     return benchmain::Run(argc, argv);
 }

@@ -111,23 +111,23 @@ public:
         if (const auto reply = device_.Respond(lastSent_)) {
             uint8_t payload[63] = {};
             std::memcpy(payload, reply->data(), std::min(reply->size(), sizeof payload));
-            core_.Link.Deliver(payload, sizeof payload); // the link hears from the controller
+            core_.Link().Deliver(payload, sizeof payload); // the link hears from the controller
         }
         lastSent_.clear();
     }
     static void FireOnce(QTimer& t) { QMetaObject::invokeMethod(&t, "timeout", Qt::DirectConnection); }
     // The link's own timers, by name.
-    QTimer* LinkTimer(const char* name) { return core_.Link.findChild<QTimer*>(QLatin1String(name)); }
+    QTimer* LinkTimer(const char* name) { return core_.Link().findChild<QTimer*>(QLatin1String(name)); }
 
 private:
     void Connect()
     {
-        core_.Link.SetPort(&port_);
-        core_.Link.SendObserver = [this](const QByteArray& p, bool) { lastSent_.assign(p.begin(), p.end()); };
-        core_.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
-        core_.Link.Connect(true, QStringLiteral("COM1"), 57600);
-        HearQuietly(core_.Link);               // not dispatched: no settings read in the way of the polls
-        core_.Link.TimeCheckConnectionTimer(); // online: the poll is switched on, the windows told
+        core_.Link().SetPort(&port_);
+        core_.Link().SendObserver = [this](const QByteArray& p, bool) { lastSent_.assign(p.begin(), p.end()); };
+        core_.Link().Configure({QStringLiteral("COM1")}, {57600}, true);
+        core_.Link().Connect(true, QStringLiteral("COM1"), 57600);
+        HearQuietly(core_.Link());               // not dispatched: no settings read in the way of the polls
+        core_.Link().TimeCheckConnectionTimer(); // online: the poll is switched on, the windows told
         device_.Axes[0].position = 1234.5f;
         device_.Axes[1].position = -87.25f;
         device_.Axes[2].position = 3.0f;
@@ -178,7 +178,7 @@ void Run(benchmark::State& state, bool connected, Shown shown)
         const double us = replyNs / double(rounds) / 1000.0;
         state.counters["PollReply_us"] = us;
         share += us
-                 * (1000.0 / std::max(1, Studio->Link.findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
+                 * (1000.0 / std::max(1, Studio->Link().findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
                  / 1e4;
     }
     state.counters["worst_tick_us"] = worstUs;

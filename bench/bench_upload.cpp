@@ -118,7 +118,7 @@ void BM_FullUploadAt115200(benchmark::State& state)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QString::number(kBaud));
     FMain->CommConnectClick();
-    if (!WaitUntil([] { return Studio->Link.Status().online && Studio->Link.Status().state == 3; }, 10000)) {
+    if (!WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 10000)) {
         state.SkipWithError("not connected");
         return;
     }

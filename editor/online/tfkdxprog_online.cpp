@@ -15,7 +15,6 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
-#include "studio/device/commands.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "studio/core/studiocore.h"
@@ -144,14 +143,13 @@ void TKdxProgOnline::Btn_Prog_StartClick()
                       MB_OK | MB_ICONINFORMATION, &editor_);
         return;
     }
-    Studio->Send(
-        ReqProgramStart(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex())));
+    core_->StartProgram(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex()));
 }
 
-void TKdxProgOnline::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
-void TKdxProgOnline::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
-void TKdxProgOnline::ProgStepFowardClick() { Studio->Send(ReqStepNext()); }
-void TKdxProgOnline::ProgStepBackClick() { Studio->Send(ReqStepBack()); }
+void TKdxProgOnline::Btn_Prog_StopClick() { core_->StopProgram(); }
+void TKdxProgOnline::Btn_Prog_PauseClick() { core_->PauseProgram(); }
+void TKdxProgOnline::ProgStepFowardClick() { core_->StepNext(); }
+void TKdxProgOnline::ProgStepBackClick() { core_->StepBack(); }
 
 void TKdxProgOnline::SetDebugState(uint8_t state)
 {
@@ -180,7 +178,7 @@ void TKdxProgOnline::SetDebugState(uint8_t state)
 void TKdxProgOnline::MainTimerOnline()
 {
     auto text = [this](const char* key) { return Lang().GetText(QLatin1String(key)); };
-    const bool connected = Studio && Studio->Connected();
+    const bool connected = core_ && core_->Connected();
     SetTextIfChanged(Edit_StatusBarCom, connected ? QStringLiteral("Online") : QStringLiteral("Offline"));
     SetColorIfChanged(Edit_StatusBarCom, connected ? uint32_t(clOk) : uint32_t(clError));
     if (!connected) {
@@ -189,10 +187,10 @@ void TKdxProgOnline::MainTimerOnline()
         SetColorIfChanged(Disp_ProgramStatus, clError);
         return;
     }
-    SetTextIfChanged(EditDebugVal, QString::number(Studio->Device.DevStatus.DebugValue()));
-    const uint8_t state = Studio->Device.DevStatus.ProgramState();
+    SetTextIfChanged(EditDebugVal, QString::number(core_->Records().DevStatus.DebugValue()));
+    const uint8_t state = core_->Records().DevStatus.ProgramState();
     ProgramPanel panel;
-    if (ProgramStatePanel(state, Studio->Device.DevStatus.ProgramError(), text, &panel)) {
+    if (ProgramStatePanel(state, core_->Records().DevStatus.ProgramError(), text, &panel)) {
         SetTextIfChanged(Disp_ProgramStatus, panel.Text);
         SetColorIfChanged(Disp_ProgramStatus, panel.Color);
         SetDebugState(uint8_t(panel.DebugState));
@@ -200,7 +198,7 @@ void TKdxProgOnline::MainTimerOnline()
             LastShownPc = kNoPc;
     }
 
-    const int pc = Studio->Device.DevStatus.ProgramCounter();
+    const int pc = core_->Records().DevStatus.ProgramCounter();
     const TCompilerTables& compiled = editor_.Compiled();
     const int line = ExecutingLine(pc, state, LastShownPc, compiled.InstrToLine.data(), compiled.ProgramImage.Count,
                                    EditDocument().LineCount());
@@ -300,13 +298,17 @@ void TKdxProgOnline::GridUserDebugMouseDown(QMouseEvent* e)
         GridUserDebug->setCurrentCell(row, std::max(0, GridUserDebug->columnAt(e->position().toPoint().x())));
 }
 
+bool TKdxProgOnline::ProgramActive() const { return core_ && core_->Records().DevStatus.ProgramState() != 0; }
+
 void TKdxProgOnline::BuildWatchList()
 {
+    if (!core_)
+        return;
     const int rows = std::min(GridUserDebug->RowCount() - 1, kWatchEntries);
     const TCompilerTables& compiled = editor_.Compiled();
     auto find = [&compiled](const std::string& n) { return compiled.FindVariable(n); };
     for (int r = 1; r <= rows; ++r)
-        Studio->Device.WatchList[r - 1] = WatchSlotForName(GridUserDebug->Cell(0, r), find);
+        core_->SetWatchEntry(r - 1, WatchSlotForName(GridUserDebug->Cell(0, r), find));
 }
 
 void TKdxProgOnline::ShowWatchValues()
@@ -317,9 +319,9 @@ void TKdxProgOnline::ShowWatchValues()
         if (GridUserDebug->Cell(0, r).isEmpty())
             continue;
         const QString value =
-            IsNeutral(Studio->Device.WatchList[r - 1])
+            IsNeutral(core_->Records().WatchList[r - 1])
                 ? QString()
-                : WatchValueText(Studio->Device.WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
+                : WatchValueText(core_->Records().WatchValues[r - 1], UpDown_DebugDecp->value(), separator);
         if (GridUserDebug->Cell(1, r) != value)
             GridUserDebug->SetCell(1, r, value);
     }
@@ -340,12 +342,12 @@ void TKdxProgOnline::LineBreakpointSetClick()
     View().SetBreakMarkStyle(ICompileConsole::MarkPause);
     View().AddBreakMark(target);
     editor_.BreakpointLine = target;
-    Studio->Send(ReqBreakpoint(uint32_t(instruction)));
+    core_->SetBreakpoint(uint32_t(instruction));
 }
 
 void TKdxProgOnline::LineBreakpointResetClick()
 {
-    Studio->Send(ReqClearBreakpoint());
+    core_->ClearBreakpoint();
     editor_.BreakpointLine = -1;
     View().ClearBreakMarks();
 }

@@ -25,6 +25,8 @@ class TsiLang;
 // stop, pause, the steps and the breakpoint), the program's state and executing line, and the
 // watch list. It drives the editor window's own controls; the studio makes it at start-up
 // and attaches it to the editor, which calls it for its tick and after a compile.
+class StudioCore;
+
 class TKdxProgOnline : public QObject, public IEditorOnline {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
     // The studio around the editor and its position table, handed over once they exist.
     void SetHost(IEditorHost* host) { host_ = host; }
     void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
+    // The studio core it sends through and reads the controller's state from.
+    void AttachCore(StudioCore* core) { core_ = core; }
 
     void Btn_Prog_StartClick();
     void Btn_Prog_StopClick();
@@ -58,6 +62,7 @@ public:
     // The right button on the watch grid selects the row under the pointer.
     void GridUserDebugMouseDown(QMouseEvent* e);
     void BuildWatchList() override;
+    bool ProgramActive() const override;
     void ShowWatchValues();
     // The list the watch popup was opened on.
     QListWidget* DebugAddList = nullptr;
@@ -69,6 +74,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    StudioCore* core_ = nullptr;
     TKdxEditView& View() const;
     CEditDocument& EditDocument() const;
     TsiLang& Lang() const;

@@ -138,9 +138,10 @@ void TFormUpload::EnableControls(bool enable)
 void TFormUpload::Btn_UploadClick()
 {
     // What the core holds to send: the editor's compiled program or a loaded program file.
-    if (Studio)
-        Upload.SetSource(UploadSource{&Studio->Images.Program, &Studio->Images.Positions, &Studio->Images.Compiled,
-                                      &Studio->Images.Stats});
+    if (core_) {
+        const UploadImages& images = core_->Images();
+        Upload.SetSource(UploadSource{&images.Program, &images.Positions, &images.Compiled, &images.Stats});
+    }
     Upload.UploadClick(QTime::currentTime());
 }
 
@@ -155,21 +156,21 @@ void TFormUpload::TimerDisplayTimer()
 
 // ---------------------------------------------------------------- the protocol's view
 
-bool TFormUpload::Online() const { return Studio && Studio->Online(); }
+bool TFormUpload::Online() const { return core_ && core_->Online(); }
 
-float TFormUpload::FirmwareVersion() const { return Studio->Device.DevInfo.FirmwareVersion; }
+float TFormUpload::FirmwareVersion() const { return core_->Records().DevInfo.FirmwareVersion; }
 
 void TFormUpload::SendDataAck(const uint8_t* frame, int length)
 {
     // The upload resends its frames itself: the link adds no resends of its own.
-    if (Studio)
-        Studio->SendUploadFrame(frame, length);
+    if (core_)
+        core_->SendUploadFrame(frame, length);
 }
 
 void TFormUpload::SetRxSize(int size)
 {
-    if (Studio)
-        Studio->SetUploadRxSize(size);
+    if (core_)
+        core_->SetUploadRxSize(size);
 }
 
 bool TFormUpload::SendProgramChecked() const { return Cb_SendProgram->isChecked(); }
@@ -267,8 +268,8 @@ void TFormUpload::SetTimer(UploadTimer timer, bool on)
         const bool started = !t.isActive();
         SwitchOn(t);
         // The studio's timers follow the link's clock (a test's virtual one).
-        if (started && Studio)
-            Studio->TimerStarted(t);
+        if (started && core_)
+            core_->TimerStarted(t);
     } else {
         SwitchOff(t);
     }

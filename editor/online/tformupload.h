@@ -17,6 +17,8 @@ class QTextEdit;
 // The upload window: writes the compiled program into a program bank of the controller and
 // the positions into a position bank. The protocol lives in CUploadProtocol; this window
 // shows its log and gauge and owns its timers.
+class StudioCore;
+
 class TFormUpload : public TForm<QDialog>, private IUploadView {
     Q_OBJECT
 public:
@@ -24,6 +26,8 @@ public:
 
     // The program editor whose banks are written, handed over once it exists.
     void SetEditor(IProgramEditor* editor) { editor_ = editor; }
+    // The studio core it sends through, reads the images to send from and hears replies of.
+    void AttachCore(StudioCore* core) { core_ = core; }
 
     void FormCreate() override;
     void FormShow() override;
@@ -69,6 +73,7 @@ public:
     QTimer TimerDisplay;
 
 private:
+    StudioCore* core_ = nullptr;
     // IUploadView
     bool Online() const override;
     float FirmwareVersion() const override;

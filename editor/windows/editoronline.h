@@ -10,4 +10,6 @@ public:
     virtual void MainTimerOnline() = 0;
     // The watch list's slots from the grid's names again (after a compile).
     virtual void BuildWatchList() = 0;
+    // The controller's program runs or stands paused: the watch list is live.
+    virtual bool ProgramActive() const = 0;
 };

@@ -18,8 +18,6 @@
 #include "platform/stringgrid.h"
 #include "platform/styleicon.h"
 #include "platform/timers.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/devstatus.h"
 #include "studio/device/programcheck.h"
 
 #include <QAction>
@@ -1309,7 +1307,7 @@ void TFKdxProg::PageControl_HelpChange()
         for (int i = 0; i < compiled.VariableCount && i < kMaxVariables; ++i)
             ListBox_Var->addItem(Win1250ToQString(compiled.VariableTable[size_t(i)].Name));
     } else if (page == TabSheet_Regs) {
-        watch = Studio->Device.DevStatus.ProgramState() != 0;
+        watch = online_ && online_->ProgramActive();
     } else if (page == TabSheet_Labels) {
         int lastLabelLine = 0;
         Compiler().ScanLabels(EditDocument(), &lastLabelLine);

@@ -3,6 +3,9 @@
 #include "common/byteorder.h"
 #include "platform/hid.h"
 #include "studio/core/replyack.h"
+#include "studio/device/devconfigfile.h"
+#include "studio/device/iopreview.h"
+#include "studio/device/paramview.h"
 #include "studio/device/manualcommands.h"
 #include "studio/device/settings.h"
 #include "studio/link/ccomhid.h"
@@ -25,30 +28,30 @@ constexpr int64_t kStopHoldsBackMs = 60000;
 StudioCore::StudioCore(QObject* parent)
     : QObject(parent)
 {
-    connect(&Link, &TLinkCore::ReplyReceived, this, &StudioCore::HandleReply);
-    connect(&Link, &TLinkCore::PollDue, this, &StudioCore::PollStep);
-    connect(&Link, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
-    connect(&Link, &TLinkCore::EmergencyNotAnswered, this, [this] {
+    connect(&link_, &TLinkCore::ReplyReceived, this, &StudioCore::HandleReply);
+    connect(&link_, &TLinkCore::PollDue, this, &StudioCore::PollStep);
+    connect(&link_, &TLinkCore::RequestNotAnswered, this, &StudioCore::RequestNotAnswered);
+    connect(&link_, &TLinkCore::EmergencyNotAnswered, this, [this] {
         NoteReported(kCmdStop);
         ShowReport({RedReport::StopNotAnswered});
         emit EmergencyNotAnswered();
     });
-    connect(&Link, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
-    connect(&Link, &TLinkCore::LinkStateShown, this, [this](int state) {
+    connect(&link_, &TLinkCore::LinkLost, this, &StudioCore::LinkLost);
+    connect(&link_, &TLinkCore::LinkStateShown, this, [this](int state) {
         // The link is back: what a red report said of it is over.
         if (state == TLinkCore::kLinkConnected)
             EndReport();
         emit LinkStateShown(state);
     });
-    connect(&Link, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
-    connect(&Link, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
-    connect(&Link, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
+    connect(&link_, &TLinkCore::SearchStarted, this, &StudioCore::SearchStarted);
+    connect(&link_, &TLinkCore::SearchChoice, this, &StudioCore::SearchChoice);
+    connect(&link_, &TLinkCore::SearchProgress, this, &StudioCore::SearchProgress);
 }
 
 StudioCore::~StudioCore()
 {
-    Link.Halt();
-    Link.SetTransports(nullptr, nullptr);
+    link_.Halt();
+    link_.SetTransports(nullptr, nullptr);
     hid_.reset();
     serial_.reset(); // closes the port
 }
@@ -57,14 +60,14 @@ void StudioCore::Start()
 {
     serial_ = std::make_unique<CComSerial>(57600);
     serial_->SetRxSize(67);
-    serial_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
+    serial_->OnReceive = [this](const char* data, int length) { link_.Receive(data, length); };
     hidController_ = std::make_unique<THidDeviceController>(DefaultHidBackend());
     hid_ = std::make_unique<CComHID>(hidController_.get());
     hid_->SetDeviceName(QStringLiteral("TQ5271"));
-    hid_->OnReceive = [this](const char* data, int length) { Link.Receive(data, length); };
-    Link.SetTransports(serial_.get(), hid_.get());
+    hid_->OnReceive = [this](const char* data, int length) { link_.Receive(data, length); };
+    link_.SetTransports(serial_.get(), hid_.get());
 
-    Link.Start();
+    link_.Start();
 }
 
 bool StudioCore::Send(const Request& r)
@@ -82,11 +85,11 @@ bool StudioCore::InputBeforeStop()
 {
     if (stopInput_ == 0)
         return false;
-    if (Link.Clock().NowMs() - stopTakenAtMs_ > kStopHoldsBackMs) {
+    if (link_.Clock().NowMs() - stopTakenAtMs_ > kStopHoldsBackMs) {
         stopInput_ = 0;
         return false;
     }
-    const uint64_t input = InputTime ? InputTime() : 0;
+    const uint64_t input = inputTime_ ? inputTime_() : 0;
     return input != 0 && StampsApart(input, stopInput_) <= 0;
 }
 
@@ -94,23 +97,23 @@ bool StudioCore::EmergencyStop()
 {
     // What the user gave before this STOP and reaches the program after it does not set the
     // drives moving. A STOP for an input older than the one remembered keeps that one.
-    const uint64_t input = InputTime ? InputTime() : 0;
+    const uint64_t input = inputTime_ ? inputTime_() : 0;
     if (input != 0 && !InputBeforeStop()) {
         stopInput_ = input;
-        stopTakenAtMs_ = Link.Clock().NowMs();
+        stopTakenAtMs_ = link_.Clock().NowMs();
     }
     EndReport();
     ForgetReported(kCmdStop);
     // Dropped first: the port writes the queue's next frame as soon as the frame in progress
     // is out.
-    Link.DropQueued(StopSupersedes);
+    link_.DropQueued(StopSupersedes);
     const Request stop = ReqEmergencyStop();
-    if (!Link.SendEmergency(stop.bytes, stop.length)) {
+    if (!link_.SendEmergency(stop.bytes, stop.length)) {
         ShowReport({RedReport::StopNoLink});
         return false;
     }
     // A move still waiting for its answer is not sent again after the stop.
-    Link.DropWaits(StopSupersedes);
+    link_.DropWaits(StopSupersedes);
     return true;
 }
 
@@ -142,17 +145,58 @@ bool StudioCore::ReplyEndsReport(uint8_t code, SettingsChain::Kind chainEnded) c
 
 void StudioCore::TakeCompiledProgram(const TCompilerTables& compiled)
 {
-    Images.Program = compiled.ProgramImage;
-    Images.Positions = compiled.PositionImage;
-    Images.Compiled = compiled.ProgramCompiled;
-    Images.Stats = compiled.CompileStats;
+    images_.Program = compiled.ProgramImage;
+    images_.Positions = compiled.PositionImage;
+    images_.Compiled = compiled.ProgramCompiled;
+    images_.Stats = compiled.CompileStats;
 }
 
-void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { Link.SendDataPaced(frame, length); }
+void StudioCore::TakeProgramForUpload(const TProgramImage* fileProgram, const TPositionImage* filePositions,
+                                      const TCompilerTables* compiled)
+{
+    if (fileProgram && filePositions) {
+        images_.Program = *fileProgram;
+        images_.Positions = *filePositions;
+    } else if (compiled) {
+        TakeCompiledProgram(*compiled);
+    }
+    images_.Compiled = 1;
+    images_.Stats.InstructionCount = images_.Program.Count;
+    images_.Stats.PositionCount = images_.Positions.Count;
+}
 
-void StudioCore::SetUploadRxSize(int size) { Link.Serial_SetRxSize(size); }
+sDeviceParam* StudioCore::ParamTable(int group, int channel) { return ParamChannel(device_, group, channel); }
 
-void StudioCore::TimerStarted(QTimer& timer) { Link.Clock().TimerStarted(timer); }
+bool StudioCore::CopyParamTable(int group, int from, int to) { return CopyParamChannel(device_, group, from, to); }
+
+void StudioCore::StoreAxisConfig(int axis, const AxisConfigValues& values)
+{
+    if (axis >= 0 && axis < kAxisCount)
+        ::StoreAxisConfig(device_.AxisParams[axis], values);
+}
+
+void StudioCore::ParamsToSettings() { ::ParamsToSettings(device_); }
+
+void StudioCore::SettingsToParams() { ::SettingsToParams(device_); }
+
+sProgStartSettings StudioCore::LoadConfigFile(const QString& fileName)
+{
+    return LoadDeviceConfigFile(fileName, device_);
+}
+
+void StudioCore::SetWatchEntry(int index, const WatchEntry& entry)
+{
+    if (index >= 0 && index < kWatchEntries)
+        device_.WatchList[index] = entry;
+}
+
+int StudioCore::CapProcessorLoad() { return ::CapProcessorLoad(device_.DevStatus); }
+
+void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { link_.SendDataPaced(frame, length); }
+
+void StudioCore::SetUploadRxSize(int size) { link_.Serial_SetRxSize(size); }
+
+void StudioCore::TimerStarted(QTimer& timer) { link_.Clock().TimerStarted(timer); }
 
 void StudioCore::NoteReported(uint8_t code)
 {
@@ -173,7 +217,7 @@ bool StudioCore::Late(const uint8_t* reply)
     if (reported_.empty())
         return false;
     std::vector<WaitingRequest> waits;
-    for (const TLinkCore::PendingWait& w : Link.PendingWaits())
+    for (const TLinkCore::PendingWait& w : link_.PendingWaits())
         waits.push_back({w.code, w.argument});
     return AnsweredWait(reply, waits, false) < 0 && AnsweredWait(reply, reported_, false) >= 0;
 }
@@ -183,12 +227,12 @@ void StudioCore::SendRequest(const Request& r)
     if (r.kind != SendKind::Data)
         ForgetReported(r.Code());
     switch (r.kind) {
-    case SendKind::Data: Link.SendData(r.bytes, r.length); break;
-    case SendKind::DataAck: Link.SendDataAck(r.bytes, r.length); break;
-    case SendKind::Cmd: Link.SendCmd(r.Code()); break;
-    case SendKind::CmdNoAck: Link.SendCmdNoAck(r.Code()); break;
-    case SendKind::CmdByte: Link.SendCmdByte(r.Code(), r.bytes[1]); break;
-    case SendKind::CmdLong: Link.SendCmdLong(r.Code(), int32_t(ReadU32LE(r.bytes + 1))); break;
+    case SendKind::Data: link_.SendData(r.bytes, r.length); break;
+    case SendKind::DataAck: link_.SendDataAck(r.bytes, r.length); break;
+    case SendKind::Cmd: link_.SendCmd(r.Code()); break;
+    case SendKind::CmdNoAck: link_.SendCmdNoAck(r.Code()); break;
+    case SendKind::CmdByte: link_.SendCmdByte(r.Code(), r.bytes[1]); break;
+    case SendKind::CmdLong: link_.SendCmdLong(r.Code(), int32_t(ReadU32LE(r.bytes + 1))); break;
     }
 }
 
@@ -200,10 +244,10 @@ void StudioCore::SendRequest(const Request& r)
 void StudioCore::SendChainRequest(const Request& request)
 {
     // The chain knows its request's wait: when the link gives that one up, the chain is over.
-    const unsigned armed = Link.WaitsArmed();
+    const unsigned armed = link_.WaitsArmed();
     SendRequest(request);
-    if (Link.WaitsArmed() != armed)
-        Device.SettingsChainState.NoteWait(Link.CurrentWaitGeneration());
+    if (link_.WaitsArmed() != armed)
+        device_.SettingsChainState.NoteWait(link_.CurrentWaitGeneration());
 }
 
 void StudioCore::StartSettingsRead()
@@ -214,21 +258,21 @@ void StudioCore::StartSettingsRead()
 
 void StudioCore::ReadSettings()
 {
-    Device.SettingsChainState.Start(SettingsChain::Read);
+    device_.SettingsChainState.Start(SettingsChain::Read);
     SendChainRequest(ReqReadAxisSettings(0));
 }
 
 void StudioCore::StartSettingsWrite()
 {
     EndReport();
-    Device.SettingsChainState.Start(SettingsChain::Write);
-    SendChainRequest(ReqWriteAxisSettings(0, Device.AxisSettings[0]));
+    device_.SettingsChainState.Start(SettingsChain::Write);
+    SendChainRequest(ReqWriteAxisSettings(0, device_.AxisSettings[0]));
 }
 
 void StudioCore::Observe(DispatchStep step)
 {
-    if (DispatchObserver)
-        DispatchObserver(step);
+    if (dispatchObserver_)
+        dispatchObserver_(step);
 }
 
 void StudioCore::HandleReply(const uint8_t* payload)
@@ -237,13 +281,13 @@ void StudioCore::HandleReply(const uint8_t* payload)
     uint8_t p[kPayloadSize];
     std::memcpy(p, payload, kPayloadSize);
     const uint8_t code = p[0];
-    SettingsChain& chain = Device.SettingsChainState;
+    SettingsChain& chain = device_.SettingsChainState;
     // Its wait was reported unanswered: what it would show or start now misleads, unless the
     // report is still shown: then the controller did it after all, and its text says so.
     if (Late(p)) {
         if (ReplyEndsReport(code, SettingsChain::None)) {
             EndReport();
-            emit LateReplyShown(p);
+            emit LateReplyShown(DecodeReply(p, true));
         }
         return;
     }
@@ -251,27 +295,36 @@ void StudioCore::HandleReply(const uint8_t* payload)
     // A chain step handled before comes again, or one of a chain that is over: its next step
     // must not run.
     const bool repeated = chain.Repeats(p);
-    ReplyAcknowledgement ack(Link, p, repeated);
+    ReplyAcknowledgement ack(link_, p, repeated);
 
     uint16_t startedCrc = 0;
     SilentCompileResult compiled;
     SettingsChain::Kind chainEnded = SettingsChain::None;
+    const StudioReply reply = DecodeReply(p, repeated);
     switch (code) {
     case kCmdDeviceInfo:
-        Device.DevInfo = ReadDevInfo(p);
+        device_.DevInfo = ReadDevInfo(p);
         // Over a COM port requests leave only once the link is online.
-        if (Link.Status().serial && !Link.Status().online) {
-            SettingsReadPending = true;
+        if (link_.Status().serial && !link_.Status().online) {
+            settingsReadPending_ = true;
         } else {
-            SettingsReadPending = false;
+            settingsReadPending_ = false;
             ReadSettings();
         }
         break;
-    case kCmdStatusPoll: Device.DevStatus.Assign(p + 1); break;
-    case kCmdAxisPoll: Device.AxisStatus.Assign(p + 1); break;
-    case kCmdUserRegPoll: emit UserRegValues(p + 1); break;
+    case kCmdStatusPoll: device_.DevStatus.Assign(p + 1); break;
+    case kCmdAxisPoll: device_.AxisStatus.Assign(p + 1); break;
+    case kCmdUserRegPoll: {
+        static_assert(UserRegSlots::kRows == kUserRegCount, "one slot a polled register");
+        static_assert(1 + 4 * kUserRegCount <= kPayloadSize, "the slots fit the payload");
+        UserRegSlots values;
+        for (int i = 0; i < kUserRegCount; ++i)
+            std::memcpy(values.slot[size_t(i)].data(), p + 1 + 4 * i, 4);
+        emit UserRegValues(values);
+        break;
+    }
     case kCmdWatchPoll:
-        ReplyWatchValues(p, Device.WatchValues);
+        ReplyWatchValues(p, device_.WatchValues);
         emit WatchValuesChanged();
         break;
     case kCmdReadAxisSettings:
@@ -281,7 +334,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdReadProgStartSettings:
         if (!repeated) {
             // The step stores the block; the views show it.
-            const SettingsChain::Step step = chain.ReadStep(p, Device);
+            const SettingsChain::Step step = chain.ReadStep(p, device_);
             if (step.hasNext)
                 SendChainRequest(step.next);
             if (step.finished)
@@ -294,7 +347,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
     case kCmdWriteCommSettings:
     case kCmdWriteProgStartSettings:
         if (!repeated) {
-            const SettingsChain::Step step = chain.WriteStep(p, Device);
+            const SettingsChain::Step step = chain.WriteStep(p, device_);
             if (step.hasNext)
                 SendChainRequest(step.next);
             if (step.finished && code != kCmdWriteProgStartSettings) // that one stands alone
@@ -309,17 +362,17 @@ void StudioCore::HandleReply(const uint8_t* payload)
         break;
     case kCmdProgramStart:
         startedCrc = ReplyStartedChecksum(p);
-        if (SilentCompile)
-            compiled = SilentCompile();
+        if (silentCompile_)
+            compiled = silentCompile_();
         if (compiled.haveProgram && compiled.clean)
-            ProgramCrc = compiled.crc;
+            programCrc_ = compiled.crc;
         break;
     default: break;
     }
     // The same operation done later ends its red report; its own text then replaces it.
     if (!repeated && ReplyEndsReport(code, chainEnded))
         EndReport();
-    emit ReplyHandled(p, repeated);
+    emit ReplyHandled(reply);
 
     emit UploadReply(p);
     Observe(DispatchStep::UploadHandOff);
@@ -327,17 +380,65 @@ void StudioCore::HandleReply(const uint8_t* payload)
     if (ack.Finish())
         Observe(DispatchStep::AckWaitEnded);
 
-    emit ReplyFinished(p, repeated);
-    if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(ProgramCrc))
+    emit ReplyFinished(reply);
+    if (code == kCmdProgramStart && compiled.haveProgram && startedCrc != uint16_t(programCrc_))
         emit StartedProgramDiffers();
+}
+
+StudioReply StudioCore::DecodeReply(const uint8_t* p, bool repeated)
+{
+    using Kind = StudioReply::Kind;
+    using Block = StudioReply::Block;
+    StudioReply reply;
+    reply.repeated = repeated;
+    reply.statusKey = ReplyStatusKey(p[0], p[1]);
+    auto settings = [&reply](Kind kind, Block block) {
+        reply.kind = kind;
+        reply.block = block;
+    };
+    switch (p[0]) {
+    case kCmdDeviceInfo: reply.kind = Kind::DeviceInfo; break;
+    case kCmdStatusPoll:
+    case kCmdAxisPoll:
+    case kCmdUserRegPoll:
+    case kCmdWatchPoll: reply.kind = Kind::Poll; break;
+    case kCmdProgramStart: reply.kind = Kind::ProgramStart; break;
+    case kCmdReadAxisSettings: settings(Kind::SettingsRead, Block::Axis); break;
+    case kCmdReadInputSettings: settings(Kind::SettingsRead, Block::Input); break;
+    case kCmdReadAnalogSettings: settings(Kind::SettingsRead, Block::Analog); break;
+    case kCmdReadCommSettings: settings(Kind::SettingsRead, Block::Comm); break;
+    case kCmdReadProgStartSettings:
+        settings(Kind::SettingsRead, Block::ProgStart);
+        reply.progStart = ReplyProgStartSettings(p);
+        break;
+    case kCmdWriteAxisSettings: settings(Kind::SettingsWrite, Block::Axis); break;
+    case kCmdWriteInputSettings: settings(Kind::SettingsWrite, Block::Input); break;
+    case kCmdWriteAnalogSettings: settings(Kind::SettingsWrite, Block::Analog); break;
+    case kCmdWriteCommSettings: settings(Kind::SettingsWrite, Block::Comm); break;
+    case kCmdWriteProgStartSettings: settings(Kind::SettingsWrite, Block::ProgStart); break;
+    case kCmdFactoryRestore: reply.kind = Kind::FactoryRestore; break;
+    case kCmdRamp:
+        reply.kind = Kind::RampSet;
+        reply.axisMask = ReplyAxisMask(p);
+        break;
+    case kCmdSpeedAbsolute:
+    case kCmdSpeedRelative:
+    case kCmdHoming:
+        reply.kind = Kind::MotionSet;
+        reply.axisMask = ReplyAxisMask(p);
+        break;
+    case kCmdStop: reply.kind = Kind::Stopped; break;
+    default: break;
+    }
+    return reply;
 }
 
 void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
 {
     // Only the chain whose request it was is over; its late replies run nothing.
     SettingsChain::Kind stopped = SettingsChain::None;
-    if (Device.SettingsChainState.OwnsWait(generation))
-        stopped = Device.SettingsChainState.Stop();
+    if (device_.SettingsChainState.OwnsWait(generation))
+        stopped = device_.SettingsChainState.Stop();
     NoteReported(code);
     ShowReport({RedReport::NotAnswered, code, uint8_t(stopped)});
     emit RequestUnanswered(code, stopped);
@@ -345,7 +446,7 @@ void StudioCore::RequestNotAnswered(uint8_t code, unsigned generation)
 
 void StudioCore::LinkLost()
 {
-    const SettingsChain::Kind chain = Device.SettingsChainState.Stop();
+    const SettingsChain::Kind chain = device_.SettingsChainState.Stop();
     if (chain != SettingsChain::None) {
         ShowReport({RedReport::ChainNotFinished, 0, uint8_t(chain)});
         emit ChainNotFinished(chain);
@@ -354,8 +455,8 @@ void StudioCore::LinkLost()
 
 void StudioCore::PollStep()
 {
-    if (SettingsReadPending && Link.Status().online) {
-        SettingsReadPending = false;
+    if (settingsReadPending_ && link_.Status().online) {
+        settingsReadPending_ = false;
         ReadSettings();
         return;
     }
@@ -367,30 +468,30 @@ void StudioCore::PollStep()
         userRegsShown = views_->UserRegsShown();
         editorShown = views_->EditorShown();
     }
-    switch (PollState) {
+    switch (pollState_) {
     case 0:
         SendRequest(ReqStatusPoll(jog));
-        PollState = 1;
+        pollState_ = 1;
         break;
     case 1:
         SendRequest(ReqAxisPoll(jog));
-        PollState = userRegsShown ? 2 : editorShown ? 3 : 0;
+        pollState_ = userRegsShown ? 2 : editorShown ? 3 : 0;
         break;
     case 2: {
         uint16_t addresses[kUserRegCount] = {};
         if (views_)
             views_->UserRegPollAddresses(addresses);
         SendRequest(ReqUserRegPoll(addresses));
-        PollState = editorShown ? 3 : 0;
+        pollState_ = editorShown ? 3 : 0;
         break;
     }
     case 3: {
         uint8_t watch[kWatchListSize];
-        WatchListBytes(Device.WatchList, watch);
+        WatchListBytes(device_.WatchList, watch);
         SendRequest(ReqWatchPoll(watch));
-        PollState = 0;
+        pollState_ = 0;
         break;
     }
-    default: PollState = 0; break;
+    default: pollState_ = 0; break;
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "studio/core/studioreply.h"
+#include "studio/device/axiscalc.h"
 #include "studio/device/commands.h"
 #include "studio/device/devicerecords.h"
 #include "studio/device/dispatchrules.h"
@@ -74,17 +76,58 @@ public:
     void Start();
     void SetViews(IStudioViews* views) { views_ = views; }
 
-    TLinkCore Link{nullptr, nullptr};
-    DeviceRecords Device;
-    UploadImages Images;
+    // The link, for its transports and its observers; windows use the core's operations.
+    TLinkCore& Link() { return link_; }
+    const TLinkCore& Link() const { return link_; }
+    // What the controller told, the watch list and the settings, as the core holds them.
+    const DeviceRecords& Records() const { return device_; }
+    // What an upload sends.
+    const UploadImages& Images() const { return images_; }
     // The editor's compiled program and positions become what an upload sends.
     void TakeCompiledProgram(const TCompilerTables& compiled);
+    // What the user uploads from the main window: a loaded program file's images, or without
+    // one the editor's last compile (when there is an editor), sent whatever the compile said.
+    void TakeProgramForUpload(const TProgramImage* fileProgram, const TPositionImage* filePositions,
+                              const TCompilerTables* compiled);
+
+    // The configuration's parameter tables as the configuration page and its dialogs edit
+    // them: a channel's table (null for none), a channel copied onto another, the axis
+    // dialog's values, and the tables turned into the settings blocks (throws on a text that
+    // is no number) and back.
+    sDeviceParam* ParamTable(int group, int channel);
+    bool CopyParamTable(int group, int from, int to);
+    void StoreAxisConfig(int axis, const AxisConfigValues& values);
+    void ParamsToSettings();
+    void SettingsToParams();
+    // The status block's processor load, capped to what the gauge shows and stored so.
+    int CapProcessorLoad();
+    // A configuration file read into the settings blocks and tables; its program start settings.
+    sProgStartSettings LoadConfigFile(const QString& fileName);
+    // The editor's watch list: entry `index` (0-based) is polled from now on.
+    void SetWatchEntry(int index, const WatchEntry& entry);
 
     // A request of the user's (a window's control): handed to the link's sender of its
     // kind. A red report is over with it. A request that would set the drives moving
     // (StopSupersedes) for an input given at or before the last STOP's is not sent: said in
     // red, false.
     bool Send(const Request& request);
+    // The user's requests that windows start by name, each sent as Send does.
+    bool SetRamp(uint8_t axisMask, float targetSpeed, float acceleration, float deceleration)
+    {
+        return Send(ReqRamp(axisMask, targetSpeed, acceleration, deceleration));
+    }
+    bool WriteProgStartSettings(const sProgStartSettings& settings) { return Send(ReqWriteProgStartSettings(settings)); }
+    bool RestoreFactorySettings() { return Send(ReqFactoryRestore()); }
+    bool StartProgram(uint8_t programBank, uint8_t positionBank)
+    {
+        return Send(ReqProgramStart(programBank, positionBank));
+    }
+    bool PauseProgram() { return Send(ReqProgramPause()); }
+    bool StopProgram() { return Send(ReqProgramStop()); }
+    bool StepNext() { return Send(ReqStepNext()); }
+    bool StepBack() { return Send(ReqStepBack()); }
+    bool SetBreakpoint(uint32_t instruction) { return Send(ReqBreakpoint(instruction)); }
+    bool ClearBreakpoint() { return Send(ReqClearBreakpoint()); }
     // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
     // ahead of any frame queued; the frames still queued and the waits of what would set the
     // drives moving again after it (StopSupersedes) are dropped. False without a link (said
@@ -94,7 +137,7 @@ public:
     // or it has none; the windows hand it over. The STOP is taken in the order the user gave
     // the inputs, not in the order they reach the program: a click given before the STOP key
     // can come after it (queued behind it, or held by the window manager).
-    std::function<uint64_t()> InputTime;
+    void SetInputTime(std::function<uint64_t()> inputTime) { inputTime_ = std::move(inputTime); }
     // The red report shown, None when there is none.
     const RedReport& Report() const { return report_; }
     // The upload's frames, which it resends itself, and the read block its replies need.
@@ -102,18 +145,18 @@ public:
     void SetUploadRxSize(int size);
     // A window's timer (re)started: it runs on the link's clock (a test's virtual one).
     void TimerStarted(QTimer& timer);
-    bool Online() const { return Link.Status().online; }
+    bool Online() const { return link_.Status().online; }
     // The connection dialog's link: its choices, connect and disconnect, the port search, and
     // what the link is doing.
     void ConfigureLink(const QStringList& ports, const QList<int>& bauds, bool serial)
     {
-        Link.Configure(ports, bauds, serial);
+        link_.Configure(ports, bauds, serial);
     }
-    void Connect(bool serial, const QString& portName, int baud) { Link.Connect(serial, portName, baud); }
-    void Disconnect() { Link.Disconnect(); }
-    void StartSearch() { Link.StartSearch(); }
-    TLinkCore::LinkStatus LinkStatus() const { return Link.Status(); }
-    bool Connected() const { return Link.Status().state == TLinkCore::kLinkConnected; }
+    void Connect(bool serial, const QString& portName, int baud) { link_.Connect(serial, portName, baud); }
+    void Disconnect() { link_.Disconnect(); }
+    void StartSearch() { link_.StartSearch(); }
+    TLinkCore::LinkStatus LinkStatus() const { return link_.Status(); }
+    bool Connected() const { return link_.Status().state == TLinkCore::kLinkConnected; }
 
     // The settings chains, as the user starts them. A write sends the blocks as they are.
     void StartSettingsRead();
@@ -130,17 +173,18 @@ public:
     // The link went: a settings chain under way is over.
     void LinkLost();
 
-    uint8_t PollState = 0;
+    // The next request of the poll rotation (0 status, 1 axes, 2 user registers, 3 watch).
+    uint8_t PollState() const { return pollState_; }
     // A device-information reply came before the COM link was online: the settings read it
     // starts goes out with the first poll once the link is online.
-    bool SettingsReadPending = false;
+    bool SettingsReadPending() const { return settingsReadPending_; }
     // The checksum of the editor's text when the program was last started.
-    int ProgramCrc = 0;
+    int ProgramCrc() const { return programCrc_; }
 
     // The editor's text compiled without touching anything; unset: there is no program.
-    SilentCompiler SilentCompile;
+    void SetSilentCompiler(SilentCompiler compiler) { silentCompile_ = std::move(compiler); }
     // Tests watch the dispatcher's steps.
-    std::function<void(DispatchStep)> DispatchObserver;
+    void SetDispatchObserver(std::function<void(DispatchStep)> observer) { dispatchObserver_ = std::move(observer); }
 
 signals:
     // The link's state to show, and the port search (TLinkCore's signals of the same names).
@@ -151,19 +195,19 @@ signals:
     // The red report (Report()) began, changed or is over.
     void ReportChanged();
     // A reply that came late for the red report it ends: only its text is shown.
-    void LateReplyShown(const uint8_t* payload);
+    void LateReplyShown(const StudioReply& reply);
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
-    void ReplyHandled(const uint8_t* payload, bool repeated);
+    void ReplyHandled(const StudioReply& reply);
     // The reply for the upload under way.
     void UploadReply(const uint8_t* payload);
     // After the reply's acknowledgement: what is said in message boxes.
-    void ReplyFinished(const uint8_t* payload, bool repeated);
+    void ReplyFinished(const StudioReply& reply);
     // The controller started a program other than the editor's text.
     void StartedProgramDiffers();
-    // User-register values of the poll (15 values as received).
-    void UserRegValues(const uint8_t* values);
-    // The watch poll's values are in Device.WatchValues.
+    // The register slots of the user-register poll.
+    void UserRegValues(const UserRegSlots& values);
+    // The watch poll's values are in Records().WatchValues.
     void WatchValuesChanged();
     // A request was not answered; `chain` is the settings chain it stopped (SettingsChain::Kind).
     void RequestUnanswered(uint8_t code, int chain);
@@ -172,7 +216,10 @@ signals:
     void ChainNotFinished(int chain);
 
 private:
+    friend struct StudioCoreTestAccess;
     void Observe(DispatchStep step);
+    // What a reply tells the windows.
+    static StudioReply DecodeReply(const uint8_t* payload, bool repeated);
     // Every request leaves here: a request sent anew is answered again.
     void SendRequest(const Request& request);
     void ReadSettings();
@@ -198,6 +245,16 @@ private:
     // The requests reported as unanswered, oldest first; bounded.
     std::vector<WaitingRequest> reported_;
     static constexpr size_t kMaxReported = 8;
+
+    TLinkCore link_{nullptr, nullptr};
+    DeviceRecords device_;
+    UploadImages images_;
+    uint8_t pollState_ = 0;
+    bool settingsReadPending_ = false;
+    int programCrc_ = 0;
+    SilentCompiler silentCompile_;
+    std::function<void(DispatchStep)> dispatchObserver_;
+    std::function<uint64_t()> inputTime_;
 
     IStudioViews* views_ = nullptr;
     std::unique_ptr<THidDeviceController> hidController_;

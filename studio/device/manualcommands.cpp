@@ -49,3 +49,22 @@ QString SetCommandEdit(const QString& buttonName)
         return QStringLiteral("Edit_Home");
     return {};
 }
+
+bool DriveButtonRequest(const QString& buttonName, uint8_t axisMask, Request& out)
+{
+    const uint8_t code = DriveCommandCode(buttonName);
+    if (code == 0)
+        return false;
+    out = ReqDriveCommand(code, axisMask);
+    return true;
+}
+
+bool SetButtonRequest(const QString& buttonName, bool speedRelative, bool positionRelative, uint8_t axisMask,
+                      float value, Request& out)
+{
+    const uint8_t code = SetCommandCode(buttonName, speedRelative, positionRelative);
+    if (code == 0)
+        return false;
+    out = ReqMotion(code, axisMask, value);
+    return true;
+}

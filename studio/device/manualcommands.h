@@ -20,6 +20,11 @@ uint8_t DriveCommandCode(const QString& buttonName);
 uint8_t SetCommandCode(const QString& buttonName, bool speedRelative, bool positionRelative);
 // The edit each set button reads its value from; empty for any other name.
 QString SetCommandEdit(const QString& buttonName);
+// The request of a drive button for the chosen axes; false for a name that is no drive button.
+bool DriveButtonRequest(const QString& buttonName, uint8_t axisMask, Request& out);
+// The request of a set button with its value; false for a name that is no set button.
+bool SetButtonRequest(const QString& buttonName, bool speedRelative, bool positionRelative, uint8_t axisMask,
+                      float value, Request& out);
 
 // Typed values are clamped to these ranges before they leave.
 constexpr float kSetValueLimit = 99999.0f;

@@ -60,8 +60,8 @@ private:
 
 // Fresh template copies into every channel of the live tables.
 void CopyParamTemplates(DeviceRecords& records);
-// The grid's header in the main window's language, then fresh template copies.
-void InitParamGrid(TStringGrid* grid, DeviceRecords& records);
+// The grid's header in the main window's language.
+void InitParamGrid(TStringGrid* grid);
 // One channel's parameters into the grid (count 0 or less: one empty row).
 void FillParamGrid(TStringGrid* grid, const sDeviceParam* table, int count);
 // Live tables into the settings blocks. A text that is no number raises EConvertError, a

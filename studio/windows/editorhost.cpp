@@ -19,8 +19,8 @@ public:
     void ShowModalStudioWindow(const char* instanceName) override
     {
         // The editor opens the upload for the program it has just compiled.
-        if (Studio && FKdxProg && QLatin1String(instanceName) == QLatin1String("FormUpload"))
-            Studio->TakeCompiledProgram(FKdxProg->Compiled());
+        if (core_ && FKdxProg && QLatin1String(instanceName) == QLatin1String("FormUpload"))
+            core_->TakeCompiledProgram(FKdxProg->Compiled());
         ShowModalWindow(StudioWindow(instanceName));
     }
     QRect MainWindowFrame() const override { return FMain ? FMain->frameGeometry() : QRect(); }
@@ -31,13 +31,25 @@ public:
     }
     bool SaveSettingsFile(const QString& path) override { return !FMain || FMain->SaveSettingsFile(path); }
     int ProgramStartMode() const override { return FMain ? FMain->ProgramStartMode() : 0; }
+    void AttachCore(StudioCore* core) { core_ = core; }
+
+private:
+    StudioCore* core_ = nullptr;
 };
+
+CStudioEditorHost& Host()
+{
+    static CStudioEditorHost host;
+    return host;
+}
 
 } // namespace
 
+void AttachEditorHostCore(StudioCore* core) { Host().AttachCore(core); }
+
 void ConnectEditorWindows()
 {
-    static CStudioEditorHost host;
+    CStudioEditorHost& host = Host();
     if (FKdxProg) {
         FKdxProg->SetHost(&host);
         FKdxProg->SetPositionPanel(FPosPanel);

@@ -4,3 +4,7 @@
 // wizards the interfaces through which they reach each other; once, after the windows are
 // created.
 void ConnectEditorWindows();
+
+class StudioCore;
+// The core whose compiled program the upload opened from the editor sends.
+void AttachEditorHostCore(StudioCore* core);

@@ -85,11 +85,26 @@ WindowViews g_windowViews;
 void AttachStudioCore(StudioCore* core)
 {
     Studio = core;
-    if (!core)
+    // Each window gets the core it is a view of; none when the core goes.
+    AttachEditorHostCore(core);
+    if (FAxisConfig)
+        FAxisConfig->AttachCore(core);
+    if (FPreview)
+        FPreview->AttachCore(core);
+    if (FVisualisation)
+        FVisualisation->AttachCore(core);
+    if (FormUpload)
+        FormUpload->AttachCore(core);
+    if (KdxProgOnline)
+        KdxProgOnline->AttachCore(core);
+    if (!core) {
+        if (FMain)
+            FMain->AttachCore(nullptr);
         return;
+    }
     core->SetViews(&g_windowViews);
-    core->SilentCompile = [] { return CompileEditorTextSilently(); };
-    core->InputTime = [] { return uint64_t(TApplication::InputTime()); };
+    core->SetSilentCompiler([] { return CompileEditorTextSilently(); });
+    core->SetInputTime([] { return uint64_t(TApplication::InputTime()); });
     if (FormCom)
         FormCom->SetCore(core);
     if (FMain) {
@@ -98,7 +113,7 @@ void AttachStudioCore(StudioCore* core)
         QObject::connect(core, &StudioCore::LinkStateShown, FMain, [core](int state) {
             if (state == TLinkCore::kLinkConnected) {
                 if (FormCom)
-                    FormCom->ShowVersions(core->Device.DevInfo.FirmwareVersion, core->Device.DevInfo.HardwareVersion);
+                    FormCom->ShowVersions(core->Records().DevInfo.FirmwareVersion, core->Records().DevInfo.HardwareVersion);
                 FMain->ShowConnected();
             } else if (state == TLinkCore::kLinkPortClosed || state == TLinkCore::kLinkDisconnected) {
                 FMain->ShowDisconnected();

@@ -374,7 +374,7 @@ void TFAxisConfig::Btn_OKClick()
     v.posctr = Edit_CotrolPosMode->currentText();
     v.stopWhenBlocked = Cb_StopWhenBlocked->isChecked();
     v.kp = Edit_Kp->text();
-    StoreAxisConfig(Studio->Device.AxisParams[axis], v);
+    core_->StoreAxisConfig(axis, v);
     accept();
 }
 

@@ -17,9 +17,13 @@ class TRadioGroup;
 // The drive configurator: fills in the twelve parameters of the drive chosen on the
 // configuration page from questions about the motion, the motor and the gear, homing,
 // limits and the encoder. Its controls keep their state from one opening to the next.
+class StudioCore;
+
 class TFAxisConfig : public TForm<QDialog> {
     Q_OBJECT
 public:
+    // The studio core this window is a view of.
+    void AttachCore(StudioCore* core) { core_ = core; }
     explicit TFAxisConfig(QWidget* parent = nullptr);
 
     void FormCreate() override;
@@ -101,6 +105,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    StudioCore* core_ = nullptr;
     const QWidget* centreOn_ = nullptr;
     const IAxisChoice* axis_ = nullptr;
 };

@@ -265,7 +265,7 @@ void TFMain::FormCreate()
     decimalPoint_ =
         NormalizeDecimalPoint(ini.ReadInteger(QStringLiteral("Settings"), QStringLiteral("DecimalPoint"), 2));
     ReadUserRegSettings(ini);
-    InitParamGrid(ParamGrid, Studio->Device);
+    InitParamGrid(ParamGrid);
 
     FormCreateProgramPage();
 }
@@ -326,7 +326,7 @@ void TFMain::siLangCombo1Change()
     if (FormCom)
         FormCom->LanguageChange();
     // The table put the panel's design text back: it shows the link's state again.
-    if (Studio && Studio->Connected())
+    if (core_ && core_->Connected())
         ShowConnected();
     else
         ShowDisconnected();
@@ -337,9 +337,9 @@ void TFMain::siLangCombo1Change()
 
 QString TFMain::ConnectedText() const
 {
-    return siLang1.GetText(QStringLiteral("IDS_168")) + Studio->Device.DevInfo.Name + QStringLiteral(" ver.: ")
-           + FormatFixed(Studio->Device.DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (")
-           + Studio->Device.DevInfo.Description + QStringLiteral(")");
+    return siLang1.GetText(QStringLiteral("IDS_168")) + core_->Records().DevInfo.Name + QStringLiteral(" ver.: ")
+           + FormatFixed(core_->Records().DevInfo.FirmwareVersion, 2, QLatin1Char('.')) + QStringLiteral("  (")
+           + core_->Records().DevInfo.Description + QStringLiteral(")");
 }
 
 void TFMain::ShowConnected()
@@ -392,8 +392,8 @@ void TFMain::SetStatus(const QString& text)
     Label_Status->setPalette(QPalette());
     // Each text gets the whole period, however long the one before it had been shown.
     TimerStatusOff.start();
-    if (Studio)
-        Studio->TimerStarted(TimerStatusOff);
+    if (core_)
+        core_->TimerStarted(TimerStatusOff);
 }
 
 void TFMain::SetStatusError(const QString& text)

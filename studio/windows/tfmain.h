@@ -15,6 +15,8 @@
 #include <memory>
 
 struct Request;
+struct StudioReply;
+struct UserRegSlots;
 struct RedReport;
 class StudioCore;
 class QAction;
@@ -82,7 +84,7 @@ public:
     bool UserRegsShown() const;
 
     // ---- User-register page (tfmain_userregs.cpp) ----
-    void ShowUserRegValues(const uint8_t* values);
+    void ShowUserRegValues(const UserRegSlots& values);
     // The fifteen addresses of poll 0x0E, row 1 first. A row whose address text is not a
     // register of 0..500 turns red and asks for register 0, whose value it does not show.
     // True when every row names a register.
@@ -102,14 +104,10 @@ public:
     void LoadSettingsExecute();
     void SaveSettingsExecute();
     void RestoreDefaultSettingsExecute();
-    void SendAxisSettings(uint8_t drive);
-    void SendInputSettings();
-    void SendAnalogSettings();
-    void SendCommSettings();
-    void SettingsReadReply(const uint8_t* payload);
-    void SettingsWriteReply(const uint8_t* payload);
-    void FactoryRestoredReply(const uint8_t* payload);
-    void SettingsReplyBox(const uint8_t* payload);
+    void SettingsReadReply(const StudioReply& reply);
+    void SettingsWriteReply(const StudioReply& reply);
+    void FactoryRestoredReply();
+    void SettingsReplyBox(const StudioReply& reply);
     void TreeParamsClick();
     // The key filter of the value cells: the character to keep, or QChar(0) to drop it.
     QChar ParamGridKeyPress(QChar key);
@@ -213,8 +211,8 @@ public:
     void ShowRedReport();
     QString RedReportText(const RedReport& report) const;
     // A reply the core has handled, drawn; then its message boxes.
-    void ShowReply(const uint8_t* payload, bool repeated);
-    void ShowReplyBoxes(const uint8_t* payload, bool repeated);
+    void ShowReply(const StudioReply& reply);
+    void ShowReplyBoxes(const StudioReply& reply);
     QString ChainNotFinishedText(int chain) const;
 
     void CommConnectClick();
@@ -324,6 +322,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The studio core this window is a view of (AttachCore).
+    StudioCore* core_ = nullptr;
     // User-register page
     void ReadUserRegSettings(const TIniFile& ini);
     void WriteUserRegSettings(TIniFile& ini) const;

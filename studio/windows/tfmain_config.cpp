@@ -8,9 +8,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/styleicon.h"
-#include "studio/device/commands.h"
 #include "studio/device/devconfigfile.h"
-#include "studio/device/dispatchrules.h"
 #include "studio/device/params.h"
 #include "studio/device/paramview.h"
 #include "studio/device/settings.h"
@@ -322,11 +320,7 @@ void SetParamGridHeader(TStringGrid* grid)
 }
 } // namespace
 
-void InitParamGrid(TStringGrid* grid, DeviceRecords& records)
-{
-    SetParamGridHeader(grid);
-    CopyParamTemplates(records);
-}
+void InitParamGrid(TStringGrid* grid) { SetParamGridHeader(grid); }
 
 void TFMain::ConfigPageLanguageChange()
 {
@@ -388,7 +382,7 @@ void TFMain::TreeParamsClick()
 
     const QTreeWidgetItem* item = TreeParams->currentItem();
     const ParamNodeView view = ParamNodeViewAt(item ? item->data(0, Qt::UserRole).toInt() : -1);
-    ShownParams = ParamChannel(Studio->Device, view.group, view.channel);
+    ShownParams = core_->ParamTable(view.group, view.channel);
     ShownParamCount = ShownParams ? view.count : 0;
     if (view.group == kGroupAxis) {
         currentAxis_ = view.channel;
@@ -435,7 +429,7 @@ void TFMain::Btn_CopyParamClick()
     if (!item || !item->parent() || target < 0)
         return;
     const int shown = item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item));
-    CopyParamChannel(Studio->Device, ShownParamGroup, shown, target); // the channel itself or no group: nothing
+    core_->CopyParamTable(ShownParamGroup, shown, target); // the channel itself or no group: nothing
 }
 
 void TFMain::ParamGridClick()
@@ -549,20 +543,20 @@ void TFMain::SetProgStartSettings(const sProgStartSettings& s)
     ComboBox_RunPosBank->setCurrentIndex(ProgStartItem(s.PosBank, kPositionBanks));
 }
 
-void TFMain::Btn_SaveProgSettingsClick() { Studio->Send(ReqWriteProgStartSettings(ProgStartSettings())); }
+void TFMain::Btn_SaveProgSettingsClick() { core_->WriteProgStartSettings(ProgStartSettings()); }
 
 void TFMain::Btn_AxisConfigClick()
 {
     StoreParamCell(); // an edit in progress is not lost when the dialog is cancelled
     ShowModalWindow(FAxisConfig);
-    FillParamGrid(ParamGrid, Studio->Device.AxisParams[currentAxis_ & 3], kAxisParamCount);
+    FillParamGrid(ParamGrid, core_->Records().AxisParams[currentAxis_ & 3], kAxisParamCount);
 }
 
 bool TFMain::SaveSettingsFile(const QString& fileName)
 {
-    ParamsToSettings(Studio->Device); // a text that is no number stops here, before the file is touched
+    core_->ParamsToSettings(); // a text that is no number stops here, before the file is touched
     QString error;
-    if (SaveDeviceConfigFile(fileName, Studio->Device, ProgStartSettings(), &error))
+    if (SaveDeviceConfigFile(fileName, core_->Records(), ProgStartSettings(), &error))
         return true;
     AppMessageBox(siLang1.GetText(QStringLiteral("IDS_1080")) + fileName + QStringLiteral("\n") + error,
                   siLang1.GetText(QStringLiteral("SaveDialog1.Title")), MB_OK | MB_ICONERROR, this);
@@ -571,8 +565,8 @@ bool TFMain::SaveSettingsFile(const QString& fileName)
 
 void TFMain::LoadSettingsFile(const QString& fileName)
 {
-    SetProgStartSettings(LoadDeviceConfigFile(fileName, Studio->Device));
-    SettingsToParams(Studio->Device);
+    SetProgStartSettings(core_->LoadConfigFile(fileName));
+    core_->SettingsToParams();
     EditedParamRow = 0; // no cell text of the grid goes over the values loaded
     if (!TreeParams->currentItem())
         TreeParams->setCurrentItem(TreeParams->topLevelItem(0));
@@ -613,33 +607,26 @@ void TFMain::ReadSettingsFromFileExecute()
         LoadSettingsFile(name);
 }
 
-void TFMain::LoadSettingsExecute() { Studio->StartSettingsRead(); }
+void TFMain::LoadSettingsExecute() { core_->StartSettingsRead(); }
 
 void TFMain::SaveSettingsExecute()
 {
     StoreParamCell(); // the value being edited is written too
     // A text that is no number or a value that does not fit stops here, before anything is sent.
-    ParamsToSettings(Studio->Device);
-    CheckCommRates(Studio->Device);
-    Studio->StartSettingsWrite();
+    core_->ParamsToSettings();
+    CheckCommRates(core_->Records());
+    core_->StartSettingsWrite();
 }
 
-void TFMain::RestoreDefaultSettingsExecute() { Studio->Send(ReqFactoryRestore()); }
+void TFMain::RestoreDefaultSettingsExecute() { core_->RestoreFactorySettings(); }
 
-void TFMain::SendAxisSettings(uint8_t drive)
-{
-    Studio->Send(ReqWriteAxisSettings(drive, Studio->Device.AxisSettings[drive]));
-}
-void TFMain::SendInputSettings() { Studio->Send(ReqWriteInputSettings(Studio->Device.InputSettings)); }
-void TFMain::SendAnalogSettings() { Studio->Send(ReqWriteAnalogSettings(Studio->Device.AnalogSettings)); }
-void TFMain::SendCommSettings() { Studio->Send(ReqWriteCommSettings(Studio->Device.CommSettings)); }
 
-void TFMain::SettingsReadReply(const uint8_t* p)
+void TFMain::SettingsReadReply(const StudioReply& reply)
 {
     // The core has stored the block and asked for the next; what is left here is the page.
-    switch (p[0]) {
-    case kCmdReadCommSettings:
-        SettingsToParams(Studio->Device);
+    switch (reply.block) {
+    case StudioReply::Block::Comm:
+        core_->SettingsToParams();
         // The grid shows the values read; no cell text of the grid is stored over them.
         EditedParamRow = 0;
         if (!TreeParams->currentItem())
@@ -647,8 +634,8 @@ void TFMain::SettingsReadReply(const uint8_t* p)
         EditedParamRow = 0;
         TreeParamsClick();
         break;
-    case kCmdReadProgStartSettings: {
-        SetProgStartSettings(ReplyProgStartSettings(p)); // an item outside its list selects the first
+    case StudioReply::Block::ProgStart: {
+        SetProgStartSettings(reply.progStart); // an item outside its list selects the first
         SetStatus(siLang1.GetText(QStringLiteral("IDS_199")));
         UpdateUnitLabels(); // the manual page's unit captions follow the units read
         break;
@@ -658,13 +645,13 @@ void TFMain::SettingsReadReply(const uint8_t* p)
     }
 }
 
-void TFMain::SettingsWriteReply(const uint8_t* p)
+void TFMain::SettingsWriteReply(const StudioReply& reply)
 {
-    switch (p[0]) {
-    case kCmdWriteCommSettings:
+    switch (reply.block) {
+    case StudioReply::Block::Comm:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));
         return;
-    case kCmdWriteProgStartSettings:
+    case StudioReply::Block::ProgStart:
         SetStatus(siLang1.GetText(QStringLiteral("IDS_196")));
         return;
     default:
@@ -672,30 +659,27 @@ void TFMain::SettingsWriteReply(const uint8_t* p)
     }
 }
 
-void TFMain::FactoryRestoredReply(const uint8_t*)
+void TFMain::FactoryRestoredReply()
 {
     // The core reads the restored values back.
     SetStatus(siLang1.GetText(QStringLiteral("IDS_193")));
 }
 
-void TFMain::SettingsReplyBox(const uint8_t* p)
+void TFMain::SettingsReplyBox(const StudioReply& reply)
 {
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
     const bool configShown = PageControl1->currentWidget() == Page_Config;
-    switch (p[0]) {
-    case kCmdReadProgStartSettings:
+    using Kind = StudioReply::Kind;
+    const bool progStart = reply.block == StudioReply::Block::ProgStart;
+    if (reply.kind == Kind::SettingsRead && progStart) {
         if (configShown)
             PostMessageBox(text("IDS_200"), text("IDS_201"), MB_OK | MB_ICONINFORMATION, this);
-        return;
-    case kCmdWriteCommSettings:
+    } else if (reply.kind == Kind::SettingsWrite && reply.block == StudioReply::Block::Comm) {
         PostMessageBox(text("IDS_191"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
-        return;
-    case kCmdWriteProgStartSettings:
+    } else if (reply.kind == Kind::SettingsWrite && progStart) {
         if (configShown)
             PostMessageBox(text("IDS_197"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
-        return;
-    case kCmdFactoryRestore: PostMessageBox(text("IDS_194"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this); return;
-    default:
-        return;
+    } else if (reply.kind == Kind::FactoryRestore) {
+        PostMessageBox(text("IDS_194"), text("IDS_192"), MB_OK | MB_ICONINFORMATION, this);
     }
 }

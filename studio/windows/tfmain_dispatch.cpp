@@ -4,8 +4,6 @@
 #include "platform/timers.h"
 #include "editor/windows/programeditor.h"
 #include "studio/core/studiocore.h"
-#include "studio/device/commands.h"
-#include "studio/device/dispatchrules.h"
 #include "studio/windows/tfmain.h"
 
 #include <QApplication>
@@ -16,11 +14,14 @@
 
 void TFMain::AttachCore(StudioCore* core)
 {
+    core_ = core;
+    if (!core)
+        return;
     connect(core, &StudioCore::ReplyHandled, this, &TFMain::ShowReply);
     connect(core, &StudioCore::ReplyFinished, this, &TFMain::ShowReplyBoxes);
     connect(core, &StudioCore::UserRegValues, this, &TFMain::ShowUserRegValues);
     connect(core, &StudioCore::ReportChanged, this, &TFMain::ShowRedReport);
-    connect(core, &StudioCore::LateReplyShown, this, [this](const uint8_t* p) { ShowReply(p, true); });
+    connect(core, &StudioCore::LateReplyShown, this, &TFMain::ShowReply);
     connect(core, &StudioCore::StartedProgramDiffers, this, [this] {
         // The box stands over the window the program was started from (the editor or this
         // one), and that window is in front again after it: the window manager would bring
@@ -39,80 +40,64 @@ void TFMain::AttachCore(StudioCore* core)
 
 bool TFMain::UserRegsShown() const { return PageControl1->currentWidget() == Page_UserRegs; }
 
-void TFMain::ShowReply(const uint8_t* p, bool repeated)
+void TFMain::ShowReply(const StudioReply& reply)
 {
-    const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
+    using Kind = StudioReply::Kind;
+    const uint8_t m = reply.axisMask;
 
-    switch (code) {
-    case kCmdDeviceInfo: ConnectionStatus->setText(ConnectedText()); break;
-    case kCmdStatusPoll:
-    case kCmdAxisPoll:
-    case kCmdUserRegPoll:
-    case kCmdWatchPoll:
-    case kCmdProgramStart: break;
-    case kCmdReadAxisSettings:
-    case kCmdReadInputSettings:
-    case kCmdReadAnalogSettings:
-    case kCmdReadCommSettings:
-    case kCmdReadProgStartSettings:
-        if (!repeated)
-            SettingsReadReply(p);
+    switch (reply.kind) {
+    case Kind::DeviceInfo: ConnectionStatus->setText(ConnectedText()); break;
+    case Kind::Poll:
+    case Kind::ProgramStart: break;
+    case Kind::SettingsRead:
+        if (!reply.repeated)
+            SettingsReadReply(reply);
         break;
-    case kCmdWriteAxisSettings:
-    case kCmdWriteInputSettings:
-    case kCmdWriteAnalogSettings:
-    case kCmdWriteCommSettings:
-    case kCmdWriteProgStartSettings:
-        if (!repeated)
-            SettingsWriteReply(p);
+    case Kind::SettingsWrite:
+        if (!reply.repeated)
+            SettingsWriteReply(reply);
         break;
-    case kCmdFactoryRestore:
-        if (!repeated)
-            FactoryRestoredReply(p);
+    case Kind::FactoryRestore:
+        if (!reply.repeated)
+            FactoryRestoredReply();
         break;
-    case kCmdRamp: {
-        const uint8_t m = ReplyAxisMask(p);
-        SetStatus(text(ReplyStatusKey(code, m)) + (m ? AxesText(m) : QString()));
+    case Kind::RampSet:
+        SetStatus(text(reply.statusKey) + (m ? AxesText(m) : QString()));
         if (m)
             SetWidgetColor(Edit_currVdest, uint32_t(clError));
         break;
-    }
-    case kCmdSpeedAbsolute:
-    case kCmdSpeedRelative:
-    case kCmdHoming: {
-        const uint8_t m = ReplyAxisMask(p);
-        SetStatus(text(ReplyStatusKey(code, m)) + (m ? AxesText(m) : QString()));
+    case Kind::MotionSet:
+        SetStatus(text(reply.statusKey) + (m ? AxesText(m) : QString()));
         MarkLimitedAxes(m);
         break;
-    }
-    default:
-        if (const char* key = ReplyStatusKey(code, p[1])) {
-            SetStatus(text(key));
+    case Kind::Acknowledged:
+        if (reply.statusKey)
+            SetStatus(text(reply.statusKey));
+        break;
+    case Kind::Stopped:
+        if (reply.statusKey) {
+            SetStatus(text(reply.statusKey));
             // The STOP's result is seen also where the editor covers this window.
-            if (code == kCmdStop && programEditor_ && !statusRed_)
-                programEditor_->ShowStopReport(text(key), false);
+            if (programEditor_ && !statusRed_)
+                programEditor_->ShowStopReport(text(reply.statusKey), false);
         }
         break;
     }
 }
 
-void TFMain::ShowReplyBoxes(const uint8_t* p, bool repeated)
+void TFMain::ShowReplyBoxes(const StudioReply& reply)
 {
-    const uint8_t code = p[0];
     auto text = [this](const char* key) { return siLang1.GetText(QLatin1String(key)); };
-    if (code == kCmdDeviceInfo && !(Studio->Device.DevInfo.FirmwareVersion >= 1.22f))
+    if (reply.kind == StudioReply::Kind::DeviceInfo && !(core_->Records().DevInfo.FirmwareVersion >= 1.22f))
         PostMessageBox(text("IDS_170"), text("IDS_171"), MB_OK | MB_ICONWARNING, this);
-    if (!repeated
-        && (code == kCmdReadProgStartSettings || code == kCmdWriteCommSettings || code == kCmdWriteProgStartSettings))
-        SettingsReplyBox(p);
-    if (code == kCmdFactoryRestore && !repeated)
-        SettingsReplyBox(p);
+    if (!reply.repeated)
+        SettingsReplyBox(reply);
 }
 
 void TFMain::ShowRedReport()
 {
-    const RedReport& report = Studio->Report();
+    const RedReport& report = core_->Report();
     const bool ofStop = report.kind == RedReport::StopNoLink || report.kind == RedReport::StopNotAnswered
                         || report.kind == RedReport::GivenBeforeStop;
     if (report.kind == RedReport::None) {

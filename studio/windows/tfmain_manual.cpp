@@ -3,8 +3,6 @@
 #include "platform/editfields.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
-#include "studio/device/commands.h"
-#include "studio/device/dispatchrules.h"
 #include "studio/device/manualcommands.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/tfmain.h"
@@ -269,8 +267,9 @@ void TFMain::Btn_CommandCLICK(QObject* Sender)
         NoDriveReaction(this, GroupBox_Mchoose, "IDS_311");
         return;
     }
-    if (const uint8_t code = DriveCommandCode(Sender ? Sender->objectName() : QString()))
-        Studio->Send(ReqDriveCommand(code, mask));
+    Request request;
+    if (DriveButtonRequest(Sender ? Sender->objectName() : QString(), mask, request))
+        core_->Send(request);
 }
 
 void TFMain::Btn_SetCLICK(QObject* Sender)
@@ -281,14 +280,16 @@ void TFMain::Btn_SetCLICK(QObject* Sender)
         return;
     }
     const QString name = Sender ? Sender->objectName() : QString();
-    const uint8_t code = SetCommandCode(name, Cb_SetSpeedAbs->isChecked(), Cb_SetPosABS->isChecked());
-    auto* edit = findChild<QLineEdit*>(SetCommandEdit(name));
-    if (code == 0 || !edit)
+    const QString editName = SetCommandEdit(name);
+    auto* edit = editName.isEmpty() ? nullptr : findChild<QLineEdit*>(editName);
+    if (!edit)
         return;
     float value = 0;
     if (!EditToFloat(edit, value, kSetValueLimit, -kSetValueLimit))
         return;
-    Studio->Send(ReqMotion(code, mask, value));
+    Request request;
+    if (SetButtonRequest(name, Cb_SetSpeedAbs->isChecked(), Cb_SetPosABS->isChecked(), mask, value, request))
+        core_->Send(request);
 }
 
 void TFMain::Btn_SetRampParamClick()
@@ -304,14 +305,14 @@ void TFMain::Btn_SetRampParamClick()
     const bool okA = EditToFloat(Edit_currAcc, acc, kRampValueLimit, -kRampValueLimit);
     const bool okD = EditToFloat(Edit_currDec, dec, kRampValueLimit, -kRampValueLimit);
     if (okV && okA && okD)
-        Studio->Send(ReqRamp(mask, vdest, acc, dec));
+        core_->SetRamp(mask, vdest, acc, dec);
 }
 
 void TFMain::Btn_EmergencySTOPClick()
 {
     // Never locked and blind to the selection: every drive stops. The link sends it even
     // while another frame or wait is under way; without a link the core says so in red.
-    Studio->EmergencyStop();
+    core_->EmergencyStop();
 }
 
 void TFMain::Cb_SetToM1234Click()

@@ -10,7 +10,6 @@
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
-#include "studio/device/commands.h"
 #include "studio/device/programfile.h"
 #include "studio/core/studiocore.h"
 
@@ -142,16 +141,8 @@ void TFMain::OpenKdxToProg(const QString& path)
 void TFMain::Bt_UploadProgramClick()
 {
     // The images of the file, also when a compile in the editor came meanwhile.
-    UploadImages& images = Studio->Images;
-    if (LoadedKdx) {
-        images.Program = LoadedKdx->Program;
-        images.Positions = LoadedKdx->Positions;
-    } else if (programEditor_) {
-        Studio->TakeCompiledProgram(programEditor_->Compiled());
-    }
-    images.Compiled = 1;
-    images.Stats.InstructionCount = images.Program.Count;
-    images.Stats.PositionCount = images.Positions.Count;
+    core_->TakeProgramForUpload(LoadedKdx ? &LoadedKdx->Program : nullptr, LoadedKdx ? &LoadedKdx->Positions : nullptr,
+                                programEditor_ ? &programEditor_->Compiled() : nullptr);
     FormUpload->ShowModal();
 }
 
@@ -168,10 +159,10 @@ void TFMain::Btn_Prog_StartClick()
                       this);
         return;
     }
-    Studio->Send(ReqProgramStart(BankNumber(ComboBox_RunProgBank->currentIndex()),
-                                 BankNumber(ComboBox_RunPosBank->currentIndex())));
+    core_->StartProgram(BankNumber(ComboBox_RunProgBank->currentIndex()),
+                         BankNumber(ComboBox_RunPosBank->currentIndex()));
 }
 
-void TFMain::Btn_Prog_PauseClick() { Studio->Send(ReqProgramPause()); }
+void TFMain::Btn_Prog_PauseClick() { core_->PauseProgram(); }
 
-void TFMain::Btn_Prog_StopClick() { Studio->Send(ReqProgramStop()); }
+void TFMain::Btn_Prog_StopClick() { core_->StopProgram(); }

@@ -109,7 +109,7 @@ void TFMain::ShowAxisStatus(QLineEdit* field, uint8_t code)
 
 void TFMain::DisplayDataTimer()
 {
-    if (!Studio->Connected()) {
+    if (!core_->Connected()) {
         Disp_ProgramStatus->setText(QStringLiteral("----"));
         SetWidgetColor(Disp_ProgramStatus, kLightGrey);
         return;
@@ -124,20 +124,20 @@ void TFMain::DisplayDataTimer()
         // A failure while writing the fields ends this refresh of them; the lock still runs.
         try {
             for (int axis = 0; axis < 4; ++axis) {
-                ShowAxisStatus(status[axis], Studio->Device.AxisStatus.Status(axis));
-                const sAxisStatus& axes = Studio->Device.AxisStatus;
+                ShowAxisStatus(status[axis], core_->Records().AxisStatus.Status(axis));
+                const sAxisStatus& axes = core_->Records().AxisStatus;
                 SetTextIfChanged(speed[axis], g_readOuts[0][axis].Of(axes.Speed(axis), decimalPoint_, sep, SpeedText));
                 SetTextIfChanged(pos[axis],
                                  g_readOuts[1][axis].Of(axes.Position(axis), decimalPoint_, sep, PositionText));
             }
             for (int i = 0; i < 4; ++i)
-                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(Studio->Device.DevStatus.EncoderPosition(i),
+                SetTextIfChanged(xenc[i], g_readOuts[2][i].Of(core_->Records().DevStatus.EncoderPosition(i),
                                                               decimalPoint_, sep, EncoderPositionText));
         } catch (const std::exception&) {
         }
-        ManualControlLock(ManualControlLocked(Studio->Device.DevStatus.ProgramState()));
+        ManualControlLock(ManualControlLocked(core_->Records().DevStatus.ProgramState()));
     } else if (page == Page_Program) {
-        const ProgramStateLook look = LookOfProgramState(Studio->Device.DevStatus.ProgramState());
+        const ProgramStateLook look = LookOfProgramState(core_->Records().DevStatus.ProgramState());
         if (look.known) {
             Disp_ProgramStatus->setText(siLang1.GetText(QLatin1String(look.key)));
             SetWidgetColor(Disp_ProgramStatus, look.color);
@@ -158,7 +158,7 @@ void TFMain::UpdateUnitLabels()
     const QString encPrefix = siLang1.GetText(QStringLiteral("IDS_164"));
     for (int axis = 0; axis < 4; ++axis) {
         // The drive's UNIT parameter is the first of its table.
-        const QString unit = Studio->Device.AxisParams[axis][0].Value;
+        const QString unit = core_->Records().AxisParams[axis][0].Value;
         speed[axis]->setText(SpeedCaption(speedPrefix, unit));
         pos[axis]->setText(UnitCaption(posPrefix, unit));
         enc[axis]->setText(UnitCaption(encPrefix, unit));

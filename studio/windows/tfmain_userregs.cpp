@@ -129,7 +129,7 @@ bool TFMain::UserRegPollAddresses(uint16_t out[kUserRegRows])
     return all;
 }
 
-void TFMain::ShowUserRegValues(const uint8_t* values)
+void TFMain::ShowUserRegValues(const UserRegSlots& values)
 {
     const QChar dp = UserDecimalPoint();
     for (int i = 0; i < kUserRegRows; ++i) {
@@ -144,7 +144,7 @@ void TFMain::ShowUserRegValues(const uint8_t* values)
             SetWidgetColor(box, uint32_t(clError));
             continue;
         }
-        const UserRegShown shown = FormatUserRegSlot(values + 4 * i, type, decimalPoint_, dp);
+        const UserRegShown shown = FormatUserRegSlot(values.slot[size_t(i)].data(), type, decimalPoint_, dp);
         box->setText(shown.text);
         SetWidgetColor(box, uint32_t(shown.valid ? clOk : clError));
     }
@@ -177,6 +177,6 @@ bool TFMain::SetUserRegVal(int row)
         break;
     }
     SetWidgetColor(Edit_NewValUserReg[i], QApplication::palette().color(QPalette::Button));
-    Studio->Send(w.request);
+    core_->Send(w.request);
     return true;
 }

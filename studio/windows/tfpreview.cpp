@@ -292,9 +292,9 @@ void TFPreview::TimDisplayTimer()
     // Whatever the link does: without one the last values received stay (zero at first).
     Drawn now;
     now.valid = true;
-    now.status = Studio->Device.DevStatus;
-    now.axes = Studio->Device.AxisStatus;
-    now.online = Studio && Studio->Online();
+    now.status = core_->Records().DevStatus;
+    now.axes = core_->Records().AxisStatus;
+    now.online = core_->Online();
     now.decimals = decimals_ ? decimals_->DecimalPoint() : kDecimalPointDefault;
     now.sep = UserDecimalPoint();
     if (now == drawn_)
@@ -305,9 +305,9 @@ void TFPreview::TimDisplayTimer()
     for (const ReadOut& r : PreviewReadOuts(now.status, now.axes, now.decimals, now.sep))
         if (QLabel* l = readOuts_.value(r.name))
             l->setText(r.text);
-    Progress_SystemLoad->setValue(CapProcessorLoad(Studio->Device.DevStatus));
+    Progress_SystemLoad->setValue(core_->CapProcessorLoad());
     // The load as written back is what the next tick compares with.
-    now.status = Studio->Device.DevStatus;
+    now.status = core_->Records().DevStatus;
     drawn_ = now;
 }
 
@@ -318,5 +318,5 @@ void TFPreview::Btn_X_Click(QObject* Sender)
         return;
     Request request;
     if (SimulationToggle(b->objectName(), b->isChecked(), Masks, request))
-        Studio->Send(request);
+        core_->Send(request);
 }

@@ -15,9 +15,13 @@ class TShape;
 
 // The I/O preview: the controller's front panel drawn from the status records every 50 ms,
 // and the simulation of inputs and outputs.
+class StudioCore;
+
 class TFPreview : public TForm<QDialog> {
     Q_OBJECT
 public:
+    // The studio core this window is a view of.
+    void AttachCore(StudioCore* core) { core_ = core; }
     explicit TFPreview(QWidget* parent = nullptr);
 
     void TimDisplayTimer();
@@ -37,6 +41,7 @@ public:
     QPushButton* Btn_OUT[8];
 
 private:
+    StudioCore* core_ = nullptr;
     const IDecimalPointSetting* decimals_ = nullptr;
     TShape* AddLamp(QWidget* parent, const QString& name, int kind, QSize size = {16, 16});
     QLabel* AddReadOut(QWidget* parent, const QString& name, const QString& text);

@@ -187,7 +187,7 @@ void TFVisualisation::Btn_ClearClick() { Img->Clear(); }
 void TFVisualisation::TimerDrawTimer()
 {
     const XYPoint pt =
-        XYPlot::Point(settings_, Studio->Device.AxisStatus.Position(0), Studio->Device.AxisStatus.Position(1));
+        XYPlot::Point(settings_, core_->Records().AxisStatus.Position(0), core_->Records().AxisStatus.Position(1));
     const XYPlot::Step step = Plot.Advance(pt);
     if (step.drawLine) {
         // Far points are clipped by the picture.

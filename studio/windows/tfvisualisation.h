@@ -40,9 +40,13 @@ private:
 
 // The X/Y view: the path of drives M1 (horizontal) and M2 (vertical) traced on a 500 x 500
 // image every 20 ms, also while the window is hidden.
+class StudioCore;
+
 class TFVisualisation : public TForm<QDialog> {
     Q_OBJECT
 public:
+    // The studio core this window is a view of.
+    void AttachCore(StudioCore* core) { core_ = core; }
     explicit TFVisualisation(QWidget* parent = nullptr);
 
     void FormCreate() override;
@@ -85,6 +89,7 @@ public:
     QPoint PenPos{0, 0};
 
 private:
+    StudioCore* core_ = nullptr;
     // The three edits read when they change, not at every tick.
     XYSettings settings_;
     // The point the status panel shows.

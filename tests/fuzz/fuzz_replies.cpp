@@ -33,24 +33,24 @@ struct FuzzStudio {
         static char name[] = "fuzz_replies";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QCoreApplication>(argc, argv);
-        core.Link.SetPort(&port);
+        core.Link().SetPort(&port);
         core.SetViews(&views);
-        core.SilentCompile = [] { return SilentCompileResult{true, true, 0x1234}; };
-        core.Link.Configure({QStringLiteral("COM1")}, {57600}, true);
+        core.SetSilentCompiler([] { return SilentCompileResult{true, true, 0x1234}; });
+        core.Link().Configure({QStringLiteral("COM1")}, {57600}, true);
     }
     // Online as after a connect over the port (it opens, a frame comes, the check step sees
     // it), or offline as after "Disconnect".
     void SetOnline(bool online)
     {
-        if (core.Link.Status().online == online)
+        if (core.Link().Status().online == online)
             return;
         if (!online) {
-            core.Link.Disconnect();
+            core.Link().Disconnect();
             return;
         }
-        core.Link.Connect(true, QStringLiteral("COM1"), 57600);
-        HearQuietly(core.Link);
-        core.Link.TimeCheckConnectionTimer();
+        core.Link().Connect(true, QStringLiteral("COM1"), 57600);
+        HearQuietly(core.Link());
+        core.Link().TimeCheckConnectionTimer();
     }
     std::unique_ptr<QCoreApplication> app;
     QuietPort port; // the requests go through the link's framing and waits, and stay unanswered
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.views.flags = last;
     s.SetOnline(last & 8);
     if (last & 1)
-        s.core.Link.ResumePolling();
+        s.core.Link().ResumePolling();
     else
-        s.core.Link.Halt(); // polling off; nothing runs the event loop here anyway
+        s.core.Link().Halt(); // polling off; nothing runs the event loop here anyway
     s.core.HandleReply(payload);
     s.core.PollStep();
 

@@ -1,6 +1,7 @@
 // The program editor online against the simulated controller through the real COM-port
 // transport: upload, start, the executing line following the program counter, pause, step,
 // a breakpoint that stops the program, watch values, stop.
+#include "tests/support/studiocore_access.h"
 #include "editor/windows/tfkdxprog.h"
 #include "editor/online/tformupload.h"
 #include "editor/online/programonline.h"
@@ -131,8 +132,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ClickItem(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(0), Qt::RightButton); // "X"
     UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
-    EXPECT_EQ(Studio->Device.WatchList[0].Kind, 0xFD);
-    EXPECT_EQ(Studio->Device.WatchList[0].Index, 0);
+    EXPECT_EQ(Studio->Records().WatchList[0].Kind, 0xFD);
+    EXPECT_EQ(Studio->Records().WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
@@ -168,8 +169,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepBack")->isEnabled());
     EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
     ASSERT_TRUE(
-        WaitUntil([] { return Studio->Device.DevStatus.ProgramCounter() == KdxProgOnline->LastShownPc; }, 3000));
-    const int pc = Studio->Device.DevStatus.ProgramCounter();
+        WaitUntil([] { return Studio->Records().DevStatus.ProgramCounter() == KdxProgOnline->LastShownPc; }, 3000));
+    const int pc = Studio->Records().DevStatus.ProgramCounter();
     const bool last = pc + 1 >= 6;
     const std::pair<QPushButton*, int> steps[] = {
         {last ? Control<QPushButton>(FKdxProg, "ProgStepBack") : FKdxProg->ProgStepFoward, last ? pc - 1 : pc + 1},
@@ -193,7 +194,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     PortIdle();
     UserClick(FKdxProg->Btn_Prog_Start); // from the start again
     ASSERT_TRUE(WaitUntil(
-        [] { return Studio->Device.DevStatus.ProgramState() == 2 && Studio->Device.DevStatus.ProgramCounter() == 3; },
+        [] { return Studio->Records().DevStatus.ProgramState() == 2 && Studio->Records().DevStatus.ProgramCounter() == 3; },
         8000));
     ASSERT_TRUE(WaitUntil([] { return ExecMarks() == QList<int>{7}; }, 3000));
 
@@ -229,15 +230,15 @@ TEST(EditorOnline, TheEditorsSendToControllerHandsItsCompiledProgramToTheUpload)
 {
     FKdxProg->show();
     FKdxProg->View().SetLines(kProgram);
-    Studio->Images = UploadImages{};
+    ImagesOf(Studio) = UploadImages{};
     bool checked = false;
     QTimer::singleShot(0, [&] {
         // The upload window is open over the editor, with the program just compiled.
         checked = true;
         EXPECT_EQ(QApplication::activeModalWidget(), FormUpload);
-        EXPECT_EQ(Studio->Images.Compiled, 1);
-        EXPECT_EQ(Studio->Images.Program.Count, 6);
-        EXPECT_EQ(Studio->Images.Program.Crc, FKdxProg->Compiled().ProgramImage.Crc);
+        EXPECT_EQ(Studio->Images().Compiled, 1);
+        EXPECT_EQ(Studio->Images().Program.Count, 6);
+        EXPECT_EQ(Studio->Images().Program.Crc, FKdxProg->Compiled().ProgramImage.Crc);
         FormUpload->close();
     });
     const QList<QAction*> actions = FKdxProg->findChildren<QAction*>(QStringLiteral("Wylijdosterownika1"));

@@ -76,20 +76,20 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdStatusPoll) >= polls + 3 && Count(sim, kCmdAxisPoll) >= 3; }, 5000));
 
     // A manual command: its status text, and polling goes on after the acknowledgement.
-    ExecutionJudge judge(sim, Studio->Link);
+    ExecutionJudge judge(sim, Studio->Link());
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated"; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Records().AxisStatus.Status(0) != 0; }, 3000));
 
     // A relative move whose first frame is lost: resent once, answered, run once.
-    const float start = Studio->Device.AxisStatus.Position(0);
+    const float start = Studio->Records().AxisStatus.Position(0);
     sim.DropRequest(1);
     Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Relative position set"; }, 3000));
     EXPECT_GE(Count(sim, kCmdMoveRelative), 2u); // the lost frame and the resend
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
     // A status and a drive poll sent after the move have been answered: no resend of it is
     // still on its way. The enable and the move ran once, or again only where the protocol
     // allows it, and the controller moved 10 units for each time the move ran.
@@ -99,11 +99,11 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     const auto moves = verdict.acceptedByCode.find(kCmdMoveRelative);
     const float moved = 10.0f * float(1 + (moves == verdict.acceptedByCode.end() ? 0 : moves->second));
     EXPECT_TRUE(
-        WaitUntil([&] { return std::fabs(Studio->Device.AxisStatus.Position(0) - (start + moved)) < 0.01f; }, 8000))
-        << "position " << Studio->Device.AxisStatus.Position(0);
+        WaitUntil([&] { return std::fabs(Studio->Records().AxisStatus.Position(0) - (start + moved)) < 0.01f; }, 8000))
+        << "position " << Studio->Records().AxisStatus.Position(0);
 
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
-    EXPECT_FALSE(Studio->Link.Status().online);
+    EXPECT_FALSE(Studio->Link().Status().online);
     unsetenv("TQ527_COM1");
 }
 
@@ -122,18 +122,18 @@ protected:
         FormCom->ChangeComType();
         FormCom->ComboBox_ComName->setCurrentIndex(0);
         FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-        Studio->Link.SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
-        Studio->Link.ReceiveObserver = [this](const QByteArray& p) {
+        Studio->Link().SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
+        Studio->Link().ReceiveObserver = [this](const QByteArray& p) {
             replied.push_back(
-                Seen::Of(p, Studio->Link.Serial()->BlockTimeMs() ? Studio->Link.Serial()->BlockTimeMs() : NowMs()));
+                Seen::Of(p, Studio->Link().Serial()->BlockTimeMs() ? Studio->Link().Serial()->BlockTimeMs() : NowMs()));
         };
         trail.emplace();
     }
     void TearDown() override
     {
         trail.reset();
-        Studio->Link.SendObserver = nullptr;
-        Studio->Link.ReceiveObserver = nullptr;
+        Studio->Link().SendObserver = nullptr;
+        Studio->Link().ReceiveObserver = nullptr;
         UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
@@ -143,13 +143,13 @@ protected:
     void Connect()
     {
         UserTrigger(Control<QAction>(FMain, "CommConnect"));
-        ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().online && Studio->Link.Status().state == 3; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
     static bool Idle()
     {
-        return !Studio->SettingsReadPending && Studio->Device.SettingsChainState.Running() == SettingsChain::None
-               && !Studio->Link.Waiting() && Studio->Link.Status().polling;
+        return !Studio->SettingsReadPending() && Studio->Records().SettingsChainState.Running() == SettingsChain::None
+               && !Studio->Link().Waiting() && Studio->Link().Status().polling;
     }
     size_t Count(uint8_t code) const { return ::Count(sim, code); }
 
@@ -222,7 +222,7 @@ TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
 {
     WorkerStalls stalls;
     Connect();
-    ExecutionJudge judge(sim, Studio->Link);
+    ExecutionJudge judge(sim, Studio->Link());
     judge.Serve(stalls);
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     for (const bool editor : {false, true}) {
@@ -290,7 +290,7 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
 {
     sim.SetReplyDelay(80);
     Connect();
-    ExecutionJudge judge(sim, Studio->Link);
+    ExecutionJudge judge(sim, Studio->Link());
     for (int i = 0; i < 5; ++i) {
         ClearRequests();
         Control<QTimer>(FMain, "TimerStatusOff")->stop();
@@ -317,7 +317,7 @@ TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
 {
     WorkerStalls stalls;
     Connect();
-    ExecutionJudge judge(sim, Studio->Link);
+    ExecutionJudge judge(sim, Studio->Link());
     judge.Serve(stalls);
     sim.SetReplyDelay(130);
     ClearRequests();
@@ -351,10 +351,10 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     sim.SetSilent(true);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().wait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The controller did not answer request 0x94");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_TRUE(Studio->Link.Status().polling);
+    EXPECT_TRUE(Studio->Link().Status().polling);
 
     sim.SetSilent(false);
     ASSERT_TRUE(WaitUntil(Idle));
@@ -365,11 +365,11 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     });
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "LoadSettings"));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().wait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_EQ(Studio->Device.SettingsChainState.Running(), SettingsChain::None);
+    EXPECT_EQ(Studio->Records().SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();
     EXPECT_FALSE(StatusIsRed());
 }
@@ -382,7 +382,7 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     sim.PullCableAfter(3);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "SaveSettings"));
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link.Status().online; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !Studio->Link().Status().online; }, 5000));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Count(0xB2), 3u);
@@ -395,7 +395,7 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
 {
     Connect();
     {
-        ExecutionJudge judge(sim, Studio->Link);
+        ExecutionJudge judge(sim, Studio->Link());
         sim.CutNextReply(3, 15);
         Control<QTimer>(FMain, "TimerStatusOff")->stop();
         Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
@@ -427,7 +427,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount()) : QByteArray();
         if (!block.isEmpty())
             taken.Pass(block);
-        Studio->Link.Serial()->SerialEvent(p, code);
+        Studio->Link().Serial()->SerialEvent(p, code);
         if (!block.isEmpty())
             posted.Pass(block);
     });
@@ -440,12 +440,12 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             posted.Release();
             UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
             SerialPortObject().SetCallback(
-                [](Tserial_event* p, int code) { Studio->Link.Serial()->SerialEvent(p, code); });
+                [](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
             Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
         }
     } restore{taken, posted};
     Connect();
-    ExecutionJudge judge(sim, Studio->Link);
+    ExecutionJudge judge(sim, Studio->Link());
     // The block that holds the enable command's reply frame.
     const auto enableReply = [](const QByteArray& b) {
         const auto* p = reinterpret_cast<const uint8_t*>(b.constData());
@@ -465,8 +465,8 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
     // Decided once its period has run out on the link's clock since the request was written.
-    const int64_t writtenAt = Studio->Link.Serial()->LastWriteDoneMs();
-    const bool decided = WaitUntil([writtenAt] { return Studio->Link.Clock().NowMs() - writtenAt > 150; });
+    const int64_t writtenAt = Studio->Link().Serial()->LastWriteDoneMs();
+    const bool decided = WaitUntil([writtenAt] { return Studio->Link().Clock().NowMs() - writtenAt > 150; });
     // The worker finishes the hand-over before the UI thread looks again.
     posted.Arm(enableReply);
     taken.Release();

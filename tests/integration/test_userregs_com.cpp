@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectOverCom(sim.Path()));
         ASSERT_TRUE(WaitUntil(
-            [&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && Studio->Link.Status().polling; }, 5000));
+            [&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && Studio->Link().Status().polling; }, 5000));
     }
     void TearDown() override
     {
@@ -89,7 +89,7 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
         ++writes;
         // Acknowledged: polling runs again before the next write.
         ASSERT_TRUE(
-            WaitUntil([&] { return Count(sim, kCmdUserRegWrite) >= writes && Studio->Link.Status().polling; }, 3000))
+            WaitUntil([&] { return Count(sim, kCmdUserRegWrite) >= writes && Studio->Link().Status().polling; }, 3000))
             << r.name;
     }
     // Only the four valid rows were written (a resend under load may repeat one of them).
@@ -124,7 +124,7 @@ TEST_F(OverCom, XYViewTracesTheDrives)
         << FVisualisation->StatusText(1).toStdString();
     Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x03));
     ASSERT_TRUE(
-        WaitUntil([] { return Studio->Link.Status().polling && Studio->Device.AxisStatus.Status(0) != 0; }, 3000));
+        WaitUntil([] { return Studio->Link().Status().polling && Studio->Records().AxisStatus.Status(0) != 0; }, 3000));
     Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:260 Y:250"; }, 8000))
         << FVisualisation->StatusText(1).toStdString();

@@ -247,7 +247,7 @@ public:
     ~WorkerStalls()
     {
         Studio->Disconnect();
-        SerialPortObject().SetCallback([](Tserial_event* p, int code) { Studio->Link.Serial()->SerialEvent(p, code); });
+        SerialPortObject().SetCallback([](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
     }
     WorkerStalls(const WorkerStalls&) = delete;
     WorkerStalls& operator=(const WorkerStalls&) = delete;
@@ -281,7 +281,7 @@ private:
         if (code == Tserial_event::SERIAL_DATA_ARRIVAL && answer_.load() && HoldsAnAnswer(p->RxBuffer(), p->RxCount())
             && answer_.exchange(false))
             Stall();
-        Studio->Link.Serial()->SerialEvent(p, code);
+        Studio->Link().Serial()->SerialEvent(p, code);
     }
     void Stall()
     {

@@ -26,7 +26,7 @@ inline bool ConnectOverCom(const std::string& simPath)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
     UserTrigger(Control<QAction>(FMain, "CommConnect"));
-    return WaitUntil([] { return Studio->Link.Status().online && Studio->Link.Status().state == 3; }, 5000);
+    return WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000);
 }
 
 // The payloads the link sends while `action` runs.
@@ -34,7 +34,7 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 {
     std::vector<QByteArray> sent;
     const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(
-        Studio->Link.SendObserver, [&](const QByteArray& p, bool) { sent.push_back(p); });
+        Studio->Link().SendObserver, [&](const QByteArray& p, bool) { sent.push_back(p); });
     action();
     return sent;
 }
@@ -49,15 +49,15 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 class PollTrail {
 public:
     PollTrail()
-        : oldSend_(Studio->Link.SendObserver)
-        , oldReceive_(Studio->Link.ReceiveObserver)
+        : oldSend_(Studio->Link().SendObserver)
+        , oldReceive_(Studio->Link().ReceiveObserver)
     {
-        Studio->Link.SendObserver = [this](const QByteArray& p, bool wait) {
+        Studio->Link().SendObserver = [this](const QByteArray& p, bool wait) {
             handed_ += IsPoll(p);
             if (oldSend_)
                 oldSend_(p, wait);
         };
-        Studio->Link.ReceiveObserver = [this](const QByteArray& p) {
+        Studio->Link().ReceiveObserver = [this](const QByteArray& p) {
             replies_ += IsPoll(p);
             if (oldReceive_)
                 oldReceive_(p);
@@ -65,8 +65,8 @@ public:
     }
     ~PollTrail()
     {
-        Studio->Link.SendObserver = oldSend_;
-        Studio->Link.ReceiveObserver = oldReceive_;
+        Studio->Link().SendObserver = oldSend_;
+        Studio->Link().ReceiveObserver = oldReceive_;
     }
     PollTrail(const PollTrail&) = delete;
     PollTrail& operator=(const PollTrail&) = delete;

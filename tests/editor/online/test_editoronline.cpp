@@ -1,5 +1,6 @@
 // The program editor's online side on its window, without a controller: the tick's panel
 // and controls, the commands it sends, the watch list, the popup menu and the help pages.
+#include "tests/support/studiocore_access.h"
 #include "editor/wizards/modal.h"
 #include "editor/online/programonline.h"
 #include "editor/online/tfkdxprog_online.h"
@@ -53,7 +54,7 @@ void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug 
     block[59] = uint8_t(pc);
     block[60] = uint8_t(pc >> 8);
     block[61] = debug;
-    Studio->Device.DevStatus.Assign(block);
+    DeviceOf(Studio).DevStatus.Assign(block);
 }
 
 QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
@@ -128,10 +129,10 @@ void ClickPopupItem(const char* name)
 }
 
 struct Connected {
-    Connected() { ConnectQuietly(Studio->Link); }
+    Connected() { ConnectQuietly(Studio->Link()); }
     ~Connected()
     {
-        DisconnectQuietly(Studio->Link);
+        DisconnectQuietly(Studio->Link());
         SetStatus(0);
         KdxProgOnline->MainTimerOnline();
     }
@@ -181,7 +182,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
             SCOPED_TRACE(&press == presses ? "button" : "menu item");
             std::vector<std::pair<QByteArray, bool>> sent;
             const auto record = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
-            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link.SendObserver, record);
+            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link().SendObserver, record);
             press();
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].first.toHex(), c.hex);
@@ -259,7 +260,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
 
     // Offline.
-    DisconnectQuietly(Studio->Link);
+    DisconnectQuietly(Studio->Link());
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
     EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));
@@ -344,8 +345,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     SetModalHook(previous);
     EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "AccM3");
-    EXPECT_EQ(Studio->Device.WatchList[0].Kind, RegisterCode("AccM"));
-    EXPECT_EQ(Studio->Device.WatchList[0].Index, 3);
+    EXPECT_EQ(Studio->Records().WatchList[0].Kind, RegisterCode("AccM"));
+    EXPECT_EQ(Studio->Records().WatchList[0].Index, 3);
 
     // A register without index, a user variable, a name already there.
     const auto outputs = FKdxProg->ListBox_Regs->findItems("OUTPUTS", Qt::MatchExactly);
@@ -356,17 +357,17 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
     AddWatch(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(1)); // Speed
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
-    EXPECT_EQ(Studio->Device.WatchList[1].Kind, RegisterCode("OUTPUTS"));
-    EXPECT_EQ(Studio->Device.WatchList[1].Index, 0);
-    EXPECT_EQ(Studio->Device.WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(Studio->Device.WatchList[2].Index, 1);
+    EXPECT_EQ(Studio->Records().WatchList[1].Kind, RegisterCode("OUTPUTS"));
+    EXPECT_EQ(Studio->Records().WatchList[1].Index, 0);
+    EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(Studio->Records().WatchList[2].Index, 1);
 
     // Values while the program runs, with 3 and with 0 decimals.
     Connected online;
     SetStatus(1);
-    Studio->Device.WatchValues[0] = 1.0f;
-    Studio->Device.WatchValues[1] = 0.5f;
-    Studio->Device.WatchValues[2] = 2.6f;
+    DeviceOf(Studio).WatchValues[0] = 1.0f;
+    DeviceOf(Studio).WatchValues[1] = 0.5f;
+    DeviceOf(Studio).WatchValues[2] = 2.6f;
     FKdxProg->UpDown_DebugDecp->setValue(3);
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 1), "1.000");
@@ -379,8 +380,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 
     // A variable the next compile no longer has: a neutral slot and an empty value.
     Compile({"SET X = 1", "END"});
-    EXPECT_EQ(Studio->Device.WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(Studio->Device.WatchList[2].Index, kNeutralWatchIndex);
+    EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(Studio->Records().WatchList[2].Index, kNeutralWatchIndex);
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
 
@@ -411,11 +412,11 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
-    const WatchEntry before = Studio->Device.WatchList[3];
+    const WatchEntry before = Studio->Records().WatchList[3];
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
     EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "");
-    EXPECT_EQ(Studio->Device.WatchList[3].Kind, before.Kind);
+    EXPECT_EQ(Studio->Records().WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
     FKdxProg->GridUserDebug->setCurrentCell(0, 0);
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));

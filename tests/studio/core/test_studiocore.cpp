@@ -1,6 +1,7 @@
 // The studio core without windows: over a fake COM port and a virtual clock, with the
 // controller model behind it, the settings chains, the poll rotation and the reply dispatch
 // as the windows see them through the core's signals.
+#include "tests/support/studiocore_access.h"
 #include "common/byteorder.h"
 #include "studio/core/studiocore.h"
 #include "tests/support/fake_link.h"
@@ -48,14 +49,14 @@ protected:
     {
         core = std::make_unique<StudioCore>();
         core->SetViews(&views);
-        mem.Attach(core->Link);
-        core->Link.Halt(); // no poll ticks: the tests run the poll themselves, or the chain brings it
+        mem.Attach(core->Link());
+        core->Link().Halt(); // no poll ticks: the tests run the poll themselves, or the chain brings it
         QObject::connect(core.get(), &StudioCore::ReplyHandled, core.get(),
-                         [this](const uint8_t* p) { events.push_back("handled " + Code(p[0])); });
+                         [this](const StudioReply&) { events.push_back("handled " + Code(replying)); });
         QObject::connect(core.get(), &StudioCore::UploadReply, core.get(),
                          [this](const uint8_t* p) { events.push_back("upload " + Code(p[0])); });
         QObject::connect(core.get(), &StudioCore::ReplyFinished, core.get(),
-                         [this](const uint8_t* p) { events.push_back("finished " + Code(p[0])); });
+                         [this](const StudioReply&) { events.push_back("finished " + Code(replying)); });
         QObject::connect(core.get(), &StudioCore::StartedProgramDiffers, core.get(),
                          [this] { events.push_back("differs"); });
         QObject::connect(core.get(), &StudioCore::RequestUnanswered, core.get(), [this](uint8_t code, int chain) {
@@ -63,9 +64,9 @@ protected:
         });
         QObject::connect(core.get(), &StudioCore::ChainNotFinished, core.get(),
                          [this](int chain) { notFinished.push_back(chain); });
-        core->DispatchObserver = [this](DispatchStep s) {
+        core->SetDispatchObserver([this](DispatchStep s) {
             events.push_back(s == DispatchStep::AckWaitEnded ? "ack" : "handoff");
-        };
+        });
     }
     void TearDown() override { mem.Detach(); }
 
@@ -78,6 +79,7 @@ protected:
     void Reply(Bytes bytes)
     {
         bytes.resize(kPayloadSize);
+        replying = bytes[0];
         core->HandleReply(bytes.data());
     }
     int CountSent(const Bytes& step) const
@@ -87,14 +89,16 @@ protected:
     }
     bool Settled() const
     {
-        return !core->Link.Waiting() && core->Link.Status().polling && mem.controller.Idle()
-               && core->Device.SettingsChainState.Running() == SettingsChain::None;
+        return !core->Link().Waiting() && core->Link().Status().polling && mem.controller.Idle()
+               && core->Records().SettingsChainState.Running() == SettingsChain::None;
     }
 
     TestViews views;
     MemoryLink mem;
     std::unique_ptr<StudioCore> core;
     std::vector<std::string> events;
+    // The code of the reply being handled: the typed reply the core hands on has none.
+    uint8_t replying = 0;
     std::vector<std::pair<uint8_t, int>> unanswered;
     std::vector<int> notFinished;
 };
@@ -104,8 +108,8 @@ TEST_F(StudioCoreTest, TheIdentityStartsTheSettingsReadWhichRunsToItsEndOneReque
     Bytes identity(kPayloadSize, 0);
     std::memcpy(identity.data() + 5, "TQ5271", 6);
     Reply(identity);
-    EXPECT_EQ(core->Device.DevInfo.Name, "TQ5271");
-    EXPECT_EQ(core->Device.SettingsChainState.Running(), SettingsChain::Read);
+    EXPECT_EQ(core->Records().DevInfo.Name, "TQ5271");
+    EXPECT_EQ(core->Records().SettingsChainState.Running(), SettingsChain::Read);
     ASSERT_TRUE(mem.RunUntil([&] { return Settled(); }, 3000));
     for (const Bytes& step : kReadSteps)
         EXPECT_EQ(CountSent(step), 1) << int(step[0]);
@@ -121,21 +125,21 @@ TEST_F(StudioCoreTest, TheIdentityStartsTheSettingsReadWhichRunsToItsEndOneReque
 
 TEST_F(StudioCoreTest, OverAComPortNotOnlineTheReadWaitsForTheFirstPollStep)
 {
-    core->Link.Disconnect();
+    core->Link().Disconnect();
     Reply({0x00});
-    EXPECT_TRUE(core->SettingsReadPending);
-    EXPECT_EQ(core->Device.SettingsChainState.Running(), SettingsChain::None);
+    EXPECT_TRUE(core->SettingsReadPending());
+    EXPECT_EQ(core->Records().SettingsChainState.Running(), SettingsChain::None);
     core->PollStep(); // still not online: the rotation goes on as usual
-    EXPECT_TRUE(core->SettingsReadPending);
-    EXPECT_EQ(core->PollState, 1);
+    EXPECT_TRUE(core->SettingsReadPending());
+    EXPECT_EQ(core->PollState(), 1);
 
     // The port opens again, a frame comes and the check step sees the link online.
-    core->Link.Connect(true, QStringLiteral("COM1"), 57600);
-    HearQuietly(core->Link);
-    core->Link.TimeCheckConnectionTimer();
-    ASSERT_TRUE(core->Link.Status().online);
+    core->Link().Connect(true, QStringLiteral("COM1"), 57600);
+    HearQuietly(core->Link());
+    core->Link().TimeCheckConnectionTimer();
+    ASSERT_TRUE(core->Link().Status().online);
     core->PollStep();
-    EXPECT_FALSE(core->SettingsReadPending);
+    EXPECT_FALSE(core->SettingsReadPending());
     EXPECT_TRUE(IsStep(mem.controller.Requests.back(), kReadSteps[0]));
 }
 
@@ -147,7 +151,7 @@ TEST_F(StudioCoreTest, AChainRequestNotAnsweredEndsTheChainAndItsLateRepliesRunN
     core->StartSettingsRead();
     ASSERT_TRUE(mem.RunUntil([&] { return !unanswered.empty(); }, 3000));
     EXPECT_EQ(unanswered.front(), (std::pair<uint8_t, int>{0x32, SettingsChain::Read}));
-    EXPECT_EQ(core->Device.SettingsChainState.Running(), SettingsChain::None);
+    EXPECT_EQ(core->Records().SettingsChainState.Running(), SettingsChain::None);
     // The reply that comes late starts no next step.
     mem.controller.Rule = nullptr;
     Reply({0x32, 2});
@@ -165,7 +169,7 @@ TEST_F(StudioCoreTest, ARequestOfNoChainNotAnsweredLeavesTheChainRunning)
     core->Send(ReqDriveCommand(0x94, 0x01));
     ASSERT_TRUE(mem.RunUntil([&] { return !unanswered.empty(); }, 3000));
     EXPECT_EQ(unanswered.front(), (std::pair<uint8_t, int>{0x94, SettingsChain::None}));
-    EXPECT_EQ(core->Device.SettingsChainState.Running(), SettingsChain::Read);
+    EXPECT_EQ(core->Records().SettingsChainState.Running(), SettingsChain::Read);
 }
 
 TEST_F(StudioCoreTest, TheLinkGoingDuringAChainReportsItNotFinished)
@@ -191,11 +195,11 @@ TEST_F(StudioCoreTest, ThePollRotationFollowsWhatTheWindowsShow)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.userRegs) + std::to_string(r.editor));
-        core->PollState = 0;
+        StudioCoreTestAccess::PollState(*core) = 0;
         views.userRegs = r.userRegs;
         views.editor = r.editor;
         std::vector<uint8_t> codes;
-        core->Link.SendObserver = [&](const QByteArray& p, bool) { codes.push_back(uint8_t(p[0])); };
+        core->Link().SendObserver = [&](const QByteArray& p, bool) { codes.push_back(uint8_t(p[0])); };
         for (int i = 0; i < 6; ++i)
             core->PollStep();
         EXPECT_EQ(codes, r.codes);
@@ -207,9 +211,9 @@ TEST_F(StudioCoreTest, ThePollsCarryTheJogSpeedsAndTheWatchList)
     views.jog[0] = 300;
     views.jog[3] = -2;
     views.editor = true;
-    core->Device.WatchList[1] = {WatchEntry::kUserVariable, 0x0102};
+    DeviceOf(core.get()).WatchList[1] = {WatchEntry::kUserVariable, 0x0102};
     std::vector<QByteArray> sent;
-    core->Link.SendObserver = [&](const QByteArray& p, bool) { sent.push_back(p); };
+    core->Link().SendObserver = [&](const QByteArray& p, bool) { sent.push_back(p); };
     core->PollStep();
     core->PollStep();
     core->PollStep();
@@ -222,7 +226,7 @@ TEST_F(StudioCoreTest, ThePollsCarryTheJogSpeedsAndTheWatchList)
 TEST_F(StudioCoreTest, TheWindowsDrawAReplyBeforeTheUploadTakesItAndItsBoxesComeAfterItsAcknowledgement)
 {
     core->Send(ReqDriveCommand(0x94, 0x01));
-    ASSERT_TRUE(core->Link.Waiting());
+    ASSERT_TRUE(core->Link().Waiting());
     mem.controller.Hold = true; // the test hands the reply itself
     events.clear();
     Reply({0x94});
@@ -244,11 +248,11 @@ TEST_F(StudioCoreTest, AStartedProgramIsComparedWithTheEditorsText)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.crc);
-        core->ProgramCrc = 0x1111;
-        core->SilentCompile = [&] { return SilentCompileResult{r.haveProgram, r.clean, r.crc}; };
+        StudioCoreTestAccess::ProgramCrc(*core) = 0x1111;
+        core->SetSilentCompiler([&] { return SilentCompileResult{r.haveProgram, r.clean, r.crc}; });
         events.clear();
         Reply({0xBE, 0x4B, 0x37});
-        EXPECT_EQ(core->ProgramCrc, r.crcAfter);
+        EXPECT_EQ(core->ProgramCrc(), r.crcAfter);
         EXPECT_EQ(std::count(events.begin(), events.end(), "differs"), r.differs ? 1 : 0);
     }
 }
@@ -259,12 +263,12 @@ TEST_F(StudioCoreTest, PollRepliesFillTheRecords)
     status[0] = 0x0A;
     status[58] = 2; // the program is paused
     Reply(status);
-    EXPECT_EQ(core->Device.DevStatus.ProgramState(), 2);
+    EXPECT_EQ(core->Records().DevStatus.ProgramState(), 2);
 
     Bytes watch(kPayloadSize, 0);
     watch[0] = 0x0F;
     WriteF32LE(3.25f, watch.data() + 1 + 4 * 11);
     Reply(watch);
-    EXPECT_EQ(core->Device.WatchValues[11], 3.25f);
+    EXPECT_EQ(core->Records().WatchValues[11], 3.25f);
 }
 } // namespace

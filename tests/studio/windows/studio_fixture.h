@@ -46,15 +46,15 @@ protected:
         log.clear();
         boxes.clear();
         core = StudioWindowsEnv::RenewCore();
-        core->Link.SendObserver = [this](const QByteArray& p, bool wait) {
+        core->Link().SendObserver = [this](const QByteArray& p, bool wait) {
             sent.push_back({p, wait});
             log.push_back(QStringLiteral("send %1").arg(uint8_t(p[0]), 2, 16, QLatin1Char('0')));
         };
-        core->DispatchObserver = [this](DispatchStep s) {
+        core->SetDispatchObserver([this](DispatchStep s) {
             log.push_back(s == DispatchStep::UploadHandOff ? QStringLiteral("upload") : QStringLiteral("ack"));
-        };
+        });
         // The editor's text is no program unless a test says otherwise.
-        core->SilentCompile = nullptr;
+        core->SetSilentCompiler(nullptr);
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
         // The status line as its timer leaves it: "...", and no red report held from a test before.
@@ -67,9 +67,9 @@ protected:
         // The observers write into this test's members: the core outlives the test, and its
         // poll goes on sending in the next test, which may not renew the core.
         if (core) {
-            core->Link.SendObserver = nullptr;
-            core->Link.ReceiveObserver = nullptr;
-            core->DispatchObserver = nullptr;
+            core->Link().SendObserver = nullptr;
+            core->Link().ReceiveObserver = nullptr;
+            core->SetDispatchObserver(nullptr);
         }
         // An upload record that a reply asked for is resent on the upload window's timer; it
         // must not reach the next test's requests.
@@ -87,7 +87,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     void Reply(const char* hex) { Reply(Hex(hex)); }
-    bool Polling() const { return core->Link.Status().polling; }
+    bool Polling() const { return core->Link().Status().polling; }
     bool AckEnded() const { return log.contains(QStringLiteral("ack")); }
     QString Status() const { return Control<QLabel>(FMain, "Label_Status")->text(); }
 

@@ -1,5 +1,6 @@
 // The jog window through key and mouse events, with the bytes of the next polls, and the
 // I/O preview's lamps, read-outs and simulation buttons.
+#include "tests/support/studiocore_access.h"
 #include "common/byteorder.h"
 #include "common/userlocale.h"
 #include "platform/colors.h"
@@ -48,7 +49,7 @@ protected:
     std::vector<int> Polled()
     {
         sent.clear();
-        Studio->PollState = 0;
+        StudioCoreTestAccess::PollState(*Studio) = 0;
         Studio->PollStep();
         Studio->PollStep();
         EXPECT_EQ(sent.size(), 2u);
@@ -330,8 +331,8 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        Studio->Device.DevStatus = sDevStatus();
-        Studio->Device.AxisStatus = sAxisStatus();
+        DeviceOf(Studio).DevStatus = sDevStatus();
+        DeviceOf(Studio).AxisStatus = sAxisStatus();
         FPreview->Masks = SimulationMasks();
         for (QPushButton* b : FPreview->Btn_IN)
             b->setChecked(false);
@@ -340,8 +341,8 @@ protected:
     }
     void TearDown() override
     {
-        Studio->Device.DevStatus = sDevStatus();
-        Studio->Device.AxisStatus = sAxisStatus();
+        DeviceOf(Studio).DevStatus = sDevStatus();
+        DeviceOf(Studio).AxisStatus = sAxisStatus();
         StudioTest::TearDown();
     }
     static QColor Brush(const char* lamp) { return FPreview->Lamp(QLatin1String(lamp))->brushColor(); }
@@ -355,15 +356,15 @@ const QColor kWhite(255, 255, 255);
 
 TEST_F(Preview, LampsAndReadOuts)
 {
-    Studio->Device.DevStatus.Bytes[41] = 0x80;
-    Studio->Device.DevStatus.Bytes[37] = 0x01;
-    Studio->Device.DevStatus.Bytes[39] = 0x08;
-    WriteU16LE(0x0210, Studio->Device.DevStatus.Bytes + 3);
-    WriteU16LE(4567, Studio->Device.DevStatus.Bytes + 45);
-    WriteU16LE(10000, Studio->Device.DevStatus.Bytes + 47);
-    Studio->Device.DevStatus.Bytes[0] = 0x04 | 0x08;
-    WriteF32LE(-2500.0f, Studio->Device.AxisStatus.Bytes + 1);
-    DisconnectQuietly(Studio->Link);
+    DeviceOf(Studio).DevStatus.Bytes[41] = 0x80;
+    DeviceOf(Studio).DevStatus.Bytes[37] = 0x01;
+    DeviceOf(Studio).DevStatus.Bytes[39] = 0x08;
+    WriteU16LE(0x0210, DeviceOf(Studio).DevStatus.Bytes + 3);
+    WriteU16LE(4567, DeviceOf(Studio).DevStatus.Bytes + 45);
+    WriteU16LE(10000, DeviceOf(Studio).DevStatus.Bytes + 47);
+    DeviceOf(Studio).DevStatus.Bytes[0] = 0x04 | 0x08;
+    WriteF32LE(-2500.0f, DeviceOf(Studio).AxisStatus.Bytes + 1);
+    DisconnectQuietly(Studio->Link());
     FPreview->TimDisplayTimer();
 
     EXPECT_EQ(Brush("OUT1"), kGreen);
@@ -380,29 +381,29 @@ TEST_F(Preview, LampsAndReadOuts)
     EXPECT_EQ(Text("Label_AIn2"), "10.0");
     EXPECT_EQ(Text("Label_VEL1"), "-2500.00");
 
-    ConnectQuietly(Studio->Link);
+    ConnectQuietly(Studio->Link());
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    DisconnectQuietly(Studio->Link);
+    DisconnectQuietly(Studio->Link());
 }
 
 TEST_F(Preview, ProcessorLoadAbove100IsWrittenBack)
 {
-    Studio->Device.DevStatus.Bytes[1] = 130;
+    DeviceOf(Studio).DevStatus.Bytes[1] = 130;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->Progress_SystemLoad->value(), 100);
-    EXPECT_EQ(Studio->Device.DevStatus.Load(), 100);
-    Studio->Device.DevStatus.Bytes[1] = 42;
+    EXPECT_EQ(Studio->Records().DevStatus.Load(), 100);
+    DeviceOf(Studio).DevStatus.Bytes[1] = 42;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->Progress_SystemLoad->value(), 42);
 }
 
 TEST_F(Preview, RefreshRunsWhateverTheLinkState)
 {
-    DisconnectQuietly(Studio->Link);
+    DisconnectQuietly(Studio->Link());
     EXPECT_TRUE(FPreview->TimDisplay.isActive());
     EXPECT_EQ(FPreview->TimDisplay.interval(), 50);
-    Studio->Device.DevStatus.Bytes[37] = 0x02;
+    DeviceOf(Studio).DevStatus.Bytes[37] = 0x02;
     ASSERT_TRUE(WaitUntil([] { return FPreview->Lamp("IN2")->brushColor() == kGreen; }, 2000));
 }
 
@@ -414,8 +415,8 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     const QLocale savedLocale = UserLocale();
     FPreview->hide();
     FMain->SetDecimalPoint(2);
-    DisconnectQuietly(Studio->Link);
-    WriteF32LE(12.7f, Studio->Device.AxisStatus.Bytes + 1);
+    DisconnectQuietly(Studio->Link());
+    WriteF32LE(12.7f, DeviceOf(Studio).AxisStatus.Bytes + 1);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
     FPreview->TimDisplayTimer();
@@ -432,17 +433,17 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
 
-    ConnectQuietly(Studio->Link);
+    ConnectQuietly(Studio->Link());
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    DisconnectQuietly(Studio->Link);
+    DisconnectQuietly(Studio->Link());
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), kWhite);
 
     // The window's own timer brings a new input and a new load while it is hidden.
     ASSERT_TRUE(FPreview->TimDisplay.isActive());
-    Studio->Device.DevStatus.Bytes[37] = 0x02;
-    Studio->Device.DevStatus.Bytes[1] = 37;
+    DeviceOf(Studio).DevStatus.Bytes[37] = 0x02;
+    DeviceOf(Studio).DevStatus.Bytes[1] = 37;
     ASSERT_TRUE(WaitUntil([] { return Brush("IN2") == kGreen; }, 2000));
     EXPECT_TRUE(WaitUntil([] { return FPreview->Progress_SystemLoad->value() == 37; }, 2000));
     FPreview->show();

@@ -1,4 +1,5 @@
 // The X/Y view, the settings window, the About box and the connectors window.
+#include "tests/support/studiocore_access.h"
 #include "common/byteorder.h"
 #include "platform/inifile.h"
 #include "platform/shellopen.h"
@@ -31,7 +32,7 @@ void SetPositions(float m1, float m2)
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(m1, block + 5);
     WriteF32LE(m2, block + 9 + 5);
-    Studio->Device.AxisStatus.Assign(block);
+    DeviceOf(Studio).AxisStatus.Assign(block);
 }
 
 QImage Rgb(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
@@ -184,12 +185,14 @@ TEST_F(XYView, TraceGrowsWhileHidden)
 TEST_F(XYView, PictureMadeWhenFirstNeededAndClearedAlike)
 {
     TFVisualisation made;
+    made.AttachCore(Studio);
     made.Create(QStringLiteral("made")); // clears the picture and starts the timer
     made.TimerDraw.stop();
     EXPECT_FALSE(made.Img->PictureMade());
     const QSize size = made.sizeHint();
 
     TFVisualisation drawn;
+    drawn.AttachCore(Studio);
     drawn.Create(QStringLiteral("drawn"));
     drawn.TimerDraw.stop();
     drawn.CB_ShowCoord->setChecked(true);
@@ -214,6 +217,7 @@ TEST_F(XYView, PictureMadeWhenFirstNeededAndClearedAlike)
 TEST_F(XYView, TraceDrawnWhileHiddenIsShownWhenOpened)
 {
     TFVisualisation made;
+    made.AttachCore(Studio);
     made.Create(QStringLiteral("made"));
     made.TimerDraw.stop();
     made.TimerDrawTimer();
@@ -331,10 +335,10 @@ TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
 {
     const int saved = FMain->DecimalPoint();
     QFile::remove(ConfigPath());
-    const sAxisStatus savedAxes = Studio->Device.AxisStatus;
+    const sAxisStatus savedAxes = Studio->Records().AxisStatus;
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(-2500.0f, block + 1);
-    Studio->Device.AxisStatus.Assign(block);
+    DeviceOf(Studio).AxisStatus.Assign(block);
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
     QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
@@ -342,7 +346,7 @@ TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->ReadOutLabel(QStringLiteral("Label_VEL1"))->text(), "-2500.0000");
     EXPECT_EQ(FMain->DecimalPoint(), 4);
-    Studio->Device.AxisStatus = savedAxes;
+    DeviceOf(Studio).AxisStatus = savedAxes;
     FMain->SetDecimalPoint(saved);
     QFile::remove(ConfigPath());
 }

@@ -1,3 +1,4 @@
+#include "tests/support/studiocore_access.h"
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "studio/device/devinfo.h"
@@ -153,10 +154,10 @@ TEST(StartUp, ShowConnectedAndStatusLine)
 
 TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
 {
-    const sDevInfo saved = Studio->Device.DevInfo;
-    Studio->Device.DevInfo.Name = QStringLiteral("TQ5271");
-    Studio->Device.DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
-    Studio->Device.DevInfo.FirmwareVersion = 1.22f;
+    const sDevInfo saved = Studio->Records().DevInfo;
+    DeviceOf(Studio).DevInfo.Name = QStringLiteral("TQ5271");
+    DeviceOf(Studio).DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
+    DeviceOf(Studio).DevInfo.FirmwareVersion = 1.22f;
     const QSize window = FMain->size();
     FMain->ShowConnected();
     QLabel* panel = Control<QLabel>(FMain, "ConnectionStatus");
@@ -171,7 +172,7 @@ TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
     FMain->ShowDisconnected();
     FMain->grab();
     EXPECT_EQ(panel->toolTip(), "No connection");
-    Studio->Device.DevInfo = saved;
+    DeviceOf(Studio).DevInfo = saved;
 }
 
 TEST(Config, FirstStartGivesDefaults)
@@ -201,7 +202,7 @@ TEST(Config, FirstStartGivesDefaults)
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_TRUE(FormCom->comUSBHID->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
-    EXPECT_FALSE(Studio->Link.Status().serial);
+    EXPECT_FALSE(Studio->Link().Status().serial);
 }
 
 TEST(Config, ValuesWrittenAtCloseComeBack)
@@ -227,7 +228,7 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
     EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->currentIndex(), 3);
     EXPECT_TRUE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
-    EXPECT_TRUE(Studio->Link.Status().serial);
+    EXPECT_TRUE(Studio->Link().Status().serial);
 
     QFile f(ConfigPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
