@@ -8,6 +8,8 @@
 #include "language/positionrows.h"
 
 #include <QFile>
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -147,4 +149,4 @@ void BM_Compile(benchmark::State& state)
 
 BENCHMARK(BM_ReadFileBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Compile)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

@@ -2,6 +2,8 @@
 // byte sum over the same bytes: the ratio of the two is the figure to watch.
 #include "common/crc16.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
@@ -63,4 +65,4 @@ void BM_ModbusCrc16ProgramImage(benchmark::State& state)
 
 BENCHMARK(BM_ByteSumBaseline);
 BENCHMARK(BM_ModbusCrc16ProgramImage);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

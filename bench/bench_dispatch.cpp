@@ -10,6 +10,7 @@
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -25,13 +26,38 @@ void BM_PayloadCopyBaseline(benchmark::State& state)
     }
 }
 
+// Nanoseconds per pass of `f`, over enough passes to be stable.
+template <class F>
+double NsPerPass(F f, int passes)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i)
+        f();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / passes;
+}
+
 void BM_DispatchPollReplies(benchmark::State& state)
 {
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Studio->HandleReply(g_status);
         Studio->HandleReply(g_axes);
     }
+    const double dispatchNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
+                              / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+    // The same run's baseline, so that the figure is a ratio and not a machine's speed: the
+    // copy of both payloads.
+    uint8_t buffer[63];
+    const double copyNs = NsPerPass(
+        [&] {
+            std::memcpy(buffer, g_status, sizeof buffer);
+            benchmark::DoNotOptimize(buffer);
+            std::memcpy(buffer, g_axes, sizeof buffer);
+            benchmark::DoNotOptimize(buffer);
+        },
+        100000);
+    state.counters["ratio_to_payload_copy"] = dispatchNs / copyNs;
 }
 } // namespace
 

@@ -232,7 +232,7 @@ void BM_CompileWithConsole(benchmark::State& state)
 
 // Medians of 5 repetitions: one round of opening the largest program is long enough that a
 // single run's few iterations would move with the machine's load.
-#define TQ_MEDIAN_OF_5 Repetitions(5)->ReportAggregatesOnly(true)
+#define TQ_MEDIAN_OF_5 Repetitions(benchmain::Pick(5, 1))->ReportAggregatesOnly(true)
 BENCHMARK(BM_PlainReadBaseline)->Unit(benchmark::kMicrosecond)->TQ_MEDIAN_OF_5;
 BENCHMARK(BM_OpenInShownWindow)->Unit(benchmark::kMillisecond)->TQ_MEDIAN_OF_5;
 BENCHMARK(BM_LoadIntoView)->Unit(benchmark::kMillisecond)->TQ_MEDIAN_OF_5;

@@ -185,6 +185,8 @@ void Run(benchmark::State& state, bool connected, Shown shown)
     state.counters["goal_tick_us"] = kGoalTickUs;
     state.counters["core_pct"] = share;
     state.counters["goal_core_pct"] = connected ? kGoalPollingShare : kGoalIdleShare;
+    state.counters["worst_tick_ratio_to_goal"] = worstUs / kGoalTickUs;
+    state.counters["core_pct_ratio_to_goal"] = share / (connected ? kGoalPollingShare : kGoalIdleShare);
 }
 } // namespace
 

@@ -17,8 +17,9 @@
 namespace {
 using namespace childprocess;
 constexpr double kGoalShare = 0.3;
-constexpr int kSettleMs = 3000;
-constexpr int kMeasureMs = 10000;
+const int kSettleMs = benchmain::Pick(3000, 500);
+const int kMeasureMs = benchmain::Pick(10000, 1000);
+const int kPairs = benchmain::Pick(2, 1);
 // The studio's timers that run when it is not connected: the link's send tick (20 ms) and
 // connection check (200 ms), the X/Y view's trace (20 ms), the main window's read-outs, the
 // I/O preview and the upload window's display (50 ms each).
@@ -94,7 +95,7 @@ void BM_IdleProcessNotConnected(benchmark::State& state)
     std::vector<std::string> bareArgs{"idle"};
     bareArgs.insert(bareArgs.end(), kIdleTimersMs.begin(), kIdleTimersMs.end());
     for (auto _ : state) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < kPairs; ++i) {
             const Idle b = Measure(bin + "/startup_bare", bareArgs);
             const Idle s = Measure(bin + "/startup_studio", {folder.path().toStdString(), "idle"});
             if (!b.ok || !s.ok) {

@@ -62,8 +62,9 @@ double NsPerLine(TFrameMonitor& m, int pairs)
     return std::chrono::duration<double, std::nano>(t1 - t0).count() / (2.0 * pairs);
 }
 
-constexpr int kLines = tester::TFMain::kMonitorLines;
-constexpr int kPairs = 400;
+// A short run fills a smaller monitor.
+const int kLines = benchmain::Pick(tester::TFMain::kMonitorLines, 500);
+const int kPairs = benchmain::Pick(400, 100);
 
 // A line while the monitor fills: from a fifth to a third of its limit.
 void BM_MonitorLineBeforeLimit(benchmark::State& state)
@@ -94,7 +95,7 @@ void BM_MonitorLineAtFull(benchmark::State& state)
 
     // Medians of a few rounds: one slow round on a busy machine does not decide.
     std::vector<double> before, full;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < benchmain::Pick(5, 1); ++round) {
         m.clear();
         AppendPairs(m, kLines / 10);
         before.push_back(NsPerLine(m, kPairs));
@@ -103,9 +104,10 @@ void BM_MonitorLineAtFull(benchmark::State& state)
     }
     std::sort(before.begin(), before.end());
     std::sort(full.begin(), full.end());
-    state.counters["ns_per_line_before_limit"] = before[2];
-    state.counters["ns_per_line_at_full"] = full[2];
-    state.counters["ratio_full_to_before_limit"] = full[2] / before[2];
+    const double b = before[before.size() / 2], f = full[full.size() / 2];
+    state.counters["ns_per_line_before_limit"] = b;
+    state.counters["ns_per_line_at_full"] = f;
+    state.counters["ratio_full_to_before_limit"] = f / b;
 }
 
 #ifdef TQ_BENCH_MODBUS_SLAVE
@@ -239,17 +241,21 @@ void BM_WindowCyclicRead(benchmark::State& state)
     };
     std::vector<double> on, off, rate;
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < benchmain::Pick(5, 1); ++round) {
             monitor(true);
-            const Round a = Cycle(*w, 2000);
+            const Round a = Cycle(*w, benchmain::Pick(2000, 500));
             monitor(false);
-            const Round b = Cycle(*w, 2000);
+            const Round b = Cycle(*w, benchmain::Pick(2000, 500));
             on.push_back(a.cpuUsPerRequest);
             rate.push_back(a.requestsPerSecond);
             off.push_back(b.cpuUsPerRequest);
         }
     }
     const double perRequest = Median(on), baseline = Median(off);
+    if (perRequest <= 0 || baseline <= 0) {
+        state.SkipWithError("the cyclic read sent no request");
+        return;
+    }
     const double share = perRequest * 40.0 / 1e6 * 100.0; // % of a core at 40 requests a second
     state.counters["us_cpu_per_request"] = perRequest;
     state.counters["us_cpu_per_request_monitor_off"] = baseline;

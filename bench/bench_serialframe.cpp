@@ -2,7 +2,10 @@
 // buffer, against a plain copy of the same block: the ratio is the figure to watch.
 #include "studio/link/serialframe.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -29,18 +32,43 @@ void BM_CopyBaseline(benchmark::State& state)
     }
 }
 
+// Nanoseconds per pass of `f`, over enough passes to be stable.
+template <class F>
+double NsPerPass(F f)
+{
+    const int passes = 200000;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < passes; ++i)
+        f();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / passes;
+}
+
 void BM_CheckAndCopyPayload(benchmark::State& state)
 {
     const Block block;
     uint8_t payload[kPayloadSize];
-    for (auto _ : state) {
+    auto checkAndCopy = [&] {
         if (CheckSerialFrame(block.bytes, sizeof block.bytes))
             CopyPayload(block.bytes + 2, block.bytes[1], payload);
         benchmark::DoNotOptimize(payload);
+    };
+    for (auto _ : state)
+        checkAndCopy();
+    if (!CheckSerialFrame(block.bytes, sizeof block.bytes)) {
+        state.SkipWithError("the frame does not pass its own check");
+        return;
     }
+    // The same run's baseline, so that the figure is a ratio and not a machine's speed.
+    uint8_t out[67];
+    const double copy = NsPerPass([&] {
+        std::memcpy(out, block.bytes, sizeof out);
+        benchmark::DoNotOptimize(out);
+    });
+    state.counters["ratio_to_copy"] = NsPerPass(checkAndCopy) / copy;
 }
 } // namespace
 
 BENCHMARK(BM_CopyBaseline);
 BENCHMARK(BM_CheckAndCopyPayload);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) { return benchmain::Run(argc, argv); }

@@ -13,7 +13,10 @@
 
 namespace {
 using namespace childprocess;
-constexpr int kRuns = 9;
+const int kRuns = benchmain::Pick(9, 1);
+// A start that does not reach its first frame (a display refusing a client under load) is
+// started again, up to this many times, and counted.
+constexpr int kTries = 3;
 
 struct Start {
     double ms = 0;
@@ -40,17 +43,30 @@ Start StartOnce(const std::string& program, const std::vector<std::string>& args
     return r;
 }
 
+// A start that reached its first frame, after as many tries as it took; `retried` counts the
+// extra ones.
+Start StartUntilOk(const std::string& program, const std::vector<std::string>& args, int& retried)
+{
+    Start r = StartOnce(program, args);
+    for (int t = 1; t < kTries && !r.ok; ++t) {
+        ++retried;
+        r = StartOnce(program, args);
+    }
+    return r;
+}
+
 void BM_StartUpToFirstFrame(benchmark::State& state)
 {
     const std::string bin = BinFolder();
     QTemporaryDir folder; // no user's settings
     std::vector<double> bareMs, bareMb, studioMs, studioMb;
+    int retried = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
-            const Start b = StartOnce(bin + "/startup_bare", {});
-            const Start s = StartOnce(bin + "/startup_studio", {folder.path().toStdString()});
+            const Start b = StartUntilOk(bin + "/startup_bare", {}, retried);
+            const Start s = StartUntilOk(bin + "/startup_studio", {folder.path().toStdString()}, retried);
             if (!b.ok || !s.ok) {
-                state.SkipWithError("a start-up did not reach its first frame");
+                state.SkipWithError("a start-up did not reach its first frame in three tries");
                 return;
             }
             bareMs.push_back(b.ms);
@@ -68,6 +84,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     state.counters["studio_MB"] = ms;
     state.counters["mem_ratio"] = ms / mb;
     state.counters["mem_ratio_to_goal"] = ms / mb / 1.3;
+    state.counters["retried_starts"] = retried;
 }
 
 BENCHMARK(BM_StartUpToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
-// A full upload (1000 program records and 227 positions) at 115200 baud through the real
-// COM-port path against the simulated controller, which spends on each byte the time it
-// takes on the wire. The figure is the ratio to the wire time of the upload's own frames
+// A full upload (1000 program records and 227 positions; a short run sends a few) at 115200
+// baud through the real COM-port path against the simulated controller, which spends on each
+// byte the time it takes on the wire. The figure is the ratio to the wire time of the upload's own frames
 // (both start frames and every record frame with the reply that asked for it, no polls):
 // what the studio adds on top of the line.
 #include "editor/online/tformupload.h"
@@ -33,6 +33,8 @@
 namespace {
 constexpr int kBaud = 115200;
 constexpr int kFrameOverhead = 4; // start byte, length, CRC-16
+const int kRecords = benchmain::Pick(kMaxRecords, 20);
+const int kPositions = benchmain::Pick(kMaxPositions, 5);
 
 // Runs the event loop as the studio does (sleeping until something happens) until the
 // condition holds.
@@ -50,6 +52,7 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+// The images the upload sends, the studio's own, filled as the editor's compile leaves them.
 void FillImages()
 {
     uint32_t x = 12345;
@@ -60,16 +63,17 @@ void FillImages()
     for (auto& r : ProgramImage.Records)
         for (auto& b : r)
             b = next();
-    ProgramImage.Count = kMaxRecords;
+    ProgramImage.Count = uint16_t(kRecords);
     ProgramImage.Crc = ProgramImage.Checksum();
     for (auto& r : PositionImage.Records)
         for (auto& b : r)
             b = next();
-    PositionImage.Count = kMaxPositions;
+    PositionImage.Count = uint16_t(kPositions);
     PositionImage.Crc = PositionImage.Checksum();
     ProgramCompiled = 1;
-    CompileStats.InstructionCount = kMaxRecords;
-    CompileStats.PositionCount = kMaxPositions;
+    CompileStats.InstructionCount = uint16_t(kRecords);
+    CompileStats.PositionCount = uint16_t(kPositions);
+    Studio->TakeCompiledProgram();
 }
 
 // Bytes on the wire for the upload's own exchanges.
@@ -79,7 +83,8 @@ double UploadWireSeconds()
     const int start = 7 + kFrameOverhead;
     const int program = 20 + kFrameOverhead;
     const int position = 22 + kFrameOverhead;
-    const long bytes = 2L * (start + reply) + long(kMaxRecords) * (program + reply) + long(kMaxPositions) * (position + reply);
+    const long bytes =
+        2L * (start + reply) + long(kRecords) * (program + reply) + long(kPositions) * (position + reply);
     return double(bytes) * 10.0 / kBaud;
 }
 
@@ -142,8 +147,9 @@ void BM_FullUploadAt115200(benchmark::State& state)
     }
     {
         std::lock_guard<std::mutex> l(*lock);
-        if (device->ProgramBanks[0].records.size() != size_t(kMaxRecords) * kRecordSize
-            || device->PositionBanks[0].records.size() != size_t(kMaxPositions) * kPositionRecordSize)
+        if (uploads
+            && (device->ProgramBanks[0].records.size() != size_t(kRecords) * kRecordSize
+                || device->PositionBanks[0].records.size() != size_t(kPositions) * kPositionRecordSize))
             state.SkipWithError("the banks do not hold the images");
     }
     seconds = uploads ? seconds / uploads : 0;
@@ -162,8 +168,8 @@ void BM_FullUploadAt115200(benchmark::State& state)
 BENCHMARK(BM_FullUploadAt115200)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3)
-    ->Repetitions(5)
+    ->Iterations(benchmain::Pick(3, 1))
+    ->Repetitions(benchmain::Pick(5, 1))
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)

@@ -2,6 +2,8 @@
 // Starting the benchmarks' child programs and reading what they print; an X server of the
 // benchmark's own where there is no display, since offscreen painting skips the costs a
 // user waits for.
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -233,14 +235,16 @@ inline pid_t UseOwnSessionBus()
 // bus of their own.
 inline int RunOnOwnDisplay(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv); // may end the program (--help): before the servers
-    const pid_t bus = UseOwnSessionBus();
-    const pid_t display = UseOwnDisplay();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopServer(display);
-    StopServer(bus);
-    return 0;
+    return benchmain::Run(argc, argv, [](bool before) {
+        static pid_t bus = 0, display = 0;
+        if (before) {
+            bus = UseOwnSessionBus();
+            display = UseOwnDisplay();
+        } else {
+            StopServer(display);
+            StopServer(bus);
+        }
+    });
 }
 
 } // namespace childprocess

@@ -1,9 +1,11 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -32,6 +34,39 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
     return old;
 }
 
+void StandAboveWindows(QWidget* dialog)
+{
+    QWidget* onTop = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != dialog && w->isVisible() && !w->isMinimized() && (w->windowFlags() & Qt::WindowStaysOnTopHint)
+            && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen)
+            onTop = w;
+    }
+    if (dialog->windowFlags() & Qt::WindowStaysOnTopHint)
+        return;
+    // The window it belongs to for the window manager: the one on top while it is shown, its own
+    // parent's otherwise (a dialog shown again after the other one was closed).
+    QWidget* owner = onTop ? onTop : dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    dialog->winId();
+    if (owner)
+        owner->winId();
+    if (QWindow* window = dialog->windowHandle())
+        window->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+int ExecModal(QDialog& dialog)
+{
+    const QPointer<QWidget> had = QApplication::activeWindow();
+    StandAboveWindows(&dialog);
+    const int result = dialog.exec();
+    // Asked of the window system in any case: the window still counts as active while the
+    // closed dialog, its transient, has not yet given the focus up.
+    if (had && had != &dialog && had->isVisible() && had->windowHandle())
+        had->windowHandle()->requestActivate();
+    return result;
+}
+
 int AppMessageBox(const QString& text, const QString& caption, unsigned flags, QWidget* parent)
 {
     const MessageBoxRequest req{text, caption, flags};
@@ -57,7 +92,7 @@ int AppMessageBox(const QString& text, const QString& caption, unsigned flags, Q
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
-    switch (box.exec()) {
+    switch (ExecModal(box)) {
     case QMessageBox::Ok: return IDOK;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

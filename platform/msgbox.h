@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Flags and answers as the Windows message box has them, so callers read the same.
@@ -28,6 +29,15 @@ void PostMessageBox(const QString& text, const QString& caption, unsigned flags,
                     std::function<void()> after = {});
 // A box with the application title as caption and an OK button.
 void ShowMessage(const QString& text);
+
+// Makes a box or dialog that is about to be shown stand above every window of the program: a
+// window manager keeps a dialog above the window it belongs to, and a shown window that stays on
+// top of the others would cover it otherwise. The dialog stays placed over its own parent.
+void StandAboveWindows(QWidget* dialog);
+// Runs a dialog modally, standing above every window, and gives the keyboard back to the window
+// that had it once the dialog has closed: a window manager hands it to a window of its own
+// choosing, one that stays on top of the others never.
+int ExecModal(QDialog& dialog);
 
 // Called as every box opens, one a test hook answers included: a window that acts while a
 // key or button is held stops before the box takes the keyboard and the mouse.

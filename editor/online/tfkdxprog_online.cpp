@@ -341,10 +341,14 @@ void TKdxProgOnline::MainTimerOnline()
     if (line >= 0) {
         View().ClearExecMarks();
         View().AddExecMark(line);
-        int caretLine = 0, column = 0;
-        View().getCursorPosition(&caretLine, &column);
-        View().setCursorPosition(line, column);
-        View().ensureCursorVisible();
+        // The caret follows the executing line, except while the text's popup menu is open:
+        // its items act on the line that was right-clicked.
+        if (!editor_.PopupMenuHelp->isVisible()) {
+            int caretLine = 0, column = 0;
+            View().getCursorPosition(&caretLine, &column);
+            View().setCursorPosition(line, column);
+            View().ensureCursorVisible();
+        }
         LastShownPc = pc;
         Edit_ProgCnt->setText(QString::number(line + 1));
     }

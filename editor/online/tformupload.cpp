@@ -116,6 +116,7 @@ void TFormUpload::FormClose()
 void TFormUpload::ShowModal()
 {
     setWindowModality(Qt::ApplicationModal);
+    StandAboveWindows(this);
     show();
     // Centred on the window that opened it.
     if (QWidget* anchor = QApplication::activeWindow(); anchor && anchor != this)

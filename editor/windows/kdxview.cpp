@@ -174,6 +174,24 @@ void TKdxEditView::keyPressEvent(QKeyEvent* e)
     QsciScintilla::keyPressEvent(e);
 }
 
+void TKdxEditView::mousePressEvent(QMouseEvent* e)
+{
+    // A right click puts the caret where it was clicked first, as editors do, so that the popup
+    // it opens acts on the line clicked; a click inside the selection keeps the selection.
+    if (e->button() == Qt::RightButton) {
+        const QPoint at = e->position().toPoint();
+        const long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(at.x()), long(at.y()));
+        const long from = SendScintilla(SCI_GETSELECTIONSTART);
+        const long to = SendScintilla(SCI_GETSELECTIONEND);
+        if (from == to || pos < from || pos >= to) {
+            int line = 0, index = 0;
+            lineIndexFromPosition(int(pos), &line, &index);
+            setCursorPosition(line, index);
+        }
+    }
+    QsciScintilla::mousePressEvent(e);
+}
+
 void TKdxEditView::mouseReleaseEvent(QMouseEvent* e)
 {
     QsciScintilla::mouseReleaseEvent(e);

@@ -1,11 +1,14 @@
 #include "editor/windows/searchdialog.h"
 
+#include "platform/msgbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -37,7 +40,7 @@ TSearchDialog::Action TSearchDialog::Run(Request& request, QWidget* parent)
     if (Hook())
         return Hook()(request);
     TSearchDialog d(request, parent);
-    d.exec();
+    ExecModal(d);
     return d.action_;
 }
 
@@ -54,12 +57,17 @@ TSearchDialog::TSearchDialog(Request& r, QWidget* parent)
     search_->setEditable(true);
     search_->addItems(o.SearchTexts);
     search_->setMinimumWidth(280);
-    form->addRow(Tr(lang, "Szukany tekst:", "Text to find:"), search_);
+    // The text fields inside the lists are what a screen reader lands on: named as their labels.
+    const QString searchLabel = Tr(lang, "Szukany tekst:", "Text to find:");
+    form->addRow(searchLabel, search_);
+    search_->lineEdit()->setAccessibleName(searchLabel);
     if (r.replace) {
         with_ = new QComboBox(this);
         with_->setEditable(true);
         with_->addItems(o.ReplaceTexts);
-        form->addRow(Tr(lang, "Zamień na:", "Replace with:"), with_);
+        const QString withLabel = Tr(lang, "Zamień na:", "Replace with:");
+        form->addRow(withLabel, with_);
+        with_->lineEdit()->setAccessibleName(withLabel);
     }
     v->addLayout(form);
 

@@ -826,8 +826,10 @@ QString TFKdxProg::FileDialog(FileDialogKind kind)
                 : filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1) + QStringLiteral(")");
     const QString dir = QFileInfo(state_.ProgramPath.trimmed()).absolutePath();
     const bool save = kind == SaveDialog1 || kind == SaveDialogPos;
-    QString name = save ? QFileDialog::getSaveFileName(this, title, dir, qtFilter)
-                        : QFileDialog::getOpenFileName(this, title, dir, qtFilter);
+    QFileDialog dialog(this, title, dir, qtFilter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QString name = ExecModal(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     const QString ext = save ? (kind == SaveDialog1 ? QStringLiteral(".prg") : QStringLiteral(".csv")) : QString();
     if (save && !name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += ext;

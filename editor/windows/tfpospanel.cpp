@@ -148,7 +148,9 @@ void CPosGridTable::ShowPositionFileError()
 TFPosPanel::TFPosPanel(QWidget* parent)
     : TForm<QDialog>(QStringLiteral("TFPosPanel"), parent)
 {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    // A window of its own kind, not a tool window: a window manager gives the keyboard back to
+    // the window it came from when a box closes, and passes over tool windows doing so.
+    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont f = font();
     f.setFamily(QStringLiteral("Tahoma"));

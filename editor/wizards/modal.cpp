@@ -1,6 +1,7 @@
 #include "editor/wizards/modal.h"
 
 #include "editor/wizards/wizardform.h"
+#include "platform/msgbox.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ int ShowModal(QDialog& dialog)
         wizard->EnsureBuilt();
     if (Hook())
         return Hook()(dialog);
-    return dialog.exec();
+    return ExecModal(dialog);
 }
 
 ModalHook SetModalHook(ModalHook hook)

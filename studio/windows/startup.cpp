@@ -39,6 +39,7 @@
 #include "editor/wizards/tthelp_zeropos.h"
 #include "editor/wizards/tthelp_selectregister.h"
 #include "studio/windows/tfdevsignals.h"
+#include "platform/msgbox.h"
 #include "studio/device/programcheck.h"
 
 #include <QDialog>
@@ -248,7 +249,7 @@ void ShowWindow(QWidget* window)
 void ShowModalWindow(QWidget* window)
 {
     if (auto* d = qobject_cast<QDialog*>(window))
-        d->exec();
+        ExecModal(*d);
     else
         ShowWindow(window);
 }

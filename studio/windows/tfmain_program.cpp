@@ -103,9 +103,13 @@ void TFMain::Btn_OpenKdxToProgClick()
     QString path;
     if (OpenDialogKdx)
         path = OpenDialogKdx();
-    else
-        path = QFileDialog::getOpenFileName(this, QStringLiteral("Otwórz plik programu"), QString(),
-                                            QStringLiteral("Compiled program (KDX) (*.kdx)"));
+    else {
+        QFileDialog dialog(this, QStringLiteral("Otwórz plik programu"), QString(),
+                           QStringLiteral("Compiled program (KDX) (*.kdx)"));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (ExecModal(dialog) == QDialog::Accepted)
+            path = dialog.selectedFiles().value(0);
+    }
     if (!path.isEmpty())
         OpenKdxToProg(path);
 }

@@ -102,10 +102,12 @@ QLabel* TFPreview::AddReadOut(QWidget* parent, const QString& name, const QStrin
     return l;
 }
 
-QPushButton* TFPreview::AddSimButton(QWidget* parent, const QString& name)
+QPushButton* TFPreview::AddSimButton(QWidget* parent, const QString& name, const QString& signal)
 {
     auto* b = new QPushButton(QStringLiteral("X"), parent);
     b->setObjectName(name);
+    // Announced by the input or output it simulates, as the lamp under it is numbered.
+    b->setAccessibleName(signal);
     b->setCheckable(true);
     b->setFixedSize(18, 18);
     b->setFocusPolicy(Qt::NoFocus);
@@ -181,7 +183,7 @@ QWidget* TFPreview::BuildInputs1to8()
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(2);
     for (int k = 0; k < 8; ++k) {
-        Btn_IN[k] = AddSimButton(this, QStringLiteral("Btn_IN%1").arg(k));
+        Btn_IN[k] = AddSimButton(this, QStringLiteral("Btn_IN%1").arg(k), QStringLiteral("IN%1").arg(k + 1));
         g->addWidget(Btn_IN[k], 0, k, Qt::AlignCenter);
         g->addWidget(AddLamp(this, QStringLiteral("IN%1").arg(k + 1), TShape::Circle), 1, k, Qt::AlignCenter);
         g->addWidget(Caption(this, QString::number(k + 1)), 2, k);
@@ -197,7 +199,7 @@ QWidget* TFPreview::BuildOutputs()
     // OUT1 is status bit 7: its button is Btn_OUT7.
     for (int n = 1; n <= 8; ++n) {
         const int bit = 8 - n;
-        Btn_OUT[bit] = AddSimButton(this, QStringLiteral("Btn_OUT%1").arg(bit));
+        Btn_OUT[bit] = AddSimButton(this, QStringLiteral("Btn_OUT%1").arg(bit), QStringLiteral("OUT%1").arg(n));
         g->addWidget(Btn_OUT[bit], 0, n - 1, Qt::AlignCenter);
         g->addWidget(AddLamp(this, QStringLiteral("OUT%1").arg(n), TShape::Circle), 1, n - 1, Qt::AlignCenter);
         g->addWidget(Caption(this, QString::number(n)), 2, n - 1);
@@ -215,7 +217,7 @@ QWidget* TFPreview::BuildInputs9to20()
         g->setVerticalSpacing(2);
         for (int line = 0; line < 3; ++line) {
             const int k = 8 + 3 * enc + line; // IN(k+1)
-            Btn_IN[k] = AddSimButton(this, QStringLiteral("Btn_IN%1").arg(k));
+            Btn_IN[k] = AddSimButton(this, QStringLiteral("Btn_IN%1").arg(k), QStringLiteral("IN%1").arg(k + 1));
             g->addWidget(Btn_IN[k], 0, line, Qt::AlignCenter);
             g->addWidget(AddLamp(this, QStringLiteral("IN%1").arg(k + 1), TShape::Circle), 1, line, Qt::AlignCenter);
             g->addWidget(Caption(this, QString::number(k + 1)), 2, line);

@@ -40,7 +40,7 @@ private:
     const IDecimalPointSetting* decimals_ = nullptr;
     TShape* AddLamp(QWidget* parent, const QString& name, int kind, QSize size = {16, 16});
     QLabel* AddReadOut(QWidget* parent, const QString& name, const QString& text);
-    QPushButton* AddSimButton(QWidget* parent, const QString& name);
+    QPushButton* AddSimButton(QWidget* parent, const QString& name, const QString& signal);
     QWidget* BuildStatusPanel();
     QWidget* BuildInputs1to8();
     QWidget* BuildOutputs();

@@ -15,13 +15,13 @@
 #include <unistd.h>
 
 namespace {
-QByteArray ReadAll(const QString& p)
+QByteArray ReadBytes(const QString& p)
 {
     QFile f(p);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& p, const QByteArray& b)
+void WriteBytes(const QString& p, const QByteArray& b)
 {
     QFile f(p);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -53,7 +53,7 @@ TEST(WriteFileAtomic, RegularFilesAndLinksToThem)
     const QString link = dir.filePath("link.txt");
     const QString dangling = dir.filePath("dangling.txt");
     const QString missing = dir.filePath("made-by-link.txt");
-    WriteAll(file, "old contents that are longer\n");
+    WriteBytes(file, "old contents that are longer\n");
     ASSERT_TRUE(QFile::link(file, link));
     ASSERT_TRUE(QFile::link(missing, dangling));
 
@@ -73,7 +73,7 @@ TEST(WriteFileAtomic, RegularFilesAndLinksToThem)
         const QByteArray bytes = QByteArray("written through ") + c.name + "\n";
         QString error;
         ASSERT_TRUE(WriteFileAtomic(c.path, bytes, &error)) << error.toStdString();
-        EXPECT_EQ(ReadAll(c.target), bytes);
+        EXPECT_EQ(ReadBytes(c.target), bytes);
         EXPECT_EQ(QFileInfo(c.path).isSymLink(), c.isLink);
         EXPECT_TRUE(QFileInfo(c.target).isFile());
         EXPECT_FALSE(QFileInfo(c.target).isSymLink());
@@ -104,14 +104,14 @@ TEST(WriteFileAtomic, DescriptorsOfTheProcessAreWrittenAtTheirPosition)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("log-%1.txt").arg(c.flags));
-        WriteAll(path, c.before);
+        WriteBytes(path, c.before);
         const int fd = ::open(QFile::encodeName(path).constData(), c.flags | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, c.written.constData(), size_t(c.written.size())), c.written.size());
         QString error;
         EXPECT_TRUE(WriteFileAtomic(FdPath(c.fdDir, fd), "new\n", &error)) << error.toStdString();
         ::close(fd);
-        EXPECT_EQ(ReadAll(path), c.expected);
+        EXPECT_EQ(ReadBytes(path), c.expected);
     }
 }
 

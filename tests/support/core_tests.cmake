@@ -16,19 +16,32 @@ target_precompile_headers(tq_testpch_core PRIVATE
   <gtest/gtest.h> <QCoreApplication> <QTemporaryDir> <QFile> <QDir> <QTimer> <QByteArray> <QString>
   <QStringList> <vector> <string> <memory> <functional> <cstdint> <cstring> <cstdlib>)
 
-# tq_add_core_test(name SOURCES ... LIBS ...): as tq_add_test, for code in tq_core.
+# tq_add_core_test(name [PROGRAMS] SOURCES ... LIBS ...): as tq_add_test, for code in tq_core.
+# PROGRAMS: the test runs the built programs, so it runs in the build that makes them all
+# (not the sanitizer build, which makes none of the windows).
 function(tq_add_core_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PROGRAMS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${tq_test_options})
+  tq_test_program(${name})
   target_precompile_headers(${name} REUSE_FROM tq_testpch_core)
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${name} PRIVATE tq_testmain_core ${T_LIBS})
   tq_check_needed_gui_free(${name})
-  add_dependencies(asan_tests ${name})
+  set_property(GLOBAL APPEND PROPERTY TQ_CORE_TESTS ${name})
+  set(asan ON)
+  if(T_PROGRAMS)
+    set(asan OFF)
+  endif()
+  tq_test_here(${name} ${asan} here)
+  if(NOT here)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-    TIMEOUT 300 LABELS asan)
-  set_property(GLOBAL APPEND PROPERTY TQ_CORE_TESTS ${name})
+    TIMEOUT 300)
+  if(asan)
+    add_dependencies(asan_tests ${name})
+    set_tests_properties(${name} PROPERTIES LABELS asan)
+  endif()
 endfunction()

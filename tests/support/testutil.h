@@ -38,5 +38,6 @@ private:
     T old_;
 };
 
-// Waits, processing events, until the condition holds or the time runs out.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+// Waits, processing events, until the condition holds or the time runs out. The bound only
+// ends a wait that failed: a busy machine running the sanitizers takes seconds for a step.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

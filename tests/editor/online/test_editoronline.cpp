@@ -4,6 +4,7 @@
 #include "editor/online/programonline.h"
 #include "editor/online/tfkdxprog_online.h"
 #include "editor/windows/tfgetval.h"
+#include "editor/windows/kdxview.h"
 #include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
@@ -22,7 +23,9 @@
 #include "tests/support/quiet_link.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +40,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
@@ -97,6 +101,31 @@ void AddWatch(QListWidget* list, QListWidgetItem* item)
 {
     ClickItem(list, item, Qt::RightButton);
     UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
+}
+
+// A right click on a line of the text, as the user gives it: the button goes down there and
+// the popup opens; then the item is clicked in the popup.
+void RightClickLine(int line)
+{
+    TKdxEditView& view = FKdxProg->View();
+    view.ensureLineVisible(line);
+    const long pos = view.positionFromLineIndex(line, 0);
+    const QPoint at(int(view.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)) + 4,
+                    int(view.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos))
+                        + view.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line) / 2);
+    QTest::mousePress(view.viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &menu);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, {}, at);
+}
+
+void ClickPopupItem(const char* name)
+{
+    QMenu* popup = FKdxProg->PopupMenuHelp;
+    ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
+    QAction* item = PopupItem(name);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+    EXPECT_FALSE(popup->isVisible());
 }
 
 struct Connected {
@@ -536,6 +565,67 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     EXPECT_EQ(FKdxProg->BreakpointLine, -1);
     EXPECT_TRUE(FKdxProg->View().BreakMarkLines().isEmpty());
     EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+// The popup's items act on the line right-clicked, not on the line the caret was on before, and
+// while a program runs, not on the executing line that the caret follows.
+TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
+{
+    MessageBoxRecorder boxes;
+    const QStringList program = {"SET X = 0", "SET X = 1", "SET X = 2", "SET X = 3",
+                                 "SET X = 4", "SET X = 5", "SET X = 6", "END"};
+    struct Case {
+        const char* what;
+        const char* item;
+        int runningPc; // -1: no program runs
+        QStringList lines;
+        const char* sent;
+        int breakpoint;
+    };
+    QStringList cut = program;
+    cut.removeAt(5);
+    const Case cases[] = {
+        {"cut line", "LineCUT", -1, cut, "", -1},
+        {"set breakpoint", "LineBreakpointSet", -1, program, "c605000000", 5},
+        {"set breakpoint while the program runs", "LineBreakpointSet", 1, program, "c605000000", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Connected> online;
+        Compile(program);
+        ASSERT_EQ(ProgramImage.Count, 8);
+        FKdxProg->BreakpointLine = -1;
+        FKdxProg->View().ClearBreakMarks();
+        FKdxProg->View().setCursorPosition(1, 0);
+        if (c.runningPc >= 0) {
+            online = std::make_unique<Connected>();
+            KdxProgOnline->LastShownPc = kNoPc;
+            SetStatus(1, 0, uint16_t(c.runningPc));
+            KdxProgOnline->MainTimerOnline();
+        }
+        RightClickLine(5);
+        EXPECT_EQ(FKdxProg->EditDocument().CaretLine(), 5);
+        if (c.runningPc >= 0) {
+            // The program goes on while the user chooses.
+            SetStatus(1, 0, uint16_t(c.runningPc + 1));
+            KdxProgOnline->MainTimerOnline();
+            ASSERT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{c.runningPc + 1});
+        }
+        const auto sent = SentWhile([&] { ClickPopupItem(c.item); });
+        EXPECT_EQ(FKdxProg->View().Lines(), c.lines);
+        QStringList sentHex;
+        for (const QByteArray& p : sent)
+            if (uint8_t(p[0]) == 0xC6)
+                sentHex << QString::fromLatin1(p.toHex());
+        EXPECT_EQ(sentHex, c.sent[0] ? QStringList{QString::fromLatin1(c.sent)} : QStringList{});
+        EXPECT_EQ(FKdxProg->BreakpointLine, c.breakpoint);
+        if (c.breakpoint >= 0) {
+            EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{c.breakpoint});
+        }
+        FKdxProg->View().setReadOnly(false);
+    }
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    FKdxProg->hide();
 }
 
 TEST(EditorOnline, HelpPagesAndLabels)

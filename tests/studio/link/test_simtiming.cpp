@@ -18,7 +18,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-Bytes Frame(const Bytes& payload)
+Bytes Framed(const Bytes& payload)
 {
     uint8_t f[260];
     const int n = BuildSerialFrame(payload.data(), int(payload.size()), f, int(sizeof f));
@@ -66,7 +66,7 @@ protected:
     }
     void Request(const Bytes& payload)
     {
-        const Bytes f = Frame(payload);
+        const Bytes f = Framed(payload);
         // The port takes one write at a time: the one before must have ended.
         for (int i = 0; i < 3000 && port.WriteInProgress(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -102,7 +102,7 @@ TEST_F(SimTiming, RepliesBackToBackLeaveAsOnePiece)
     sim.SetBackToBack(300);
     Request(Block(0x0A, 63));
     Request({0x94, 0x01});
-    const Bytes expected = Cat(Frame(SimController::DefaultResponder({})(Block(0x0A, 63)).value()), Frame({0x94}));
+    const Bytes expected = Cat(Framed(SimController::DefaultResponder({})(Block(0x0A, 63)).value()), Framed({0x94}));
     ASSERT_TRUE(WaitBytes(expected.size()));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(Joined(), expected);
@@ -118,7 +118,7 @@ TEST_F(SimTiming, LateReplyComesAfterItsDelay)
     ASSERT_TRUE(WaitBytes(5));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_GE(times[0] - sent, std::chrono::milliseconds(80));
-    EXPECT_EQ(Joined(), Frame({0x94}));
+    EXPECT_EQ(Joined(), Framed({0x94}));
 }
 
 TEST_F(SimTiming, EveryThirdRequestIsLost)
@@ -128,7 +128,7 @@ TEST_F(SimTiming, EveryThirdRequestIsLost)
         Request({code});
     Bytes expected;
     for (uint8_t code : {0x91, 0x92, 0x94, 0x95, 0x97})
-        expected = Cat(expected, Frame({code}));
+        expected = Cat(expected, Framed({code}));
     ASSERT_TRUE(WaitBytes(expected.size()));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(Joined(), expected);
@@ -140,11 +140,11 @@ TEST_F(SimTiming, PollReplyRightBeforeACommandsReply)
     const Bytes poll = Block(0x0E, 61);
     sim.SetLeadingReply(poll);
     Request({0x94, 0x01});
-    const Bytes first = Cat(Frame(poll), Frame({0x94}));
+    const Bytes first = Cat(Framed(poll), Framed({0x94}));
     ASSERT_TRUE(WaitBytes(first.size()));
     // A poll's own reply comes alone.
     Request(Block(0x0B, 63));
-    const Bytes second = Cat(first, Frame(Block(0x0B, 37)));
+    const Bytes second = Cat(first, Framed(Block(0x0B, 37)));
     ASSERT_TRUE(WaitBytes(second.size()));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(Joined(), second);
@@ -157,7 +157,7 @@ TEST_F(SimTiming, CutFrameComesInTwoPiecesOrHalf)
     ASSERT_TRUE(WaitBytes(5));
     {
         std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(Joined(), Frame({0x94}));
+        EXPECT_EQ(Joined(), Framed({0x94}));
         ASSERT_EQ(blocks.size(), 2u);
         EXPECT_EQ(blocks[0].size(), 3u);
         EXPECT_GE(times[1] - times[0], std::chrono::milliseconds(100));
@@ -166,7 +166,7 @@ TEST_F(SimTiming, CutFrameComesInTwoPiecesOrHalf)
     sim.CutNextReply(2, -1);
     Request({0x95, 0x01});
     Request({0x96, 0x01});
-    const Bytes expected = Cat(Cat(Frame({0x94}), Bytes{0xEA, 0x01}), Frame({0x96}));
+    const Bytes expected = Cat(Cat(Framed({0x94}), Bytes{0xEA, 0x01}), Framed({0x96}));
     ASSERT_TRUE(WaitBytes(expected.size()));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(Joined(), expected);

@@ -32,8 +32,8 @@ std::vector<uint8_t> DeviceInfoReply(float firmware, const char* description = "
     return std::vector<uint8_t>(p.begin(), p.end());
 }
 
-const QColor kRed = ColorFromBGR(0x667CFD);
-const QColor kWhite(255, 255, 255);
+const QColor kWarnRed = ColorFromBGR(0x667CFD);
+const QColor kFieldWhite(255, 255, 255);
 } // namespace
 
 TEST_F(Dispatch, ReplyTable)
@@ -144,18 +144,18 @@ TEST_F(Dispatch, LimitedDrivesAreMarked)
 {
     ResetWidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest"));
     Reply("98 00");
-    EXPECT_NE(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kRed);
+    EXPECT_NE(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kWarnRed);
     Reply("98 05");
-    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kRed);
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Edit_currVdest")), kWarnRed);
 
     QLineEdit* speed[] = {Control<QLineEdit>(FMain, "Disp_M1speed"), Control<QLineEdit>(FMain, "Disp_M2speed"),
                           Control<QLineEdit>(FMain, "Disp_M3speed"), Control<QLineEdit>(FMain, "Disp_M4speed")};
     Reply("9C 06");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(WidgetColor(speed[i]), i == 1 || i == 2 ? kRed : kWhite) << i;
+        EXPECT_EQ(WidgetColor(speed[i]), i == 1 || i == 2 ? kWarnRed : kFieldWhite) << i;
     Reply("9B 00");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(WidgetColor(speed[i]), kWhite) << i;
+        EXPECT_EQ(WidgetColor(speed[i]), kFieldWhite) << i;
     EXPECT_EQ(TFMain::AxesText(15), "1 2 3 4");
     EXPECT_EQ(TFMain::AxesText(6), " 2 3");
     EXPECT_EQ(TFMain::AxesText(0), "");

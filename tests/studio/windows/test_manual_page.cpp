@@ -16,7 +16,7 @@
 #include <limits>
 
 namespace {
-const QColor kRed(255, 0, 0);
+const QColor kErrorRed(255, 0, 0);
 const QColor kOrange = ColorFromBGR(0x00A5FF);
 const QColor kCream = ColorFromBGR(0xF0FBFF);
 
@@ -339,7 +339,7 @@ TEST_F(ManualPage, ErrorFieldsBlinkEachOnItsOwn)
             FMain->DisplayDataTimer();
             for (int axis = 0; axis < 4; ++axis) {
                 const QColor c = WidgetColor(StatusField(axis));
-                seen[axis] += c == kRed ? 'R' : c == window ? 'w' : '?';
+                seen[axis] += c == kErrorRed ? 'R' : c == window ? 'w' : '?';
             }
         }
         for (int axis = 0; axis < 4; ++axis) {
@@ -400,7 +400,7 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
         {0, "Program OFF", ColorFromBGR(0xD3D3D3)},
         {1, "Program ON", ColorFromBGR(0x32CD9A)},
         {2, "Program PAUSE", ColorFromBGR(0x00A5FF)},
-        {3, "Program ERROR", kRed},
+        {3, "Program ERROR", kErrorRed},
     };
     for (const auto& r : rows) {
         Studio->Device.DevStatus.Bytes[57] = r.state;

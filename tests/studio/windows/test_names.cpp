@@ -8,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +83,10 @@ TEST(ControlNames, ControlsAreNamedAfterTheirLabelsAndHints)
         {"FMain", "Btn_Prog_Start", "Uruchom program", "Run program"},
         {"FMain", "Btn_Prog_Pause", "Wstrzymaj program", "Pause program"},
         {"FMain", "Btn_Prog_Stop", "Zakończ program", "Stop program"},
+        {"FMain", "Disp_M1status", "Stan napędu M1", "M1 driver status"},
+        {"FMain", "Disp_M4status", "Stan napędu M4", "M4 driver status"},
+        {"FMain", "Cb_SetToM1", "Napęd M1", "M1 driver"},
+        {"FMain", "Cb_SetToM4", "Napęd M4", "M4 driver"},
         {"FJog", "ScrollBar_M1", "M1", "M1"},
         {"FJog", "ScrollBar_M2", "M2", "M2"},
         {"FJog", "ScrollBar_M3", "M3", "M3"},
@@ -93,6 +100,62 @@ TEST(ControlNames, ControlsAreNamedAfterTheirLabelsAndHints)
                 << c.window << "." << c.control;
         }
     }
+}
+
+// The simulation toggles all show "X": each is named after the input or output whose lamp it
+// stands over.
+TEST(ControlNames, EachSimulationToggleIsNamedAfterItsInputOrOutput)
+{
+    QWidget* preview = StudioWindow("FPreview");
+    for (int language : {2, 1}) {
+        SetWindowLanguage(preview, language);
+        for (int k = 0; k < 20; ++k)
+            EXPECT_EQ(AccessibleName(NumberedControl<QWidget>(preview, "Btn_IN", k)).toStdString(),
+                      "IN" + std::to_string(k + 1));
+        // OUT1 is status bit 7.
+        for (int bit = 0; bit < 8; ++bit)
+            EXPECT_EQ(AccessibleName(NumberedControl<QWidget>(preview, "Btn_OUT", bit)).toStdString(),
+                      "OUT" + std::to_string(8 - bit));
+    }
+}
+
+// The text fields of the find and replace dialogs, opened from the editor's menu, are named
+// after their labels.
+TEST(ControlNames, FindAndReplaceFieldsAreNamedAfterTheirLabels)
+{
+    const QList<QWidget*> windows = BuiltWindows();
+    FKdxProg->show();
+    const struct {
+        const char* item;
+        int language;
+        QStringList names;
+    } cases[] = {
+        {"Szukaj1", 2, {"Text to find:"}},
+        {"Zamie1", 2, {"Text to find:", "Replace with:"}},
+        {"Szukaj1", 1, {"Szukany tekst:"}},
+        {"Zamie1", 1, {"Szukany tekst:", "Zamień na:"}},
+    };
+    for (const auto& c : cases) {
+        SetLanguage(windows, c.language);
+        QStringList names;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            look.stop();
+            for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+                names << AccessibleName(field);
+            dialog->reject();
+        });
+        look.start();
+        UserTrigger(Control<QAction>(FKdxProg, c.item));
+        look.stop();
+        EXPECT_EQ(names.join(QStringLiteral(" | ")).toStdString(), c.names.join(QStringLiteral(" | ")).toStdString())
+            << c.item << " in language " << c.language;
+    }
+    FKdxProg->hide();
 }
 
 // A label that serves whichever field is shown names the one shown.
