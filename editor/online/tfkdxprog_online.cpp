@@ -343,7 +343,7 @@ void TKdxProgOnline::MainTimerOnline()
         View().AddExecMark(line);
         // The caret follows the executing line, except while the text's popup menu is open:
         // its items act on the line that was right-clicked.
-        if (!editor_.PopupMenuHelp->isVisible()) {
+        if (!editor_.TextMenuOpen()) {
             int caretLine = 0, column = 0;
             View().getCursorPosition(&caretLine, &column);
             View().setCursorPosition(line, column);

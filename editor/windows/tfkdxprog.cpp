@@ -1274,6 +1274,8 @@ void TFKdxProg::MenuHelpClick(QAction* item)
     View().setReadOnly(readOnly);
 }
 
+bool TFKdxProg::TextMenuOpen() const { return PopupMenuHelp->isVisible(); }
+
 // ---------------------------------------------------------------- help pages
 
 void TFKdxProg::PageControl_HelpChange()

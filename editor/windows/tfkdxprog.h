@@ -141,6 +141,8 @@ public:
     void ListBox_CmdClick();
     void ListBox_RegsClick();
     void ListBox_LabelsClick();
+    // The text's popup menu is open: its items act on the line that was right-clicked.
+    bool TextMenuOpen() const;
     // Bounded reads of the compiler's line maps: -1 when the index or the line lies
     // outside the table or the text.
     int InstrLine(int instruction) const;

@@ -121,7 +121,7 @@ void RightClickLine(int line)
 
 void ClickPopupItem(const char* name)
 {
-    QMenu* popup = FKdxProg->PopupMenuHelp;
+    QMenu* popup = Control<QMenu>(FKdxProg, "PopupMenuHelp");
     ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
     QAction* item = PopupItem(name);
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
