@@ -270,8 +270,8 @@ TEST(EditorOnline, ItsControlsSitInTheEditorsPlacesWithTheirTexts)
         QWidget* control = Control<QWidget>(FKdxProg, name);
         return w && (w == control || control->isAncestorOf(w));
     };
-    EXPECT_TRUE(within(NextTabStop(Control<QComboBox>(FKdxProg, "ComboBox_PosBank")), "Btn_Prog_Start"));
-    EXPECT_TRUE(within(NextTabStop(Control<QListWidget>(FKdxProg, "ListBox_Var")), "UpDown_DebugDecp"));
+    EXPECT_TRUE(within(NextTabStop(Control<QComboBox>(FKdxProg, "ComboBox_PosBank")), "GroupBox10"));
+    EXPECT_TRUE(within(NextTabStop(Control<QListWidget>(FKdxProg, "ListBox_Var")), "GroupBox_DebugVal"));
     EXPECT_TRUE(within(NextTabStop(Control<QLineEdit>(FKdxProg, "Edit_StatusBarText")), "Edit_StatusBarCom"));
     FKdxProg->hide();
 }
@@ -290,8 +290,11 @@ TEST(EditorOnline, AnEditorWithoutItsOnlineSideKeepsEditing)
     FKdxProg->MainTimerTimer();
     OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Var"));
     FKdxProg->hide();
+    // A studio made again, shown as at start-up (its language switch runs then).
     DestroyStudioWindows();
     CreateStudioWindows();
+    FMain->show();
+    QApplication::processEvents();
 }
 
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
