@@ -5,6 +5,7 @@
 // repaint), each against a plain read of the same file measured in the same run (counter
 // "ratio"; the keystroke also in microseconds). Each figure is the median of 5 repetitions.
 #include "editor/windows/kdxview.h"
+#include "editor/windows/positionpanel.h"
 #include "editor/core/programfile.h"
 #include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
@@ -78,6 +79,15 @@ Fixture& Fix()
     static Fixture f;
     return f;
 }
+
+// The position table window as the editor sees it, holding the fixture's positions.
+class BenchPositionPanel : public IPositionPanel {
+public:
+    bool SaveToCsv(const QString&) override { return true; }
+    bool LoadFromCsv(const QString&) override { return true; }
+    void DeleteGridRow(TStringGrid*, int, bool) override {}
+    IPositionTable* PositionTable() override { return &Fix().positions; }
+};
 
 // The baseline: the file read whole, every byte touched.
 size_t PlainRead(const QString& path)
@@ -215,17 +225,16 @@ void BM_KeystrokeInShownWindow(benchmark::State& state)
 void BM_CompileWithConsole(benchmark::State& state)
 {
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
-    KdlCompiler.SetPositionTable(&Fix().positions);
-    CreateAliasLists();
+    BenchPositionPanel positions;
     TFKdxProg editor;
+    editor.SetPositionPanel(&positions);
     editor.LoadProgram(Fix().path);
     editor.Btn_CompileClick();
-    if (!ProgramCompiled || CompileStats.InstructionCount != kMaxRecords) {
+    if (!editor.Compiled().ProgramCompiled || editor.Compiled().CompileStats.InstructionCount != kMaxRecords) {
         state.SkipWithError("the largest program does not compile to full tables");
         return;
     }
     Measure(state, [&] { editor.Btn_CompileClick(); });
-    KdlCompiler.SetPositionTable(nullptr);
 }
 
 } // namespace

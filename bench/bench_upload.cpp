@@ -60,20 +60,22 @@ void FillImages()
         x = x * 1103515245u + 12345u;
         return uint8_t(x >> 16);
     };
-    for (auto& r : ProgramImage.Records)
+    const auto compiled = std::make_unique<TCompilerTables>();
+    TCompilerTables& t = *compiled;
+    for (auto& r : t.ProgramImage.Records)
         for (auto& b : r)
             b = next();
-    ProgramImage.Count = uint16_t(kRecords);
-    ProgramImage.Crc = ProgramImage.Checksum();
-    for (auto& r : PositionImage.Records)
+    t.ProgramImage.Count = uint16_t(kRecords);
+    t.ProgramImage.Crc = t.ProgramImage.Checksum();
+    for (auto& r : t.PositionImage.Records)
         for (auto& b : r)
             b = next();
-    PositionImage.Count = uint16_t(kPositions);
-    PositionImage.Crc = PositionImage.Checksum();
-    ProgramCompiled = 1;
-    CompileStats.InstructionCount = uint16_t(kRecords);
-    CompileStats.PositionCount = uint16_t(kPositions);
-    Studio->TakeCompiledProgram();
+    t.PositionImage.Count = uint16_t(kPositions);
+    t.PositionImage.Crc = t.PositionImage.Checksum();
+    t.ProgramCompiled = 1;
+    t.CompileStats.InstructionCount = uint16_t(kRecords);
+    t.CompileStats.PositionCount = uint16_t(kPositions);
+    Studio->TakeCompiledProgram(t);
 }
 
 // Bytes on the wire for the upload's own exchanges.

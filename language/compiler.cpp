@@ -11,19 +11,6 @@
 #include <cstring>
 #include <functional>
 
-CKdlCompiler KdlCompiler;
-TProgramImage& ProgramImage = KdlCompiler.ProgramImage;
-uint8_t& ProgramCompiled = KdlCompiler.ProgramCompiled;
-TCompileStats& CompileStats = KdlCompiler.CompileStats;
-std::array<int32_t, kMaxRecords>& InstrToLine = KdlCompiler.InstrToLine;
-std::array<int32_t, kMaxSourceLines>& LineToInstr = KdlCompiler.LineToInstr;
-TPositionImage& PositionImage = KdlCompiler.PositionImage;
-std::array<sLabel, kMaxLabels>& LabelTable = KdlCompiler.LabelTable;
-int& LabelCount = KdlCompiler.LabelCount;
-std::array<sVariable, kMaxVariables>& VariableTable = KdlCompiler.VariableTable;
-int& VariableCount = KdlCompiler.VariableCount;
-std::string& LastNewVariable = KdlCompiler.LastNewVariable;
-
 namespace {
 
 constexpr int kConversionFailed = -1;
@@ -271,6 +258,11 @@ int CKdlCompiler::FindVariable(std::string_view name) const
         const int* at = variableIndex_.find(name);
         return at ? *at : kNotFound;
     }
+    return TCompilerTables::FindVariable(name);
+}
+
+int TCompilerTables::FindVariable(std::string_view name) const
+{
     for (int i = 0; i < VariableCount; ++i)
         if (VariableTable[size_t(i)].Name == name)
             return i;
@@ -1078,23 +1070,7 @@ CompileResult CKdlCompiler::CompileProgram(const IProgramSource& document, bool 
     return result;
 }
 
-// ---------------------------------------------------------------- process-wide entry points
-
-void CreateAliasLists() { KdlCompiler.CreateAliasLists(); }
-
-int ScanLabels(const IProgramSource& document, int* lastLabelLine)
-{
-    return KdlCompiler.ScanLabels(document, lastLabelLine);
-}
-
-int FindLabel(const std::string& name) { return KdlCompiler.FindLabel(name); }
-
-int FindVariable(const std::string& name) { return KdlCompiler.FindVariable(name); }
-
-CompileResult CompileProgram(const IProgramSource& document, bool verbose, const CompileOptions& options)
-{
-    return KdlCompiler.CompileProgram(document, verbose, options);
-}
+// ---------------------------------------------------------------- the checksum alone
 
 std::optional<uint16_t> CompileChecksum(const IProgramSource& document, const IPositionTable* positions)
 {
@@ -1104,9 +1080,4 @@ std::optional<uint16_t> CompileChecksum(const IProgramSource& document, const IP
     if (!r.Compiled)
         return std::nullopt;
     return r.Crc;
-}
-
-std::optional<uint16_t> CompileChecksum(const IProgramSource& document)
-{
-    return CompileChecksum(document, KdlCompiler.PositionTable());
 }

@@ -104,12 +104,10 @@ struct CompileResult {
     QString FileError;     // why the compiled file could not be written (reported on the console)
 };
 
-// The compiler with every table it fills. The process has one (KdlCompiler) whose tables
-// are the ones the editor, the wizards, the upload and the studio read; a checksum-only
-// compile runs in a private one.
-class CKdlCompiler {
-public:
-    // --- tables a compile leaves behind ---
+// What a compile leaves behind: the images to send, the maps between records and source
+// lines, the label and variable tables (a label scan refills the labels and enters the
+// assignment targets). A value: the compiler's owner hands it on or lends it out to read.
+struct TCompilerTables {
     TProgramImage ProgramImage;
     uint8_t ProgramCompiled = 0;
     TCompileStats CompileStats;
@@ -120,11 +118,24 @@ public:
     int LabelCount = 0;
     std::array<sVariable, kMaxVariables> VariableTable;
     int VariableCount = 0;
+    std::string LastNewVariable;
+
+    // The index of the variable, or kNotFound.
+    int FindVariable(std::string_view name) const;
+};
+
+// The compiler with the tables it fills. Each owner has its own: the program editor the one
+// whose tables the wizards, the online side and the upload read; a checksum-only compile, a
+// wizard's label scan, kdlc and the tests each run one of their own.
+class CKdlCompiler : public TCompilerTables {
+public:
+    // What the last compile or label scan left, to read.
+    const TCompilerTables& Tables() const { return *this; }
+
     std::vector<std::string> AliasNames;
     std::vector<std::string> AliasValues;
     bool BlockCommentMode = false;
     bool BlockCommentPending = false;
-    std::string LastNewVariable;
 
     // The position table the operands "@name" and the image refer to (the position table
     // window's grid); null: a table without rows.
@@ -143,7 +154,7 @@ public:
     void ClearVariables();
     int FindLabel(std::string_view name) const;
     int AddVariable(std::string_view name);
-    int FindVariable(std::string_view name) const;
+    int FindVariable(std::string_view name) const; // through the compile's index while it runs
 
     // --- lines ---
     // One source line: a LineKind, or a message code with kErrorBit (4, 12, 19, 20, 50,
@@ -255,31 +266,8 @@ private:
     friend std::optional<uint16_t> CompileChecksum(const IProgramSource&, const IPositionTable*);
 };
 
-// The process-wide compiler and its tables under their usual names.
-extern CKdlCompiler KdlCompiler;
-extern TProgramImage& ProgramImage;
-extern uint8_t& ProgramCompiled;
-extern TCompileStats& CompileStats;
-extern std::array<int32_t, kMaxRecords>& InstrToLine;
-extern std::array<int32_t, kMaxSourceLines>& LineToInstr;
-extern TPositionImage& PositionImage;
-extern std::array<sLabel, kMaxLabels>& LabelTable;
-extern int& LabelCount;
-extern std::array<sVariable, kMaxVariables>& VariableTable;
-extern int& VariableCount;
-extern std::string& LastNewVariable;
-
-// The operations other windows call, on the process-wide compiler.
-void CreateAliasLists();
-int ScanLabels(const IProgramSource& document, int* lastLabelLine);
-int FindLabel(const std::string& name);
-int FindVariable(const std::string& name);
-CompileResult CompileProgram(const IProgramSource& document, bool verbose, const CompileOptions& options = {});
-
 // The checksum of the program text as a clean compile would give it, for the comparison
-// with the controller's program (reply 0xBE); nothing of the process-wide compiler, the
-// position table, the console, the marks or the files changes. Empty when the text does
-// not compile.
+// with the controller's program (reply 0xBE); it runs in a compiler of its own: nothing of
+// another compiler, the position table, the console, the marks or the files changes. Empty
+// when the text does not compile.
 std::optional<uint16_t> CompileChecksum(const IProgramSource& document, const IPositionTable* positions);
-// The same with the process-wide compiler's position table.
-std::optional<uint16_t> CompileChecksum(const IProgramSource& document);

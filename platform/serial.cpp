@@ -268,6 +268,9 @@ int Tserial_event::Open(const char* name, int baud, int parity, uint8_t byteSize
     stopRequest_ = false;
     readRequest_ = false;
     rxHeld_ = 0; // a block of the last session that was never taken
+    rxTotal_ = 0;
+    txTotal_ = 0;
+    lastWriteDoneMs_ = 0;
     writeInProgress_ = false;
     uint64_t drain = 0;
     (void)!read(wakeFd_, &drain, sizeof drain);
@@ -306,6 +309,19 @@ int Tserial_event::InputWaiting() const
     if (ioctl(fd_, FIONREAD, &n) != 0)
         n = 0;
     return n + rxHeld_.load();
+}
+
+Tserial_event::InputCounts Tserial_event::Input() const
+{
+    std::lock_guard<std::mutex> lock(endMutex_);
+    InputCounts c;
+    c.read = rxTotal_;
+    if (ended_ || fd_ < 0)
+        return c;
+    if (ioctl(fd_, FIONREAD, &c.tty) != 0)
+        c.tty = 0;
+    c.held = rxHeld_.load();
+    return c;
 }
 
 void Tserial_event::SetReadInterval(int ms) { readInterval_ = std::max(1, ms); }
@@ -373,6 +389,12 @@ void Tserial_event::Run()
             else if (n < 0 && errno != EAGAIN && errno != EINTR)
                 failed = true;
             if (!failed && txOffset >= txLength_) {
+                // The terminal may still hold some of it: those leave at the baud rate.
+                int queued = 0;
+                if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0)
+                    queued = 0;
+                lastWriteDoneMs_ = NowMs() + (int64_t(queued) * 10000 + baud_ - 1) / std::max(1, baud_);
+                txTotal_ += uint64_t(txLength_);
                 writing = false;
                 writeInProgress_.store(false);
                 Report(SERIAL_DATA_SENT);
@@ -410,8 +432,10 @@ void Tserial_event::Run()
                 // Taken from the descriptor and counted in one step for InputWaiting.
                 std::lock_guard<std::mutex> lock(endMutex_);
                 n = read(fd_, rxBuffer_ + rxGot, size_t(rxBlock - rxGot));
-                if (n > 0)
+                if (n > 0) {
                     rxHeld_ = rxGot + int(n);
+                    rxTotal_ += uint64_t(n);
+                }
             }
             if (n > 0) {
                 rxGot += int(n);

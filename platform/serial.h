@@ -93,6 +93,20 @@ public:
     // read into a block that is not complete, or in the completed block until RxDone (0 while
     // closed).
     int InputWaiting() const;
+    // What has come to the port since it opened, in one look: bytes taken from the descriptor
+    // (the block not yet taken included), bytes still in the terminal, and of the taken ones
+    // those of the block not yet taken.
+    struct InputCounts {
+        uint64_t read = 0;
+        int tty = 0;
+        int held = 0;
+    };
+    InputCounts Input() const;
+    // Bytes written since the port opened, and when the last write's last byte left the
+    // port (steady clock, ms; what the terminal still held counted at the baud rate). Set by
+    // the worker before it reports the write done.
+    uint64_t TxTotal() const { return txTotal_.load(); }
+    int64_t LastWriteDoneMs() const { return lastWriteDoneMs_.load(); }
     // The device path as last opened.
     const std::string& PortName() const { return portName_; }
 
@@ -131,6 +145,9 @@ private:
     // endMutex_, cleared by RxDone (on whichever thread takes the block) before the next read
     // is armed, and by Open.
     std::atomic<int> rxHeld_{0};
+    uint64_t rxTotal_ = 0; // under endMutex_
+    std::atomic<uint64_t> txTotal_{0};
+    std::atomic<int64_t> lastWriteDoneMs_{0};
     uint8_t txBuffer_[kTxBufferSize] = {};
     int txLength_ = 0;
     Callback callback_;

@@ -1,6 +1,7 @@
 #include "editor/core/argumenttext.h"
 
 #include "common/win1250.h"
+#include "editor/core/wizardsources.h"
 #include "language/compiler.h"
 #include "language/keywords.h"
 
@@ -45,13 +46,16 @@ QString ArgumentText(ArgumentKind kind, const QString& value, const QString& mod
     return registerName;
 }
 
-QStringList RegisterAndVariableNames()
+QStringList RegisterAndVariableNames(const IWizardSources* sources)
 {
     QStringList names;
     for (const RegisterEntry& r : RegisterTable)
         names << QString::fromLatin1(r.Name);
-    const int count = qBound(0, VariableCount, kMaxVariables);
+    if (!sources)
+        return names;
+    const TCompilerTables& compiled = sources->Compiled();
+    const int count = qBound(0, compiled.VariableCount, kMaxVariables);
     for (int i = 0; i < count; ++i)
-        names << Win1250ToQString(VariableTable[size_t(i)].Name);
+        names << Win1250ToQString(compiled.VariableTable[size_t(i)].Name);
     return names;
 }

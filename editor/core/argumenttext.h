@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class IWizardSources;
+
 // The operand that an argument panel of the condition and assignment wizards (and the
 // register picker) stands for, as the motion language writes it. GUI-free.
 enum class ArgumentKind { Number, Modbus, Device };
@@ -21,8 +23,8 @@ QString ArgumentText(ArgumentKind kind, const QString& value, const QString& mod
                      const QString& registerName, const QString& indexText);
 
 // The register list: the device registers in table order, then the user variables that
-// the last compile or label scan left.
-QStringList RegisterAndVariableNames();
+// the editor's last compile or label scan left (none without an editor).
+QStringList RegisterAndVariableNames(const IWizardSources* sources);
 // True when the row of that list is a device register (not a variable).
 bool IsDeviceRegisterRow(int row);
 bool IsIndexedRegisterRow(int row);

@@ -336,8 +336,9 @@ void TKdxProgOnline::MainTimerOnline()
     }
 
     const int pc = Studio->Device.DevStatus.ProgramCounter();
-    const int line =
-        ExecutingLine(pc, state, LastShownPc, InstrToLine.data(), ProgramImage.Count, EditDocument().LineCount());
+    const TCompilerTables& compiled = editor_.Compiled();
+    const int line = ExecutingLine(pc, state, LastShownPc, compiled.InstrToLine.data(), compiled.ProgramImage.Count,
+                                   EditDocument().LineCount());
     if (line >= 0) {
         View().ClearExecMarks();
         View().AddExecMark(line);
@@ -414,7 +415,8 @@ void TKdxProgOnline::GridUserDebugMouseDown(QMouseEvent* e)
 void TKdxProgOnline::BuildWatchList()
 {
     const int rows = std::min(GridUserDebug->RowCount() - 1, kWatchEntries);
-    auto find = [](const std::string& n) { return FindVariable(n); };
+    const TCompilerTables& compiled = editor_.Compiled();
+    auto find = [&compiled](const std::string& n) { return compiled.FindVariable(n); };
     for (int r = 1; r <= rows; ++r)
         Studio->Device.WatchList[r - 1] = WatchSlotForName(GridUserDebug->Cell(0, r), find);
 }
@@ -441,7 +443,8 @@ void TKdxProgOnline::LineBreakpointSetClick()
 {
     const int line = EditDocument().CaretLine();
     int target = 0, instruction = 0;
-    if (!BreakpointTarget(line, InstrToLine.data(), ProgramImage.Count, &target, &instruction)) {
+    const TCompilerTables& compiled = editor_.Compiled();
+    if (!BreakpointTarget(line, compiled.InstrToLine.data(), compiled.ProgramImage.Count, &target, &instruction)) {
         editor_.ShowStatus(Lang().GetText(QStringLiteral("IDS_900")), ColorFromBGR(clError), 75);
         return;
     }

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
-UploadSource UploadSource::ProcessWide()
+UploadSource UploadSource::Nothing()
 {
-    return UploadSource{&ProgramImage, &PositionImage, &ProgramCompiled, &CompileStats};
+    static const TProgramImage program;
+    static const TPositionImage positions;
+    static const uint8_t compiled = 0;
+    static const TCompileStats stats;
+    return UploadSource{&program, &positions, &compiled, &stats};
 }
 
 QString UploadTimeText(const QTime& time)

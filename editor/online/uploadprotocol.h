@@ -65,13 +65,15 @@ public:
     virtual void CloseWindow() = 0;
 };
 
-// The images and flags an upload reads; by default the process-wide compiler's.
+// The images and flags an upload reads: the studio core's, which the editor or a loaded
+// program file filled.
 struct UploadSource {
     const TProgramImage* Program = nullptr;
     const TPositionImage* Positions = nullptr;
     const uint8_t* Compiled = nullptr;    // ProgramCompiled
     const TCompileStats* Stats = nullptr; // its PositionCount
-    static UploadSource ProcessWide();
+    // Empty images: no compiled program, no positions.
+    static UploadSource Nothing();
 };
 
 // Time of day as the log's first line shows it: 9:5:7, no leading zeros.
@@ -84,7 +86,7 @@ const char* PositionImageProblem(const TPositionImage& image);
 
 class CUploadProtocol {
 public:
-    explicit CUploadProtocol(IUploadView& view, UploadSource source = UploadSource::ProcessWide());
+    explicit CUploadProtocol(IUploadView& view, UploadSource source = UploadSource::Nothing());
     // The images the next upload sends.
     void SetSource(UploadSource source) { source_ = source; }
 

@@ -2,6 +2,7 @@
 #include <QString>
 
 class CEditDocument;
+struct TCompilerTables;
 
 // The program editor as the main window and the upload window see it.
 class IProgramEditor {
@@ -19,6 +20,8 @@ public:
     // status line's period.
     virtual void ShowStopReport(const QString& text, bool red) = 0;
     virtual void EndStopReport() = 0;
+    // What the editor's last compile left; its images are what an upload of it sends.
+    virtual const TCompilerTables& Compiled() const = 0;
 };
 
 // The program editor as the position table window sees it.

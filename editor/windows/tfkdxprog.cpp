@@ -175,6 +175,7 @@ TFKdxProg::FileDialogHook& TFKdxProg::DialogHook()
 
 TFKdxProg::TFKdxProg(QWidget* parent)
     : TForm<QDialog>(QStringLiteral("TFKdxProg"), parent)
+    , compiler_(std::make_unique<CKdlCompiler>())
 {
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QFont f = font();
@@ -651,7 +652,7 @@ void TFKdxProg::FormCreate()
     state_.CommandPanelCollapsed = false;
     Btn_PanelCommandsHide->setIcon(StyleIcon(this, QStyle::SP_ArrowLeft));
 
-    CreateAliasLists();
+    compiler_->CreateAliasLists();
 
     ComboBox_ProgBank->clear();
     for (int i = 1; i <= 6; ++i)
@@ -673,7 +674,7 @@ void TFKdxProg::FormCreate()
         r.haveProgram = view_ && !view_->Lines().join(QLatin1Char('\n')).trimmed().isEmpty();
         if (!r.haveProgram)
             return r;
-        const std::optional<uint16_t> crc = CompileChecksum(EditDocument());
+        const std::optional<uint16_t> crc = CompileChecksum(EditDocument(), PositionTable());
         r.clean = crc.has_value();
         r.crc = crc.value_or(0);
         return r;
@@ -788,7 +789,7 @@ void TFKdxProg::DocumentChanged()
     if (loading_)
         return;
     state_.ProgramModified = true;
-    ProgramCompiled = 0;
+    compiler_->ProgramCompiled = 0;
 }
 
 IEditorDocument& TFKdxProg::Document() { return EditDocument(); }
@@ -991,7 +992,7 @@ void TFKdxProg::Btn_CompileClick()
     options.Console = this;
     options.BreakpointLine = BreakpointLine;
     options.KdxPath = CompiledFilePath(state_.ProgramPath);
-    const CompileResult result = CompileProgram(EditDocument(), true, options);
+    const CompileResult result = Compiler().CompileProgram(EditDocument(), true, options);
     // A saved program named *.kdx gets no compiled file: it would replace the program text.
     if (result.Compiled && options.KdxPath.isEmpty() && QFileInfo(state_.ProgramPath).isFile())
         AppendLine(
@@ -1008,6 +1009,19 @@ void TFKdxProg::Bt_UploadProgramClick()
     Btn_CompileClick();
     if (host_)
         host_->ShowModalStudioWindow("FormUpload");
+}
+
+const TCompilerTables& TFKdxProg::Compiled() const { return compiler_->Tables(); }
+
+const IPositionTable* TFKdxProg::PositionTable() const
+{
+    return positionPanel_ ? positionPanel_->PositionTable() : nullptr;
+}
+
+CKdlCompiler& TFKdxProg::Compiler()
+{
+    compiler_->SetPositionTable(positionPanel_ ? positionPanel_->PositionTable() : nullptr);
+    return *compiler_;
 }
 
 // ---------------------------------------------------------------- the compiler's console
@@ -1041,7 +1055,7 @@ void TFKdxProg::LMDEditView1KeyDown(QKeyEvent*)
     if (View().isReadOnly())
         return;
     state_.ProgramModified = true;
-    ProgramCompiled = 0;
+    compiler_->ProgramCompiled = 0;
 }
 
 void TFKdxProg::actUndoExecute() { View().undo(); }
@@ -1234,7 +1248,7 @@ int TFKdxProg::InstrLine(int instruction) const
 {
     if (instruction < 0 || instruction >= kMaxRecords)
         return -1;
-    const int line = InstrToLine[size_t(instruction)];
+    const int line = compiler_->InstrToLine[size_t(instruction)];
     return line >= 0 && line < EditDocument().LineCount() ? line : -1;
 }
 
@@ -1242,7 +1256,7 @@ int TFKdxProg::LineInstr(int line) const
 {
     if (line < 0 || line >= kMaxSourceLines || line >= EditDocument().LineCount())
         return -1;
-    return LineToInstr[size_t(line)];
+    return compiler_->LineToInstr[size_t(line)];
 }
 
 // ---------------------------------------------------------------- popup menu of the text
@@ -1286,16 +1300,18 @@ void TFKdxProg::PageControl_HelpChange()
     if (page == TabSheet_Var) {
         watch = true;
         ListBox_Var->clear();
-        for (int i = 0; i < VariableCount && i < kMaxVariables; ++i)
-            ListBox_Var->addItem(Win1250ToQString(VariableTable[size_t(i)].Name));
+        const TCompilerTables& compiled = Compiled();
+        for (int i = 0; i < compiled.VariableCount && i < kMaxVariables; ++i)
+            ListBox_Var->addItem(Win1250ToQString(compiled.VariableTable[size_t(i)].Name));
     } else if (page == TabSheet_Regs) {
         watch = Studio->Device.DevStatus.ProgramState() != 0;
     } else if (page == TabSheet_Labels) {
         int lastLabelLine = 0;
-        ScanLabels(EditDocument(), &lastLabelLine);
+        Compiler().ScanLabels(EditDocument(), &lastLabelLine);
+        const TCompilerTables& compiled = Compiled();
         ListBox_Labels->clear();
-        for (int i = 0; i < LabelCount && i < kMaxLabels; ++i)
-            ListBox_Labels->addItem(Win1250ToQString(LabelTable[size_t(i)].Name));
+        for (int i = 0; i < compiled.LabelCount && i < kMaxLabels; ++i)
+            ListBox_Labels->addItem(Win1250ToQString(compiled.LabelTable[size_t(i)].Name));
     }
     if (watchList_)
         watchList_->setVisible(watch);
@@ -1321,9 +1337,10 @@ void TFKdxProg::ListBox_LabelsClick()
         return;
     const std::string name = QStringToWin1250(item->text());
     int target = -1;
-    for (int i = 0; i < LabelCount && i < kMaxLabels; ++i) {
-        const sLabel& label = LabelTable[size_t(i)];
-        if (label.Name != name || label.Address < 0 || label.Address >= ProgramImage.Count)
+    const TCompilerTables& compiled = Compiled();
+    for (int i = 0; i < compiled.LabelCount && i < kMaxLabels; ++i) {
+        const sLabel& label = compiled.LabelTable[size_t(i)];
+        if (label.Name != name || label.Address < 0 || label.Address >= compiled.ProgramImage.Count)
             continue;
         const int line = InstrLine(label.Address);
         if (line >= 0)

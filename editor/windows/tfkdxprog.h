@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/core/editordocument.h"
+#include "editor/core/wizardsources.h"
 #include "editor/windows/editorstate.h"
 #include "editor/windows/kdxview.h"
 #include "editor/windows/programeditor.h"
@@ -34,11 +35,17 @@ class TStringGrid;
 class IEditorHost;
 class IEditorOnline;
 class IPositionPanel;
+class CKdlCompiler;
 
 // The program editor: the program text, its files, the compile, the console and the help
-// pages, with places for the online side's controls (IEditorOnline). It is the compiler's
-// program source and console.
-class TFKdxProg : public TForm<QDialog>, public ICompileConsole, public IProgramEditor, public IPositionTableEditor {
+// pages, with places for the online side's controls (IEditorOnline). It owns the compiler it
+// compiles with and is its program source and console; the others read what the compile left
+// through Compiled().
+class TFKdxProg : public TForm<QDialog>,
+                  public ICompileConsole,
+                  public IProgramEditor,
+                  public IPositionTableEditor,
+                  public IWizardSources {
     Q_OBJECT
 public:
     explicit TFKdxProg(QWidget* parent = nullptr);
@@ -93,6 +100,11 @@ public:
     void EndStopReport() override;
 
     // --- compile and editing ---
+    // What the last compile (or the label page's scan) left: the images the upload sends,
+    // the line maps of the executing line, the labels and variables.
+    const TCompilerTables& Compiled() const override;
+    // The position table the compile reads: the position table window's grid; null without.
+    const IPositionTable* PositionTable() const override;
     void Btn_CompileClick();
     void Bt_UploadProgramClick();
     void actProgSendExecute() { Bt_UploadProgramClick(); }
@@ -293,6 +305,9 @@ private:
     TEditorState state_;
     // The red report of the STOP on the status line, until it is over.
     QString redStopReport_;
+    std::unique_ptr<CKdlCompiler> compiler_;
+    // The compiler reading the position table of now (the window may come later).
+    CKdlCompiler& Compiler();
 };
 
 extern TFKdxProg* FKdxProg;

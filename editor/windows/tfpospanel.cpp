@@ -218,11 +218,7 @@ TFPosPanel::TFPosPanel(QWidget* parent)
     resize(395, 595);
 }
 
-TFPosPanel::~TFPosPanel()
-{
-    if (KdlCompiler.PositionTable() == table_.get())
-        KdlCompiler.SetPositionTable(nullptr);
-}
+TFPosPanel::~TFPosPanel() = default;
 
 void TFPosPanel::FormCreate()
 {
@@ -243,7 +239,6 @@ void TFPosPanel::FormCreate()
     for (int c = 2; c < kColumns; ++c)
         StringGrid_Pos->SetCell(c, 1, QStringLiteral("x"));
     NameCounter = 1;
-    KdlCompiler.SetPositionTable(table_.get());
 }
 
 void TFPosPanel::AddPosition(const POS* templ)

@@ -67,6 +67,8 @@ public:
     bool LoadFromCsv(const QString& path) override;
 
     IPositionTable& Table() { return *table_; }
+    // The grid as the editor compiles with it.
+    IPositionTable* PositionTable() override { return table_.get(); }
 
     QGroupBox* GroupBox1;
     QPushButton* Btn_AddPosToEditor;

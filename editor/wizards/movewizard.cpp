@@ -46,7 +46,7 @@ void TMoveWizard::BuildMovePanel(const QVector<Field>& choices, const QVector<Va
 
 void TMoveWizard::FormShow()
 {
-    FillPositionList(ListBoxPos);
+    FillPositionList(ListBoxPos, Sources());
     CheckBox_ParamTableClick();
 }
 

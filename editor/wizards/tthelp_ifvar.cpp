@@ -38,15 +38,15 @@ void TTHelp_IFVar::BuildContents()
     connect(Arg1.Type, &QComboBox::currentIndexChanged, this, &TTHelp_IFVar::Cb_Arg1TypeChange);
     connect(Arg2.Type, &QComboBox::currentIndexChanged, this, &TTHelp_IFVar::Cb_Arg2TypeChange);
     // The first showing finds the controls as their kinds require.
-    Arg1.Refill(RegisterAndVariableNames());
-    Arg2.Refill(RegisterAndVariableNames());
+    Arg1.Refill(RegisterAndVariableNames(Sources()));
+    Arg2.Refill(RegisterAndVariableNames(Sources()));
     Arg1.KindChange();
     Arg2.KindChange();
 }
 
 void TTHelp_IFVar::FormShow()
 {
-    const QStringList names = RegisterAndVariableNames();
+    const QStringList names = RegisterAndVariableNames(Sources());
     Arg1.Refill(names);
     Arg2.Refill(names);
     ListBox_Condition->setCurrentRow(0);

@@ -1,17 +1,16 @@
 #include "editor/wizards/tthelp_moveptp.h"
 
 #include "editor/core/wizardsources.h"
-#include "language/compiler.h"
 
 #include <QListWidget>
 
 TTHelp_MOVEPTP* THelp_MOVEPTP = nullptr;
 
-void FillPositionList(QListWidget* list)
+void FillPositionList(QListWidget* list, const IWizardSources* sources)
 {
     list->clear();
-    // The compiler's position table is the position table window's grid.
-    list->addItems(PositionNameList(KdlCompiler.PositionTable()));
+    // The editor compiles with the position table window's grid.
+    list->addItems(PositionNameList(sources ? sources->PositionTable() : nullptr));
     if (list->count() > 0)
         list->setCurrentRow(0);
 }
@@ -30,6 +29,6 @@ void TTHelp_MOVEPTP::BuildContents()
     connect(ListBoxPos, &QListWidget::itemDoubleClicked, this, &TTHelp_MOVEPTP::ListBoxPosDblClick);
 }
 
-void TTHelp_MOVEPTP::FormShow() { FillPositionList(ListBoxPos); }
+void TTHelp_MOVEPTP::FormShow() { FillPositionList(ListBoxPos, Sources()); }
 
 void TTHelp_MOVEPTP::ListBoxPosDblClick() { Btn_OKClick(); }

@@ -20,5 +20,6 @@ protected:
 
 extern TTHelp_MOVEPTP* THelp_MOVEPTP;
 
-// Fills a position list from the position table's name column and selects the first.
-void FillPositionList(QListWidget* list);
+// Fills a position list from the name column of the editor's position table and selects
+// the first.
+void FillPositionList(QListWidget* list, const IWizardSources* sources);

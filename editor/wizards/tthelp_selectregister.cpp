@@ -17,13 +17,13 @@ void TTHelp_SelectRegister::BuildContents()
     GroupBox1 = Get<QGroupBox>("GroupBox1"); // the picker's group, not a drive group
     Arg1.Bind(this, 1);
     connect(Arg1.Type, &QComboBox::currentIndexChanged, this, &TTHelp_SelectRegister::Cb_Arg1TypeChange);
-    Arg1.Refill(RegisterAndVariableNames());
+    Arg1.Refill(RegisterAndVariableNames(Sources()));
     Arg1.KindChange();
 }
 
 void TTHelp_SelectRegister::FormShow()
 {
-    Arg1.Refill(RegisterAndVariableNames());
+    Arg1.Refill(RegisterAndVariableNames(Sources()));
     Arg1.KindChange();
 }
 

@@ -29,15 +29,15 @@ void TTHelp_SETReg::BuildContents()
     Arg2.Bind(this, 2);
     connect(Arg1.Type, &QComboBox::currentIndexChanged, this, &TTHelp_SETReg::Cb_Arg1TypeChange);
     connect(Arg2.Type, &QComboBox::currentIndexChanged, this, &TTHelp_SETReg::Cb_Arg2TypeChange);
-    Arg1.Refill(RegisterAndVariableNames());
-    Arg2.Refill(RegisterAndVariableNames());
+    Arg1.Refill(RegisterAndVariableNames(Sources()));
+    Arg2.Refill(RegisterAndVariableNames(Sources()));
     Arg1.KindChange();
     Arg2.KindChange();
 }
 
 void TTHelp_SETReg::FormShow()
 {
-    const QStringList names = RegisterAndVariableNames();
+    const QStringList names = RegisterAndVariableNames(Sources());
     Arg1.Refill(names);
     Arg2.Refill(names);
 }

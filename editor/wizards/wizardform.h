@@ -11,6 +11,7 @@ class QGroupBox;
 class QKeyEvent;
 class QPushButton;
 class QRadioButton;
+class IWizardSources;
 
 // The one shape of every command wizard: a tool window with its controls listed as data,
 // the insert and cancel buttons, the drive group where it has one, Esc as cancel, and no
@@ -26,6 +27,9 @@ public:
     void EnsureBuilt();
     bool Built() const { return built_; }
     void setVisible(bool visible) override;
+    // The program editor whose variables and positions the wizard lists; null: none.
+    void SetSources(const IWizardSources* sources) { sources_ = sources; }
+    const IWizardSources* Sources() const { return sources_; }
 
     QPushButton* Btn_OK = nullptr;
     QPushButton* Btn_Cancel = nullptr;
@@ -92,4 +96,5 @@ protected:
 private:
     QButtonGroup* secondGroup_ = nullptr;
     bool built_ = false;
+    const IWizardSources* sources_ = nullptr;
 };

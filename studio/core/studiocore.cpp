@@ -140,12 +140,12 @@ bool StudioCore::ReplyEndsReport(uint8_t code, SettingsChain::Kind chainEnded) c
     }
 }
 
-void StudioCore::TakeCompiledProgram()
+void StudioCore::TakeCompiledProgram(const TCompilerTables& compiled)
 {
-    Images.Program = ProgramImage;
-    Images.Positions = PositionImage;
-    Images.Compiled = ProgramCompiled;
-    Images.Stats = CompileStats;
+    Images.Program = compiled.ProgramImage;
+    Images.Positions = compiled.PositionImage;
+    Images.Compiled = compiled.ProgramCompiled;
+    Images.Stats = compiled.CompileStats;
 }
 
 void StudioCore::SendUploadFrame(const uint8_t* frame, int length) { Link.SendDataPaced(frame, length); }

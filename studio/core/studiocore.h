@@ -77,8 +77,8 @@ public:
     TLinkCore Link{nullptr, nullptr};
     DeviceRecords Device;
     UploadImages Images;
-    // The compiler's last program and positions become what an upload sends.
-    void TakeCompiledProgram();
+    // The editor's compiled program and positions become what an upload sends.
+    void TakeCompiledProgram(const TCompilerTables& compiled);
 
     // A request of the user's (a window's control): handed to the link's sender of its
     // kind. A red report is over with it. A request that would set the drives moving

@@ -46,8 +46,10 @@ int CComSerial::Open(const QString& portName, int baud)
     port_->SetReadInterval(kReadIntervalMs);
     {
         std::lock_guard<std::mutex> lock(priorityMutex_);
-        priority_.clear();
+        priority_ = {};
         queue_.clear();
+        inFlight_.clear();
+        written_.clear();
     }
     ++session_;
     const QByteArray name = portName.toLocal8Bit();
@@ -69,40 +71,61 @@ void CComSerial::Close()
 
 void CComSerial::SetRxSize(int size) { port_->SetRxSize(size); }
 
-void CComSerial::Send(const void* data, int length)
+void CComSerial::Send(const void* data, int length) { Enqueue(data, length, false); }
+
+bool CComSerial::SendPriority(const void* data, int length) { return Enqueue(data, length, true) != 0; }
+
+uint64_t CComSerial::Enqueue(const void* data, int length, bool priority)
 {
     if (!open_.load() || !data || length <= 0 || length >= Tserial_event::kTxBufferSize)
-        return;
+        return 0;
+    uint64_t ticket = 0;
     {
         // A frame that finds the port busy waits its turn instead of being dropped: a
         // command given while a poll goes out must still reach the controller.
         std::lock_guard<std::mutex> lock(priorityMutex_);
-        if (queue_.size() >= kQueueLimit)
-            return;
+        if (!priority && queue_.size() >= kQueueLimit)
+            return 0;
         const auto* p = static_cast<const uint8_t*>(data);
-        queue_.emplace_back(p, p + length);
+        ticket = ++tickets_;
+        if (priority)
+            priority_ = {ticket, std::vector<uint8_t>(p, p + length)};
+        else
+            queue_.push_back({ticket, std::vector<uint8_t>(p, p + length)});
     }
     FlushPriority();
+    return ticket;
 }
 
-bool CComSerial::SendPriority(const void* data, int length)
+CComSerial::FrameWrite CComSerial::Written(uint64_t ticket) const
 {
-    if (!open_.load() || !data || length <= 0 || length >= Tserial_event::kTxBufferSize)
-        return false;
-    {
-        std::lock_guard<std::mutex> lock(priorityMutex_);
-        const auto* p = static_cast<const uint8_t*>(data);
-        priority_.assign(p, p + length);
+    std::lock_guard<std::mutex> lock(priorityMutex_);
+    FrameWrite w;
+    if (ticket == 0)
+        return w;
+    if (std::find(inFlight_.begin(), inFlight_.end(), ticket) != inFlight_.end()) {
+        w.state = FrameWrite::Writing;
+    } else if (ticket == priority_.ticket
+               || std::any_of(queue_.begin(), queue_.end(), [ticket](const Frame& f) { return f.ticket == ticket; })) {
+        w.state = FrameWrite::Queued;
+    } else {
+        for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
+            if (it->ticket == ticket) {
+                w.state = FrameWrite::Written;
+                w.doneMs = it->doneMs;
+                w.end = it->end;
+                break;
+            }
+        }
     }
-    FlushPriority();
-    return true;
+    return w;
 }
 
 void CComSerial::DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop)
 {
     std::lock_guard<std::mutex> lock(priorityMutex_);
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
-                                [&](const std::vector<uint8_t>& f) { return drop(f.data(), int(f.size())); }),
+                                [&](const Frame& f) { return drop(f.bytes.data(), int(f.bytes.size())); }),
                  queue_.end());
 }
 
@@ -113,16 +136,33 @@ void CComSerial::FlushPriority()
     std::lock_guard<std::mutex> lock(priorityMutex_);
     if (port_->WriteInProgress())
         return;
-    if (!priority_.empty()) {
-        port_->Send(priority_.data(), int(priority_.size()));
-        priority_.clear();
+    Frame next;
+    if (priority_.ticket != 0) {
+        next = std::move(priority_);
+        priority_ = {};
     } else if (!queue_.empty()) {
-        port_->Send(queue_.front().data(), int(queue_.front().size()));
+        next = std::move(queue_.front());
         queue_.pop_front();
+    } else {
+        return;
     }
+    inFlight_.push_back(next.ticket);
+    port_->Send(next.bytes.data(), int(next.bytes.size()));
 }
 
 bool CComSerial::WriteInProgress() const { return open_.load() && port_->WriteInProgress(); }
+
+CComSerial::InputState CComSerial::Input() const
+{
+    InputState in;
+    if (!open_.load())
+        return in;
+    // The port object first: a block it lets go of has been counted here before.
+    const Tserial_event::InputCounts c = port_->Input();
+    in.reached = c.read + uint64_t(c.tty);
+    in.waiting = c.tty + c.held + undelivered_.load();
+    return in;
+}
 
 int CComSerial::InputWaiting() const
 {
@@ -144,14 +184,27 @@ void CComSerial::SerialEvent(Tserial_event* port, int code)
     case Tserial_event::SERIAL_DISCONNECTED: {
         open_ = false;
         std::lock_guard<std::mutex> lock(priorityMutex_);
-        priority_.clear();
+        priority_ = {};
         queue_.clear();
+        inFlight_.clear(); // never finished
         break;
     }
-    case Tserial_event::SERIAL_DATA_SENT:
-        lastWriteDoneMs_ = SteadyMs();
+    case Tserial_event::SERIAL_DATA_SENT: {
+        const int64_t done = port->LastWriteDoneMs();
+        lastWriteDoneMs_ = done;
+        {
+            std::lock_guard<std::mutex> lock(priorityMutex_);
+            // The port object writes one frame at a time, in the order handed.
+            if (!inFlight_.empty()) {
+                written_.push_back({inFlight_.front(), done, port->TxTotal()});
+                inFlight_.pop_front();
+                if (written_.size() > kWrittenKept)
+                    written_.pop_front();
+            }
+        }
         FlushPriority();
         break;
+    }
     case Tserial_event::SERIAL_DATA_ARRIVAL: {
         if (!open_.load())
             return; // not re-armed: the port is going away

@@ -39,6 +39,23 @@ public:
     // A frame that must not be lost (the emergency stop): written at once, or right after
     // the write in progress, ahead of any queued frame. False while the port is closed.
     virtual bool SendPriority(const void* data, int length);
+    // As Send and SendPriority; the frame's ticket for Written (0: not taken).
+    uint64_t Enqueue(const void* data, int length, bool priority);
+    // What became of a frame by its ticket.
+    struct FrameWrite {
+        enum State : uint8_t { Gone, Queued, Writing, Written };
+        State state = Gone; // Gone: dropped, lost with the port, or written long ago
+        int64_t doneMs = 0; // Written: when its last byte left (steady clock, ms)
+        uint64_t end = 0;   // Written: bytes written since the port opened, its own included
+    };
+    FrameWrite Written(uint64_t ticket) const;
+    // What has come since the port opened: `reached` bytes to this side (read by the worker or
+    // in the terminal), `waiting` of them not handed to OnReceive yet (InputWaiting).
+    struct InputState {
+        uint64_t reached = 0;
+        int waiting = 0;
+    };
+    InputState Input() const;
     // Frames queued behind the write in progress that `drop` picks are not written.
     void DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop);
     // The port object's callback, on its worker thread.
@@ -83,10 +100,26 @@ private:
     int64_t blockTimeMs_ = 0;
     std::atomic<int64_t> lastWriteDoneMs_{0};
     void FlushPriority(); // any thread
-    std::mutex priorityMutex_;
-    std::vector<uint8_t> priority_;
+    struct Frame {
+        uint64_t ticket = 0;
+        std::vector<uint8_t> bytes;
+    };
+    mutable std::mutex priorityMutex_;
+    Frame priority_;
     // Frames waiting for the write in progress, oldest first; bounded so that a port that
     // never finishes a write cannot make them pile up.
     static constexpr size_t kQueueLimit = 16;
-    std::deque<std::vector<uint8_t>> queue_;
+    std::deque<Frame> queue_;
+    uint64_t tickets_ = 0;
+    // Handed to the port object, oldest first: the one being written, and the one written
+    // whose report the worker has not finished yet.
+    std::deque<uint64_t> inFlight_;
+    // The frames written last, newest last; enough to outlast any wait.
+    static constexpr size_t kWrittenKept = 256;
+    struct Done {
+        uint64_t ticket;
+        int64_t doneMs;
+        uint64_t end;
+    };
+    std::deque<Done> written_;
 };

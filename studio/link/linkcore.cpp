@@ -15,10 +15,9 @@ namespace {
 // acknowledgement has followed: as long as the COM port's wait with its four resends.
 constexpr int kPollResumeMs = 500;
 constexpr uint8_t kDeviceInfoRequest = 0x00;
-// A resend waits this much longer, a few times at most, while bytes are coming in.
-constexpr int kResendDelayMs = 20;
-constexpr int kMaxResendDelays = 5;
-constexpr int kResendMs = 100;
+// A resend that is held is looked at again this often.
+constexpr int kRecheckMs = 20;
+constexpr int kResendMs = TLinkCore::kResendMs;
 constexpr int kResends = 4;
 // Poll ticks without a reply before the link counts as gone (about 1.5 s).
 constexpr int kSilentTicks = 30;
@@ -58,20 +57,37 @@ public:
         if (s_)
             s_->SetRxSize(size);
     }
-    void Send(const uint8_t* frame, int length) override
+    uint64_t Send(const uint8_t* frame, int length) override { return s_ ? s_->Enqueue(frame, length, false) : 0; }
+    uint64_t SendPriority(const uint8_t* frame, int length) override
     {
-        if (s_)
-            s_->Send(frame, length);
+        return s_ ? s_->Enqueue(frame, length, true) : 0;
     }
-    bool SendPriority(const uint8_t* frame, int length) override { return s_ && s_->SendPriority(frame, length); }
-    bool WriteInProgress() const override { return s_ && s_->WriteInProgress(); }
     void DropQueued(const std::function<bool(const uint8_t*, int)>& drop) override
     {
         if (s_)
             s_->DropQueued(drop);
     }
-    int InputWaiting() const override { return s_ ? s_->InputWaiting() : 0; }
-    int64_t LastWriteDoneMs() const override { return s_ ? s_->LastWriteDoneMs() : 0; }
+    FrameWrite Written(uint64_t ticket) const override
+    {
+        FrameWrite w;
+        if (!s_)
+            return w;
+        const CComSerial::FrameWrite c = s_->Written(ticket);
+        w.state = FrameWrite::State(c.state);
+        w.doneMs = c.doneMs;
+        w.end = c.end;
+        return w;
+    }
+    Input Incoming() const override
+    {
+        Input in;
+        if (s_) {
+            const CComSerial::InputState c = s_->Input();
+            in.reached = c.reached;
+            in.waiting = c.waiting;
+        }
+        return in;
+    }
     void DeliverPending() override
     {
         if (s_)
@@ -185,6 +201,8 @@ void TLinkCore::Halt()
 
 void TLinkCore::ResumePolling() { SwitchOnTimer(TimerReadData); }
 
+bool TLinkCore::NothingWaits() const { return !Waiting() && !EmergencyWaiting() && HeldWaits.empty(); }
+
 void TLinkCore::Connect(bool serial, const QString& portName, int baud)
 {
     UsbDisconnected = false;
@@ -274,7 +292,9 @@ void TLinkCore::TimeCheckConnectionTimer()
             emit LinkLost(); // a read or write under way did not finish
     } else if (LinkState == kLinkConnected && LastShownLinkState != kLinkConnected) {
         Online = true;
-        SwitchOnTimer(TimerReadData);
+        // A wait still open brings polling back when it ends: polls would hold its answer up.
+        if (NothingWaits())
+            SwitchOnTimer(TimerReadData);
     }
     LastOpenFlag = open ? 1 : 0;
     if (LinkState != LastShownLinkState) {
@@ -329,7 +349,9 @@ void TLinkCore::TimerPollResumeTimer()
         GiveUpWait();
         return;
     }
-    if (Online)
+    // A wait still open ends by its answer, its resends or its report, and polling comes
+    // back then; polls meanwhile would only delay all three.
+    if (Online && NothingWaits())
         SwitchOnTimer(TimerReadData);
 }
 
@@ -337,6 +359,8 @@ void TLinkCore::ArmPollResume()
 {
     if (ComType == 0 || AckWait != kAckWaiting)
         StartTimer(TimerPollResume, kPollResumeMs);
+    else
+        TimerPollResume.stop(); // the wait's end brings polling back
 }
 
 void TLinkCore::ArmWait(const uint8_t* payload, int length, const uint8_t* frame, int frameLength)
@@ -350,6 +374,7 @@ void TLinkCore::ArmWait(const uint8_t* payload, int length, const uint8_t* frame
         held.argument = AckWaitArgument;
         held.resendsLeft = ResendsLeft;
         held.generation = AckWaitGeneration;
+        held.timing = TxTiming;
         HeldWaits.push_back(std::move(held));
         if (HeldWaits.size() > kMaxHeldWaits) {
             const HeldWait oldest = HeldWaits.front();
@@ -362,7 +387,7 @@ void TLinkCore::ArmWait(const uint8_t* payload, int length, const uint8_t* frame
         SerialTxLength = uint8_t(frameLength);
     }
     ResendsLeft = kResends;
-    ResendDelays = 0;
+    TxTiming = CopyTiming();
     AckWaitCode = payload[0];
     AckWaitArgument = length > 1 ? payload[1] : 0;
     AckAnswered = false;
@@ -386,11 +411,13 @@ void TLinkCore::ResumeHeldWait()
     AckWaitArgument = held.argument;
     AckWaitGeneration = held.generation;
     ResendsLeft = held.resendsLeft;
-    ResendDelays = 0;
+    TxTiming = held.timing;
+    TxTiming.holdSinceMs = 0;
     AckAnswered = false;
     AckWait = kAckWaiting;
     ++waitChanges_;
     // A full period from now: its reply may still be on its way.
+    TxTiming.restartMs = NowMs();
     if (ComType == 1) {
         if (!EmergencyWaiting())
             StartTimer(TimerTimeout, kResendMs);
@@ -410,7 +437,7 @@ void TLinkCore::GiveUpWait()
     const unsigned generation = AckWaitGeneration;
     ResumeHeldWait();
     // Polling comes back, so the display goes on and the watchdog sees a dead link.
-    if (Online && !Waiting() && !EmergencyWaiting())
+    if (Online && NothingWaits())
         SwitchOnTimer(TimerReadData);
     emit RequestNotAnswered(code, generation);
 }
@@ -509,8 +536,11 @@ bool TLinkCore::SendEmergency(const void* payload, int length)
         EmergencyResendsLeft = 0;
     } else {
         const int n = BuildSerialFrame(p, length, EmergencyFrame, int(sizeof EmergencyFrame));
-        if (n == 0 || !port_->SendPriority(EmergencyFrame, n))
+        const uint64_t ticket = n == 0 ? 0 : port_->SendPriority(EmergencyFrame, n);
+        if (ticket == 0)
             return false;
+        EmergencyTiming = CopyTiming();
+        Handed(EmergencyTiming, ticket, true);
         EmergencyLength = uint8_t(n);
         EmergencyResendsLeft = kResends;
         // The wait it interrupts is held meanwhile and goes on after it.
@@ -519,7 +549,6 @@ bool TLinkCore::SendEmergency(const void* payload, int length)
     EmergencyCode = p[0];
     EmergencyArgument = length > 1 ? p[1] : 0;
     EmergencyGeneration = ++generations_;
-    EmergencyDelays = 0;
     EmergencyAck = kAckWaiting;
     StartTimer(TimerEmergency, ComType == 0 ? kUsbEmergencyMs : kResendMs);
     return true;
@@ -564,7 +593,7 @@ void TLinkCore::Serial_SendFrame(const void* payload, int length, bool wait)
     }
     ArmWait(p, length, frame, n);
     SearchState = kSearchWaitingAck;
-    port_->Send(SerialTxFrame, SerialTxLength);
+    Handed(TxTiming, port_->Send(SerialTxFrame, SerialTxLength), true);
     // Restarted, not just switched on: a wait that replaces a running one gets its own full
     // period, or its frame is resent before the reply can come and the command runs twice.
     // While the emergency stop waits, its end starts the period.
@@ -631,8 +660,91 @@ void TLinkCore::EndEmergencyWait()
 {
     TimerEmergency.stop();
     // The wait the stop interrupted goes on, with a full period.
-    if (AckWait == kAckWaiting && ComType == 1)
+    if (AckWait == kAckWaiting && ComType == 1) {
+        TxTiming.restartMs = NowMs();
+        TxTiming.holdSinceMs = 0;
         StartTimer(TimerTimeout, kResendMs);
+    }
+}
+
+void TLinkCore::Handed(CopyTiming& t, uint64_t ticket, bool first)
+{
+    t.ticket = ticket;
+    t.handedMs = NowMs();
+    t.writtenMs = 0;
+    t.written = false;
+    t.holdSinceMs = 0;
+    t.end = 0;
+    if (first)
+        t.firstEnd = 0;
+}
+
+TLinkCore::Verdict TLinkCore::DecideResend(CopyTiming& t, bool resendsLeft, uint8_t code, uint8_t argument,
+                                           bool emergency, int& recheckMs)
+{
+    const int64_t now = NowMs();
+    ResendDecision d;
+    d.atMs = now;
+    d.code = code;
+    d.argument = argument;
+    d.emergency = emergency;
+    auto tell = [&](ResendDecision::Outcome outcome) {
+        if (!ResendObserver)
+            return;
+        d.outcome = outcome;
+        d.written = t.written;
+        d.writtenMs = t.writtenMs;
+        d.firstEnd = t.firstEnd;
+        d.end = t.end;
+        ResendObserver(d);
+    };
+    if (t.writtenMs == 0) {
+        const ILinkPort::FrameWrite w = port_->Written(t.ticket);
+        if (w.state == ILinkPort::FrameWrite::Queued || w.state == ILinkPort::FrameWrite::Writing) {
+            // A copy sent now would only queue behind it; the answer cannot have come.
+            if (now - t.handedMs < kHoldMs) {
+                tell(ResendDecision::HeldUnwritten);
+                recheckMs = kRecheckMs;
+                return Verdict::Hold;
+            }
+            tell(ResendDecision::GaveUp);
+            return Verdict::GiveUp;
+        }
+        if (w.state == ILinkPort::FrameWrite::Written) {
+            t.writtenMs = w.doneMs;
+            t.written = true;
+            t.end = w.end;
+            if (t.firstEnd == 0)
+                t.firstEnd = w.end;
+        } else {
+            t.writtenMs = t.handedMs; // it never left, or the port went with it
+        }
+    }
+    const int64_t from = std::max(t.writtenMs, t.restartMs);
+    if (now - from < kResendMs) {
+        recheckMs = int(kResendMs - (now - from));
+        return Verdict::Hold;
+    }
+    // Bytes that have come and are not read yet, or a frame partway in: the answer may be
+    // among them, and a copy sent now would run the command again.
+    const ILinkPort::Input in = port_->Incoming();
+    const bool partial = RxStream.Pending() > 0 && now - RxStream.LastMs() <= SerialFrameStream::kGapMs;
+    d.inputReached = in.reached;
+    d.inputWaiting = in.waiting + int(RxStream.Ready()) + (partial ? int(RxStream.Pending()) : 0);
+    if (d.inputWaiting > 0) {
+        if (t.holdSinceMs == 0)
+            t.holdSinceMs = now;
+        if (now - t.holdSinceMs < kHoldMs) {
+            tell(ResendDecision::HeldForInput);
+            recheckMs = kRecheckMs;
+            return Verdict::Hold;
+        }
+        tell(ResendDecision::GaveUp); // bytes keep coming that are not its answer
+        return Verdict::GiveUp;
+    }
+    t.holdSinceMs = 0;
+    tell(resendsLeft ? ResendDecision::Resent : ResendDecision::GaveUp);
+    return resendsLeft ? Verdict::Resend : Verdict::GiveUp;
 }
 
 void TLinkCore::TimerEmergencyTimer()
@@ -647,29 +759,21 @@ void TLinkCore::TimerEmergencyTimer()
         port_->DeliverPending();
         if (EmergencyAck != kAckWaiting || EmergencyGeneration != generation)
             return;
-        // Its reply may be among the frames read and not handed on yet: never resent then.
-        if (RxStream.Ready() > 0) {
-            StartTimer(TimerEmergency, kResendDelayMs);
-            return;
-        }
-        // Bytes on their way may hold its reply: a little longer before it goes again.
-        if (EmergencyDelays < kMaxResendDelays
-            && (port_->WriteInProgress() || port_->InputWaiting() > 0 || RxStream.Pending() > 0)) {
-            ++EmergencyDelays;
-            StartTimer(TimerEmergency, kResendDelayMs);
-            return;
-        }
-        EmergencyDelays = 0;
-        if (EmergencyResendsLeft > 0) {
+        int recheckMs = kRecheckMs;
+        switch (DecideResend(EmergencyTiming, EmergencyResendsLeft > 0, EmergencyCode, EmergencyArgument, true,
+                             recheckMs)) {
+        case Verdict::Hold: StartTimer(TimerEmergency, recheckMs); return;
+        case Verdict::Resend:
             --EmergencyResendsLeft;
-            port_->SendPriority(EmergencyFrame, EmergencyLength);
+            Handed(EmergencyTiming, port_->SendPriority(EmergencyFrame, EmergencyLength), false);
             StartTimer(TimerEmergency, kResendMs);
             return;
+        case Verdict::GiveUp: break;
         }
     }
     EmergencyAck = kAckGivenUp;
     EndEmergencyWait();
-    if (Online && !Waiting())
+    if (Online && NothingWaits())
         SwitchOnTimer(TimerReadData);
     emit EmergencyNotAnswered();
 }
@@ -692,38 +796,16 @@ void TLinkCore::TimerTimeoutTimer()
         TimerTimeout.stop();
         return;
     }
-    // Its reply may be among the frames read and not handed on yet: never resent then.
-    if (RxStream.Ready() > 0) {
-        StartTimer(TimerTimeout, kResendDelayMs);
-        return;
-    }
-    // The period counts from when the frame went out, not from when it was handed to the
-    // port: a busy machine may write it late.
-    const int64_t sinceWrite = NowMs() - port_->LastWriteDoneMs();
-    if (port_->WriteInProgress() && ResendDelays < kMaxResendDelays) {
-        ++ResendDelays;
-        StartTimer(TimerTimeout, kResendDelayMs);
-        return;
-    }
-    if (sinceWrite < kResendMs - 2) {
-        StartTimer(TimerTimeout, int(kResendMs - sinceWrite));
-        return;
-    }
-    // Bytes on their way (not read yet, or a frame partway in): the reply may be among
-    // them. It is given a little longer before the request goes out again.
-    if (ResendDelays < kMaxResendDelays && (port_->InputWaiting() > 0 || RxStream.Pending() > 0)) {
-        ++ResendDelays;
-        StartTimer(TimerTimeout, kResendDelayMs);
-        return;
-    }
-    ResendDelays = 0;
-    StartTimer(TimerTimeout, kResendMs);
-    if (ResendsLeft != 0) {
+    int recheckMs = kRecheckMs;
+    switch (DecideResend(TxTiming, ResendsLeft != 0, AckWaitCode, AckWaitArgument, false, recheckMs)) {
+    case Verdict::Hold: StartTimer(TimerTimeout, recheckMs); return;
+    case Verdict::Resend:
         --ResendsLeft;
-        port_->Send(SerialTxFrame, SerialTxLength);
+        Handed(TxTiming, port_->Send(SerialTxFrame, SerialTxLength), false);
+        StartTimer(TimerTimeout, kResendMs);
         return;
+    case Verdict::GiveUp: GiveUpWait(); return;
     }
-    GiveUpWait();
 }
 
 bool TLinkCore::OpenSearchPort()

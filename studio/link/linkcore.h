@@ -23,17 +23,28 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     virtual void SetRxSize(int size) = 0;
-    // Writes one frame, or queues it behind the write in progress.
-    virtual void Send(const uint8_t* frame, int length) = 0;
-    // Written at once or right after the write in progress; false while the port is closed.
-    virtual bool SendPriority(const uint8_t* frame, int length) = 0;
-    virtual bool WriteInProgress() const = 0;
+    // Writes one frame, or queues it behind the write in progress. Its ticket (0: not taken).
+    virtual uint64_t Send(const uint8_t* frame, int length) = 0;
+    // Written at once or right after the write in progress; 0 while the port is closed.
+    virtual uint64_t SendPriority(const uint8_t* frame, int length) = 0;
     // Frames still queued behind the write in progress that `drop` picks never leave.
     virtual void DropQueued(const std::function<bool(const uint8_t* frame, int length)>& drop) = 0;
-    // Bytes that have come but were not read yet.
-    virtual int InputWaiting() const = 0;
-    // When the last write ended, on the link's clock (0: none yet).
-    virtual int64_t LastWriteDoneMs() const = 0;
+    // What became of a frame, by its ticket.
+    struct FrameWrite {
+        enum State : uint8_t { Gone, Queued, Writing, Written };
+        State state = Gone; // Gone: dropped, lost with the port, or written long ago
+        int64_t doneMs = 0; // Written: when its last byte left, on the link's clock
+        uint64_t end = 0;   // Written: bytes written since the port opened, its own included
+    };
+    virtual FrameWrite Written(uint64_t ticket) const = 0;
+    // What has come since the port opened: `reached` bytes to this side (read or still in the
+    // terminal), `waiting` of them not handed over yet (in the terminal, in the reader's
+    // block, or on their way to Receive).
+    struct Input {
+        uint64_t reached = 0;
+        int waiting = 0;
+    };
+    virtual Input Incoming() const = 0;
     // Hands over at once the blocks read but not yet delivered.
     virtual void DeliverPending() = 0;
     // During a delivery: when the block was read, on the link's clock (0: not known).
@@ -178,6 +189,37 @@ public:
     std::function<void(const QByteArray& payload, bool wait)> SendObserver;
     std::function<void(const QByteArray& payload)> ReceiveObserver;
 
+    // A wait's period has run out (over a COM port): what the link knew and what it did.
+    struct ResendDecision {
+        enum Outcome : uint8_t {
+            HeldUnwritten, // its frame, or an earlier copy, is still queued or being written
+            HeldForInput,  // bytes have come that are not read yet: the answer may be among them
+            Resent,
+            GaveUp, // after its resends, or held longer than kHoldMs
+        };
+        Outcome outcome = Resent;
+        int64_t atMs = 0; // on the link's clock
+        uint8_t code = 0;
+        uint8_t argument = 0;
+        bool emergency = false;
+        bool written = false; // its latest copy has left
+        int64_t writtenMs = 0;
+        // Where its first and its latest copy end in the bytes written since the port opened
+        // (0: not known).
+        uint64_t firstEnd = 0;
+        uint64_t end = 0;
+        uint64_t inputReached = 0; // bytes come to this side since the port opened
+        int inputWaiting = 0;      // of them not read yet, and bytes of a frame partway in
+    };
+    std::function<void(const ResendDecision&)> ResendObserver;
+    // A copy is resent a full period after it has left, never while it (or an earlier copy)
+    // is still on this side, and never while bytes that have come are unread. A copy that has
+    // not left after kHoldMs, or bytes still unread kHoldMs after the period ran out, end the
+    // wait unanswered instead: a wait ends at the latest kHoldMs after each copy's period
+    // would have.
+    static constexpr int kResendMs = 100;
+    static constexpr int kHoldMs = 1000;
+
     // The current wait's identity (PendingWait::generation).
     unsigned CurrentWaitGeneration() const { return AckWaitGeneration; }
     // Counts the waits armed: the dispatcher tells a wait that a reply's own action has
@@ -217,6 +259,18 @@ private:
     // Code of the request whose acknowledgement is awaited.
     uint8_t AckWaitCode = 0;
     unsigned WaitSerial = 0; // WaitsArmed
+    // Over a COM port: the latest copy of a wait's frame and when it left; a resend is
+    // decided from these.
+    struct CopyTiming {
+        uint64_t ticket = 0;
+        int64_t handedMs = 0;    // given to the port
+        int64_t writtenMs = 0;   // left (0: not yet known)
+        bool written = false;    // the port told it left (not: dropped, or gone with the port)
+        int64_t restartMs = 0;   // the period counts from here at the earliest
+        int64_t holdSinceMs = 0; // held for unread bytes since (0: not held)
+        uint64_t firstEnd = 0;
+        uint64_t end = 0;
+    };
     // A wait displaced by a newer one before its reply came: it goes on, with the resends it
     // had left, once the newer one has ended. Oldest first; bounded.
     struct HeldWait {
@@ -225,12 +279,13 @@ private:
         uint8_t argument = 0;
         int resendsLeft = 0;
         unsigned generation = 0;
+        CopyTiming timing;
     };
     std::vector<HeldWait> HeldWaits;
     // The COM port's bytes, cut into frames.
     SerialFrameStream RxStream;
     int ResendsLeft = 0;
-    int ResendDelays = 0; // times the next resend waited for bytes coming in
+    CopyTiming TxTiming; // the current wait's
     int ProbeFramesLeft = 0;
 
     // Children of the link, each named as its member: a test's clock finds them and runs
@@ -261,7 +316,7 @@ private:
     uint8_t EmergencyCode = 0;
     uint8_t EmergencyArgument = 0;
     int EmergencyResendsLeft = 0;
-    int EmergencyDelays = 0;
+    CopyTiming EmergencyTiming;
     unsigned EmergencyGeneration = 0;
     // After "Disconnect" over USB: reports are dropped until a connect or a new arrival.
     bool UsbDisconnected = false;
@@ -281,6 +336,14 @@ private:
     void GiveUpWait();
     // The emergency stop's wait is over: the wait it interrupted goes on.
     void EndEmergencyWait();
+    // A copy was handed to the port (ticket 0: not taken).
+    void Handed(CopyTiming& t, uint64_t ticket, bool first);
+    // What a wait's period-end comes to; `recheckMs` when it is held.
+    enum class Verdict { Hold, Resend, GiveUp };
+    Verdict DecideResend(CopyTiming& t, bool resendsLeft, uint8_t code, uint8_t argument, bool emergency,
+                         int& recheckMs);
+    // Polling may run: no wait is open.
+    bool NothingWaits() const;
     bool OpenSearchPort();
     void StopWaitAndPolling();
     void StartTimer(QTimer& timer, int ms);

@@ -47,6 +47,8 @@ public:
     // Whole frames not handed on yet: the sink is still busy with an earlier one of the same
     // block (a nested event loop). They are handed on when it returns.
     size_t Ready() const { return ready_.size(); }
+    // When the last bytes were fed (the atMs they came with).
+    int64_t LastMs() const { return lastMs_; }
 
 private:
     std::vector<uint8_t> buf_;

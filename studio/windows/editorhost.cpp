@@ -5,6 +5,7 @@
 #include "editor/windows/editorhost.h"
 #include "editor/windows/tfkdxprog.h"
 #include "editor/windows/tfpospanel.h"
+#include "editor/wizards/wizardform.h"
 #include "studio/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
@@ -18,8 +19,8 @@ public:
     void ShowModalStudioWindow(const char* instanceName) override
     {
         // The editor opens the upload for the program it has just compiled.
-        if (Studio && QLatin1String(instanceName) == QLatin1String("FormUpload"))
-            Studio->TakeCompiledProgram();
+        if (Studio && FKdxProg && QLatin1String(instanceName) == QLatin1String("FormUpload"))
+            Studio->TakeCompiledProgram(FKdxProg->Compiled());
         ShowModalWindow(StudioWindow(instanceName));
     }
     QRect MainWindowFrame() const override { return FMain ? FMain->frameGeometry() : QRect(); }
@@ -51,4 +52,8 @@ void ConnectEditorWindows()
         FormUpload->SetEditor(FKdxProg);
     if (FMain)
         FMain->SetProgramEditor(FKdxProg);
+    // The wizards list the variables and positions the editor compiles with.
+    for (QWidget* window : StudioWindows())
+        if (auto* wizard = qobject_cast<TWizardForm*>(window))
+            wizard->SetSources(FKdxProg);
 }

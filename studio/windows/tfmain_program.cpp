@@ -146,8 +146,8 @@ void TFMain::Bt_UploadProgramClick()
     if (LoadedKdx) {
         images.Program = LoadedKdx->Program;
         images.Positions = LoadedKdx->Positions;
-    } else {
-        Studio->TakeCompiledProgram();
+    } else if (programEditor_) {
+        Studio->TakeCompiledProgram(programEditor_->Compiled());
     }
     images.Compiled = 1;
     images.Stats.InstructionCount = images.Program.Count;

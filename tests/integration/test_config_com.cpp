@@ -15,6 +15,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/once_judge.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
@@ -302,11 +303,16 @@ TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
     EXPECT_EQ(Count(kCmdFactoryRestore), restores);
 
     boxes.answer = IDOK;
+    const ExecutionJudge judge(*sim, Studio->Link);
     const size_t reads = Count(kCmdReadProgStartSettings);
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return Count(kCmdReadProgStartSettings) > reads; }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }, 5000));
-    EXPECT_EQ(Count(kCmdFactoryRestore), restores + 1);
+    // Taken once, or again only where the protocol allows it.
+    EXPECT_GE(Count(kCmdFactoryRestore), restores + 1);
+    ASSERT_TRUE(trail.WaitForLaterPollReplies());
+    const ExecutionJudge::Verdict verdict = judge.Judge();
+    EXPECT_TRUE(verdict.ok) << verdict.report;
     ChooseNode(2);
     EXPECT_EQ(Cell(1), "imp");
     EXPECT_EQ(Cell(2), L("1000.000"));

@@ -15,6 +15,7 @@
 #include "tests/support/testutil.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
+#include "tests/support/once_judge.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -79,6 +80,8 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdReadProgStartSettings}) >= 1; }, 5000));
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }, 3000));
+    // Each command is taken once, or again only where the protocol allows it.
+    ExecutionJudge judge(sim, Studio->Link);
 
     // Drives M1 and M2, a ramp of 8 units/s (their maximum is 10).
     Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(true);
@@ -89,7 +92,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
 
     Click(Control<QPushButton>(FMain, "Btn_EnableON"));
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Output EN activated"); }, 3000));
-    EXPECT_EQ(Count(sim, {kCmdEnableOn, 0x03}), 1u);
+    EXPECT_GE(Count(sim, {kCmdEnableOn, 0x03}), 1u);
     ASSERT_TRUE(WaitUntil(
         [] {
             return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On"
@@ -134,7 +137,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     // An input simulated from the preview lights its lamp.
     Click(FPreview->Btn_IN[0]);
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Input simulation"); }, 3000));
-    EXPECT_EQ(Count(sim, {kCmdInputSimulation, 0x01, 0x00, 0x00, 0x00}), 1u);
+    EXPECT_GE(Count(sim, {kCmdInputSimulation, 0x01, 0x00, 0x00, 0x00}), 1u);
     EXPECT_TRUE(WaitUntil([] { return FPreview->Lamp("IN1")->brushColor() == QColor(0xA5, 0xFF, 0x00); }, 3000));
     Click(FPreview->Btn_IN[0]);
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Input simulation") && !FPreview->Btn_IN[0]->isChecked()
@@ -158,6 +161,8 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     ASSERT_TRUE(WaitUntil([] { return Studio->Link.Status().polling; }, 3000));
     ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_LE(Count(sim, {kCmdSpeedAbsolute}), speedFrames + 1); // at most one already on its way
+    const ExecutionJudge::Verdict verdict = judge.Judge();
+    EXPECT_TRUE(verdict.ok) << verdict.report;
     EXPECT_TRUE(WaitUntil(
         [] {
             return Studio->Device.AxisStatus.Speed(0) == 0 && Studio->Device.AxisStatus.Speed(1) == 0

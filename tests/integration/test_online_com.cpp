@@ -106,13 +106,13 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     FKdxProg->show();
     FKdxProg->View().SetLines(kProgram);
     UserClick(Control<QPushButton>(FKdxProg, "Btn_Compile"));
-    ASSERT_EQ(ProgramCompiled, 1);
-    ASSERT_EQ(ProgramImage.Count, 6);
+    ASSERT_EQ(FKdxProg->Compiled().ProgramCompiled, 1);
+    ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 6);
 
     // Upload into program bank 2 through the window the editor opens.
     Control<QComboBox>(FKdxProg, "ComboBox_ProgBank")->setCurrentIndex(1);
     Control<QComboBox>(FKdxProg, "ComboBox_PosBank")->setCurrentIndex(0);
-    Studio->TakeCompiledProgram(); // what the editor hands over as it opens the upload
+    Studio->TakeCompiledProgram(FKdxProg->Compiled()); // what the editor hands over as it opens the upload
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(true);
     FormUpload->Cb_SendPos->setChecked(true);
@@ -121,7 +121,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_TRUE(WaitUntil([] { return !FormUpload->isVisible(); }, 3000));
     c.With([](SimDevice& d) {
         EXPECT_TRUE(d.ProgramBanks[1].valid);
-        EXPECT_EQ(d.ProgramBanks[1].crc, ProgramImage.Crc);
+        EXPECT_EQ(d.ProgramBanks[1].crc, FKdxProg->Compiled().ProgramImage.Crc);
         return 0;
     });
 
@@ -188,8 +188,9 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
         PortIdle();
         UserClick(button);
         ASSERT_TRUE(WaitUntil([&, to = to] { return KdxProgOnline->LastShownPc == to; }, 3000));
-        EXPECT_EQ(ExecMarks(), QList<int>{InstrToLine[size_t(to)]});
-        EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(), QString::number(InstrToLine[size_t(to)] + 1));
+        EXPECT_EQ(ExecMarks(), QList<int>{FKdxProg->Compiled().InstrToLine[size_t(to)]});
+        EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(),
+                  QString::number(FKdxProg->Compiled().InstrToLine[size_t(to)] + 1));
     }
 
     // A breakpoint on the comment line 6 goes to line 7 (record 3) and stops the program there.
@@ -248,7 +249,7 @@ TEST(EditorOnline, TheEditorsSendToControllerHandsItsCompiledProgramToTheUpload)
         EXPECT_EQ(QApplication::activeModalWidget(), FormUpload);
         EXPECT_EQ(Studio->Images.Compiled, 1);
         EXPECT_EQ(Studio->Images.Program.Count, 6);
-        EXPECT_EQ(Studio->Images.Program.Crc, ProgramImage.Crc);
+        EXPECT_EQ(Studio->Images.Program.Crc, FKdxProg->Compiled().ProgramImage.Crc);
         FormUpload->close();
     });
     const QList<QAction*> actions = FKdxProg->findChildren<QAction*>(QStringLiteral("Wylijdosterownika1"));

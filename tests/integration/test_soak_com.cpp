@@ -1,7 +1,8 @@
 // Many commands against the simulated controller on a clean link, through the real COM-port
 // transport and the user's controls, with the program editor shown (its watch poll in the
-// rotation), settings writes whose box runs its own event loop, and STOPs among them: each
-// command reaches the controller exactly once.
+// rotation), settings writes whose box runs its own event loop, and STOPs among them, and the
+// port's worker stalled now and then as a busy machine stalls it: each command reaches the
+// controller once, or again only where the protocol allows it (judged by the timeline).
 #include "editor/windows/tfkdxprog.h"
 #include "platform/msgbox.h"
 #include "studio/core/studiocore.h"
@@ -9,6 +10,7 @@
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/controls.h"
+#include "tests/support/once_judge.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/testutil.h"
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,22 +37,6 @@ Key KeyOf(const std::vector<uint8_t>& r) { return {r.empty() ? 0 : r[0], r.size(
 
 bool IsPoll(uint8_t code) { return code == 0x0A || code == 0x0B || code == 0x0E || code == 0x0F; }
 
-std::string Describe(const std::map<Key, int>& sent, const std::map<Key, int>& taken)
-{
-    std::string out;
-    for (const auto& [key, n] : taken) {
-        const auto it = sent.find(key);
-        const int s = it == sent.end() ? 0 : it->second;
-        if (s != n)
-            out += QStringLiteral("%1:%2 sent %3 taken %4; ")
-                       .arg(key.first, 2, 16, QLatin1Char('0'))
-                       .arg(key.second, 2, 16, QLatin1Char('0'))
-                       .arg(s)
-                       .arg(n)
-                       .toStdString();
-    }
-    return out;
-}
 } // namespace
 
 TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
@@ -62,6 +49,7 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
         return device->Respond(r);
     });
     ASSERT_TRUE(sim.Start());
+    WorkerStalls stalls;
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     // The identity starts the settings read, which fills the configuration page.
     auto readDone = [&] {
@@ -94,6 +82,8 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
                 ++sent[KeyOf(std::vector<uint8_t>(p.begin(), p.end()))];
         });
     sim.ClearRequests();
+    ExecutionJudge judge(sim, Studio->Link);
+    judge.Serve(stalls);
     // Made while polls may be on their way: replies to those count too, so it is asked for
     // a few more than needed below.
     const PollTrail trail;
@@ -121,6 +111,11 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
         } else if (i % 40 == 20) {
             QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton);
         } else {
+            // The worker stalls now and then: after writing the command, or holding its answer.
+            if (i % 50 == 7)
+                stalls.StallAfterNextWrite();
+            if (i % 50 == 32)
+                stalls.StallOnNextAnswer();
             QTest::mouseClick(Control<QPushButton>(FMain, buttons[i % 5]), Qt::LeftButton);
         }
         ASSERT_TRUE(WaitUntil(idle, 5000)) << "command " << i;
@@ -131,11 +126,11 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
     SetMessageBoxHook(previous);
     FKdxProg->hide();
 
-    std::map<Key, int> taken;
-    for (const auto& r : sim.Requests())
-        if (!r.empty() && !IsPoll(r[0]))
-            ++taken[KeyOf(r)];
-    EXPECT_EQ(sent, taken) << Describe(sent, taken);
+    const ExecutionJudge::Verdict verdict = judge.Judge();
+    EXPECT_TRUE(verdict.ok) << verdict.report;
+    std::cout << "Taken again where the protocol allows it: " << verdict.accepted
+              << "; worker stalls: " << stalls.Stalls() << "\n";
+    EXPECT_GT(stalls.Stalls(), 0);
     EXPECT_GT(sent[Key(0x96, 0x0F)], 0);
     EXPECT_EQ(boxes, writes);
 

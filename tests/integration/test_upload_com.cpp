@@ -67,9 +67,15 @@ void Disconnect()
     unsetenv("TQ527_COM1");
 }
 
-// A program of n records (its last END) and m positions, compiled by the process-wide
-// compiler into the images the upload reads.
+// A program of n records (its last END) and m positions, compiled by the test's compiler,
+// whose images the core takes as it does the editor's.
 CPositionRows g_positions;
+
+CKdlCompiler& TestCompiler()
+{
+    static const auto compiler = std::make_unique<CKdlCompiler>();
+    return *compiler;
+}
 
 void CompileTestProgram(int n, int m)
 {
@@ -81,11 +87,11 @@ void CompileTestProgram(int n, int m)
     for (int i = 0; i < m; ++i)
         rows.push_back({std::to_string(i), "P" + std::to_string(i), std::to_string(i), "2.5", "x", "-1"});
     g_positions.SetDataRows(rows);
-    KdlCompiler.SetPositionTable(&g_positions);
-    const CompileResult r = CompileProgram(CProgramLines(lines), false);
+    TestCompiler().SetPositionTable(&g_positions);
+    const CompileResult r = TestCompiler().CompileProgram(CProgramLines(lines), false);
     ASSERT_TRUE(r.Compiled);
-    ASSERT_EQ(ProgramImage.Count, n);
-    ASSERT_EQ(PositionImage.Count, m);
+    ASSERT_EQ(TestCompiler().ProgramImage.Count, n);
+    ASSERT_EQ(TestCompiler().PositionImage.Count, m);
 }
 
 std::vector<uint8_t> ImageBytes(const uint8_t* first, int count, int size)
@@ -100,7 +106,7 @@ int RxSize() { return SerialPortObject().RxSize(); }
 void OpenUpload(bool program, bool positions, int programBank, int positionBank)
 {
     // What the editor hands over as it opens the upload.
-    Studio->TakeCompiledProgram();
+    Studio->TakeCompiledProgram(TestCompiler().Tables());
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(program);
     FormUpload->Cb_SendPos->setChecked(positions);
@@ -146,10 +152,12 @@ TEST(UploadOverCom, ProgramAndPositionsLandInTheBanksAndTheWindowClosesItself)
 
     c.With([](SimDevice& d) {
         EXPECT_TRUE(d.ProgramBanks[1].valid);
-        EXPECT_EQ(d.ProgramBanks[1].crc, ProgramImage.Crc);
-        EXPECT_EQ(d.ProgramBanks[1].records, ImageBytes(ProgramImage.Records[0].data(), 40, kRecordSize));
+        EXPECT_EQ(d.ProgramBanks[1].crc, TestCompiler().ProgramImage.Crc);
+        EXPECT_EQ(d.ProgramBanks[1].records,
+                  ImageBytes(TestCompiler().ProgramImage.Records[0].data(), 40, kRecordSize));
         EXPECT_TRUE(d.PositionBanks[3].valid);
-        EXPECT_EQ(d.PositionBanks[3].records, ImageBytes(PositionImage.Records[0].data(), 5, kPositionRecordSize));
+        EXPECT_EQ(d.PositionBanks[3].records,
+                  ImageBytes(TestCompiler().PositionImage.Records[0].data(), 5, kPositionRecordSize));
         return 0;
     });
     CloseUpload();
@@ -178,8 +186,9 @@ TEST(UploadOverCom, ADroppedRequestAndACorruptedReplyAreMadeGood)
     EXPECT_TRUE(Log().contains("60/60...OK"));
     c.With([](SimDevice& d) {
         EXPECT_TRUE(d.ProgramBanks[5].valid);
-        EXPECT_EQ(d.ProgramBanks[5].crc, ProgramImage.Crc);
-        EXPECT_EQ(d.ProgramBanks[5].records, ImageBytes(ProgramImage.Records[0].data(), 60, kRecordSize));
+        EXPECT_EQ(d.ProgramBanks[5].crc, TestCompiler().ProgramImage.Crc);
+        EXPECT_EQ(d.ProgramBanks[5].records,
+                  ImageBytes(TestCompiler().ProgramImage.Records[0].data(), 60, kRecordSize));
         return 0;
     });
     EXPECT_EQ(RxSize(), kRxBlockNormal);
@@ -193,7 +202,7 @@ TEST(UploadOverCom, ChecksumErrorLeavesTheWindowOpen)
     const PollTrail trail;
     ASSERT_TRUE(Connect(c));
     CompileTestProgram(8, 2);
-    ProgramImage.Crc ^= 0x00FF;
+    TestCompiler().ProgramImage.Crc ^= 0x00FF;
     OpenUpload(true, true, 0, 0);
     FormUpload->Btn_Upload->click();
     ASSERT_TRUE(WaitUntil([] { return Log().endsWith("Checksum error. Try again"); }, 10000)) << Log().toStdString();
@@ -227,7 +236,8 @@ TEST(UploadOverCom, PositionsOnlyAndNoPositions)
     ASSERT_TRUE(WaitUntil([] { return Log().endsWith("====== Programming finished ======"); }, 10000)) << Log().toStdString();
     EXPECT_EQ(Log(), ">> Sending positions:\n4/4...OK\n====== Programming finished ======");
     c.With([](SimDevice& d) {
-        EXPECT_EQ(d.PositionBanks[7].records, ImageBytes(PositionImage.Records[0].data(), 4, kPositionRecordSize));
+        EXPECT_EQ(d.PositionBanks[7].records,
+                  ImageBytes(TestCompiler().PositionImage.Records[0].data(), 4, kPositionRecordSize));
         EXPECT_EQ(d.ReceivedCount(0xBC), 0);
         return 0;
     });

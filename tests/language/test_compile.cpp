@@ -364,34 +364,44 @@ TEST(Compile, ChecksumOnlyCompileChangesNothing)
     LastRowCheckFailed = false;
 }
 
-TEST(Compile, ProcessWideCompilerIsTheOneTheNamedTablesShow)
+TEST(Compile, TablesAreAValueOfWhatTheCompileLeft)
 {
     CPositionRows table;
-    KdlCompiler.SetPositionTable(&table);
-    CreateAliasLists();
+    auto compiler = std::make_unique<CKdlCompiler>();
+    compiler->SetPositionTable(&table);
+    compiler->CreateAliasLists();
     RecordingConsole console;
     CompileOptions options;
     options.Console = &console;
-    const CompileResult r = CompileProgram(Program("SET X = 1\nL:\nEND\n"), true, options);
+    const CompileResult r = compiler->CompileProgram(Program("SET X = 1\nL:\nEND\n"), true, options);
     ASSERT_TRUE(r.Compiled);
-    EXPECT_EQ(ProgramImage.Count, 2);
-    EXPECT_EQ(ProgramCompiled, 1);
-    EXPECT_EQ(CompileStats.InstructionCount, 2);
-    EXPECT_EQ(VariableCount, 1);
-    EXPECT_EQ(VariableTable[0].Name, "X");
-    EXPECT_EQ(LabelCount, 1);
-    EXPECT_EQ(LabelTable[0].Address, 1);
-    EXPECT_EQ(FindLabel("L"), 1);
-    EXPECT_EQ(FindVariable("X"), 0);
-    EXPECT_EQ(InstrToLine[1], 2);
-    EXPECT_EQ(LineToInstr[2], 1);
-    EXPECT_EQ(PositionImage.Count, 1);
-    EXPECT_EQ(LastNewVariable, "X");
-    EXPECT_EQ(CompileChecksum(Program("SET X = 1\nL:\nEND\n")), r.Crc);
+    const TCompilerTables& t = compiler->Tables();
+    EXPECT_EQ(t.ProgramImage.Count, 2);
+    EXPECT_EQ(t.ProgramCompiled, 1);
+    EXPECT_EQ(t.CompileStats.InstructionCount, 2);
+    EXPECT_EQ(t.VariableCount, 1);
+    EXPECT_EQ(t.VariableTable[0].Name, "X");
+    EXPECT_EQ(t.LabelCount, 1);
+    EXPECT_EQ(t.LabelTable[0].Address, 1);
+    EXPECT_EQ(compiler->FindLabel("L"), 1);
+    EXPECT_EQ(t.FindVariable("X"), 0);
+    EXPECT_EQ(t.FindVariable("Y"), kNotFound);
+    EXPECT_EQ(t.InstrToLine[1], 2);
+    EXPECT_EQ(t.LineToInstr[2], 1);
+    EXPECT_EQ(t.PositionImage.Count, 1);
+    EXPECT_EQ(t.LastNewVariable, "X");
+    EXPECT_EQ(CompileChecksum(Program("SET X = 1\nL:\nEND\n"), &table), r.Crc);
+
+    // A copy handed on keeps the compile's program while the compiler goes on.
+    const auto kept = std::make_unique<TCompilerTables>(t);
     int last = 0;
-    EXPECT_EQ(ScanLabels(Program("M:\nEND\n"), &last), 0);
-    EXPECT_EQ(LabelTable[0].Name, "M");
-    KdlCompiler.SetPositionTable(nullptr);
+    EXPECT_EQ(compiler->ScanLabels(Program("M:\nEND\n"), &last), 0);
+    EXPECT_EQ(t.LabelTable[0].Name, "M");
+    EXPECT_FALSE(compiler->CompileProgram(Program("FOO\n"), false).Compiled);
+    EXPECT_EQ(t.ProgramCompiled, 0);
+    EXPECT_EQ(kept->LabelTable[0].Name, "L");
+    EXPECT_EQ(kept->ProgramCompiled, 1);
+    EXPECT_EQ(kept->ProgramImage.Crc, r.Crc);
 }
 
 // A source that hands every line out in the one buffer it overwrites, as the editor's

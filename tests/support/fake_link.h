@@ -86,7 +86,10 @@ private:
 };
 
 // A COM port that keeps what is written; writes take no time, unless a test holds one in
-// progress (Busy): then the frames queue behind it until FinishWrite.
+// progress (Busy): then the frames queue behind it until FinishWrite. Received blocks reach
+// the link at once, unless a test keeps them on this side: still in the terminal or the
+// reader's block (HoldInput), or posted to the event queue (PostInput), where the link's
+// DeliverPending finds them.
 class FakeLinkPort : public ILinkPort {
 public:
     explicit FakeLinkPort(const ILinkClock& clock)
@@ -97,65 +100,131 @@ public:
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     void SetRxSize(int size) override { RxSize = size; }
-    void Send(const uint8_t* frame, int length) override
+    uint64_t Send(const uint8_t* frame, int length) override
     {
         if (!open_ || length <= 0)
-            return;
+            return 0;
+        const uint64_t ticket = ++tickets_;
         if (Busy) {
-            queued_.emplace_back(frame, frame + length);
-            return;
+            queued_.push_back({ticket, std::vector<uint8_t>(frame, frame + length)});
+            return ticket;
         }
-        Write(frame, length);
+        Write(ticket, frame, length);
+        return ticket;
     }
-    bool SendPriority(const uint8_t* frame, int length) override
+    uint64_t SendPriority(const uint8_t* frame, int length) override
     {
         if (!open_)
-            return false;
+            return 0;
+        const uint64_t ticket = ++tickets_;
         if (Busy)
-            queued_.emplace_front(frame, frame + length);
+            queued_.push_front({ticket, std::vector<uint8_t>(frame, frame + length)});
         else
-            Write(frame, length);
-        return true;
+            Write(ticket, frame, length);
+        return ticket;
     }
     // The write in progress ends; the queued frames go out in order.
     void FinishWrite()
     {
         Busy = false;
         while (!queued_.empty()) {
-            const std::vector<uint8_t> f = std::move(queued_.front());
+            const Queued f = std::move(queued_.front());
             queued_.pop_front();
-            Write(f.data(), int(f.size()));
+            Write(f.ticket, f.bytes.data(), int(f.bytes.size()));
         }
     }
     void DropQueued(const std::function<bool(const uint8_t*, int)>& drop) override
     {
         queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
-                                     [&](const std::vector<uint8_t>& f) { return drop(f.data(), int(f.size())); }),
+                                     [&](const Queued& f) { return drop(f.bytes.data(), int(f.bytes.size())); }),
                       queued_.end());
     }
-    bool WriteInProgress() const override { return Busy; }
-    int InputWaiting() const override { return 0; }
-    int64_t LastWriteDoneMs() const override { return lastWrite_; }
-    void DeliverPending() override {}
+    FrameWrite Written(uint64_t ticket) const override
+    {
+        FrameWrite w;
+        if (std::any_of(queued_.begin(), queued_.end(), [ticket](const Queued& f) { return f.ticket == ticket; })) {
+            w.state = FrameWrite::Queued;
+        } else if (const auto it = written_.find(ticket); it != written_.end()) {
+            w.state = FrameWrite::Written;
+            w.doneMs = it->second.first;
+            w.end = it->second.second;
+        }
+        return w;
+    }
+    Input Incoming() const override
+    {
+        Input in;
+        in.reached = reached_;
+        for (const auto& b : held_)
+            in.waiting += int(b.size());
+        for (const auto& b : posted_)
+            in.waiting += int(b.size());
+        return in;
+    }
+    void DeliverPending() override
+    {
+        while (!posted_.empty() && link_) {
+            const std::vector<uint8_t> b = std::move(posted_.front());
+            posted_.pop_front();
+            link_->Receive(reinterpret_cast<const char*>(b.data()), int(b.size()));
+        }
+    }
     int64_t BlockTimeMs() const override { return 0; }
+
+    // A block comes from the controller.
+    void Arrive(TLinkCore& link, const std::vector<uint8_t>& block)
+    {
+        link_ = &link;
+        reached_ += block.size();
+        if (HoldInput || !held_.empty())
+            held_.push_back(block);
+        else if (PostInput)
+            posted_.push_back(block);
+        else
+            link.Receive(reinterpret_cast<const char*>(block.data()), int(block.size()));
+    }
+    // What was kept on this side reaches the link.
+    void ReleaseInput()
+    {
+        HoldInput = PostInput = false;
+        for (auto* q : {&held_, &posted_}) {
+            while (!q->empty() && link_) {
+                const std::vector<uint8_t> b = std::move(q->front());
+                q->pop_front();
+                link_->Receive(reinterpret_cast<const char*>(b.data()), int(b.size()));
+            }
+        }
+    }
 
     std::vector<std::vector<uint8_t>> Frames;
     std::function<void(const std::vector<uint8_t>& frame)> OnFrame;
     int RxSize = 67;
     bool Busy = false;
+    bool HoldInput = false;
+    bool PostInput = false;
 
 private:
-    void Write(const uint8_t* frame, int length)
+    struct Queued {
+        uint64_t ticket;
+        std::vector<uint8_t> bytes;
+    };
+    void Write(uint64_t ticket, const uint8_t* frame, int length)
     {
-        lastWrite_ = clock_.NowMs();
+        txTotal_ += uint64_t(length);
+        written_[ticket] = {clock_.NowMs(), txTotal_};
         Frames.emplace_back(frame, frame + length);
         if (OnFrame)
             OnFrame(Frames.back());
     }
-    std::deque<std::vector<uint8_t>> queued_;
+    std::deque<Queued> queued_;
+    std::map<uint64_t, std::pair<int64_t, uint64_t>> written_;
+    std::deque<std::vector<uint8_t>> held_, posted_;
     const ILinkClock& clock_;
+    TLinkCore* link_ = nullptr;
     bool open_ = false;
-    int64_t lastWrite_ = 0;
+    uint64_t tickets_ = 0;
+    uint64_t txTotal_ = 0;
+    uint64_t reached_ = 0;
 };
 
 // The controller at the far end of the fake port.
@@ -166,6 +235,7 @@ public:
 
     MemoryController(VirtualClock& clock, FakeLinkPort& port)
         : clock_(clock)
+        , port_(port)
     {
         Device.SetClock([this] { return double(clock_.NowMs()) / 1000.0; });
         port.OnFrame = [this](const Bytes& frame) { Take(frame); };
@@ -218,10 +288,10 @@ public:
                 block.insert(block.end(), frame.begin(), frame.end());
                 continue;
             }
-            link.Receive(reinterpret_cast<const char*>(frame.data()), int(frame.size()));
+            port_.Arrive(link, frame);
         }
         if (!block.empty())
-            link.Receive(reinterpret_cast<const char*>(block.data()), int(block.size()));
+            port_.Arrive(link, block);
     }
     bool OneBlock = false;
     bool Idle() const { return out_.empty() && held_.empty(); }
@@ -265,6 +335,7 @@ private:
         Bytes frame;
     };
     VirtualClock& clock_;
+    FakeLinkPort& port_;
     std::deque<Out> out_;
     std::vector<Bytes> held_;
 };

@@ -15,17 +15,17 @@ public:
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     void SetRxSize(int) override {}
-    void Send(const uint8_t*, int) override {}
-    bool SendPriority(const uint8_t*, int) override { return open_; }
-    bool WriteInProgress() const override { return false; }
+    uint64_t Send(const uint8_t*, int) override { return open_ ? ++tickets_ : 0; }
+    uint64_t SendPriority(const uint8_t*, int) override { return open_ ? ++tickets_ : 0; }
     void DropQueued(const std::function<bool(const uint8_t*, int)>&) override {}
-    int InputWaiting() const override { return 0; }
-    int64_t LastWriteDoneMs() const override { return 0; }
+    FrameWrite Written(uint64_t) const override { return {}; }
+    Input Incoming() const override { return {}; }
     void DeliverPending() override {}
     int64_t BlockTimeMs() const override { return 0; }
 
 private:
     bool open_ = false;
+    uint64_t tickets_ = 0;
 };
 
 // A frame comes: the link counts as connected again, and the dispatcher is not told.

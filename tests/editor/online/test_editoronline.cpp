@@ -341,7 +341,7 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 TEST(EditorOnline, TickPanelControlsAndExecutingLine)
 {
     Compile({"// head", "SET X = 1", "", "SET X = 2", "END"}); // records on lines 1, 3, 4
-    ASSERT_EQ(ProgramImage.Count, 3);
+    ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
 
     // Offline.
     DisconnectQuietly(Studio->Link);
@@ -538,7 +538,7 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
 
     // Breakpoints follow the records of the last compile: lines 1, 3 and 5 make records.
     Compile({"// c", "SET X = 1", "", "SET X = 2", "// d", "END", "// tail"});
-    ASSERT_EQ(ProgramImage.Count, 3);
+    ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
     FKdxProg->View().AddBreakMark(0); // a compile-error mark goes too
     struct Case {
         int caret;
@@ -596,7 +596,7 @@ TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
         SCOPED_TRACE(c.what);
         std::unique_ptr<Connected> online;
         Compile(program);
-        ASSERT_EQ(ProgramImage.Count, 8);
+        ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 8);
         FKdxProg->BreakpointLine = -1;
         FKdxProg->View().ClearBreakMarks();
         FKdxProg->View().setCursorPosition(1, 0);

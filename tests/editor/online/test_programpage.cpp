@@ -1,6 +1,7 @@
 // The main window's program page: which compiled files it takes, and the program commands
 // it sends.
 #include "editor/online/tformupload.h"
+#include "editor/windows/tfkdxprog.h"
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "platform/radiogroup.h"
@@ -128,9 +129,11 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
     const QByteArray file = KdxBytes(25, 3, 0x19);
     FMain->OpenKdxToProg(WriteFile(dir, "p.kdx", file));
     // A compile in the editor comes meanwhile; its program stays the editor's.
-    ProgramImage.Count = 2;
-    ProgramCompiled = 0;
-    CompileStats = TCompileStats{};
+    FKdxProg->show();
+    FKdxProg->View().SetLines({"SET X = 1", "END"});
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Compile"));
+    FKdxProg->hide();
+    ASSERT_EQ(FKdxProg->Compiled().ProgramCompiled, 1);
     ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
     UserClick(Control<QPushButton>(FMain, "Bt_UploadProgram"));
     EXPECT_TRUE(FormUpload->isVisible());
@@ -138,8 +141,8 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
     EXPECT_EQ(Studio->Images.Stats.InstructionCount, 25);
     EXPECT_EQ(Studio->Images.Stats.PositionCount, 3);
     EXPECT_EQ(EncodeKdx(Studio->Images.Program, Studio->Images.Positions), file);
-    EXPECT_EQ(ProgramImage.Count, 2);
-    EXPECT_EQ(ProgramCompiled, 0);
+    EXPECT_EQ(FKdxProg->Compiled().ProgramImage.Count, 2);
+    EXPECT_EQ(FKdxProg->Compiled().ProgramCompiled, 1);
     FormUpload->close();
 }
 

@@ -85,7 +85,8 @@ TEST_F(LazyView, StudioStartsWithoutTheViewAndTheFirstShowPutsItInItsPlace)
     EXPECT_TRUE(Views().isEmpty());
     EXPECT_FALSE(FKdxProg->ViewMade());
     const QString caption = FKdxProg->windowTitle();
-    ProgramCompiled = 1;
+    // As a compile would have left it; a compile itself would make the view.
+    const_cast<TCompilerTables&>(FKdxProg->Compiled()).ProgramCompiled = 1;
 
     OpenEditor();
     auto* view = Control<TKdxEditView>(FKdxProg, "LMDEditView1");
@@ -108,7 +109,7 @@ TEST_F(LazyView, StudioStartsWithoutTheViewAndTheFirstShowPutsItInItsPlace)
     EXPECT_TRUE(view->Lines().isEmpty());
     EXPECT_FALSE(view->isUndoAvailable());
     EXPECT_FALSE(FKdxProg->State().ProgramModified);
-    EXPECT_EQ(ProgramCompiled, 1);
+    EXPECT_EQ(FKdxProg->Compiled().ProgramCompiled, 1);
     EXPECT_EQ(FKdxProg->windowTitle(), caption);
 
     FKdxProg->hide();

@@ -180,7 +180,8 @@ TEST_F(PosGrid, ACompileSeesTheTextBeingTyped)
     // Not committed by Enter or by leaving the cell, yet the table holds it.
     EXPECT_EQ(p.Table().Cell(1, 2), "HOME1");
     CProgramLines program({"MOVEPTP @HOME1", "END"});
-    EXPECT_TRUE(CompileChecksum(program).has_value());
+    // The editor compiles with this table.
+    EXPECT_TRUE(CompileChecksum(program, FKdxProg->PositionTable()).has_value());
     p.hide();
 }
 

@@ -96,6 +96,13 @@ void ClickLine(TKdxEditView& v, int line)
     QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, QPoint(x + 1, y + height / 2));
 }
 
+// The text compiled by the compile button; the editor then holds a compiled program.
+void CompileClean(TFKdxProg& w)
+{
+    UserClick(Control<QPushButton>(&w, "Btn_Compile"));
+    ASSERT_EQ(w.Compiled().ProgramCompiled, 1);
+}
+
 QString AccessibleName(QWidget* w)
 {
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
@@ -113,7 +120,8 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         std::function<void(TFKdxProg&, TKdxEditView&)> change;
     };
     const auto nothing = [](TFKdxProg&, TKdxEditView&) {};
-    const auto typeX = [](TFKdxProg&, TKdxEditView& v) { v.insert(QStringLiteral("X")); };
+    // Typed text that keeps the program compiling.
+    const auto typeComment = [](TFKdxProg&, TKdxEditView& v) { v.insert(QStringLiteral("//")); };
     const Change changes[] = {
         {"typing", nothing, [](TFKdxProg&, TKdxEditView& v) { QTest::keyClicks(&v, QStringLiteral("SET")); }},
         {"paste", nothing,
@@ -123,7 +131,7 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
          }},
         {"cut", [](TFKdxProg&, TKdxEditView& v) { v.selectAll(); },
          [](TFKdxProg& w, TKdxEditView&) { UserTrigger(Control<QAction>(&w, "Wytnij1")); }},
-        {"undo", typeX, [](TFKdxProg& w, TKdxEditView&) { UserTrigger(Control<QAction>(&w, "Cofnij1")); }},
+        {"undo", typeComment, [](TFKdxProg& w, TKdxEditView&) { UserTrigger(Control<QAction>(&w, "Cofnij1")); }},
         {"redo",
          [](TFKdxProg& w, TKdxEditView& v) {
              v.insert(QStringLiteral("X"));
@@ -160,12 +168,12 @@ TEST_F(EditorWindow, EveryChangeOfTheTextCountsAsModified)
         view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
         c.prepare(w, view);
         const QStringList before = view.Lines();
+        CompileClean(w);
         FKdxProg->State().ProgramModified = false;
-        ProgramCompiled = 1;
         c.change(w, view);
         EXPECT_NE(view.Lines(), before);
         EXPECT_TRUE(FKdxProg->State().ProgramModified);
-        EXPECT_EQ(ProgramCompiled, 0);
+        EXPECT_EQ(w.Compiled().ProgramCompiled, 0);
         view.SetTextReadOnly(false);
     }
 }
@@ -191,10 +199,11 @@ TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
 TEST_F(EditorWindow, AKeyCountsAsAChangeUnlessTheTextIsReadOnly)
 {
     view.SetLines({QStringLiteral("END")});
-    ProgramCompiled = 1;
+    w.show(); // its compile button is pressed
+    CompileClean(w);
     QTest::keyClick(&view, Qt::Key_Right);
     EXPECT_TRUE(FKdxProg->State().ProgramModified);
-    EXPECT_EQ(ProgramCompiled, 0);
+    EXPECT_EQ(w.Compiled().ProgramCompiled, 0);
 
     FKdxProg->State().ProgramModified = false;
     view.SetTextReadOnly(true);
@@ -362,7 +371,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_EQ(console[0], QString(52, QLatin1Char('-')));
     EXPECT_TRUE(console[1].startsWith(w.Lang().GetText(QStringLiteral("IDS_52"))));
     EXPECT_EQ(console.last(), w.Lang().GetText(QStringLiteral("IDS_88")));
-    EXPECT_EQ(ProgramCompiled, 1);
+    EXPECT_EQ(w.Compiled().ProgramCompiled, 1);
 
     // The compiled file beside the source is the one kdlc writes.
     const QString kdlcOut = dir.filePath(QStringLiteral("kdlc.kdx"));
@@ -435,7 +444,7 @@ TEST_F(EditorWindow, ANulByteNeitherCutsTheProgramNorItsSave)
                     console});
         ASSERT_TRUE(kdlc.waitForFinished(30000));
         EXPECT_EQ(kdlc.exitCode(), c.refused ? 1 : 0);
-        EXPECT_EQ(ProgramCompiled, c.refused ? 0 : 1);
+        EXPECT_EQ(w.Compiled().ProgramCompiled, c.refused ? 0 : 1);
         QStringList expected = QString::fromUtf8(ReadBytes(console)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QStringList got = ConsoleLines().mid(2);
         for (QString& l : got)
@@ -500,7 +509,7 @@ TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
     }
     const QByteArray text = ReadBytes(kdx);
     UserClick(Control<QPushButton>(&w, "Btn_Compile"));
-    EXPECT_EQ(ProgramCompiled, 1);
+    EXPECT_EQ(w.Compiled().ProgramCompiled, 1);
     EXPECT_EQ(Control<QTextEdit>(&w, "RichEdit_Console")->toPlainText().count(kWarning), 1);
     EXPECT_EQ(ReadBytes(kdx), text);
 }
@@ -526,7 +535,7 @@ TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(view.BreakMarkLines(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(view.BreakMarkStyle(), ICompileConsole::MarkError);
-    EXPECT_EQ(ProgramCompiled, 0);
+    EXPECT_EQ(w.Compiled().ProgramCompiled, 0);
 
     // A click removes the mark of its line only and hides the console.
     ClickLine(view, 2);
@@ -541,7 +550,7 @@ TEST_F(EditorWindow, SilentCheckCompilesTheEditorsText)
     EXPECT_TRUE(r.haveProgram);
     EXPECT_TRUE(r.clean);
     CProgramLines same({"SET X = 1", "END"});
-    EXPECT_EQ(r.crc, CompileChecksum(same).value());
+    EXPECT_EQ(r.crc, CompileChecksum(same, w.PositionTable()).value());
     view.SetLines({QStringLiteral("JUMP NOWHERE")});
     EXPECT_FALSE(CompileEditorTextSilently().clean);
     // A NUL byte is text: a program that starts with one is still a program.
@@ -551,9 +560,12 @@ TEST_F(EditorWindow, SilentCheckCompilesTheEditorsText)
 
 TEST_F(EditorWindow, LineMapReadsAreBounded)
 {
+    // A line map of a longer text than the one now in the editor.
+    view.SetLines({QString(), QStringLiteral("SET X = 1"), QString(), QString(), QStringLiteral("END")});
+    w.show(); // its compile button is pressed
+    CompileClean(w);
+    ASSERT_EQ(w.Compiled().InstrToLine[1], 4);
     view.SetLines({QStringLiteral("SET X = 1"), QStringLiteral("END")});
-    InstrToLine[0] = 1;
-    InstrToLine[1] = 5000;
     EXPECT_EQ(w.InstrLine(0), 1);
     EXPECT_EQ(w.InstrLine(1), -1);
     EXPECT_EQ(w.InstrLine(-1), -1);

@@ -73,14 +73,21 @@ void ClickOk(QDialog& d)
 
 void PressEsc(QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }
 
-ScopedVariables::ScopedVariables(const QStringList& names)
+CWizardSources& WizardSources()
 {
-    VariableCount = 0;
-    for (const QString& n : names)
-        VariableTable[size_t(VariableCount++)].Name = QStringToWin1250(n);
+    static CWizardSources sources;
+    return sources;
 }
 
-ScopedVariables::~ScopedVariables() { VariableCount = 0; }
+ScopedVariables::ScopedVariables(const QStringList& names)
+{
+    TCompilerTables& t = WizardSources().Tables;
+    t.VariableCount = 0;
+    for (const QString& n : names)
+        t.VariableTable[size_t(t.VariableCount++)].Name = QStringToWin1250(n);
+}
+
+ScopedVariables::~ScopedVariables() { WizardSources().Tables.VariableCount = 0; }
 
 namespace {
 template <class T>
@@ -115,6 +122,9 @@ public:
         Make(THelp_WAITPOS, "THelp_WAITPOS");
         Make(THelp_ZEROPOS, "THelp_ZEROPOS");
         Make(THelp_SelectRegister, "THelp_SelectRegister");
+        // As the start-up hands each wizard the editor.
+        for (QWidget* w : Wizards())
+            static_cast<TWizardForm*>(w)->SetSources(&WizardSources());
     }
     void TearDown() override
     {

@@ -2,6 +2,8 @@
 // The wizards and pickers, created once for the test program as the start-up creates them,
 // an in-memory document, a position table, and a stand-in for the modal loop.
 #include "editor/core/editordocument.h"
+#include "editor/core/wizardsources.h"
+#include "language/compiler.h"
 #include "language/interfaces.h"
 
 #include <QDialog>
@@ -58,7 +60,18 @@ private:
 void ClickOk(QDialog& d);
 void PressEsc(QDialog& d);
 
-// Sets the compiler's variable table for one test and restores an empty one after.
+// The program editor as the wizards see it: what its last compile left and its position
+// table. Every wizard of the test program lists from the one WizardSources().
+class CWizardSources : public IWizardSources {
+public:
+    TCompilerTables Tables;
+    const IPositionTable* Positions = nullptr;
+    const TCompilerTables& Compiled() const override { return Tables; }
+    const IPositionTable* PositionTable() const override { return Positions; }
+};
+CWizardSources& WizardSources();
+
+// Sets the editor's variable table for one test and restores an empty one after.
 class ScopedVariables {
 public:
     explicit ScopedVariables(const QStringList& names);

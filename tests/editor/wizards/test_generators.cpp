@@ -208,8 +208,8 @@ std::vector<GeneratorRow> Rows()
 
 class Generators : public ::testing::Test {
 protected:
-    void SetUp() override { KdlCompiler.SetPositionTable(&Positions()); }
-    void TearDown() override { KdlCompiler.SetPositionTable(nullptr); }
+    void SetUp() override { WizardSources().Positions = &Positions(); }
+    void TearDown() override { WizardSources().Positions = nullptr; }
 };
 } // namespace
 
@@ -334,7 +334,7 @@ TEST_F(Generators, UnknownItemShowsNothing)
 TEST_F(Generators, EmptyPositionTableInsertsNothing)
 {
     CPositionGrid none;
-    KdlCompiler.SetPositionTable(&none);
+    WizardSources().Positions = &none;
     InsertHelp help;
     CMemoryDocument doc({"A"});
     ModalDriver driver([](QDialog& d) { ClickOk(d); });

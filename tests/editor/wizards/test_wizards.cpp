@@ -224,8 +224,9 @@ TEST(Wizards, WaitPosAllDrivesLocksTheDriveButtons)
 
 TEST(Wizards, JumpListsTheLabelsOfTheCurrentTextWithoutTouchingTheCompiler)
 {
-    KdlCompiler.LabelCount = 1;
-    KdlCompiler.LabelTable[0] = sLabel{"KEPT", 3};
+    TCompilerTables& editor = WizardSources().Tables;
+    editor.LabelCount = 1;
+    editor.LabelTable[0] = sLabel{"KEPT", 3};
     CMemoryDocument doc({"START:", "SET OUT1 = 1", "INT_TICK:", "RETURN", "LOOP:", "JUMP START"});
     THelp_Jump->SetDocument(&doc);
     THelp_Jump->show();
@@ -236,9 +237,9 @@ TEST(Wizards, JumpListsTheLabelsOfTheCurrentTextWithoutTouchingTheCompiler)
         listed << THelp_Jump->ListBoxLabels->item(i)->text();
     EXPECT_EQ(listed, QStringList({"START", "INT_TICK", "LOOP"}));
     EXPECT_EQ(THelp_Jump->ListBoxLabels->selectedItems().size(), 0);
-    EXPECT_EQ(KdlCompiler.LabelCount, 1);
-    EXPECT_EQ(KdlCompiler.LabelTable[0].Name, "KEPT");
-    KdlCompiler.LabelCount = 0;
+    EXPECT_EQ(editor.LabelCount, 1);
+    EXPECT_EQ(editor.LabelTable[0].Name, "KEPT");
+    editor.LabelCount = 0;
 }
 
 TEST(Wizards, LabelScanIsBoundedLikeTheCompiler)
@@ -256,7 +257,7 @@ TEST(Wizards, LabelScanIsBoundedLikeTheCompiler)
 TEST(Wizards, DoubleClickConfirms)
 {
     CPositionGrid grid({"P1", "", "P3"});
-    KdlCompiler.SetPositionTable(&grid);
+    WizardSources().Positions = &grid;
     InsertHelp help;
     CMemoryDocument doc({"END"});
     {
@@ -279,14 +280,14 @@ TEST(Wizards, DoubleClickConfirms)
         doc.Lines.prepend("TOP:");
         help.InsertJump(doc, 1);
     }
-    KdlCompiler.SetPositionTable(nullptr);
+    WizardSources().Positions = nullptr;
     EXPECT_EQ(doc.Lines, QStringList({"TOP:", "JUMP TOP", "MOVEPTP @P3", "END"}));
 }
 
 TEST(Wizards, InterpolationModeFollowsTheCheckBoxAndKeepsTexts)
 {
     CPositionGrid grid({"A", "B"});
-    KdlCompiler.SetPositionTable(&grid);
+    WizardSources().Positions = &grid;
     TTHelp_CIRC& c = *THelp_CIRC;
     c.EnsureBuilt(); // the fields are set before the first show
     c.CheckBox_ParamTable->setChecked(false);
@@ -315,7 +316,7 @@ TEST(Wizards, InterpolationModeFollowsTheCheckBoxAndKeepsTexts)
     });
     ShowModal(c);
     c.CheckBox_ParamTable->setChecked(false);
-    KdlCompiler.SetPositionTable(nullptr);
+    WizardSources().Positions = nullptr;
 }
 
 namespace {
@@ -351,7 +352,7 @@ TEST(Wizards, InterpolationDrawingIsDrawnWhenTheWizardIsFirstShown)
 
     // Opened as the editor opens them, from the insert menu: the drawing as drawn.
     CPositionGrid grid({"P1"});
-    KdlCompiler.SetPositionTable(&grid);
+    WizardSources().Positions = &grid;
     const struct {
         const char* item;
         QPixmap (*draw)();
@@ -369,7 +370,7 @@ TEST(Wizards, InterpolationDrawingIsDrawnWhenTheWizardIsFirstShown)
         EXPECT_TRUE(seen == Rgb(r.draw())) << r.item;
         EXPECT_EQ(doc.Lines, QStringList({"END"})) << r.item;
     }
-    KdlCompiler.SetPositionTable(nullptr);
+    WizardSources().Positions = nullptr;
 }
 
 // The buttons' glyphs are drawn when the buttons are painted, in their colours.

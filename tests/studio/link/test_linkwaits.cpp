@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -38,6 +40,7 @@ protected:
         });
         QObject::connect(link.get(), &TLinkCore::EmergencyNotAnswered, link.get(),
                          [this] { stopNotAnswered = mem->clock.NowMs(); });
+        link->ResendObserver = [this](const TLinkCore::ResendDecision& d) { decisions.push_back(d); };
     }
     void TearDown() override
     {
@@ -77,6 +80,28 @@ protected:
     std::vector<uint8_t> replies;
     std::vector<std::pair<uint8_t, int64_t>> notAnswered;
     int64_t stopNotAnswered = -1;
+    std::vector<TLinkCore::ResendDecision> decisions;
+
+    // Resends decided while the copy before had not left a full period earlier, or while
+    // bytes that had come were unread.
+    std::string EarlyResends() const
+    {
+        std::string out;
+        for (const TLinkCore::ResendDecision& d : decisions)
+            if (d.outcome == TLinkCore::ResendDecision::Resent
+                && (!d.written || d.atMs - d.writtenMs < TLinkCore::kResendMs || d.inputWaiting > 0))
+                out += testing::PrintToString(int(d.code)) + " at " + std::to_string(d.atMs) + " written "
+                       + std::to_string(d.written ? d.writtenMs : -1) + " waiting " + std::to_string(d.inputWaiting)
+                       + "; ";
+        return out;
+    }
+    bool Held(TLinkCore::ResendDecision::Outcome why) const
+    {
+        return std::any_of(decisions.begin(), decisions.end(),
+                           [why](const TLinkCore::ResendDecision& d) { return d.outcome == why; });
+    }
+    // A frame that came from the controller and is not a reply: one byte.
+    void Garbage() { mem->port.Arrive(*link, {0x55}); }
 };
 } // namespace
 
@@ -213,4 +238,202 @@ TEST_F(LinkWaits, FramesThatResendThemselvesGetNoResendsFromTheLink)
     EXPECT_EQ(mem->controller.Sent(0xBC), 1);
     EXPECT_TRUE(notAnswered.empty());
     EXPECT_TRUE(link->Status().polling); // polling comes back on its own
+}
+
+TEST_F(LinkWaits, AResendWaitsUntilItsFrameHasLeftAndNoByteOfItsAnswerIsOnThisSide)
+{
+    using Outcome = TLinkCore::ResendDecision::Outcome;
+    enum Keep { WriteHeld, AnswerInTerminal, AnswerPosted };
+    const struct {
+        const char* name;
+        bool stop;      // the emergency stop's own wait, else a command's
+        bool firstLost; // the first copy's request is lost
+        Keep keep;      // what stays on this side, and for how long
+        int keepMs;
+    } rows[] = {
+        {"command written 300 ms late, answered", false, false, WriteHeld, 300},
+        {"command written 300 ms late, lost", false, true, WriteHeld, 300},
+        {"STOP written 300 ms late, answered", true, false, WriteHeld, 300},
+        {"STOP written 300 ms late, lost", true, true, WriteHeld, 300},
+        {"answer in the terminal 600 ms", false, false, AnswerInTerminal, 600},
+        {"STOP's answer in the terminal 600 ms", true, false, AnswerInTerminal, 600},
+        {"answer posted and not handed on", false, false, AnswerPosted, 600},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        sentAt.clear();
+        notAnswered.clear();
+        decisions.clear();
+        stopNotAnswered = -1;
+        SetUp();
+        const uint8_t code = r.stop ? 0x96 : 0x94;
+        auto copies = std::make_shared<int>(0);
+        mem->controller.Rule = [this, code, r, copies](const Bytes& request, int) {
+            sentAt.push_back({request, mem->clock.NowMs()});
+            if (request[0] == code && ++*copies == 1 && r.firstLost)
+                return MemoryController::LoseRequest;
+            return MemoryController::Answer;
+        };
+        mem->port.Busy = r.keep == WriteHeld;
+        mem->port.HoldInput = r.keep == AnswerInTerminal;
+        mem->port.PostInput = r.keep == AnswerPosted;
+        const int64_t t0 = mem->clock.NowMs();
+        if (r.stop) {
+            const uint8_t stop[] = {0x96, 0x0F};
+            ASSERT_TRUE(link->SendEmergency(stop, 2));
+        } else {
+            link->SendCmdByte(0x94, 1);
+        }
+        mem->Run(r.keepMs);
+        const int64_t released = mem->clock.NowMs();
+        if (r.keep == WriteHeld)
+            mem->port.FinishWrite();
+        else
+            mem->port.ReleaseInput();
+        mem->Run(1500);
+
+        EXPECT_EQ(mem->controller.Executions(code), 1);
+        EXPECT_EQ(EarlyResends(), "");
+        const std::vector<int64_t> sent = Times(code, t0);
+        if (r.firstLost) {
+            // The period counts from when the frame left, not from when it was handed over.
+            EXPECT_EQ(sent, (std::vector<int64_t>{released - t0, released - t0 + TLinkCore::kResendMs}));
+        } else {
+            EXPECT_EQ(sent.size(), 1u);
+        }
+        if (r.keep == WriteHeld) {
+            EXPECT_TRUE(Held(Outcome::HeldUnwritten));
+        } else if (r.keep == AnswerInTerminal) {
+            EXPECT_TRUE(Held(Outcome::HeldForInput));
+        }
+        EXPECT_TRUE(notAnswered.empty());
+        EXPECT_EQ(stopNotAnswered, -1);
+        EXPECT_FALSE(link->Status().waiting);
+        EXPECT_TRUE(link->Status().polling);
+    }
+}
+
+TEST_F(LinkWaits, AWaitHeldOnThisSideEndsInAReportWithinItsBound)
+{
+    // The controller never answers; the copy cannot leave, or bytes keep coming that never
+    // make an answer. No copy goes while it is held, and each copy's wait ends, resent or
+    // unanswered, at most kHoldMs after its period ran out.
+    enum Line { WriteNeverEnds, UnreadBytesKeepComing, FramesKeepComing };
+    const struct {
+        const char* name;
+        Line line;
+        bool stop;
+    } rows[] = {
+        {"its write never ends", WriteNeverEnds, false},
+        {"the STOP's write never ends", WriteNeverEnds, true},
+        {"unread bytes keep coming", UnreadBytesKeepComing, false},
+        {"bad frames keep coming, a byte every 10 ms", FramesKeepComing, false},
+        {"unread bytes keep coming while the STOP waits", UnreadBytesKeepComing, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        sentAt.clear();
+        notAnswered.clear();
+        decisions.clear();
+        stopNotAnswered = -1;
+        SetUp();
+        silent = {0x94, 0x96};
+        mem->port.Busy = r.line == WriteNeverEnds;
+        mem->port.HoldInput = r.line == UnreadBytesKeepComing;
+        const uint8_t code = r.stop ? 0x96 : 0x94;
+        const int64_t t0 = mem->clock.NowMs();
+        if (r.stop) {
+            const uint8_t stop[] = {0x96, 0x0F};
+            ASSERT_TRUE(link->SendEmergency(stop, 2));
+        } else {
+            link->SendCmdByte(0x94, 1);
+        }
+        // Each a start byte, a length (a frame of 20 bytes) and bytes that make no frame.
+        const Bytes badFrame = {0xEA, 20,   0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
+                                0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
+        int64_t ended = -1;
+        for (int ms = 0; ms < 10000 && ended < 0; ++ms) {
+            if (r.line == UnreadBytesKeepComing && ms % 10 == 0)
+                Garbage();
+            if (r.line == FramesKeepComing && ms % 10 == 0)
+                mem->port.Arrive(*link, {badFrame[size_t(ms / 10) % badFrame.size()]});
+            mem->Tick();
+            if (!link->Status().waiting)
+                ended = mem->clock.NowMs() - t0;
+        }
+        ASSERT_GE(ended, 0) << "still waiting";
+        const size_t copies = Times(code, t0).size();
+        if (r.line == FramesKeepComing) {
+            EXPECT_GE(copies, 1u);
+            EXPECT_LE(ended, int64_t(copies) * (TLinkCore::kResendMs + TLinkCore::kHoldMs) + 20);
+        } else {
+            EXPECT_EQ(copies, r.line == WriteNeverEnds ? 0u : 1u); // held from the first
+            EXPECT_LE(ended, TLinkCore::kResendMs + TLinkCore::kHoldMs + 20);
+        }
+        EXPECT_EQ(EarlyResends(), "");
+        if (r.stop) {
+            EXPECT_GE(stopNotAnswered, t0);
+        } else {
+            ASSERT_EQ(notAnswered.size(), 1u);
+            EXPECT_EQ(notAnswered[0].first, 0x94);
+        }
+        mem->port.HoldInput = false;
+        mem->port.FinishWrite();
+    }
+}
+
+TEST_F(LinkWaits, AStopProgramAfterALostStepAnswerIsResentAndPollingWaitsForIt)
+{
+    // The program is paused; "Next command" is answered but its answer is lost, and "Stop
+    // program" follows 400 ms later. Its wait ends within its bounds, with no poll while it
+    // is open, and the next command is taken once.
+    const struct {
+        const char* name;
+        int stopLost; // copies of "Stop program" lost
+    } rows[] = {{"its first copy lost", 1}, {"never answered", 5}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        sentAt.clear();
+        notAnswered.clear();
+        decisions.clear();
+        SetUp();
+        auto lost = std::make_shared<int>(0);
+        mem->controller.Rule = [this, r, lost](const Bytes& request, int) {
+            sentAt.push_back({request, mem->clock.NowMs()});
+            if (request[0] == 0xC1)
+                return MemoryController::LoseReply;
+            if (request[0] == 0xBF && ++*lost <= r.stopLost)
+                return MemoryController::LoseRequest;
+            return MemoryController::Answer;
+        };
+        ASSERT_TRUE(link->Status().polling);
+        link->SendCmdNoAck(0xC1);
+        mem->Run(400);
+        const int64_t t0 = mem->clock.NowMs();
+        link->SendCmd(0xBF);
+        ASSERT_TRUE(mem->RunUntil([&] { return !link->Status().waiting; }, 2000)) << "still waiting";
+        const int64_t ended = mem->clock.NowMs();
+        // Five copies at most, a period apart, then the report.
+        EXPECT_LE(ended - t0, 5 * TLinkCore::kResendMs + 40);
+        std::vector<int64_t> expected;
+        for (int i = 0; i < std::min(r.stopLost + 1, 5); ++i)
+            expected.push_back(i * TLinkCore::kResendMs);
+        EXPECT_EQ(Times(0xBF, t0), expected);
+        EXPECT_EQ(mem->controller.Executions(0xBF), r.stopLost < 5 ? 1 : 0);
+        EXPECT_EQ(notAnswered.size(), r.stopLost < 5 ? 0u : 1u);
+        for (const auto& s : sentAt) {
+            EXPECT_FALSE(s.first[0] == 0x0A && s.second >= t0 && s.second < ended) << "a poll at " << s.second - t0;
+        }
+        EXPECT_TRUE(mem->RunUntil([&] { return link->Status().polling; }, 100));
+
+        mem->controller.Rule = nullptr;
+        link->SendCmdByte(0x94, 1);
+        ASSERT_TRUE(mem->RunUntil([&] { return !link->Status().waiting && link->Status().polling; }, 500));
+        mem->Run(300);
+        EXPECT_EQ(mem->controller.Executions(0x94), 1);
+        EXPECT_EQ(EarlyResends(), "");
+    }
 }

@@ -7,6 +7,7 @@
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"
+#include "tests/support/once_judge.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/studio_link.h"
 #include "tests/support/testutil.h"
@@ -73,6 +74,7 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         statuses.clear();
         FMain->TimerStatusOffTimer();
         const int stops = device->ReceivedCount(0x96);
+        const ExecutionJudge judge(sim, Studio->Link);
         const int written[] = {device->ReceivedCount(0xB2), device->ReceivedCount(0xB3), device->ReceivedCount(0xB4),
                                device->ReceivedCount(0xB5)};
         save->trigger();
@@ -82,7 +84,15 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
             pressed = true;
         });
         EXPECT_TRUE(WaitUntil([&] { return pressed && Settled() && (!boxes.boxes.isEmpty() || saidInRed()); }, 10000));
-        const bool once = device->ReceivedCount(0x96) - stops == 1;
+        // Once, or again only where the protocol allows it (a lossy link: extras alone are judged).
+        // The controller has read all that was written (a lost poll never answers: no trail).
+        ASSERT_TRUE(WaitUntil([&] { return sim.Received().size() >= SerialPortObject().TxTotal(); }));
+        const ExecutionJudge::Verdict verdict = judge.Judge(false);
+        EXPECT_TRUE(verdict.ok) << verdict.report;
+        const auto allowed = verdict.acceptedByCode.find(0x96);
+        const int stopsTaken = device->ReceivedCount(0x96) - stops;
+        const bool once = verdict.ok && stopsTaken >= 1
+                          && stopsTaken - 1 <= (allowed == verdict.acceptedByCode.end() ? 0 : allowed->second);
         const bool allWritten = device->ReceivedCount(0xB2) - written[0] >= 4
                                 && device->ReceivedCount(0xB3) > written[1] && device->ReceivedCount(0xB4) > written[2]
                                 && device->ReceivedCount(0xB5) > written[3];

@@ -305,7 +305,9 @@ TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
     EXPECT_EQ(Studio->Link.Status().state, 3);
     Studio->Link.TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Connected");
-    EXPECT_TRUE(Studio->Link.Status().polling);
+    // Polling is back, or comes back with the end of the wait the reply started (the
+    // settings read): it stays off while a wait is open.
+    EXPECT_EQ(Studio->Link.Status().polling, !Studio->Link.Status().waiting);
     mem.Detach();
 }
 
