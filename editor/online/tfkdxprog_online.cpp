@@ -1,5 +1,5 @@
 // The online side of the program editor: program control, the executing line and the watch
-// list, on the editor window's controls.
+// list, with their controls.
 #include "editor/online/tfkdxprog_online.h"
 
 #include "common/userlocale.h"
@@ -15,6 +15,7 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
+#include "platform/styleicon.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
 #include "studio/core/studiocore.h"
@@ -22,7 +23,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCursor>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +35,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 TKdxProgOnline* KdxProgOnline = nullptr;
 
@@ -56,63 +62,199 @@ void SetColorIfChanged(QWidget* w, uint32_t bgr)
 }
 
 bool IsNeutral(const WatchEntry& e) { return e.Kind == WatchEntry::kUserVariable && e.Index == kNeutralWatchIndex; }
+
+// A picture button: the text table's hint names it for a screen reader.
+QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(StyleIcon(parent, icon));
+    b->setIconSize(QSize(24, 24));
+    b->setFixedSize(36, 36);
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
 } // namespace
 
 TKdxProgOnline::TKdxProgOnline(TFKdxProg& editor)
     : editor_(editor)
-    , Btn_Prog_Start(editor.Btn_Prog_Start)
-    , Btn_Prog_Stop(editor.Btn_Prog_Stop)
-    , Btn_Prog_Pause(editor.Btn_Prog_Pause)
-    , ProgStepBack(editor.ProgStepBack)
-    , ProgStepFoward(editor.ProgStepFoward)
-    , MainMenu_Start(editor.MainMenu_Start)
-    , MainMenu_Stop(editor.MainMenu_Stop)
-    , MainMenu_Pause(editor.MainMenu_Pause)
-    , MainMenu_Back(editor.MainMenu_Back)
-    , MainMenu_FF(editor.MainMenu_FF)
-    , ComboBox_ProgBank(editor.ComboBox_ProgBank)
-    , ComboBox_PosBank(editor.ComboBox_PosBank)
-    , Disp_ProgramStatus(editor.Disp_ProgramStatus)
-    , Edit_ProgCnt(editor.Edit_ProgCnt)
-    , EditDebugVal(editor.EditDebugVal)
-    , Edit_StatusBarCom(editor.Edit_StatusBarCom)
-    , ListBox_Regs(editor.ListBox_Regs)
-    , ListBox_Var(editor.ListBox_Var)
-    , GridUserDebug(editor.GridUserDebug)
-    , UpDown_DebugDecp(editor.UpDown_DebugDecp)
 {
+    // Made on the editor window in the order Tab takes them there.
+    BuildProgramControl();
+    BuildWatchGroup();
+    Edit_StatusBarCom = new QLineEdit(&editor_);
+    Edit_StatusBarCom->setObjectName(QStringLiteral("Edit_StatusBarCom"));
+    Edit_StatusBarCom->setReadOnly(true);
+    Edit_StatusBarCom->setFixedWidth(90);
+    Edit_StatusBarCom->setAlignment(Qt::AlignCenter);
+    QFont bold = Edit_StatusBarCom->font();
+    bold.setBold(true);
+    Edit_StatusBarCom->setFont(bold);
+    Edit_StatusBarCom->setText(QStringLiteral("Offline"));
+    BuildMenus();
+    editor.SetOnline(this);
+}
+
+void TKdxProgOnline::BuildProgramControl()
+{
+    GroupBox10 = new QGroupBox(&editor_);
+    GroupBox10->setObjectName(QStringLiteral("GroupBox10"));
+    auto* g10 = new QHBoxLayout(GroupBox10);
+    Btn_Prog_Start = Button(GroupBox10, "Btn_Prog_Start", QStyle::SP_MediaPlay);
+    Btn_Prog_Stop = Button(GroupBox10, "Btn_Prog_Stop", QStyle::SP_MediaStop);
+    Btn_Prog_Pause = Button(GroupBox10, "Btn_Prog_Pause", QStyle::SP_MediaPause);
+    ProgStepBack = Button(GroupBox10, "ProgStepBack", QStyle::SP_MediaSeekBackward);
+    ProgStepFoward = Button(GroupBox10, "ProgStepFoward", QStyle::SP_MediaSeekForward);
+    ProgStepBack->setEnabled(false);
+    ProgStepFoward->setEnabled(false);
+    for (QPushButton* b : {Btn_Prog_Start, Btn_Prog_Stop, Btn_Prog_Pause, ProgStepBack, ProgStepFoward})
+        g10->addWidget(b);
+    auto* state = new QGridLayout;
+    Disp_ProgramStatus = Label(GroupBox10, "Disp_ProgramStatus");
+    Disp_ProgramStatus->setAlignment(Qt::AlignCenter);
+    Disp_ProgramStatus->setFrameShape(QFrame::Panel);
+    Disp_ProgramStatus->setFrameShadow(QFrame::Sunken);
+    Disp_ProgramStatus->setMinimumWidth(150);
+    Disp_ProgramStatus->setAutoFillBackground(true);
+    Label2 = Label(GroupBox10, "Label2");
+    Edit_ProgCnt = new QLineEdit(GroupBox10);
+    Edit_ProgCnt->setObjectName(QStringLiteral("Edit_ProgCnt"));
+    Edit_ProgCnt->setReadOnly(true);
+    Edit_ProgCnt->setFixedWidth(60);
+    EditDebugVal = new QLineEdit(GroupBox10);
+    EditDebugVal->setObjectName(QStringLiteral("EditDebugVal"));
+    EditDebugVal->setReadOnly(true);
+    EditDebugVal->setVisible(false);
+    state->addWidget(Disp_ProgramStatus, 0, 0, 1, 2);
+    state->addWidget(Label2, 1, 0);
+    state->addWidget(Edit_ProgCnt, 1, 1);
+    g10->addLayout(state);
+
     connect(Btn_Prog_Start, &QPushButton::clicked, this, &TKdxProgOnline::Btn_Prog_StartClick);
     connect(Btn_Prog_Stop, &QPushButton::clicked, this, &TKdxProgOnline::Btn_Prog_StopClick);
     connect(Btn_Prog_Pause, &QPushButton::clicked, this, &TKdxProgOnline::Btn_Prog_PauseClick);
     connect(ProgStepBack, &QPushButton::clicked, this, &TKdxProgOnline::ProgStepBackClick);
     connect(ProgStepFoward, &QPushButton::clicked, this, &TKdxProgOnline::ProgStepFowardClick);
+}
+
+void TKdxProgOnline::BuildWatchGroup()
+{
+    GroupBox_DebugVal = new QGroupBox(&editor_);
+    GroupBox_DebugVal->setObjectName(QStringLiteral("GroupBox_DebugVal"));
+    auto* dv = new QVBoxLayout(GroupBox_DebugVal);
+    auto* dh = new QHBoxLayout;
+    Label9 = Label(GroupBox_DebugVal, "Label9");
+    UpDown_DebugDecp = new QSpinBox(GroupBox_DebugVal);
+    UpDown_DebugDecp->setObjectName(QStringLiteral("UpDown_DebugDecp"));
+    UpDown_DebugDecp->setRange(0, 4);
+    UpDown_DebugDecp->setValue(3);
+    dh->addWidget(Label9, 1);
+    dh->addWidget(UpDown_DebugDecp);
+    dv->addLayout(dh);
+    GridUserDebug = new TStringGrid(GroupBox_DebugVal);
+    GridUserDebug->setObjectName(QStringLiteral("GridUserDebug"));
+    GridUserDebug->SetColCount(2);
+    GridUserDebug->SetRowCount(2);
+    GridUserDebug->verticalHeader()->setDefaultSectionSize(18);
+    GridUserDebug->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dv->addWidget(GridUserDebug, 1);
+    Label9->setBuddy(GridUserDebug);
+    GroupBox_DebugVal->setVisible(false);
+}
+
+void TKdxProgOnline::BuildMenus()
+{
+    auto item = [this](const char* name) {
+        auto* a = new QAction(&editor_);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    MainMenu_Start = item("MainMenu_Start");
+    MainMenu_Stop = item("MainMenu_Stop");
+    MainMenu_Pause = item("MainMenu_Pause");
+    MainMenu_Back = item("MainMenu_Back");
+    MainMenu_FF = item("MainMenu_FF");
+    LineBreakpointSet = item("LineBreakpointSet");
+    LineBreakpointReset = item("LineBreakpointReset");
     connect(MainMenu_Start, &QAction::triggered, this, [this] { MainMenu_StartClick(); });
     connect(MainMenu_Stop, &QAction::triggered, this, [this] { MainMenu_StopClick(); });
     connect(MainMenu_Pause, &QAction::triggered, this, [this] { MainMenu_PauseClick(); });
     connect(MainMenu_Back, &QAction::triggered, this, [this] { MainMenu_BackClick(); });
     connect(MainMenu_FF, &QAction::triggered, this, [this] { MainMenu_FFClick(); });
-    connect(editor.LineBreakpointSet, &QAction::triggered, this, [this] { LineBreakpointSetClick(); });
-    connect(editor.LineBreakpointReset, &QAction::triggered, this, [this] { LineBreakpointResetClick(); });
+    connect(LineBreakpointSet, &QAction::triggered, this, [this] { LineBreakpointSetClick(); });
+    connect(LineBreakpointReset, &QAction::triggered, this, [this] { LineBreakpointResetClick(); });
 
-    connect(editor.Dbg_Del, &QAction::triggered, this, &TKdxProgOnline::Dbg_DelClick);
-    connect(editor.Dbg_DelAll, &QAction::triggered, this, &TKdxProgOnline::Dbg_DelAllClick);
-    connect(editor.MenuItem1, &QAction::triggered, this, &TKdxProgOnline::Dbg_AddClick);
-    QMenu* debugMenu = editor.PopupMenu_Debug;
-    QMenu* debugAddMenu = editor.PopupMenu_DebugAdd;
+    PopupMenu_Debug = new QMenu(&editor_);
+    PopupMenu_Debug->setObjectName(QStringLiteral("PopupMenu_Debug"));
+    QAction* del = PopupMenu_Debug->addAction(QString());
+    del->setObjectName(QStringLiteral("Dbg_Del"));
+    QAction* delAll = PopupMenu_Debug->addAction(QString());
+    delAll->setObjectName(QStringLiteral("Dbg_DelAll"));
+    PopupMenu_DebugAdd = new QMenu(&editor_);
+    PopupMenu_DebugAdd->setObjectName(QStringLiteral("PopupMenu_DebugAdd"));
+    QAction* add = PopupMenu_DebugAdd->addAction(QString());
+    add->setObjectName(QStringLiteral("MenuItem1"));
+    connect(del, &QAction::triggered, this, &TKdxProgOnline::Dbg_DelClick);
+    connect(delAll, &QAction::triggered, this, &TKdxProgOnline::Dbg_DelAllClick);
+    connect(add, &QAction::triggered, this, &TKdxProgOnline::Dbg_AddClick);
+
+    QMenu* debugMenu = PopupMenu_Debug;
     GridUserDebug->setContextMenuPolicy(Qt::CustomContextMenu);
     GridUserDebug->viewport()->installEventFilter(this);
     connect(GridUserDebug, &QWidget::customContextMenuRequested, this,
             [this, debugMenu](const QPoint& p) { debugMenu->popup(GridUserDebug->viewport()->mapToGlobal(p)); });
-    for (QListWidget* l : {ListBox_Regs, ListBox_Var}) {
-        l->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(l, &QWidget::customContextMenuRequested, this,
-                [debugAddMenu, l](const QPoint& p) { debugAddMenu->popup(l->viewport()->mapToGlobal(p)); });
-        l->viewport()->installEventFilter(this);
-    }
-    editor.SetOnline(this);
 }
 
-TKdxProgOnline::~TKdxProgOnline() { editor_.SetOnline(nullptr); }
+TKdxProgOnline::~TKdxProgOnline()
+{
+    editor_.SetOnline(nullptr);
+    // Taken out of the editor window, which stays.
+    delete GroupBox10.data();
+    delete GroupBox_DebugVal.data();
+    delete Edit_StatusBarCom.data();
+    for (QAction* a : {MainMenu_Start.data(), MainMenu_Stop.data(), MainMenu_Pause.data(), MainMenu_Back.data(),
+                       MainMenu_FF.data(), LineBreakpointSet.data(), LineBreakpointReset.data()})
+        delete a;
+    delete PopupMenu_Debug.data();
+    delete PopupMenu_DebugAdd.data();
+}
+
+EditorOnlineControls TKdxProgOnline::Controls() const
+{
+    EditorOnlineControls c;
+    c.ProgramControl = GroupBox10;
+    c.ProgramMenu = {MainMenu_Start, MainMenu_Stop, MainMenu_Pause, MainMenu_Back, MainMenu_FF};
+    c.BreakpointItems = {LineBreakpointSet, LineBreakpointReset};
+    c.WatchList = GroupBox_DebugVal;
+    c.LinkState = Edit_StatusBarCom;
+    return c;
+}
+
+void TKdxProgOnline::EditorShown()
+{
+    GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
+    GridUserDebug->SetColWidth(0, 150);
+    GridUserDebug->SetCell(1, 0, Lang().GetText(QStringLiteral("IDS_15")));
+    GridUserDebug->SetColWidth(1, 90);
+}
+
+void TKdxProgOnline::WatchSource(QListWidget* list, bool registers)
+{
+    DebugAddList = list;
+    DebugAddRegisters = registers;
+}
+
+void TKdxProgOnline::WatchAddMenu(QListWidget* list, bool registers, const QPoint& globalPos)
+{
+    WatchSource(list, registers);
+    PopupMenu_DebugAdd->popup(globalPos);
+}
 
 TKdxEditView& TKdxProgOnline::View() const { return editor_.View(); }
 CEditDocument& TKdxProgOnline::EditDocument() const { return editor_.EditDocument(); }
@@ -122,14 +264,8 @@ bool TKdxProgOnline::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(event);
-        if (m->button() == Qt::RightButton) {
-            if (watched == ListBox_Regs->viewport())
-                ListBox_RegsMouseDown(m);
-            else if (watched == ListBox_Var->viewport())
-                ListBox_VarMouseDown(m);
-            else if (watched == GridUserDebug->viewport())
-                GridUserDebugMouseDown(m);
-        }
+        if (m->button() == Qt::RightButton && watched == GridUserDebug->viewport())
+            GridUserDebugMouseDown(m);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -143,7 +279,7 @@ void TKdxProgOnline::Btn_Prog_StartClick()
                       MB_OK | MB_ICONINFORMATION, &editor_);
         return;
     }
-    core_->StartProgram(BankNumber(ComboBox_ProgBank->currentIndex()), BankNumber(ComboBox_PosBank->currentIndex()));
+    core_->StartProgram(BankNumber(editor_.ProgramBankIndex()), BankNumber(editor_.PositionBankIndex()));
 }
 
 void TKdxProgOnline::Btn_Prog_StopClick() { core_->StopProgram(); }
@@ -207,7 +343,7 @@ void TKdxProgOnline::MainTimerOnline()
         View().AddExecMark(line);
         // The caret follows the executing line, except while the text's popup menu is open:
         // its items act on the line that was right-clicked.
-        if (!editor_.PopupMenuHelp->isVisible()) {
+        if (!editor_.TextMenuOpen()) {
             int caretLine = 0, column = 0;
             View().getCursorPosition(&caretLine, &column);
             View().setCursorPosition(line, column);
@@ -224,12 +360,12 @@ void TKdxProgOnline::MainTimerOnline()
 
 void TKdxProgOnline::Dbg_AddClick()
 {
-    QListWidget* list = DebugAddList ? DebugAddList : ListBox_Regs;
-    const QListWidgetItem* item = list->currentItem();
+    QListWidget* list = DebugAddList;
+    const QListWidgetItem* item = list ? list->currentItem() : nullptr;
     if (!item || !item->isSelected())
         return;
     QString name = item->text();
-    if (list == ListBox_Regs) {
+    if (DebugAddRegisters) {
         const int row = FindRegister(name.toStdString());
         if (row >= 0 && RegisterTable[row].Indexed) {
             FGetVal->move(QCursor::pos());
@@ -266,29 +402,6 @@ void TKdxProgOnline::Dbg_DelAllClick()
     GridUserDebug->SetRowCount(2);
     GridUserDebug->SetCell(0, 1, QString());
     GridUserDebug->SetCell(1, 1, QString());
-}
-
-namespace {
-// The right button selects the item under the pointer, whichever item was selected before.
-void SelectItemAt(QListWidget* list, QMouseEvent* e)
-{
-    if (QListWidgetItem* item = list->itemAt(e->position().toPoint())) {
-        list->setCurrentItem(item);
-        item->setSelected(true);
-    }
-}
-} // namespace
-
-void TKdxProgOnline::ListBox_RegsMouseDown(QMouseEvent* e)
-{
-    DebugAddList = ListBox_Regs;
-    SelectItemAt(ListBox_Regs, e);
-}
-
-void TKdxProgOnline::ListBox_VarMouseDown(QMouseEvent* e)
-{
-    DebugAddList = ListBox_Var;
-    SelectItemAt(ListBox_Var, e);
 }
 
 void TKdxProgOnline::GridUserDebugMouseDown(QMouseEvent* e)

@@ -2,13 +2,15 @@
 #include "editor/windows/editoronline.h"
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 
 class CEditDocument;
 class IEditorHost;
 class IPositionPanel;
 class QAction;
-class QComboBox;
+class QGroupBox;
+class QMenu;
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -23,8 +25,9 @@ class TsiLang;
 
 // The program editor's online side: the control of the program in the controller (start,
 // stop, pause, the steps and the breakpoint), the program's state and executing line, and the
-// watch list. It drives the editor window's own controls; the studio makes it at start-up
-// and attaches it to the editor, which calls it for its tick and after a compile.
+// watch list. It makes its own controls on the editor window, which places them; the studio
+// makes it at start-up and attaches it to the editor, which calls it for its tick and after a
+// compile.
 class StudioCore;
 
 class TKdxProgOnline : public QObject, public IEditorOnline {
@@ -57,20 +60,23 @@ public:
     void Dbg_AddClick();
     void Dbg_DelClick();
     void Dbg_DelAllClick();
-    void ListBox_RegsMouseDown(QMouseEvent* e);
-    void ListBox_VarMouseDown(QMouseEvent* e);
     // The right button on the watch grid selects the row under the pointer.
     void GridUserDebugMouseDown(QMouseEvent* e);
     void BuildWatchList() override;
     bool ProgramActive() const override;
+    EditorOnlineControls Controls() const override;
+    void EditorShown() override;
+    void WatchSource(QListWidget* list, bool registers) override;
+    void WatchAddMenu(QListWidget* list, bool registers, const QPoint& globalPos) override;
     void ShowWatchValues();
-    // The list the watch popup was opened on.
+    // The list the watch popup was opened on, and whether it is the register list.
     QListWidget* DebugAddList = nullptr;
+    bool DebugAddRegisters = false;
     int32_t LastShownPc = 0xFFFF;
     int32_t ShownDebugState = 0;
 
 protected:
-    // The right button on the register and variable lists and on the watch grid.
+    // The right button on the watch grid.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,27 +88,35 @@ private:
     TFKdxProg& editor_;
     IEditorHost* host_ = nullptr;
     IPositionPanel* positionPanel_ = nullptr;
-    // The editor's controls that this side drives.
+    void BuildProgramControl();
+    void BuildWatchGroup();
+    void BuildMenus();
+
+    // This side's controls, made on the editor window; null once the window deleted them.
+    QPointer<QGroupBox> GroupBox10;
     QPushButton* Btn_Prog_Start;
     QPushButton* Btn_Prog_Stop;
     QPushButton* Btn_Prog_Pause;
     QPushButton* ProgStepBack;
     QPushButton* ProgStepFoward;
-    QAction* MainMenu_Start;
-    QAction* MainMenu_Stop;
-    QAction* MainMenu_Pause;
-    QAction* MainMenu_Back;
-    QAction* MainMenu_FF;
-    QComboBox* ComboBox_ProgBank;
-    QComboBox* ComboBox_PosBank;
     QLabel* Disp_ProgramStatus;
+    QLabel* Label2;
     QLineEdit* Edit_ProgCnt;
     QLineEdit* EditDebugVal;
-    QLineEdit* Edit_StatusBarCom;
-    QListWidget* ListBox_Regs;
-    QListWidget* ListBox_Var;
-    TStringGrid* GridUserDebug;
+    QPointer<QGroupBox> GroupBox_DebugVal;
+    QLabel* Label9;
     QSpinBox* UpDown_DebugDecp;
+    TStringGrid* GridUserDebug;
+    QPointer<QLineEdit> Edit_StatusBarCom;
+    QPointer<QAction> MainMenu_Start;
+    QPointer<QAction> MainMenu_Stop;
+    QPointer<QAction> MainMenu_Pause;
+    QPointer<QAction> MainMenu_Back;
+    QPointer<QAction> MainMenu_FF;
+    QPointer<QAction> LineBreakpointSet;
+    QPointer<QAction> LineBreakpointReset;
+    QPointer<QMenu> PopupMenu_Debug;
+    QPointer<QMenu> PopupMenu_DebugAdd;
 };
 
 // Made with the windows at start-up.

@@ -47,6 +47,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFKdxProg* FKdxProg = nullptr;
 
@@ -103,6 +104,24 @@ QGroupBox* Group(QWidget* parent, const char* name)
     auto* g = new QGroupBox(parent);
     g->setObjectName(QLatin1String(name));
     return g;
+}
+
+// Puts the controls that Tab reaches in `block` (the widget and its children, in their own
+// order) right after `after`, as if the block had been made there.
+void TabAfter(QWidget* after, QWidget* block)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = block; w == block || block->isAncestorOf(w); w = w->nextInFocusChain()) {
+        const bool inStop = std::any_of(stops.begin(), stops.end(), [w](QWidget* s) { return s->isAncestorOf(w); });
+        if (w->focusPolicy() != Qt::NoFocus && !inStop)
+            stops << w;
+        if (w->nextInFocusChain() == block)
+            break;
+    }
+    for (QWidget* w : stops) {
+        QWidget::setTabOrder(after, w);
+        after = w;
+    }
 }
 
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
@@ -188,13 +207,9 @@ TFKdxProg::TFKdxProg(QWidget* parent)
     root->addWidget(BuildConsole());
     root->addWidget(BuildStatusBar());
 
-    // Popup menus. The breakpoint items and the watch list's menus act in the online part.
+    // The text's popup menu; the online side's breakpoint items go before its first separator.
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName(QStringLiteral("PopupMenuHelp"));
-    LineBreakpointSet = PopupMenuHelp->addAction(QString());
-    LineBreakpointSet->setObjectName(QStringLiteral("LineBreakpointSet"));
-    LineBreakpointReset = PopupMenuHelp->addAction(QString());
-    LineBreakpointReset->setObjectName(QStringLiteral("LineBreakpointReset"));
     PopupMenuHelp->addSeparator();
     const char* const helpItems[] = {"LineCUT", "LineCOPY", "LinePASTE", nullptr,   "ENABLE", "RAMP",
                                      "SETVEL",  "SETPOS",   "MOVEPTP",   "MOVELIN", "CIRC",   "HOME",
@@ -209,16 +224,6 @@ TFKdxProg::TFKdxProg(QWidget* parent)
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, [this, a] { MenuHelpClick(a); });
     }
-    PopupMenu_Debug = new QMenu(this);
-    PopupMenu_Debug->setObjectName(QStringLiteral("PopupMenu_Debug"));
-    Dbg_Del = PopupMenu_Debug->addAction(QString());
-    Dbg_Del->setObjectName(QStringLiteral("Dbg_Del"));
-    Dbg_DelAll = PopupMenu_Debug->addAction(QString());
-    Dbg_DelAll->setObjectName(QStringLiteral("Dbg_DelAll"));
-    PopupMenu_DebugAdd = new QMenu(this);
-    PopupMenu_DebugAdd->setObjectName(QStringLiteral("PopupMenu_DebugAdd"));
-    MenuItem1 = PopupMenu_DebugAdd->addAction(QString());
-    MenuItem1->setObjectName(QStringLiteral("MenuItem1"));
 
     MainTimer.setObjectName(QStringLiteral("MainTimer"));
     MainTimer.setInterval(40);
@@ -239,6 +244,56 @@ TFKdxProg::TFKdxProg(QWidget* parent)
 }
 
 TFKdxProg::~TFKdxProg() { SetSilentCompiler(nullptr); }
+
+void TFKdxProg::SetOnline(IEditorOnline* online)
+{
+    online_ = online;
+    watchList_ = nullptr;
+    if (!online)
+        return;
+    const EditorOnlineControls c = online->Controls();
+    // Each goes where it stands in the window's design, in the order Tab takes.
+    if (c.ProgramControl) {
+        topBar_->insertWidget(topBar_->indexOf(GroupBox1), c.ProgramControl);
+        TabAfter(ComboBox_PosBank, c.ProgramControl);
+    }
+    estowanieprogramu1->addActions(c.ProgramMenu);
+    QAction* const firstHelpItem = PopupMenuHelp->actions().value(0);
+    for (QAction* a : c.BreakpointItems) {
+        a->setParent(PopupMenuHelp);
+        PopupMenuHelp->insertAction(firstHelpItem, a);
+    }
+    if (c.WatchList) {
+        watchList_ = c.WatchList;
+        commandPanel_->addWidget(c.WatchList, 2);
+        TabAfter(Memo_CmdInfo, c.WatchList);
+    }
+    if (c.LinkState) {
+        statusBar_->insertWidget(statusBar_->indexOf(Label_Fps), c.LinkState);
+        TabAfter(Edit_StatusBarText, c.LinkState);
+    }
+    // Their texts in the active language, and no button of theirs taken by Enter.
+    siLang1.Apply(this);
+    NoDefaultButtons(this);
+}
+
+bool TFKdxProg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // The right button selects the item under the pointer, whichever was selected before.
+        for (QListWidget* list : {ListBox_Regs, ListBox_Var}) {
+            if (watched != list->viewport())
+                continue;
+            if (QListWidgetItem* item = list->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                list->setCurrentItem(item);
+                item->setSelected(true);
+            }
+            if (online_)
+                online_->WatchSource(list, list == ListBox_Regs);
+        }
+    }
+    return TForm<QDialog>::eventFilter(watched, event);
+}
 
 // The view costs more of the studio's start than the rest of the window, and a hidden
 // editor has nothing to show in it, so it is made here on first need. It holds no settings of
@@ -348,19 +403,8 @@ void TFKdxProg::BuildMenu()
     Szukajnastpne1 = item(
         Edycja2, "Szukajnastpne1", [this] { actSearchNextExecute(); }, QKeySequence(Qt::Key_F3));
 
-    // The online part acts on these.
+    // The online side's program control items.
     estowanieprogramu1 = menu("estowanieprogramu1");
-    auto onlineItem = [this](const char* name) {
-        auto* a = new QAction(this);
-        a->setObjectName(QLatin1String(name));
-        estowanieprogramu1->addAction(a);
-        return a;
-    };
-    MainMenu_Start = onlineItem("MainMenu_Start");
-    MainMenu_Stop = onlineItem("MainMenu_Stop");
-    MainMenu_Pause = onlineItem("MainMenu_Pause");
-    MainMenu_Back = onlineItem("MainMenu_Back");
-    MainMenu_FF = onlineItem("MainMenu_FF");
 
     Dofatki1 = menu("Dofatki1");
     Action_PositionTable = item(Dofatki1, "Action_PositionTable", [this] { Action_PositionTableExecute(); });
@@ -385,6 +429,7 @@ QWidget* TFKdxProg::BuildTopBar()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(81);
     auto* h = new QHBoxLayout(Panel1);
+    topBar_ = h;
     h->setContentsMargins(4, 2, 4, 2);
 
     GroupBox19 = Group(Panel1, "GroupBox19");
@@ -420,39 +465,7 @@ QWidget* TFKdxProg::BuildTopBar()
     g2->addWidget(ComboBox_PosBank, 1, 1);
     h->addWidget(GroupBox2);
 
-    GroupBox10 = Group(Panel1, "GroupBox10");
-    auto* g10 = new QHBoxLayout(GroupBox10);
-    Btn_Prog_Start = Button(GroupBox10, "Btn_Prog_Start", QStyle::SP_MediaPlay);
-    Btn_Prog_Stop = Button(GroupBox10, "Btn_Prog_Stop", QStyle::SP_MediaStop);
-    Btn_Prog_Pause = Button(GroupBox10, "Btn_Prog_Pause", QStyle::SP_MediaPause);
-    ProgStepBack = Button(GroupBox10, "ProgStepBack", QStyle::SP_MediaSeekBackward);
-    ProgStepFoward = Button(GroupBox10, "ProgStepFoward", QStyle::SP_MediaSeekForward);
-    ProgStepBack->setEnabled(false);
-    ProgStepFoward->setEnabled(false);
-    for (QPushButton* b : {Btn_Prog_Start, Btn_Prog_Stop, Btn_Prog_Pause, ProgStepBack, ProgStepFoward})
-        g10->addWidget(b);
-    auto* state = new QGridLayout;
-    Disp_ProgramStatus = Label(GroupBox10, "Disp_ProgramStatus");
-    Disp_ProgramStatus->setAlignment(Qt::AlignCenter);
-    Disp_ProgramStatus->setFrameShape(QFrame::Panel);
-    Disp_ProgramStatus->setFrameShadow(QFrame::Sunken);
-    Disp_ProgramStatus->setMinimumWidth(150);
-    Disp_ProgramStatus->setAutoFillBackground(true);
-    Label2 = Label(GroupBox10, "Label2");
-    Edit_ProgCnt = new QLineEdit(GroupBox10);
-    Edit_ProgCnt->setObjectName(QStringLiteral("Edit_ProgCnt"));
-    Edit_ProgCnt->setReadOnly(true);
-    Edit_ProgCnt->setFixedWidth(60);
-    EditDebugVal = new QLineEdit(GroupBox10);
-    EditDebugVal->setObjectName(QStringLiteral("EditDebugVal"));
-    EditDebugVal->setReadOnly(true);
-    EditDebugVal->setVisible(false);
-    state->addWidget(Disp_ProgramStatus, 0, 0, 1, 2);
-    state->addWidget(Label2, 1, 0);
-    state->addWidget(Edit_ProgCnt, 1, 1);
-    g10->addLayout(state);
-    h->addWidget(GroupBox10);
-
+    // The online side's program control goes here, after the memory banks.
     GroupBox1 = Group(Panel1, "GroupBox1");
     auto* g1 = new QHBoxLayout(GroupBox1);
     Btn_PosPanel = Button(GroupBox1, "Btn_PosPanel", QStyle::SP_FileDialogDetailedView);
@@ -484,6 +497,7 @@ QWidget* TFKdxProg::BuildCommandPanel()
     Panel_Commands->setFixedWidth(kPanelOpen);
     auto* v = new QVBoxLayout(Panel_Commands);
     v->setContentsMargins(2, 2, 0, 2);
+    commandPanel_ = v;
     Panel4 = Label(Panel_Commands, "Panel4");
     Panel4->setAlignment(Qt::AlignCenter);
     Panel4->setAutoFillBackground(true);
@@ -534,27 +548,16 @@ QWidget* TFKdxProg::BuildCommandPanel()
     v->addWidget(Memo_CmdInfo, 2);
     Panel4->setBuddy(Memo_CmdInfo);
 
-    GroupBox_DebugVal = Group(Panel_Commands, "GroupBox_DebugVal");
-    auto* dv = new QVBoxLayout(GroupBox_DebugVal);
-    auto* dh = new QHBoxLayout;
-    Label9 = Label(GroupBox_DebugVal, "Label9");
-    UpDown_DebugDecp = new QSpinBox(GroupBox_DebugVal);
-    UpDown_DebugDecp->setObjectName(QStringLiteral("UpDown_DebugDecp"));
-    UpDown_DebugDecp->setRange(0, 4);
-    UpDown_DebugDecp->setValue(3);
-    dh->addWidget(Label9, 1);
-    dh->addWidget(UpDown_DebugDecp);
-    dv->addLayout(dh);
-    GridUserDebug = new TStringGrid(GroupBox_DebugVal);
-    GridUserDebug->setObjectName(QStringLiteral("GridUserDebug"));
-    GridUserDebug->SetColCount(2);
-    GridUserDebug->SetRowCount(2);
-    GridUserDebug->verticalHeader()->setDefaultSectionSize(18);
-    GridUserDebug->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dv->addWidget(GridUserDebug, 1);
-    Label9->setBuddy(GridUserDebug);
-    GroupBox_DebugVal->setVisible(false);
-    v->addWidget(GroupBox_DebugVal, 2);
+    // The online side's watch list goes last, shown in place of the reference text.
+    // The right button on these lists offers their item for the watch list.
+    for (QListWidget* l : {ListBox_Regs, ListBox_Var}) {
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& p) {
+            if (online_)
+                online_->WatchAddMenu(l, l == ListBox_Regs, l->viewport()->mapToGlobal(p));
+        });
+        l->viewport()->installEventFilter(this);
+    }
     return Panel_Commands;
 }
 
@@ -608,20 +611,12 @@ QWidget* TFKdxProg::BuildStatusBar()
     Edit_StatusBarText->setFrame(false);
     Edit_StatusBarText->setReadOnly(true);
     Edit_StatusBarText->setText(QStringLiteral("..."));
-    Edit_StatusBarCom = new QLineEdit(bar);
-    Edit_StatusBarCom->setObjectName(QStringLiteral("Edit_StatusBarCom"));
-    Edit_StatusBarCom->setReadOnly(true);
-    Edit_StatusBarCom->setFixedWidth(90);
-    Edit_StatusBarCom->setAlignment(Qt::AlignCenter);
-    QFont bold = Edit_StatusBarCom->font();
-    bold.setBold(true);
-    Edit_StatusBarCom->setFont(bold);
-    Edit_StatusBarCom->setText(QStringLiteral("Offline"));
     Label_Fps = Label(bar, "Label_Fps");
     Label_Fps->setText(QStringLiteral("0"));
     h->addWidget(Edit_StatusBarText, 1);
-    h->addWidget(Edit_StatusBarCom);
+    // The online side's link state goes here.
     h->addWidget(Label_Fps);
+    statusBar_ = h;
     return bar;
 }
 
@@ -702,10 +697,8 @@ void TFKdxProg::FormShow()
             !main.isEmpty() && !(windowState() & Qt::WindowMaximized))
             move(main.center() - rect().center());
     }
-    GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
-    GridUserDebug->SetColWidth(0, 150);
-    GridUserDebug->SetCell(1, 0, Lang().GetText(QStringLiteral("IDS_15")));
-    GridUserDebug->SetColWidth(1, 90);
+    if (online_)
+        online_->EditorShown();
 }
 
 bool TFKdxProg::AskSaveChanges(bool withCancel)
@@ -1293,6 +1286,8 @@ void TFKdxProg::MenuHelpClick(QAction* item)
     View().setReadOnly(readOnly);
 }
 
+bool TFKdxProg::TextMenuOpen() const { return PopupMenuHelp->isVisible(); }
+
 // ---------------------------------------------------------------- help pages
 
 void TFKdxProg::PageControl_HelpChange()
@@ -1316,7 +1311,8 @@ void TFKdxProg::PageControl_HelpChange()
         for (int i = 0; i < compiled.LabelCount && i < kMaxLabels; ++i)
             ListBox_Labels->addItem(Win1250ToQString(compiled.LabelTable[size_t(i)].Name));
     }
-    GroupBox_DebugVal->setVisible(watch);
+    if (watchList_)
+        watchList_->setVisible(watch);
     Memo_CmdInfo->setVisible(!watch);
 }
 

@@ -20,6 +20,7 @@ class QComboBox;
 class QFileDialog;
 class QGroupBox;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,10 +37,10 @@ class IEditorOnline;
 class IPositionPanel;
 class CKdlCompiler;
 
-// The program editor: the program text, its files, the compile, the console, the help pages
-// and the controls of the online side, which drives them once attached (IEditorOnline). It
-// owns the compiler it compiles with and is its program source and console; the others read
-// what the compile left through Compiled().
+// The program editor: the program text, its files, the compile, the console and the help
+// pages, with places for the online side's controls (IEditorOnline). It owns the compiler it
+// compiles with and is its program source and console; the others read what the compile left
+// through Compiled().
 class TFKdxProg : public TForm<QDialog>,
                   public ICompileConsole,
                   public IProgramEditor,
@@ -57,8 +58,8 @@ public:
     // The studio around the editor and its position table, handed over once they exist.
     void SetHost(IEditorHost* host) { host_ = host; }
     void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
-    // The online side, attached at start-up (null detaches it).
-    void SetOnline(IEditorOnline* online) { online_ = online; }
+    // The online side, attached at start-up: its controls go to their places (null detaches it).
+    void SetOnline(IEditorOnline* online);
 
     // The editor's state: the program's file and changes, the status line, the panels, the
     // line clipboard and the find options.
@@ -152,75 +153,16 @@ public:
     void ListBox_CmdClick();
     void ListBox_RegsClick();
     void ListBox_LabelsClick();
+    // The text's popup menu is open: its items act on the line that was right-clicked.
+    bool TextMenuOpen() const;
     // Bounded reads of the compiler's line maps: -1 when the index or the line lies
     // outside the table or the text.
     int InstrLine(int instruction) const;
     int LineInstr(int line) const;
     // Source line of the one breakpoint; -1 none.
     int BreakpointLine = 0;
-
-    // The controls that the studio and the tests reach.
-    QAction* Nowyprogram1;
-    QAction* Zapisz1;
-    QAction* Zapiszjako2;
-    QAction* Kompiluj2;
-    QAction* Wylijdosterownika1;
-    QAction* Wczytajtablicpozycji1;
-    QAction* Zapisztablicpozycji1;
-    QAction* Szukajnastpne1;
-    QAction* MainMenu_Start;
-    QMenu* Debug1;
-    QWidget* Panel1;
-    QPushButton* Btn_ProgramOpen;
-    QPushButton* Btn_Save;
-    QPushButton* Bt_UploadProgram;
-    QComboBox* ComboBox_ProgBank;
-    QComboBox* ComboBox_PosBank;
-    QPushButton* Btn_Prog_Start;
-    QPushButton* Btn_Prog_Stop;
-    QPushButton* Btn_Prog_Pause;
-    QPushButton* ProgStepFoward;
-    QLabel* Disp_ProgramStatus;
-    QLineEdit* Edit_ProgCnt;
-    QLineEdit* EditDebugVal;
-    QWidget* Panel_Commands;
-    QTabWidget* PageControl_Help;
-    QWidget* TabSheet_CMD;
-    QWidget* TabSheet_Regs;
-    QWidget* TabSheet_Var;
-    QWidget* TabSheet_Labels;
-    QListWidget* ListBox_Cmd;
-    QListWidget* ListBox_Regs;
-    QListWidget* ListBox_Var;
-    QListWidget* ListBox_Labels;
-    QTextEdit* Memo_CmdInfo;
-    QGroupBox* GroupBox_DebugVal;
-    TStringGrid* GridUserDebug;
-    QSpinBox* UpDown_DebugDecp;
-    QPushButton* Btn_PanelCommandsHide;
-    QWidget* Splitter_Console; // the 5-pixel bar that sizes the console
-    QWidget* Panel_Console;
-    QTextEdit* RichEdit_Console;
-    QPushButton* Btn_ConsoleHide;
-    QLineEdit* Edit_StatusBarText;
-    QLineEdit* Edit_StatusBarCom;
-    QMenu* PopupMenuHelp;
+    // Opens and closes the command panel step by step.
     QTimer SliderTimer;
-
-    // The controls of the program in the controller and of the watch list, which the online
-    // side drives.
-    QAction* MainMenu_Stop;
-    QAction* MainMenu_Pause;
-    QAction* MainMenu_Back;
-    QAction* MainMenu_FF;
-    QPushButton* ProgStepBack;
-    QAction* LineBreakpointSet;
-    QAction* LineBreakpointReset;
-    QMenu* PopupMenu_Debug;
-    QAction* Dbg_Del;
-    QAction* Dbg_DelAll;
-    QMenu* PopupMenu_DebugAdd;
-    QAction* MenuItem1;
 
     // The file dialogs (tests answer them through the hook instead).
     enum FileDialogKind { OpenDialog1, SaveDialog1, SaveDialogPos, OpenDialogPos };
@@ -235,9 +177,44 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
     void changeEvent(QEvent* e) override;
+    // The right button on the register and variable lists.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The controls that only this window uses.
+    // The window's controls; the tests find them by name.
+    QAction* Nowyprogram1;
+    QAction* Zapisz1;
+    QAction* Zapiszjako2;
+    QAction* Kompiluj2;
+    QAction* Wylijdosterownika1;
+    QAction* Wczytajtablicpozycji1;
+    QAction* Zapisztablicpozycji1;
+    QAction* Szukajnastpne1;
+    QMenu* Debug1;
+    QWidget* Panel1;
+    QPushButton* Btn_ProgramOpen;
+    QPushButton* Btn_Save;
+    QPushButton* Bt_UploadProgram;
+    QComboBox* ComboBox_ProgBank;
+    QComboBox* ComboBox_PosBank;
+    QWidget* Panel_Commands;
+    QTabWidget* PageControl_Help;
+    QWidget* TabSheet_CMD;
+    QWidget* TabSheet_Regs;
+    QWidget* TabSheet_Var;
+    QWidget* TabSheet_Labels;
+    QListWidget* ListBox_Cmd;
+    QListWidget* ListBox_Regs;
+    QListWidget* ListBox_Var;
+    QListWidget* ListBox_Labels;
+    QTextEdit* Memo_CmdInfo;
+    QPushButton* Btn_PanelCommandsHide;
+    QWidget* Splitter_Console; // the 5-pixel bar that sizes the console
+    QWidget* Panel_Console;
+    QTextEdit* RichEdit_Console;
+    QPushButton* Btn_ConsoleHide;
+    QLineEdit* Edit_StatusBarText;
+    QMenu* PopupMenuHelp;
     QMenuBar* MainMenu1;
     QMenu* ProgramOpen;
     QAction* Otwrz1;
@@ -266,8 +243,6 @@ private:
     QGroupBox* GroupBox2;
     QLabel* Label1;
     QLabel* Label4;
-    QGroupBox* GroupBox10;
-    QLabel* Label2;
     QGroupBox* GroupBox1;
     QPushButton* Btn_PosPanel;
     QGroupBox* GroupBox3;
@@ -278,12 +253,16 @@ private:
     QLabel* Label6;
     QLabel* Label8;
     QLabel* Label7;
-    QLabel* Label9;
     QLabel* Label3;
     QCheckBox* CheckBox_ConsoleAutoClear;
     QCheckBox* CheckBox_ConsoleAutoHide;
     QLabel* Label_Fps;
     QTimer MainTimer;
+    // The places of the online side's controls.
+    QHBoxLayout* topBar_ = nullptr;
+    QVBoxLayout* commandPanel_ = nullptr;
+    QHBoxLayout* statusBar_ = nullptr;
+    QWidget* watchList_ = nullptr;
 
     void MakeView();
     // Opens a window of the studio around the editor (none without a host).

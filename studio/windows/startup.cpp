@@ -161,7 +161,7 @@ void CreateStudioWindows()
     Create(THelp_ZEROPOS, "THelp_ZEROPOS");
     Create(THelp_SelectRegister, "THelp_SelectRegister");
     Create(FDevSignals, "FDevSignals");
-    // The editor's online side drives the editor's controls.
+    // The editor's online side makes its controls, which the editor places.
     KdxProgOnline = new TKdxProgOnline(*FKdxProg);
     ConnectEditorWindows();
     if (Studio)

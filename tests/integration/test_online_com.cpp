@@ -74,7 +74,7 @@ bool Connect(Controller& c)
 // poll can start between this wait and the command: no events run in between).
 void PortIdle() { WaitUntil([] { return !SerialPortObject().WriteInProgress(); }, 1000); }
 
-QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
+QAction* PopupItem(const char* name) { return Control<QMenu>(FKdxProg, "PopupMenuHelp")->findChild<QAction*>(name); }
 
 void SetCaretLine(int line) { FKdxProg->View().setCursorPosition(line, 0); }
 
@@ -111,8 +111,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 6);
 
     // Upload into program bank 2 through the window the editor opens.
-    FKdxProg->ComboBox_ProgBank->setCurrentIndex(1);
-    FKdxProg->ComboBox_PosBank->setCurrentIndex(0);
+    Control<QComboBox>(FKdxProg, "ComboBox_ProgBank")->setCurrentIndex(1);
+    Control<QComboBox>(FKdxProg, "ComboBox_PosBank")->setCurrentIndex(0);
     Studio->TakeCompiledProgram(FKdxProg->Compiled()); // what the editor hands over as it opens the upload
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(true);
@@ -127,22 +127,24 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     });
 
     // Watch: a user variable with 3 decimals, added by the popup of its list.
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Var);
-    ASSERT_GT(FKdxProg->ListBox_Var->count(), 0);
-    ClickItem(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(0), Qt::RightButton); // "X"
+    Control<QTabWidget>(FKdxProg, "PageControl_Help")->setCurrentWidget(Control<QWidget>(FKdxProg, "TabSheet_Var"));
+    ASSERT_GT(Control<QListWidget>(FKdxProg, "ListBox_Var")->count(), 0);
+    ClickItem(Control<QListWidget>(FKdxProg, "ListBox_Var"), Control<QListWidget>(FKdxProg, "ListBox_Var")->item(0),
+              Qt::RightButton); // "X"
     UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "X");
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "X");
     EXPECT_EQ(Studio->Records().WatchList[0].Kind, 0xFD);
     EXPECT_EQ(Studio->Records().WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
-    UserClick(FKdxProg->Btn_Prog_Start);
-    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program RUN"; }, 5000));
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start"));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text() == "Program RUN"; }, 5000));
     EXPECT_TRUE(FKdxProg->View().isReadOnly());
-    EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
-    EXPECT_TRUE(FKdxProg->Btn_Prog_Stop->isEnabled());
-    EXPECT_FALSE(FKdxProg->ProgStepFoward->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(FKdxProg, "ProgStepFoward")->isEnabled());
     QSet<int> seen;
     ASSERT_TRUE(WaitUntil([&] {
         const QList<int> marks = ExecMarks();
@@ -153,35 +155,43 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     for (int line : seen)
         EXPECT_TRUE(line == 1 || line == 3 || line == 5 || line == 7 || line == 8 || line == 9) << line;
     // The watched variable counts up in the controller and shows with 3 decimals.
-    ASSERT_TRUE(WaitUntil([] { return FKdxProg->GridUserDebug->Cell(1, 1).endsWith(".000")
-                                   && FKdxProg->GridUserDebug->Cell(1, 1) != "0.000"; }, 5000))
-        << FKdxProg->GridUserDebug->Cell(1, 1).toStdString();
-    FKdxProg->UpDown_DebugDecp->setValue(0);
-    ASSERT_TRUE(WaitUntil([] { return !FKdxProg->GridUserDebug->Cell(1, 1).contains('.'); }, 3000));
-    FKdxProg->UpDown_DebugDecp->setValue(3);
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            return Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1).endsWith(".000")
+                   && Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1) != "0.000";
+        },
+        5000))
+        << Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1).toStdString();
+    Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(0);
+    ASSERT_TRUE(
+        WaitUntil([] { return !Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1).contains('.'); }, 3000));
+    Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(3);
 
     // Pause: the steps come on; a step moves the mark by one record, forward or back (the first
     // step goes where there is a record to go to).
     PortIdle();
-    UserClick(FKdxProg->Btn_Prog_Pause);
-    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program PAUSE"; }, 5000));
-    EXPECT_TRUE(FKdxProg->ProgStepFoward->isEnabled());
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Pause"));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text() == "Program PAUSE"; }, 5000));
+    EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepFoward")->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepBack")->isEnabled());
-    EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled());
     ASSERT_TRUE(
         WaitUntil([] { return Studio->Records().DevStatus.ProgramCounter() == KdxProgOnline->LastShownPc; }, 3000));
     const int pc = Studio->Records().DevStatus.ProgramCounter();
     const bool last = pc + 1 >= 6;
     const std::pair<QPushButton*, int> steps[] = {
-        {last ? Control<QPushButton>(FKdxProg, "ProgStepBack") : FKdxProg->ProgStepFoward, last ? pc - 1 : pc + 1},
-        {last ? FKdxProg->ProgStepFoward : Control<QPushButton>(FKdxProg, "ProgStepBack"), pc}};
+        {last ? Control<QPushButton>(FKdxProg, "ProgStepBack") : Control<QPushButton>(FKdxProg, "ProgStepFoward"),
+         last ? pc - 1 : pc + 1},
+        {last ? Control<QPushButton>(FKdxProg, "ProgStepFoward") : Control<QPushButton>(FKdxProg, "ProgStepBack"), pc}};
     for (const auto& [button, to] : steps) {
         SCOPED_TRACE(button->objectName().toStdString());
         PortIdle();
         UserClick(button);
         ASSERT_TRUE(WaitUntil([&, to = to] { return KdxProgOnline->LastShownPc == to; }, 3000));
         EXPECT_EQ(ExecMarks(), QList<int>{FKdxProg->Compiled().InstrToLine[size_t(to)]});
-        EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), QString::number(FKdxProg->Compiled().InstrToLine[size_t(to)] + 1));
+        EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(),
+                  QString::number(FKdxProg->Compiled().InstrToLine[size_t(to)] + 1));
     }
 
     // A breakpoint on the comment line 6 goes to line 7 (record 3) and stops the program there.
@@ -192,7 +202,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_EQ(FKdxProg->View().BreakMarkLines(), QList<int>{7});
     ASSERT_TRUE(WaitUntil([&] { return c.With([](SimDevice& d) { return d.Breakpoint; }) == 3u; }, 3000));
     PortIdle();
-    UserClick(FKdxProg->Btn_Prog_Start); // from the start again
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")); // from the start again
     ASSERT_TRUE(WaitUntil(
         [] { return Studio->Records().DevStatus.ProgramState() == 2 && Studio->Records().DevStatus.ProgramCounter() == 3; },
         8000));
@@ -213,17 +223,19 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
 
     // Stop: stopped, editable, no mark.
     PortIdle();
-    UserClick(FKdxProg->Btn_Prog_Stop);
-    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "Program STOP"; }, 5000));
+    UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop"));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text() == "Program STOP"; }, 5000));
     EXPECT_FALSE(FKdxProg->View().isReadOnly());
     EXPECT_TRUE(ExecMarks().isEmpty());
-    EXPECT_FALSE(FKdxProg->Btn_Prog_Stop->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop")->isEnabled());
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     FKdxProg->hide();
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
     unsetenv("TQ527_COM1");
-    ASSERT_TRUE(WaitUntil([] { return FKdxProg->Disp_ProgramStatus->text() == "No connection"; }, 3000));
+    ASSERT_TRUE(
+        WaitUntil([] { return Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text() == "No connection"; }, 3000));
 }
 
 TEST(EditorOnline, TheEditorsSendToControllerHandsItsCompiledProgramToTheUpload)

@@ -14,6 +14,7 @@
 #include "platform/stringgrid.h"
 #include "studio/device/devstatus.h"
 #include "studio/device/watch.h"
+#include "studio/windows/startup.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"
@@ -57,7 +58,7 @@ void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug 
     DeviceOf(Studio).DevStatus.Assign(block);
 }
 
-QAction* PopupItem(const char* name) { return FKdxProg->PopupMenuHelp->findChild<QAction*>(name); }
+QAction* PopupItem(const char* name) { return Control<QMenu>(FKdxProg, "PopupMenuHelp")->findChild<QAction*>(name); }
 
 int RegisterCode(const char* name) { return RegisterTable[FindRegister(name)].Code; }
 
@@ -121,7 +122,7 @@ void RightClickLine(int line)
 
 void ClickPopupItem(const char* name)
 {
-    QMenu* popup = FKdxProg->PopupMenuHelp;
+    QMenu* popup = Control<QMenu>(FKdxProg, "PopupMenuHelp");
     ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
     QAction* item = PopupItem(name);
     QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
@@ -153,14 +154,14 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
     };
     for (const Case& c :
          {Case{0, 0, "be00000000"}, Case{5, 7, "be05070000"}, Case{2, 1, "be02010000"}, Case{-1, -1, "be00000000"}}) {
-        FKdxProg->ComboBox_ProgBank->setCurrentIndex(c.prog);
-        FKdxProg->ComboBox_PosBank->setCurrentIndex(c.pos);
-        const auto sent = SentWhile([] { UserClick(FKdxProg->Btn_Prog_Start); });
+        Control<QComboBox>(FKdxProg, "ComboBox_ProgBank")->setCurrentIndex(c.prog);
+        Control<QComboBox>(FKdxProg, "ComboBox_PosBank")->setCurrentIndex(c.pos);
+        const auto sent = SentWhile([] { UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")); });
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].toHex(), c.hex);
     }
-    FKdxProg->ComboBox_ProgBank->setCurrentIndex(0);
-    FKdxProg->ComboBox_PosBank->setCurrentIndex(0);
+    Control<QComboBox>(FKdxProg, "ComboBox_ProgBank")->setCurrentIndex(0);
+    Control<QComboBox>(FKdxProg, "ComboBox_PosBank")->setCurrentIndex(0);
     struct Pair {
         const char* button;
         const char* item; // of the menu
@@ -204,7 +205,7 @@ TEST(EditorOnline, AStudioMadeAgainHasItsEditorOnline)
     Connected online;
     SetStatus(2);
     KdxProgOnline->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Online");
+    EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Online");
     for (const auto& press : std::initializer_list<std::function<void()>>{
              [] { UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop")); },
              [] { UserTrigger(Control<QAction>(FKdxProg, "MainMenu_Stop")); }}) {
@@ -213,6 +214,88 @@ TEST(EditorOnline, AStudioMadeAgainHasItsEditorOnline)
         EXPECT_EQ(sent[0].toHex(), "bf");
     }
     FKdxProg->hide();
+}
+
+namespace {
+// The next control that Tab reaches from w in the editor: a shown, enabled one.
+QWidget* NextTabStop(QWidget* w)
+{
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(FKdxProg) && n->isEnabled())
+            return n;
+    return nullptr;
+}
+} // namespace
+
+// The online side's controls stand where the editor's design has them: in its top bar, menus,
+// command panel and status line, with the table's texts in both languages and in Tab's order.
+TEST(EditorOnline, ItsControlsSitInTheEditorsPlacesWithTheirTexts)
+{
+    FKdxProg->show();
+    const auto parentName = [](const QObject* o) { return o->parent()->objectName().toStdString(); };
+    EXPECT_EQ(parentName(Control<QGroupBox>(FKdxProg, "GroupBox10")), "Panel1");
+    EXPECT_EQ(parentName(Control<QGroupBox>(FKdxProg, "GroupBox_DebugVal")), "Panel_Commands");
+    const QList<QAction*> programMenu = Control<QMenu>(FKdxProg, "estowanieprogramu1")->actions();
+    ASSERT_EQ(programMenu.size(), 5);
+    EXPECT_EQ(programMenu[0], Control<QAction>(FKdxProg, "MainMenu_Start"));
+    EXPECT_EQ(programMenu[4], Control<QAction>(FKdxProg, "MainMenu_FF"));
+    const QList<QAction*> popup = Control<QMenu>(FKdxProg, "PopupMenuHelp")->actions();
+    ASSERT_GE(popup.size(), 3);
+    EXPECT_EQ(popup[0]->objectName(), "LineBreakpointSet");
+    EXPECT_EQ(popup[1]->objectName(), "LineBreakpointReset");
+    EXPECT_TRUE(popup[2]->isSeparator());
+
+    struct Texts {
+        int language;
+        const char* group;
+        const char* start;
+        const char* breakpoint;
+        const char* watchLabel;
+    };
+    const int language = WindowLanguage(FKdxProg);
+    for (const Texts& t :
+         {Texts{2, "Program control", "Start program", "Set breakpoint", "Preview of variables / registers"},
+          Texts{1, "Testowanie programu", "Uruchom program", "Ustaw breakpoint", "Podgląd rejestrów/zmiennych"}}) {
+        SetWindowLanguage(FKdxProg, t.language);
+        EXPECT_EQ(Control<QGroupBox>(FKdxProg, "GroupBox10")->title(), QString::fromUtf8(t.group));
+        EXPECT_EQ(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->toolTip(), QString::fromUtf8(t.start));
+        EXPECT_EQ(Control<QAction>(FKdxProg, "LineBreakpointSet")->text(), QString::fromUtf8(t.breakpoint));
+        EXPECT_EQ(Control<QLabel>(FKdxProg, "Label9")->text(), QString::fromUtf8(t.watchLabel));
+    }
+    SetWindowLanguage(FKdxProg, language);
+
+    // Tab: the banks, then the program control; the help list, then the watch list; the
+    // message, then the link state.
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Var"));
+    const auto within = [](QWidget* w, const char* name) {
+        QWidget* control = Control<QWidget>(FKdxProg, name);
+        return w && (w == control || control->isAncestorOf(w));
+    };
+    EXPECT_TRUE(within(NextTabStop(Control<QComboBox>(FKdxProg, "ComboBox_PosBank")), "GroupBox10"));
+    EXPECT_TRUE(within(NextTabStop(Control<QListWidget>(FKdxProg, "ListBox_Var")), "GroupBox_DebugVal"));
+    EXPECT_TRUE(within(NextTabStop(Control<QLineEdit>(FKdxProg, "Edit_StatusBarText")), "Edit_StatusBarCom"));
+    FKdxProg->hide();
+}
+
+// Without its online side the editor still edits and compiles; the places stay empty.
+TEST(EditorOnline, AnEditorWithoutItsOnlineSideKeepsEditing)
+{
+    delete KdxProgOnline;
+    KdxProgOnline = nullptr;
+    for (const char* name : {"GroupBox10", "Btn_Prog_Start", "GridUserDebug", "Edit_StatusBarCom", "MainMenu_Start",
+                             "LineBreakpointSet", "MenuItem1"})
+        EXPECT_EQ(FKdxProg->findChild<QObject*>(name), nullptr) << name;
+    EXPECT_TRUE(Control<QMenu>(FKdxProg, "estowanieprogramu1")->actions().isEmpty());
+    Compile({"SET X = 1", "END"});
+    EXPECT_GT(Control<QTextEdit>(FKdxProg, "RichEdit_Console")->document()->blockCount(), 2);
+    FKdxProg->MainTimerTimer();
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Var"));
+    FKdxProg->hide();
+    // A studio made again, shown as at start-up (its language switch runs then).
+    DestroyStudioWindows();
+    CreateStudioWindows();
+    FMain->show();
+    QApplication::processEvents();
 }
 
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
@@ -230,12 +313,14 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     ASSERT_EQ(FMain->ProgramStartMode(), 2);
 
     const std::pair<const char*, std::function<void()>> starts[] = {
-        {"button", [] { UserClick(FKdxProg->Btn_Prog_Start); }},
-        {"menu", [] { UserTrigger(FKdxProg->MainMenu_Start); }},
+        {"button", [] { UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")); }},
+        {"menu", [] { UserTrigger(Control<QAction>(FKdxProg, "MainMenu_Start")); }},
     };
     for (const auto& [how, start] : starts) {
         MessageBoxRecorder boxes;
-        ASSERT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled() && FKdxProg->MainMenu_Start->isEnabled()) << how;
+        ASSERT_TRUE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled()
+                    && Control<QAction>(FKdxProg, "MainMenu_Start")->isEnabled())
+            << how;
         const auto sent = SentWhile(start);
         EXPECT_TRUE(sent.empty()) << how;
         ASSERT_EQ(boxes.boxes.size(), 1) << how;
@@ -247,7 +332,7 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     // Back to starting from the application: the same button sends the start command.
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     MessageBoxRecorder boxes;
-    const auto sent = SentWhile([] { UserClick(FKdxProg->Btn_Prog_Start); });
+    const auto sent = SentWhile([] { UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].at(0), char(0xBE));
     EXPECT_TRUE(boxes.boxes.isEmpty());
@@ -262,10 +347,10 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     // Offline.
     DisconnectQuietly(Studio->Link());
     KdxProgOnline->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Offline");
-    EXPECT_EQ(WidgetColor(FKdxProg->Edit_StatusBarCom), ColorFromBGR(0x667CFD));
-    EXPECT_EQ(FKdxProg->Disp_ProgramStatus->text(), "No connection");
-    EXPECT_FALSE(FKdxProg->Btn_Prog_Start->isEnabled());
+    EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Offline");
+    EXPECT_EQ(WidgetColor(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")), ColorFromBGR(0x667CFD));
+    EXPECT_EQ(Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text(), "No connection");
+    EXPECT_FALSE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled());
     EXPECT_EQ(KdxProgOnline->ShownDebugState, 4);
 
     Connected online;
@@ -292,27 +377,27 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
         SetStatus(c.state, c.error, c.pc, 42);
         KdxProgOnline->MainTimerOnline();
         const std::string at = c.panel + std::string(" pc ") + std::to_string(c.pc);
-        EXPECT_EQ(FKdxProg->Edit_StatusBarCom->text(), "Online");
-        EXPECT_EQ(FKdxProg->Disp_ProgramStatus->text(), c.panel) << at;
-        EXPECT_EQ(WidgetColor(FKdxProg->Disp_ProgramStatus), ColorFromBGR(c.color)) << at;
-        EXPECT_EQ(FKdxProg->Btn_Prog_Start->isEnabled(), c.start) << at;
-        EXPECT_EQ(FKdxProg->Btn_Prog_Stop->isEnabled(), c.stop) << at;
-        EXPECT_EQ(FKdxProg->ProgStepFoward->isEnabled(), c.step) << at;
+        EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Online");
+        EXPECT_EQ(Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text(), c.panel) << at;
+        EXPECT_EQ(WidgetColor(Control<QLabel>(FKdxProg, "Disp_ProgramStatus")), ColorFromBGR(c.color)) << at;
+        EXPECT_EQ(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled(), c.start) << at;
+        EXPECT_EQ(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop")->isEnabled(), c.stop) << at;
+        EXPECT_EQ(Control<QPushButton>(FKdxProg, "ProgStepFoward")->isEnabled(), c.step) << at;
         EXPECT_EQ(FKdxProg->View().isReadOnly(), c.readOnly) << at;
         EXPECT_EQ(FKdxProg->View().ExecMarkLines(), c.marks) << at;
-        EXPECT_EQ(FKdxProg->EditDebugVal->text(), "42");
+        EXPECT_EQ(Control<QLineEdit>(FKdxProg, "EditDebugVal")->text(), "42");
     }
 
     // The mark comes back when the same instruction runs again after a stop.
     SetStatus(1, 0, 2);
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{4});
-    EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
+    EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(), "5");
 
     // Applied on change only: a control set by hand stays until the state changes.
-    FKdxProg->Btn_Prog_Start->setEnabled(true);
+    Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->setEnabled(true);
     KdxProgOnline->MainTimerOnline();
-    EXPECT_TRUE(FKdxProg->Btn_Prog_Start->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled());
 
     // A counter whose line lies beyond the text (a shorter text than the last compile).
     FKdxProg->View().setReadOnly(false);
@@ -320,7 +405,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     SetStatus(1, 0, 2);
     KdxProgOnline->LastShownPc = kNoPc;
     KdxProgOnline->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->Edit_ProgCnt->text(), "5");
+    EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(), "5");
 }
 
 TEST(EditorOnline, WatchListAddDeleteAndValues)
@@ -331,8 +416,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     KdxProgOnline->BuildWatchList();
 
     // A register with an index through the picker: AccM and 3 give AccM3.
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
-    const auto regs = FKdxProg->ListBox_Regs->findItems("AccM", Qt::MatchExactly);
+    Control<QTabWidget>(FKdxProg, "PageControl_Help")->setCurrentWidget(Control<QWidget>(FKdxProg, "TabSheet_Regs"));
+    const auto regs = Control<QListWidget>(FKdxProg, "ListBox_Regs")->findItems("AccM", Qt::MatchExactly);
     ASSERT_EQ(regs.size(), 1);
     int pickerShown = 0;
     const ModalHook previous = SetModalHook([&](QDialog& d) {
@@ -341,22 +426,23 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
         FGetVal->Cb_RegIndex->setCurrentIndex(2); // "3"
         return int(QDialog::Accepted);
     });
-    AddWatch(FKdxProg->ListBox_Regs, regs[0]);
+    AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Regs"), regs[0]);
     SetModalHook(previous);
     EXPECT_EQ(pickerShown, 1);
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "AccM3");
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "AccM3");
     EXPECT_EQ(Studio->Records().WatchList[0].Kind, RegisterCode("AccM"));
     EXPECT_EQ(Studio->Records().WatchList[0].Index, 3);
 
     // A register without index, a user variable, a name already there.
-    const auto outputs = FKdxProg->ListBox_Regs->findItems("OUTPUTS", Qt::MatchExactly);
+    const auto outputs = Control<QListWidget>(FKdxProg, "ListBox_Regs")->findItems("OUTPUTS", Qt::MatchExactly);
     ASSERT_EQ(outputs.size(), 1);
-    AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
-    AddWatch(FKdxProg->ListBox_Regs, outputs[0]);
-    OpenHelpPage(FKdxProg->TabSheet_Var);
-    ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
-    AddWatch(FKdxProg->ListBox_Var, FKdxProg->ListBox_Var->item(1)); // Speed
-    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 4);
+    AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Regs"), outputs[0]);
+    AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Regs"), outputs[0]);
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Var"));
+    ASSERT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Var")->count(), 2);
+    AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Var"),
+             Control<QListWidget>(FKdxProg, "ListBox_Var")->item(1)); // Speed
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 4);
     EXPECT_EQ(Studio->Records().WatchList[1].Kind, RegisterCode("OUTPUTS"));
     EXPECT_EQ(Studio->Records().WatchList[1].Index, 0);
     EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
@@ -368,59 +454,61 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     DeviceOf(Studio).WatchValues[0] = 1.0f;
     DeviceOf(Studio).WatchValues[1] = 0.5f;
     DeviceOf(Studio).WatchValues[2] = 2.6f;
-    FKdxProg->UpDown_DebugDecp->setValue(3);
+    Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(3);
     KdxProgOnline->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 1), "1.000");
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 2), "0.500");
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "2.600");
-    FKdxProg->UpDown_DebugDecp->setValue(0);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1), "1.000");
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 2), "0.500");
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "2.600");
+    Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(0);
     KdxProgOnline->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "3");
-    FKdxProg->UpDown_DebugDecp->setValue(3);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "3");
+    Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(3);
 
     // A variable the next compile no longer has: a neutral slot and an empty value.
     Compile({"SET X = 1", "END"});
     EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
     EXPECT_EQ(Studio->Records().WatchList[2].Index, kNeutralWatchIndex);
     KdxProgOnline->MainTimerOnline();
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(1, 3), "");
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "");
 
     // Thirteen names: the thirteenth replaces the twelfth.
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
-    FKdxProg->PageControl_Help->setCurrentWidget(FKdxProg->TabSheet_Regs);
+    Control<QTabWidget>(FKdxProg, "PageControl_Help")->setCurrentWidget(Control<QWidget>(FKdxProg, "TabSheet_Regs"));
     QStringList added;
-    for (int i = 0; i < FKdxProg->ListBox_Regs->count() && added.size() < 13; ++i) {
-        const QString n = FKdxProg->ListBox_Regs->item(i)->text();
+    for (int i = 0; i < Control<QListWidget>(FKdxProg, "ListBox_Regs")->count() && added.size() < 13; ++i) {
+        const QString n = Control<QListWidget>(FKdxProg, "ListBox_Regs")->item(i)->text();
         if (RegisterTable[FindRegister(n.toStdString())].Indexed)
             continue;
-        AddWatch(FKdxProg->ListBox_Regs, FKdxProg->ListBox_Regs->item(i));
+        AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Regs"),
+                 Control<QListWidget>(FKdxProg, "ListBox_Regs")->item(i));
         added << n;
     }
     ASSERT_EQ(added.size(), 13);
-    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 13);
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 12), added[12]);
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 11), added[10]);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 13);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 12), added[12]);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 11), added[10]);
 
     // A right click selects the row under the pointer, the first row too; delete removes it.
     FKdxProg->show();
-    FKdxProg->GridUserDebug->setCurrentCell(5, 0);
-    const QRect first = FKdxProg->GridUserDebug->visualItemRect(FKdxProg->GridUserDebug->item(0, 0));
-    QTest::mousePress(FKdxProg->GridUserDebug->viewport(), Qt::RightButton, {}, first.center());
-    EXPECT_EQ(FKdxProg->GridUserDebug->currentRow(), 0);
+    Control<TStringGrid>(FKdxProg, "GridUserDebug")->setCurrentCell(5, 0);
+    const QRect first = Control<TStringGrid>(FKdxProg, "GridUserDebug")
+                            ->visualItemRect(Control<TStringGrid>(FKdxProg, "GridUserDebug")->item(0, 0));
+    QTest::mousePress(Control<TStringGrid>(FKdxProg, "GridUserDebug")->viewport(), Qt::RightButton, {}, first.center());
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->currentRow(), 0);
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), added[1]);
-    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 12);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), added[1]);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
     const WatchEntry before = Studio->Records().WatchList[3];
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
-    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
-    EXPECT_EQ(FKdxProg->GridUserDebug->Cell(0, 1), "");
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 2);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "");
     EXPECT_EQ(Studio->Records().WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
-    FKdxProg->GridUserDebug->setCurrentCell(0, 0);
+    Control<TStringGrid>(FKdxProg, "GridUserDebug")->setCurrentCell(0, 0);
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));
-    EXPECT_EQ(FKdxProg->GridUserDebug->RowCount(), 2);
+    EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 2);
     FKdxProg->hide();
 }
 
@@ -472,8 +560,8 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
     auto sent = SentWhile([] { PopupItem("LineBreakpointSet")->trigger(); });
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(FKdxProg->BreakpointLine, 5);
-    EXPECT_FALSE(FKdxProg->Edit_StatusBarText->text().isEmpty());
-    EXPECT_NE(FKdxProg->Edit_StatusBarText->text(), "...");
+    EXPECT_FALSE(Control<QLineEdit>(FKdxProg, "Edit_StatusBarText")->text().isEmpty());
+    EXPECT_NE(Control<QLineEdit>(FKdxProg, "Edit_StatusBarText")->text(), "...");
     // Clear.
     sent = SentWhile([] { PopupItem("LineBreakpointReset")->trigger(); });
     ASSERT_EQ(sent.size(), 1u);
@@ -549,35 +637,37 @@ TEST(EditorOnline, HelpPagesAndLabels)
     SetStatus(0);
     FKdxProg->show(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "A:", "SET Y = 2", "B:", "END"});
-    OpenHelpPage(FKdxProg->TabSheet_CMD);
-    EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
-    ClickItem(FKdxProg->ListBox_Cmd, FKdxProg->ListBox_Cmd->item(0));
-    EXPECT_FALSE(FKdxProg->Memo_CmdInfo->toPlainText().isEmpty());
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_CMD"));
+    EXPECT_TRUE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
+    ClickItem(Control<QListWidget>(FKdxProg, "ListBox_Cmd"), Control<QListWidget>(FKdxProg, "ListBox_Cmd")->item(0));
+    EXPECT_FALSE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->toPlainText().isEmpty());
 
-    OpenHelpPage(FKdxProg->TabSheet_Var);
-    EXPECT_TRUE(FKdxProg->GroupBox_DebugVal->isVisibleTo(FKdxProg));
-    EXPECT_FALSE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
-    ASSERT_EQ(FKdxProg->ListBox_Var->count(), 2);
-    EXPECT_EQ(FKdxProg->ListBox_Var->item(1)->text(), "Y");
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Var"));
+    EXPECT_TRUE(Control<QGroupBox>(FKdxProg, "GroupBox_DebugVal")->isVisibleTo(FKdxProg));
+    EXPECT_FALSE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
+    ASSERT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Var")->count(), 2);
+    EXPECT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Var")->item(1)->text(), "Y");
 
     // Registers: the reference text while stopped, the watch grid while running.
-    OpenHelpPage(FKdxProg->TabSheet_Regs);
-    EXPECT_TRUE(FKdxProg->Memo_CmdInfo->isVisibleTo(FKdxProg));
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Regs"));
+    EXPECT_TRUE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
     SetStatus(1);
     FKdxProg->PageControl_HelpChange();
-    EXPECT_TRUE(FKdxProg->GroupBox_DebugVal->isVisibleTo(FKdxProg));
+    EXPECT_TRUE(Control<QGroupBox>(FKdxProg, "GroupBox_DebugVal")->isVisibleTo(FKdxProg));
     SetStatus(0);
 
     // Labels of the current text, before a compile; navigation by the last compile's map.
     FKdxProg->View().SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});
-    OpenHelpPage(FKdxProg->TabSheet_Labels);
-    ASSERT_EQ(FKdxProg->ListBox_Labels->count(), 3);
-    ClickItem(FKdxProg->ListBox_Labels, FKdxProg->ListBox_Labels->item(0));
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Labels"));
+    ASSERT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Labels")->count(), 3);
+    ClickItem(Control<QListWidget>(FKdxProg, "ListBox_Labels"),
+              Control<QListWidget>(FKdxProg, "ListBox_Labels")->item(0));
     int line = 0, col = 0;
     FKdxProg->View().getCursorPosition(&line, &col);
     EXPECT_EQ(line, 2);
     // A label after the last record has no line in the map: the caret stays.
-    ClickItem(FKdxProg->ListBox_Labels, FKdxProg->ListBox_Labels->item(2));
+    ClickItem(Control<QListWidget>(FKdxProg, "ListBox_Labels"),
+              Control<QListWidget>(FKdxProg, "ListBox_Labels")->item(2));
     FKdxProg->View().getCursorPosition(&line, &col);
     EXPECT_EQ(line, 2);
     FKdxProg->hide();

@@ -83,7 +83,7 @@ inline void ResetEditor()
     FKdxProg->hide();
     FKdxProg->View().SetTextReadOnly(false);
     FKdxProg->State().ProgramModified = false;
-    FKdxProg->Nowyprogram1->trigger(); // no program file: its name leaves the caption
+    Control<QAction>(FKdxProg, "Nowyprogram1")->trigger(); // no program file: its name leaves the caption
     FKdxProg->View().SetLines({});
     FKdxProg->State().ProgramModified = false;
     FKdxProg->State().ProgramPath.clear();

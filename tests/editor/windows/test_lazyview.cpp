@@ -95,14 +95,14 @@ TEST_F(LazyView, StudioStartsWithoutTheViewAndTheFirstShowPutsItInItsPlace)
     // Between the command panel's button and the window's right edge, from the top bar down
     // to the console's splitter, in a window of the stored height.
     EXPECT_EQ(FKdxProg->height(), 700);
-    EXPECT_EQ(FKdxProg->Panel_Console->height(), 200);
+    EXPECT_EQ(Control<QWidget>(FKdxProg, "Panel_Console")->height(), 200);
     const QRect g = view->geometry();
-    EXPECT_EQ(g.left(), FKdxProg->Btn_PanelCommandsHide->geometry().right() + 1);
+    EXPECT_EQ(g.left(), Control<QPushButton>(FKdxProg, "Btn_PanelCommandsHide")->geometry().right() + 1);
     EXPECT_EQ(g.right(), FKdxProg->width() - 1);
-    EXPECT_EQ(g.top(), FKdxProg->Panel1->geometry().bottom() + 1);
-    EXPECT_EQ(g.bottom(), FKdxProg->Splitter_Console->geometry().top() - 1);
+    EXPECT_EQ(g.top(), Control<QWidget>(FKdxProg, "Panel1")->geometry().bottom() + 1);
+    EXPECT_EQ(g.bottom(), Control<QWidget>(FKdxProg, "Splitter_Console")->geometry().top() - 1);
     // Tab goes from the panel's button into the text and from the text on to the console.
-    EXPECT_EQ(NextTabStop(FKdxProg->Btn_PanelCommandsHide), view);
+    EXPECT_EQ(NextTabStop(Control<QPushButton>(FKdxProg, "Btn_PanelCommandsHide")), view);
     EXPECT_EQ(NextTabStop(view), FKdxProg->findChild<QPushButton*>("Btn_ConsoleHide"));
     // Making the view is no edit: an empty, unchanged program that stays compiled.
     EXPECT_EQ(FKdxProg->EditDocument().LineCount(), 0);
@@ -134,8 +134,8 @@ TEST_F(LazyView, ClicksKeysAndThePopupOfTheViewMadeByTheShowReachTheEditor)
     EXPECT_FALSE(console->isVisible());
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(40, 5), view->viewport()->mapToGlobal(QPoint(40, 5)));
     QApplication::sendEvent(view->viewport(), &menu);
-    EXPECT_TRUE(WaitUntil([] { return FKdxProg->PopupMenuHelp->isVisible(); }));
-    FKdxProg->PopupMenuHelp->hide();
+    EXPECT_TRUE(WaitUntil([] { return Control<QMenu>(FKdxProg, "PopupMenuHelp")->isVisible(); }));
+    Control<QMenu>(FKdxProg, "PopupMenuHelp")->hide();
     FKdxProg->hide();
 }
 

@@ -266,12 +266,12 @@ TEST_F(PosGrid, PositionFileLineEnds)
     {
         BoxAnswers boxes;
         DialogAnswers load({lf});
-        UserTrigger(FKdxProg->Wczytajtablicpozycji1);
+        UserTrigger(Control<QAction>(FKdxProg, "Wczytajtablicpozycji1"));
     }
     ASSERT_EQ(g->Cell(1, 2), QStringLiteral("B"));
     {
         DialogAnswers save({lf});
-        UserTrigger(FKdxProg->Zapisztablicpozycji1);
+        UserTrigger(Control<QAction>(FKdxProg, "Zapisztablicpozycji1"));
     }
     EXPECT_EQ(ReadBytes(lf), QByteArray("A;1;2;3;4\nB;5;6;7;8\n"));
 
@@ -287,7 +287,7 @@ TEST_F(PosGrid, PositionFileLineEnds)
             WriteBytes(path, c.existing);
         BoxAnswers boxes;
         DialogAnswers save({path});
-        UserTrigger(FKdxProg->Zapisztablicpozycji1);
+        UserTrigger(Control<QAction>(FKdxProg, "Zapisztablicpozycji1"));
         EXPECT_EQ(ReadBytes(path), c.written);
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }

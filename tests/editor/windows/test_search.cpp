@@ -107,7 +107,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
     {
         BoxAnswers boxes;
         if (!w.Search().HasLast())
-            UserTrigger(w.Szukajnastpne1); // beeps, nothing else
+            UserTrigger(Control<QAction>(&w, "Szukajnastpne1")); // beeps, nothing else
         EXPECT_TRUE(boxes.boxes.isEmpty());
     }
     TSearchDialog::Hook() = [](TSearchDialog::Request& r) {
@@ -137,7 +137,7 @@ TEST(Search, WindowReportsCountNotFoundAndBeepsWithoutALastSearch)
         UserTrigger(Control<QAction>(&w, "Szukaj1"));
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Szukany tekst ''GAMMA'' nie został znaleziony"));
-        UserTrigger(w.Szukajnastpne1);
+        UserTrigger(Control<QAction>(&w, "Szukajnastpne1"));
         EXPECT_EQ(boxes.boxes.size(), 2);
     }
     TSearchDialog::Hook() = nullptr;

@@ -58,12 +58,15 @@ protected:
         WriteBytes(dir.filePath(QStringLiteral("robot.csv")), "P1;1.0;2.0;x;x\r\n");
         return path;
     }
-    QStringList ConsoleLines() const { return w.RichEdit_Console->toPlainText().split(QLatin1Char('\n')); }
+    QStringList ConsoleLines() const
+    {
+        return Control<QTextEdit>(&w, "RichEdit_Console")->toPlainText().split(QLatin1Char('\n'));
+    }
 };
 
 QAction* PopupItem(TFKdxProg& w, const char* name)
 {
-    QAction* a = w.PopupMenuHelp->findChild<QAction*>(QLatin1String(name));
+    QAction* a = Control<QMenu>(&w, "PopupMenuHelp")->findChild<QAction*>(QLatin1String(name));
     EXPECT_NE(a, nullptr) << name;
     return a;
 }
@@ -187,7 +190,7 @@ TEST_F(EditorWindow, APopupGeneratorsLineIsNotLostByNew)
     ASSERT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
     BoxAnswers cancel({IDYES});
     DialogAnswers noName({QString()});
-    UserTrigger(w.Nowyprogram1);
+    UserTrigger(Control<QAction>(&w, "Nowyprogram1"));
     ASSERT_EQ(cancel.boxes.size(), 1);
     EXPECT_EQ(cancel.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     EXPECT_EQ(view.Lines().value(0), QStringLiteral("BRAKE M1"));
@@ -281,7 +284,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     view.insertAt(QStringLiteral("X"), 0, 0);
     {
         BoxAnswers boxes({IDNO});
-        UserTrigger(w.Nowyprogram1);
+        UserTrigger(Control<QAction>(&w, "Nowyprogram1"));
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, w.Lang().GetText(QStringLiteral("IDS_12")));
     }
@@ -292,7 +295,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("robot")));
     {
         DialogAnswers cancel({QString()});
-        UserClick(w.Btn_Save);
+        UserClick(Control<QPushButton>(&w, "Btn_Save"));
         ASSERT_EQ(cancel.kinds.size(), 1);
         EXPECT_EQ(cancel.kinds[0], TFKdxProg::SaveDialog1);
     }
@@ -303,7 +306,7 @@ TEST_F(EditorWindow, NewAsksAndForgetsTheProgramFile)
     FKdxProg->State().ProgramModified = true;
     BoxAnswers yes({IDYES});
     DialogAnswers cancel({QString()});
-    UserTrigger(w.Nowyprogram1);
+    UserTrigger(Control<QAction>(&w, "Nowyprogram1"));
     EXPECT_EQ(view.Lines(), QStringList{QStringLiteral("MINE")});
     EXPECT_TRUE(FKdxProg->State().ProgramModified);
 }
@@ -316,7 +319,7 @@ TEST_F(EditorWindow, OpenAsksFirstAndQuittingCanBeCancelled)
     {
         BoxAnswers yes({IDYES});
         DialogAnswers dialogs({QString()});
-        UserClick(w.Btn_ProgramOpen);
+        UserClick(Control<QPushButton>(&w, "Btn_ProgramOpen"));
         ASSERT_EQ(dialogs.kinds.size(), 1); // the Save As dialog, cancelled: no open dialog
         EXPECT_EQ(dialogs.kinds[0], TFKdxProg::SaveDialog1);
     }
@@ -353,16 +356,16 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     BoxAnswers boxes({}, IDOK); // the missing configuration file
     {
         DialogAnswers open({prg});
-        UserClick(w.Btn_ProgramOpen);
+        UserClick(Control<QPushButton>(&w, "Btn_ProgramOpen"));
     }
     EXPECT_EQ(FKdxProg->State().ProgramPath, prg);
     EXPECT_FALSE(FKdxProg->State().ProgramModified);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("Program: every_instruction")));
     EXPECT_TRUE(boxes.Texts().contains(w.Lang().GetText(QStringLiteral("IDS_75"))));
-    EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_77")) + prg);
+    EXPECT_EQ(Control<QLineEdit>(&w, "Edit_StatusBarText")->text(), w.Lang().GetText(QStringLiteral("IDS_77")) + prg);
 
     w.show();
-    w.Kompiluj2->trigger(); // F7
+    Control<QAction>(&w, "Kompiluj2")->trigger(); // F7
     const QStringList console = ConsoleLines();
     ASSERT_GE(console.size(), 4);
     EXPECT_EQ(console[0], QString(52, QLatin1Char('-')));
@@ -383,10 +386,10 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_EQ(kdx.size(), 20094);
     EXPECT_EQ(kdx, ReadBytes(kdlcOut));
 
-    w.Zapisz1->trigger(); // Ctrl+S
+    Control<QAction>(&w, "Zapisz1")->trigger(); // Ctrl+S
     EXPECT_EQ(ReadBytes(prg), original);
     EXPECT_FALSE(FKdxProg->State().ProgramModified);
-    EXPECT_EQ(w.Edit_StatusBarText->text(), w.Lang().GetText(QStringLiteral("IDS_65")) + prg);
+    EXPECT_EQ(Control<QLineEdit>(&w, "Edit_StatusBarText")->text(), w.Lang().GetText(QStringLiteral("IDS_65")) + prg);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.csv"))));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("every_instruction.cfg"))));
 
@@ -396,7 +399,7 @@ TEST_F(EditorWindow, OpenCompileSaveReopenKeepsTheBytes)
     EXPECT_EQ(boxes.Texts(), QStringList{w.Lang().GetText(QStringLiteral("IDS_72"))});
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("again.prg"))});
-        UserTrigger(w.Zapiszjako2);
+        UserTrigger(Control<QAction>(&w, "Zapiszjako2"));
     }
     EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("again.prg"))), original);
     EXPECT_EQ(FKdxProg->State().ProgramPath, dir.filePath(QStringLiteral("again.prg")));
@@ -424,7 +427,7 @@ TEST_F(EditorWindow, ANulByteNeitherCutsTheProgramNorItsSave)
         BoxAnswers boxes({}, IDOK); // the missing configuration file
         {
             DialogAnswers open({prg});
-            UserClick(w.Btn_ProgramOpen);
+            UserClick(Control<QPushButton>(&w, "Btn_ProgramOpen"));
         }
         ASSERT_EQ(FKdxProg->State().ProgramPath, prg);
         QString text = QString::fromLatin1(c.file);
@@ -450,7 +453,7 @@ TEST_F(EditorWindow, ANulByteNeitherCutsTheProgramNorItsSave)
             l = l.trimmed();
         EXPECT_EQ(got, expected);
 
-        UserTrigger(w.Zapisz1);
+        UserTrigger(Control<QAction>(&w, "Zapisz1"));
         EXPECT_EQ(ReadBytes(prg), c.file);
     }
 }
@@ -470,7 +473,7 @@ TEST_F(EditorWindow, ACompanionNamedLikeTheProgramIsNeitherWrittenNorRead)
             UserClick(Control<QPushButton>(&w, "Btn_ProgramSaveAs"));
         }
         EXPECT_EQ(ReadBytes(as), text); // the program text, nothing else
-        EXPECT_TRUE(w.Edit_StatusBarText->text().contains(QStringLiteral("the program's own")));
+        EXPECT_TRUE(Control<QLineEdit>(&w, "Edit_StatusBarText")->text().contains(QStringLiteral("the program's own")));
         EXPECT_TRUE(ConsoleLines().last().contains(QStringLiteral("the program's own")));
         // The other companion is written beside it as usual.
         const QString other = dir.filePath(QStringLiteral("robot2.") + QLatin1String(ext[1] == 's' ? "cfg" : "csv"));
@@ -496,7 +499,7 @@ TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
     BoxAnswers boxes({}, IDOK);
     w.LoadProgram(prg);
     UserClick(Control<QPushButton>(&w, "Btn_Compile"));
-    EXPECT_FALSE(w.RichEdit_Console->toPlainText().contains(kWarning));
+    EXPECT_FALSE(Control<QTextEdit>(&w, "RichEdit_Console")->toPlainText().contains(kWarning));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("robot.kdx"))).isFile());
 
     const QString kdx = dir.filePath(QStringLiteral("src.kdx"));
@@ -507,7 +510,7 @@ TEST_F(EditorWindow, CompilingAProgramNamedKdxSaysNoCompiledFileWasWritten)
     const QByteArray text = ReadBytes(kdx);
     UserClick(Control<QPushButton>(&w, "Btn_Compile"));
     EXPECT_EQ(w.Compiled().ProgramCompiled, 1);
-    EXPECT_EQ(w.RichEdit_Console->toPlainText().count(kWarning), 1);
+    EXPECT_EQ(Control<QTextEdit>(&w, "RichEdit_Console")->toPlainText().count(kWarning), 1);
     EXPECT_EQ(ReadBytes(kdx), text);
 }
 
@@ -517,10 +520,11 @@ TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
     BoxAnswers boxes({}, IDOK);
     w.LoadProgram(prg);
     w.show();
-    if (w.RichEdit_Console->isVisibleTo(w.Panel_Console))
-        UserClick(w.Btn_ConsoleHide);
+    if (Control<QTextEdit>(&w, "RichEdit_Console")->isVisibleTo(Control<QWidget>(&w, "Panel_Console")))
+        UserClick(Control<QPushButton>(&w, "Btn_ConsoleHide"));
     UserClick(Control<QPushButton>(&w, "Btn_Compile"));
-    EXPECT_TRUE(w.RichEdit_Console->isVisibleTo(w.Panel_Console)); // shown again by the compile
+    EXPECT_TRUE(Control<QTextEdit>(&w, "RichEdit_Console")
+                    ->isVisibleTo(Control<QWidget>(&w, "Panel_Console"))); // shown again by the compile
     QStringList expected = QString::fromUtf8(ReadBytes(kGolden + QStringLiteral("/errors.console")))
                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList got = ConsoleLines().mid(2);
@@ -536,7 +540,7 @@ TEST_F(EditorWindow, CompileErrorsGoToTheConsoleAndMarkTheirLines)
     // A click removes the mark of its line only and hides the console.
     ClickLine(view, 2);
     EXPECT_EQ(view.BreakMarkLines(), (QList<int>{0, 1, 3, 4, 5, 6, 7}));
-    EXPECT_FALSE(w.RichEdit_Console->isVisibleTo(w.Panel_Console));
+    EXPECT_FALSE(Control<QTextEdit>(&w, "RichEdit_Console")->isVisibleTo(Control<QWidget>(&w, "Panel_Console")));
 }
 
 TEST_F(EditorWindow, SilentCheckCompilesTheEditorsText)
@@ -577,7 +581,7 @@ TEST_F(EditorWindow, SettingsFileAtCloseAndCreate)
     QFile::remove(ini);
     FKdxProg->State().ProgramPath = QStringLiteral("/nowhere/robot.prg");
     w.show();
-    const int console = w.Panel_Console->minimumHeight();
+    const int console = Control<QWidget>(&w, "Panel_Console")->minimumHeight();
     EXPECT_TRUE(w.close());
     TIniFile written(ini);
     for (const char* key : {"WindowWidth", "WindowHeight", "WindowMaximize", "ConsoleHeight", "LastProgramPath"})
@@ -595,7 +599,10 @@ TEST_F(EditorWindow, SettingsFileAtCloseAndCreate)
     // The stored width, kept inside the screen.
     const QSize screen = w.screen()->availableGeometry().size();
     EXPECT_EQ(w.width(), std::max(w.minimumWidth(), std::min(950, screen.width())));
-    EXPECT_EQ(w.Panel_Console->height() > 0 ? w.Panel_Console->minimumHeight() : 0, 250);
+    EXPECT_EQ(Control<QWidget>(&w, "Panel_Console")->height() > 0
+                  ? Control<QWidget>(&w, "Panel_Console")->minimumHeight()
+                  : 0,
+              250);
     QFile::remove(ini);
     w.FormCreate();
 }
@@ -624,55 +631,60 @@ TEST_F(EditorWindow, StatusLineConsoleAndCommandPanel)
     w.ShowStatus(QStringLiteral("hello"), Qt::yellow, 2);
     w.MainTimerTimer();
     w.MainTimerTimer();
-    EXPECT_EQ(w.Edit_StatusBarText->text(), QStringLiteral("hello"));
+    EXPECT_EQ(Control<QLineEdit>(&w, "Edit_StatusBarText")->text(), QStringLiteral("hello"));
     w.MainTimerTimer();
-    EXPECT_EQ(w.Edit_StatusBarText->text(), QStringLiteral("..."));
+    EXPECT_EQ(Control<QLineEdit>(&w, "Edit_StatusBarText")->text(), QStringLiteral("..."));
     w.ShowStatus(QStringLiteral("stays"), Qt::yellow, -1);
     for (int i = 0; i < 5; ++i)
         w.MainTimerTimer();
-    EXPECT_EQ(w.Edit_StatusBarText->text(), QStringLiteral("stays"));
+    EXPECT_EQ(Control<QLineEdit>(&w, "Edit_StatusBarText")->text(), QStringLiteral("stays"));
 
     // Console: hidden at 50 pixels, shown again at 160 at least.
-    if (!w.RichEdit_Console->isVisibleTo(w.Panel_Console))
-        UserClick(w.Btn_ConsoleHide);
-    UserClick(w.Btn_ConsoleHide);
-    EXPECT_EQ(w.Panel_Console->minimumHeight(), 50);
-    EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_31")));
-    EXPECT_FALSE(w.Splitter_Console->isEnabled());
-    UserClick(w.Btn_ConsoleHide);
-    EXPECT_GE(w.Panel_Console->minimumHeight(), 160);
-    EXPECT_EQ(w.Btn_ConsoleHide->text(), w.Lang().GetText(QStringLiteral("IDS_30")));
+    if (!Control<QTextEdit>(&w, "RichEdit_Console")->isVisibleTo(Control<QWidget>(&w, "Panel_Console")))
+        UserClick(Control<QPushButton>(&w, "Btn_ConsoleHide"));
+    UserClick(Control<QPushButton>(&w, "Btn_ConsoleHide"));
+    EXPECT_EQ(Control<QWidget>(&w, "Panel_Console")->minimumHeight(), 50);
+    EXPECT_EQ(Control<QPushButton>(&w, "Btn_ConsoleHide")->text(), w.Lang().GetText(QStringLiteral("IDS_31")));
+    EXPECT_FALSE(Control<QWidget>(&w, "Splitter_Console")->isEnabled());
+    UserClick(Control<QPushButton>(&w, "Btn_ConsoleHide"));
+    EXPECT_GE(Control<QWidget>(&w, "Panel_Console")->minimumHeight(), 160);
+    EXPECT_EQ(Control<QPushButton>(&w, "Btn_ConsoleHide")->text(), w.Lang().GetText(QStringLiteral("IDS_30")));
 
     // The panel slides in 14 steps and reverses mid-way.
     w.SliderTimer.stop();
-    UserClick(w.Btn_PanelCommandsHide);
+    UserClick(Control<QPushButton>(&w, "Btn_PanelCommandsHide"));
     for (int i = 0; i < 5; ++i)
         w.SliderTimerTimer();
-    EXPECT_EQ(w.Panel_Commands->width() > 0 ? w.Panel_Commands->minimumWidth() : 0, 200);
-    UserClick(w.Btn_PanelCommandsHide);
+    EXPECT_EQ(Control<QWidget>(&w, "Panel_Commands")->width() > 0
+                  ? Control<QWidget>(&w, "Panel_Commands")->minimumWidth()
+                  : 0,
+              200);
+    UserClick(Control<QPushButton>(&w, "Btn_PanelCommandsHide"));
     for (int i = 0; i < 5; ++i)
         w.SliderTimerTimer();
-    EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
+    EXPECT_EQ(Control<QWidget>(&w, "Panel_Commands")->minimumWidth(), 300);
     EXPECT_FALSE(w.SliderTimer.isActive());
-    UserClick(w.Btn_PanelCommandsHide);
+    UserClick(Control<QPushButton>(&w, "Btn_PanelCommandsHide"));
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
-    EXPECT_EQ(w.Panel_Commands->minimumWidth(), 20);
-    UserClick(w.Btn_PanelCommandsHide);
+    EXPECT_EQ(Control<QWidget>(&w, "Panel_Commands")->minimumWidth(), 20);
+    UserClick(Control<QPushButton>(&w, "Btn_PanelCommandsHide"));
     for (int i = 0; i < 20; ++i)
         w.SliderTimerTimer();
-    EXPECT_EQ(w.Panel_Commands->minimumWidth(), 300);
+    EXPECT_EQ(Control<QWidget>(&w, "Panel_Commands")->minimumWidth(), 300);
 }
 
 TEST_F(EditorWindow, SlideButtonFoldsAndOpensTheCommandPanel)
 {
     w.show();
     ASSERT_TRUE(WaitUntil([&] { return !w.SliderTimer.isActive(); }));
-    ASSERT_EQ(w.Panel_Commands->minimumWidth(), 300);
-    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
-    EXPECT_TRUE(WaitUntil([&] { return w.Panel_Commands->minimumWidth() == 20 && !w.SliderTimer.isActive(); }));
-    QTest::mouseClick(w.Btn_PanelCommandsHide, Qt::LeftButton);
-    EXPECT_TRUE(WaitUntil([&] { return w.Panel_Commands->minimumWidth() == 300 && !w.SliderTimer.isActive(); }));
+    ASSERT_EQ(Control<QWidget>(&w, "Panel_Commands")->minimumWidth(), 300);
+    QTest::mouseClick(Control<QPushButton>(&w, "Btn_PanelCommandsHide"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Control<QWidget>(&w, "Panel_Commands")->minimumWidth() == 20 && !w.SliderTimer.isActive(); }));
+    QTest::mouseClick(Control<QPushButton>(&w, "Btn_PanelCommandsHide"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Control<QWidget>(&w, "Panel_Commands")->minimumWidth() == 300 && !w.SliderTimer.isActive(); }));
 }
 
 TEST_F(EditorWindow, ReferenceTextFollowsTheCurrentItemOfTheKeyboard)
@@ -683,23 +695,24 @@ TEST_F(EditorWindow, ReferenceTextFollowsTheCurrentItemOfTheKeyboard)
         QString (*help)(const QString&);
     };
     w.show();
-    for (const List& l : {List{w.ListBox_Cmd, w.TabSheet_CMD, &GetCommandHelp},
-                          List{w.ListBox_Regs, w.TabSheet_Regs, &GetRegisterHelp}}) {
+    for (const List& l :
+         {List{Control<QListWidget>(&w, "ListBox_Cmd"), Control<QWidget>(&w, "TabSheet_CMD"), &GetCommandHelp},
+          List{Control<QListWidget>(&w, "ListBox_Regs"), Control<QWidget>(&w, "TabSheet_Regs"), &GetRegisterHelp}}) {
         SCOPED_TRACE(l.list->objectName().toStdString());
-        w.PageControl_Help->setCurrentWidget(l.page);
+        Control<QTabWidget>(&w, "PageControl_Help")->setCurrentWidget(l.page);
         ASSERT_GE(l.list->count(), 3);
         l.list->setFocus();
         QTest::keyClick(l.list, Qt::Key_Home);
         EXPECT_EQ(l.list->currentRow(), 0);
-        EXPECT_EQ(w.Memo_CmdInfo->toPlainText(), l.help(l.list->item(0)->text()));
+        EXPECT_EQ(Control<QTextEdit>(&w, "Memo_CmdInfo")->toPlainText(), l.help(l.list->item(0)->text()));
         QTest::keyClick(l.list, Qt::Key_Down);
         QTest::keyClick(l.list, Qt::Key_Down);
         ASSERT_EQ(l.list->currentRow(), 2);
         const QString text = l.help(l.list->item(2)->text());
         EXPECT_FALSE(text.isEmpty());
-        EXPECT_EQ(w.Memo_CmdInfo->toPlainText(), text);
+        EXPECT_EQ(Control<QTextEdit>(&w, "Memo_CmdInfo")->toPlainText(), text);
     }
-    w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
+    Control<QTabWidget>(&w, "PageControl_Help")->setCurrentWidget(Control<QWidget>(&w, "TabSheet_CMD"));
 }
 
 TEST_F(EditorWindow, OpenShowsTheProgramFromItsTopLeft)
@@ -714,7 +727,7 @@ TEST_F(EditorWindow, OpenShowsTheProgramFromItsTopLeft)
     const QString path = Program("SET X = 1\r\nEND\r\n");
     BoxAnswers boxes({IDNO}, IDOK); // the typed keys: not saved
     DialogAnswers open({path});
-    QTest::mouseClick(w.Btn_ProgramOpen, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(&w, "Btn_ProgramOpen"), Qt::LeftButton);
     ASSERT_EQ(FKdxProg->State().ProgramPath, path);
     EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
     EXPECT_EQ(view.firstVisibleLine(), 0);
@@ -726,7 +739,7 @@ TEST_F(EditorWindow, OpenShowsTheProgramFromItsTopLeft)
 
 TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
 {
-    const QList<QPushButton*> buttons = w.Panel1->findChildren<QPushButton*>();
+    const QList<QPushButton*> buttons = Control<QWidget>(&w, "Panel1")->findChildren<QPushButton*>();
     for (int language : {1, 2}) {
         SCOPED_TRACE(language);
         SetWindowLanguage(&w, language);
@@ -735,7 +748,8 @@ TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
             if (!b->text().isEmpty())
                 continue; // a button with a caption is named by it
             const QString name = AccessibleName(b);
-            const QString expected = b == w.Btn_Save ? w.Lang().GetText(QStringLiteral("Zapisz1")) : b->toolTip();
+            const QString expected =
+                b == Control<QPushButton>(&w, "Btn_Save") ? w.Lang().GetText(QStringLiteral("Zapisz1")) : b->toolTip();
             EXPECT_FALSE(expected.isEmpty()) << b->objectName().toStdString();
             EXPECT_EQ(name, expected) << b->objectName().toStdString();
             names << name;
@@ -743,7 +757,7 @@ TEST_F(EditorWindow, PictureButtonsAreNamedByTheirHints)
         EXPECT_EQ(names.size(), 11);
         EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join('|').toStdString();
     }
-    EXPECT_EQ(AccessibleName(w.Btn_ProgramOpen), QStringLiteral("Open project"));
+    EXPECT_EQ(AccessibleName(Control<QPushButton>(&w, "Btn_ProgramOpen")), QStringLiteral("Open project"));
 }
 
 // The editor's buttons and menu items that open another studio window.
@@ -803,7 +817,7 @@ TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
     closer.start();
     {
         DialogAnswers saveAs({dir.filePath(QStringLiteral("missing/folder/x.prg"))});
-        UserTrigger(w.Zapiszjako2);
+        UserTrigger(Control<QAction>(&w, "Zapiszjako2"));
     }
     closer.stop();
     SetMessageBoxHook(previous);
@@ -815,14 +829,14 @@ TEST_F(EditorWindow, MessageBoxIsAnnouncedByItsCaption)
 TEST_F(EditorWindow, CaptionAndControls)
 {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Creating motion programs (KDXProg) ver .:1.25"));
-    EXPECT_EQ(w.ComboBox_ProgBank->count(), 6);
-    EXPECT_EQ(w.ComboBox_PosBank->count(), 8);
-    EXPECT_EQ(w.Kompiluj2->shortcut(), QKeySequence(Qt::Key_F7));
-    EXPECT_EQ(w.Wylijdosterownika1->shortcut(), QKeySequence(Qt::Key_F8));
-    EXPECT_EQ(w.Szukajnastpne1->text(), QStringLiteral("Search / replace next"));
-    EXPECT_FALSE(w.Debug1->menuAction()->isVisible());
-    EXPECT_EQ(w.PopupMenuHelp->actions().size(), 27);
-    EXPECT_EQ(w.Edit_StatusBarCom->text(), QStringLiteral("Offline"));
+    EXPECT_EQ(Control<QComboBox>(&w, "ComboBox_ProgBank")->count(), 6);
+    EXPECT_EQ(Control<QComboBox>(&w, "ComboBox_PosBank")->count(), 8);
+    EXPECT_EQ(Control<QAction>(&w, "Kompiluj2")->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(Control<QAction>(&w, "Wylijdosterownika1")->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(Control<QAction>(&w, "Szukajnastpne1")->text(), QStringLiteral("Search / replace next"));
+    EXPECT_FALSE(Control<QMenu>(&w, "Debug1")->menuAction()->isVisible());
+    EXPECT_EQ(Control<QMenu>(&w, "PopupMenuHelp")->actions().size(), 27);
+    EXPECT_EQ(Control<QLineEdit>(&w, "Edit_StatusBarCom")->text(), QStringLiteral("Offline"));
 }
 
 // Enter belongs to the control that has the focus: it presses no button of the editor (the
@@ -834,9 +848,15 @@ TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
         QWidget* page; // the help page the control sits on; null: always shown
     };
     const Case cases[] = {
-        {"ListBox_Cmd", w.TabSheet_CMD},      {"ListBox_Regs", w.TabSheet_Regs}, {"ListBox_Labels", w.TabSheet_Labels},
-        {"UpDown_DebugDecp", w.TabSheet_Var}, {"GridUserDebug", w.TabSheet_Var}, {"Edit_ProgCnt", nullptr},
-        {"Edit_StatusBarText", nullptr},      {"ComboBox_ProgBank", nullptr},    {"ComboBox_PosBank", nullptr},
+        {"ListBox_Cmd", Control<QWidget>(&w, "TabSheet_CMD")},
+        {"ListBox_Regs", Control<QWidget>(&w, "TabSheet_Regs")},
+        {"ListBox_Labels", Control<QWidget>(&w, "TabSheet_Labels")},
+        {"UpDown_DebugDecp", Control<QWidget>(&w, "TabSheet_Var")},
+        {"GridUserDebug", Control<QWidget>(&w, "TabSheet_Var")},
+        {"Edit_ProgCnt", nullptr},
+        {"Edit_StatusBarText", nullptr},
+        {"ComboBox_ProgBank", nullptr},
+        {"ComboBox_PosBank", nullptr},
     };
     for (QPushButton* b : w.findChildren<QPushButton*>()) {
         EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
@@ -852,7 +872,7 @@ TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
             BoxAnswers no({}, IDNO);
             DialogAnswers open({other});
             if (c.page)
-                w.PageControl_Help->setCurrentWidget(c.page);
+                Control<QTabWidget>(&w, "PageControl_Help")->setCurrentWidget(c.page);
             QWidget* control = Control<QWidget>(&w, c.control);
             ASSERT_TRUE(control->isVisible());
             control->setFocus();
@@ -865,7 +885,7 @@ TEST_F(EditorWindow, EnterInAControlPressesNoButtonOfTheEditor)
             EXPECT_TRUE(w.isVisible());
         }
     }
-    w.PageControl_Help->setCurrentWidget(w.TabSheet_CMD);
+    Control<QTabWidget>(&w, "PageControl_Help")->setCurrentWidget(Control<QWidget>(&w, "TabSheet_CMD"));
 }
 
 // A character that Windows-1250 cannot hold reaches the compiler as one '?', also when it

@@ -157,7 +157,8 @@ TEST_F(OnWindowManager, BoxesAndFileDialogsStandAboveThePositionTable)
         {"the editor's save as", FKdxProg, [] { UserTrigger(Control<QAction>(FKdxProg, "Zapiszjako2")); }},
         {"the table's save of the positions", FPosPanel, [] { UserClick(Control<QPushButton>(FPosPanel, "BitBtn1")); }},
         {"about", FMain, [] { UserTrigger(Control<QAction>(FMain, "Info1")); }},
-        {"a wizard", FKdxProg, [] { UserTrigger(FKdxProg->PopupMenuHelp->findChild<QAction*>("DELAY")); }},
+        {"a wizard", FKdxProg,
+         [] { UserTrigger(Control<QMenu>(FKdxProg, "PopupMenuHelp")->findChild<QAction*>("DELAY")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

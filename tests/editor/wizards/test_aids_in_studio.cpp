@@ -10,6 +10,7 @@
 #include "editor/wizards/tthelp_jump.h"
 #include "editor/wizards/tthelp_setout.h"
 #include "language/compiler.h"
+#include "tests/support/controls.h"
 #include "tests/support/studio_env.h"
 
 #include <QCheckBox>
@@ -81,7 +82,7 @@ TEST(AidsInStudio, AWizardFirstOpenedFromTheTextsMenuSpeaksTheStudiosLanguage)
         QTest::mouseClick(THelp_EN->Btn_Cancel, Qt::LeftButton);
         return d.result();
     });
-    QAction* item = FKdxProg->PopupMenuHelp->findChild<QAction*>("ENABLE");
+    QAction* item = Control<QMenu>(FKdxProg, "PopupMenuHelp")->findChild<QAction*>("ENABLE");
     ASSERT_NE(item, nullptr);
     item->trigger();
     SetModalHook(previous);
@@ -97,9 +98,9 @@ TEST(AidsInStudio, EditorListsShowTheReferenceTextsOnceEach)
     FKdxProg->show();
     FKdxProg->hide();
     FKdxProg->show();
-    EXPECT_EQ(FKdxProg->ListBox_Cmd->count(), 26);
-    EXPECT_EQ(FKdxProg->ListBox_Regs->count(), 36);
-    EXPECT_EQ(FKdxProg->ListBox_Cmd->item(0)->text(), " SET");
+    EXPECT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Cmd")->count(), 26);
+    EXPECT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Regs")->count(), 36);
+    EXPECT_EQ(Control<QListWidget>(FKdxProg, "ListBox_Cmd")->item(0)->text(), " SET");
     FKdxProg->hide();
 }
 
