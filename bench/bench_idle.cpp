@@ -177,9 +177,9 @@ void Run(benchmark::State& state, bool connected, Shown shown)
         // One reply comes for each poll tick.
         const double us = replyNs / double(rounds) / 1000.0;
         state.counters["PollReply_us"] = us;
-        share += us
-                 * (1000.0 / std::max(1, Studio->Link().findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
-                 / 1e4;
+        share +=
+            us * (1000.0 / std::max(1, Studio->Link().findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
+            / 1e4;
     }
     state.counters["worst_tick_us"] = worstUs;
     state.counters["goal_tick_us"] = kGoalTickUs;

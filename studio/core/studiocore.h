@@ -116,7 +116,10 @@ public:
     {
         return Send(ReqRamp(axisMask, targetSpeed, acceleration, deceleration));
     }
-    bool WriteProgStartSettings(const sProgStartSettings& settings) { return Send(ReqWriteProgStartSettings(settings)); }
+    bool WriteProgStartSettings(const sProgStartSettings& settings)
+    {
+        return Send(ReqWriteProgStartSettings(settings));
+    }
     bool RestoreFactorySettings() { return Send(ReqFactoryRestore()); }
     bool StartProgram(uint8_t programBank, uint8_t positionBank)
     {

@@ -15,9 +15,9 @@ struct StudioReply {
         SettingsRead,  // a block of the configuration was read and stored
         SettingsWrite, // a block of the configuration was written
         FactoryRestore,
-        RampSet,      // axisMask: the axes that took no ramp
-        MotionSet,    // speed or homing; axisMask: the axes held at a limit
-        Stopped,      // the emergency stop was taken
+        RampSet,   // axisMask: the axes that took no ramp
+        MotionSet, // speed or homing; axisMask: the axes held at a limit
+        Stopped,   // the emergency stop was taken
     };
     // The settings block a read or write was about.
     enum class Block : uint8_t { None, Axis, Input, Analog, Comm, ProgStart };

@@ -113,7 +113,8 @@ void AttachStudioCore(StudioCore* core)
         QObject::connect(core, &StudioCore::LinkStateShown, FMain, [core](int state) {
             if (state == TLinkCore::kLinkConnected) {
                 if (FormCom)
-                    FormCom->ShowVersions(core->Records().DevInfo.FirmwareVersion, core->Records().DevInfo.HardwareVersion);
+                    FormCom->ShowVersions(core->Records().DevInfo.FirmwareVersion,
+                                          core->Records().DevInfo.HardwareVersion);
                 FMain->ShowConnected();
             } else if (state == TLinkCore::kLinkPortClosed || state == TLinkCore::kLinkDisconnected) {
                 FMain->ShowDisconnected();

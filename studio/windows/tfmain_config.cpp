@@ -620,7 +620,6 @@ void TFMain::SaveSettingsExecute()
 
 void TFMain::RestoreDefaultSettingsExecute() { core_->RestoreFactorySettings(); }
 
-
 void TFMain::SettingsReadReply(const StudioReply& reply)
 {
     // The core has stored the block and asked for the next; what is left here is the page.
@@ -648,12 +647,8 @@ void TFMain::SettingsReadReply(const StudioReply& reply)
 void TFMain::SettingsWriteReply(const StudioReply& reply)
 {
     switch (reply.block) {
-    case StudioReply::Block::Comm:
-        SetStatus(siLang1.GetText(QStringLiteral("IDS_190")));
-        return;
-    case StudioReply::Block::ProgStart:
-        SetStatus(siLang1.GetText(QStringLiteral("IDS_196")));
-        return;
+    case StudioReply::Block::Comm: SetStatus(siLang1.GetText(QStringLiteral("IDS_190"))); return;
+    case StudioReply::Block::ProgStart: SetStatus(siLang1.GetText(QStringLiteral("IDS_196"))); return;
     default:
         return;
     }

@@ -160,7 +160,7 @@ void TFMain::Btn_Prog_StartClick()
         return;
     }
     core_->StartProgram(BankNumber(ComboBox_RunProgBank->currentIndex()),
-                         BankNumber(ComboBox_RunPosBank->currentIndex()));
+                        BankNumber(ComboBox_RunPosBank->currentIndex()));
 }
 
 void TFMain::Btn_Prog_PauseClick() { core_->PauseProgram(); }

@@ -97,8 +97,8 @@ protected:
     {
         ASSERT_TRUE(ConnectOverCom(sim->Path()));
         // The identity starts the settings read; its end shows in the status line.
-        ASSERT_TRUE(
-            WaitUntil([this] { return Count(kCmdReadProgStartSettings) >= 1 && Studio->Link().Status().polling; }, 5000));
+        ASSERT_TRUE(WaitUntil(
+            [this] { return Count(kCmdReadProgStartSettings) >= 1 && Studio->Link().Status().polling; }, 5000));
     }
     size_t Count(uint8_t code) const
     {

@@ -204,7 +204,9 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     PortIdle();
     UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")); // from the start again
     ASSERT_TRUE(WaitUntil(
-        [] { return Studio->Records().DevStatus.ProgramState() == 2 && Studio->Records().DevStatus.ProgramCounter() == 3; },
+        [] {
+            return Studio->Records().DevStatus.ProgramState() == 2 && Studio->Records().DevStatus.ProgramCounter() == 3;
+        },
         8000));
     ASSERT_TRUE(WaitUntil([] { return ExecMarks() == QList<int>{7}; }, 3000));
 

@@ -90,7 +90,8 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
 
     const char* buttons[] = {"Btn_EnableON", "Btn_PosReset", "Btn_EnableOFF", "Btn_SetPos1", "Btn_MSTOP"};
     auto idle = [] {
-        return !Studio->Link().Status().waiting && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+        return !Studio->Link().Status().waiting
+               && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
     };
     int writes = 0;
     for (int i = 0; i < 2000; ++i) {

@@ -143,7 +143,8 @@ protected:
     void Connect()
     {
         UserTrigger(Control<QAction>(FMain, "CommConnect"));
-        ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000));
+        ASSERT_TRUE(
+            WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
     static bool Idle()

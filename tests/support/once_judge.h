@@ -247,7 +247,8 @@ public:
     ~WorkerStalls()
     {
         Studio->Disconnect();
-        SerialPortObject().SetCallback([](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
+        SerialPortObject().SetCallback(
+            [](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
     }
     WorkerStalls(const WorkerStalls&) = delete;
     WorkerStalls& operator=(const WorkerStalls&) = delete;

@@ -64,9 +64,8 @@ protected:
         });
         QObject::connect(core.get(), &StudioCore::ChainNotFinished, core.get(),
                          [this](int chain) { notFinished.push_back(chain); });
-        core->SetDispatchObserver([this](DispatchStep s) {
-            events.push_back(s == DispatchStep::AckWaitEnded ? "ack" : "handoff");
-        });
+        core->SetDispatchObserver(
+            [this](DispatchStep s) { events.push_back(s == DispatchStep::AckWaitEnded ? "ack" : "handoff"); });
     }
     void TearDown() override { mem.Detach(); }
 

@@ -311,7 +311,8 @@ TEST_F(StopOrder, ARedReportEndsWhenTheLinkIsBackOrTheSameOperationSucceeds)
     QPushButton* const enableOff = Control<QPushButton>(FMain, "Btn_EnableOFF");
     // A settings read ran to its end.
     auto readDone = [&] {
-        return Controller().Executions(0x36) > 0 && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+        return Controller().Executions(0x36) > 0
+               && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
     };
     auto reconnect = [&] {
         Studio->Connect(true, QStringLiteral("COM1"), 57600);

@@ -182,7 +182,8 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
               "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
     EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
     // Answered (5), or already waiting (7) for the settings read that the identity starts.
-    EXPECT_TRUE(Studio->Link().Status().search == 5 || Studio->Link().Status().search == 7) << Studio->Link().Status().search;
+    EXPECT_TRUE(Studio->Link().Status().search == 5 || Studio->Link().Status().search == 7)
+        << Studio->Link().Status().search;
     // Polling runs: its ticks count the silence since the last reply.
     EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
     EXPECT_TRUE(WaitUntil([&] {
