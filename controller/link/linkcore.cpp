@@ -17,7 +17,6 @@ constexpr int kPollResumeMs = 500;
 constexpr uint8_t kDeviceInfoRequest = 0x00;
 // A resend that is held is looked at again this often.
 constexpr int kRecheckMs = 20;
-constexpr int kResendMs = TLinkCore::kResendMs;
 constexpr int kResends = 4;
 // Poll ticks without a reply before the link counts as gone (about 1.5 s).
 constexpr int kSilentTicks = 30;
