@@ -2,7 +2,7 @@
 // received payload into its buffer: the ratio of the two is the figure to watch.
 #include "platform/application.h"
 #include "platform/msgbox.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 

@@ -11,7 +11,7 @@
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/msgbox.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 
 #include <QApplication>
 #include <QFile>

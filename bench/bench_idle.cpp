@@ -7,8 +7,8 @@
 // goal of 40, and the share of one core (ticks a second times their cost) against 0.3 %
 // not connected and 1 % connected.
 #include "platform/application.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/commands.h"
+#include "controller/core/studiocore.h"
+#include "controller/device/commands.h"
 #include "studio/windows/startup.h"
 #include "editor/online/tformupload.h"
 #include "editor/windows/tfkdxprog.h"

@@ -1,6 +1,6 @@
 // The check of a received 67-byte reply frame and the copy of its payload into the 63-byte
 // buffer, against a plain copy of the same block: the ratio is the figure to watch.
-#include "studio/link/serialframe.h"
+#include "controller/link/serialframe.h"
 
 #include "benchmain.h"
 

@@ -8,7 +8,7 @@
 #include "platform/application.h"
 #include "platform/msgbox.h"
 #include "studio/windows/tformcom.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"

@@ -3,7 +3,7 @@
 // frame and ends; with "idle" after it, it runs until it is ended.
 #include "firstframe.h"
 #include "platform/application.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 

@@ -2,7 +2,7 @@
 // The program editor's online side without widgets: the program-state panel, the debug
 // states of the test buttons, the executing line, the watch list and its values, and the
 // breakpoint's target line.
-#include "studio/device/watch.h"
+#include "controller/device/watch.h"
 
 #include <QChar>
 #include <QString>

@@ -16,9 +16,9 @@
 #include "platform/msgbox.h"
 #include "platform/stringgrid.h"
 #include "platform/styleicon.h"
-#include "studio/device/devstatus.h"
-#include "studio/device/watch.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/devstatus.h"
+#include "controller/device/watch.h"
+#include "controller/core/studiocore.h"
 
 #include <QAction>
 #include <QComboBox>

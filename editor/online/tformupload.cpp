@@ -6,8 +6,8 @@
 #include "platform/inifile.h"
 #include "platform/msgbox.h"
 #include "platform/timers.h"
-#include "studio/device/devinfo.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/devinfo.h"
+#include "controller/core/studiocore.h"
 
 #include <QApplication>
 #include <QCheckBox>

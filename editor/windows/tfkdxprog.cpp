@@ -18,7 +18,7 @@
 #include "platform/stringgrid.h"
 #include "platform/styleicon.h"
 #include "platform/timers.h"
-#include "studio/device/programcheck.h"
+#include "controller/device/programcheck.h"
 
 #include <QAction>
 #include <QApplication>

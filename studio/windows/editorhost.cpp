@@ -6,7 +6,7 @@
 #include "editor/windows/tfkdxprog.h"
 #include "editor/windows/tfpospanel.h"
 #include "editor/wizards/wizardform.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 

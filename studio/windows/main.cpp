@@ -1,7 +1,7 @@
 // TQ527, the controller studio.
 #include "platform/application.h"
 #include "platform/msgbox.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 

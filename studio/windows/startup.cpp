@@ -1,7 +1,7 @@
 #include "studio/windows/startup.h"
 
 #include "platform/application.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/editorhost.h"
 #include "studio/windows/tfmain.h"
 #include "studio/windows/tfpreview.h"
@@ -40,7 +40,7 @@
 #include "editor/wizards/tthelp_selectregister.h"
 #include "studio/windows/tfdevsignals.h"
 #include "platform/msgbox.h"
-#include "studio/device/programcheck.h"
+#include "controller/device/programcheck.h"
 
 #include <QDialog>
 #include <QHash>

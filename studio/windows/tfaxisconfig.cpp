@@ -5,10 +5,10 @@
 #include "platform/colors.h"
 #include "platform/msgbox.h"
 #include "platform/radiogroup.h"
-#include "studio/device/axiscalc.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/params.h"
-#include "studio/device/paramview.h"
+#include "controller/device/axiscalc.h"
+#include "controller/core/studiocore.h"
+#include "controller/device/params.h"
+#include "controller/device/paramview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

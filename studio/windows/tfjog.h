@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/formbase.h"
-#include "studio/device/jogkeys.h"
+#include "controller/device/jogkeys.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

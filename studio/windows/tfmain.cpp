@@ -7,9 +7,9 @@
 #include "platform/colors.h"
 #include "platform/inifile.h"
 #include "platform/timers.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/params.h"
-#include "studio/device/userregs.h"
+#include "controller/core/studiocore.h"
+#include "controller/device/params.h"
+#include "controller/device/userregs.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 

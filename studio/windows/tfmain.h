@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/formbase.h"
-#include "studio/device/drivestatus.h"
+#include "controller/device/drivestatus.h"
 
-#include "studio/device/settings.h"
-#include "studio/device/stopkey.h"
+#include "controller/device/settings.h"
+#include "controller/device/stopkey.h"
 #include "studio/windows/windowlinks.h"
 
 #include <QIcon>

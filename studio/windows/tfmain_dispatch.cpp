@@ -3,7 +3,7 @@
 #include "platform/msgbox.h"
 #include "platform/timers.h"
 #include "editor/windows/programeditor.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 
 #include <QApplication>

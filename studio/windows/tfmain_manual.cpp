@@ -3,8 +3,8 @@
 #include "platform/editfields.h"
 #include "platform/colors.h"
 #include "platform/msgbox.h"
-#include "studio/device/manualcommands.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/manualcommands.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>

@@ -10,8 +10,8 @@
 #include "editor/online/uploadprotocol.h"
 #include "language/compiler.h"
 #include "platform/msgbox.h"
-#include "studio/device/programfile.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/programfile.h"
+#include "controller/core/studiocore.h"
 
 #include <QAbstractButton>
 #include <QApplication>

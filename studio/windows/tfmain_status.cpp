@@ -2,11 +2,11 @@
 // the four drives on the manual page, the program state panel on the program page.
 #include "common/userlocale.h"
 #include "platform/colors.h"
-#include "studio/device/devstatus.h"
-#include "studio/device/drivestatus.h"
-#include "studio/device/manualcommands.h"
-#include "studio/device/params.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/devstatus.h"
+#include "controller/device/drivestatus.h"
+#include "controller/device/manualcommands.h"
+#include "controller/device/params.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 
 #include <QBoxLayout>

@@ -3,8 +3,8 @@
 #include "common/userlocale.h"
 #include "platform/colors.h"
 #include "platform/inifile.h"
-#include "studio/device/userregs.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/userregs.h"
+#include "controller/core/studiocore.h"
 #include "platform/editfields.h"
 #include "studio/windows/tfmain.h"
 

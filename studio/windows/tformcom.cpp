@@ -1,6 +1,6 @@
 #include "studio/windows/tformcom.h"
 
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 
 #include "common/numtext.h"
 #include "platform/application.h"

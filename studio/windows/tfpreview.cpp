@@ -3,9 +3,9 @@
 #include "platform/editfields.h"
 #include "common/userlocale.h"
 #include "platform/shape.h"
-#include "studio/device/devstatus.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/userregs.h"
+#include "controller/device/devstatus.h"
+#include "controller/core/studiocore.h"
+#include "controller/device/userregs.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/formbase.h"
-#include "studio/device/devstatus.h"
-#include "studio/device/iopreview.h"
+#include "controller/device/devstatus.h"
+#include "controller/device/iopreview.h"
 #include "studio/windows/windowlinks.h"
 
 #include <QDialog>

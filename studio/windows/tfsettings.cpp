@@ -2,7 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/inifile.h"
-#include "studio/device/userregs.h"
+#include "controller/device/userregs.h"
 
 #include <QComboBox>
 #include <QDir>

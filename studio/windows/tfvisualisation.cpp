@@ -1,8 +1,8 @@
 #include "studio/windows/tfvisualisation.h"
 
 #include "common/numtext.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/userregs.h"
+#include "controller/core/studiocore.h"
+#include "controller/device/userregs.h"
 #include "platform/editfields.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/formbase.h"
-#include "studio/device/xyplot.h"
+#include "controller/device/xyplot.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,9 +1,9 @@
 // Device configuration files are outside input: any bytes must load without a crash, with
 // the program-start items inside their lists and only listed port rates.
 #include "platform/inifile.h"
-#include "studio/device/devconfigfile.h"
-#include "studio/device/devicerecords.h"
-#include "studio/device/params.h"
+#include "controller/device/devconfigfile.h"
+#include "controller/device/devicerecords.h"
+#include "controller/device/params.h"
 
 #include <QByteArray>
 #include <cstdint>

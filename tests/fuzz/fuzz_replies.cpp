@@ -1,6 +1,6 @@
 // Replies from the controller, whatever their bytes, through the studio core's reply
 // dispatcher and the poll after them; the same bytes as requests to the simulated controller.
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "tests/fixtures/sim_device.h"
 #include "tests/support/quiet_link.h"
 

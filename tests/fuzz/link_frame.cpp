@@ -1,6 +1,6 @@
 // Serial frames from the controller: the check, the payload taken from a good frame, and the
 // frame built again from it.
-#include "studio/link/serialframe.h"
+#include "controller/link/serialframe.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Report descriptors from HID devices, and input reports of any length into the payload buffer.
 #include "platform/hidreport.h"
-#include "studio/link/serialframe.h"
+#include "controller/link/serialframe.h"
 
 #include <cstdlib>
 

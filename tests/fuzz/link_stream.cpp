@@ -1,9 +1,9 @@
 // Bytes from the COM port in blocks cut anywhere, through the frame stream, and each reply
 // it hands on through the dispatcher's GUI-free rules (acknowledgement decision, settings
 // chains). The first byte of each block's header gives its length and the time it came.
-#include "studio/device/devicerecords.h"
-#include "studio/device/dispatchrules.h"
-#include "studio/link/serialframe.h"
+#include "controller/device/devicerecords.h"
+#include "controller/device/dispatchrules.h"
+#include "controller/link/serialframe.h"
 
 #include <cstdlib>
 #include <cstring>

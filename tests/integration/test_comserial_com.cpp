@@ -3,7 +3,7 @@
 // stands in its hand-over. The link decides a resend from the two looks tried here
 // (DeliverPending, then InputWaiting); a reply that neither sees is resent and runs twice.
 #include "platform/serial.h"
-#include "studio/link/ccomserial.h"
+#include "controller/link/ccomserial.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/support/serial_gate.h"
 #include "tests/support/testutil.h"

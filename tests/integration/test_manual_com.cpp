@@ -2,8 +2,8 @@
 // a move followed in the status display, jogging from the keyboard, simulating an input, and
 // the emergency STOP while another command waits for its acknowledgement.
 #include "platform/shape.h"
-#include "studio/device/commands.h"
-#include "studio/device/devstatus.h"
+#include "controller/device/commands.h"
+#include "controller/device/devstatus.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfjog.h"

@@ -5,7 +5,7 @@
 // controller once, or again only where the protocol allows it (judged by the timeline).
 #include "editor/windows/tfkdxprog.h"
 #include "platform/msgbox.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"
 #include "tests/fixtures/sim_device.h"

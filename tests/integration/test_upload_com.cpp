@@ -5,7 +5,7 @@
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/serial.h"
-#include "studio/link/ccomserial.h"
+#include "controller/link/ccomserial.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/fixtures/sim_controller.h"

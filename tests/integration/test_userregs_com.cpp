@@ -1,8 +1,8 @@
 // The user-register page against the simulated controller through the real COM-port
 // transport: values written from the rows come back in their rows within a poll round.
-#include "studio/device/commands.h"
-#include "studio/device/devstatus.h"
-#include "studio/core/studiocore.h"
+#include "controller/device/commands.h"
+#include "controller/device/devstatus.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfvisualisation.h"
 #include "studio/windows/tfmain.h"

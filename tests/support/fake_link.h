@@ -3,8 +3,8 @@
 // behind it (the controller model answering after a delay, requests and replies lost by
 // rule). The link's timers, and any other timer watched, fire on the virtual time that the
 // test moves on; nothing sleeps, and the real timers are kept from firing meanwhile.
-#include "studio/link/linkcore.h"
-#include "studio/link/serialframe.h"
+#include "controller/link/linkcore.h"
+#include "controller/link/serialframe.h"
 #include "tests/fixtures/sim_device.h"
 
 #include <QCoreApplication>

@@ -11,10 +11,10 @@
 // Also: stalls of the COM port's worker on demand, as a busy machine stalls it, in the two
 // places where a resend must wait: a frame just written, and a block holding an answer.
 #include "platform/serial.h"
-#include "studio/core/studiocore.h"
-#include "studio/link/ccomserial.h"
-#include "studio/link/linkcore.h"
-#include "studio/link/serialframe.h"
+#include "controller/core/studiocore.h"
+#include "controller/link/ccomserial.h"
+#include "controller/link/linkcore.h"
+#include "controller/link/serialframe.h"
 #include "tests/fixtures/sim_controller.h"
 
 #include <QByteArray>

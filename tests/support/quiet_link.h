@@ -1,8 +1,8 @@
 #pragma once
 // The link online without a controller behind it: for tests of what the studio does with
 // replies they hand over themselves.
-#include "studio/link/linkcore.h"
-#include "studio/link/serialframe.h"
+#include "controller/link/linkcore.h"
+#include "controller/link/serialframe.h"
 
 #include <QSignalBlocker>
 #include <cstdint>

@@ -5,7 +5,7 @@
 //   ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
 // A test that must not see what an earlier one left in the core calls RenewCore().
 #include "platform/application.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 
 // Tests arrange the core's state as replies and the user would have left it; they read it
 // through the core's own accessors.

@@ -3,7 +3,7 @@
 // An instance given as FMain:<page> (FMain:Page_Config) grabs the main window on that page.
 // The main window is shown first, as at start-up, so the language switch has run.
 #include "platform/application.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tools/toolargs.h"

@@ -5,7 +5,7 @@
 #include "language/compiler.h"
 #include "language/kdxfile.h"
 #include "platform/radiogroup.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/studio_env.h"

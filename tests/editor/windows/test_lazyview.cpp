@@ -9,7 +9,7 @@
 #include "editor/wizards/modal.h"
 #include "editor/wizards/tthelp_setout.h"
 #include "language/compiler.h"
-#include "studio/device/programcheck.h"
+#include "controller/device/programcheck.h"
 #include "tests/support/controls.h"
 #include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"

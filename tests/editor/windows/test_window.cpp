@@ -6,7 +6,7 @@
 #include "language/compiler.h"
 #include "platform/application.h"
 #include "platform/inifile.h"
-#include "studio/device/programcheck.h"
+#include "controller/device/programcheck.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/controls.h"

@@ -1,5 +1,5 @@
 #include "platform/application.h"
-#include "studio/core/studiocore.h"
+#include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
 #include "studio/windows/tfmain.h"
 #include "editor/windows/tfkdxprog.h"

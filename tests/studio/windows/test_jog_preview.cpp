@@ -5,7 +5,7 @@
 #include "common/userlocale.h"
 #include "platform/colors.h"
 #include "platform/shape.h"
-#include "studio/device/devstatus.h"
+#include "controller/device/devstatus.h"
 #include "studio/windows/tfjog.h"
 #include "studio/windows/tfpreview.h"
 #include "tests/studio/windows/studio_fixture.h"

@@ -2,10 +2,10 @@
 // leaves the connection object is answered by the model and the reply dispatched, the way a
 // transport hands it over after the sender returned.
 #include "common/byteorder.h"
-#include "studio/device/commands.h"
-#include "studio/core/studiocore.h"
-#include "studio/device/devinfo.h"
-#include "studio/device/devstatus.h"
+#include "controller/device/commands.h"
+#include "controller/core/studiocore.h"
+#include "controller/device/devinfo.h"
+#include "controller/device/devstatus.h"
 #include "platform/colors.h"
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/fixtures/sim_device.h"

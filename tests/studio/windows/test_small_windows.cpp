@@ -3,7 +3,7 @@
 #include "common/byteorder.h"
 #include "platform/inifile.h"
 #include "platform/shellopen.h"
-#include "studio/device/devstatus.h"
+#include "controller/device/devstatus.h"
 #include "studio/windows/connectors.h"
 #include "studio/windows/tfdevsignals.h"
 #include "studio/windows/tfinfo.h"

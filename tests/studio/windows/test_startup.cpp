@@ -1,7 +1,7 @@
 #include "tests/support/studiocore_access.h"
 #include "platform/application.h"
 #include "platform/colors.h"
-#include "studio/device/devinfo.h"
+#include "controller/device/devinfo.h"
 #include "editor/wizards/wizardform.h"
 #include "platform/lazypicture.h"
 #include "studio/windows/tfdevsignals.h"

@@ -3,7 +3,7 @@
 #include "common/byteorder.h"
 #include "common/userlocale.h"
 #include "platform/colors.h"
-#include "studio/device/commands.h"
+#include "controller/device/commands.h"
 #include "tests/studio/windows/studio_fixture.h"
 #include "tests/support/controls.h"
 
