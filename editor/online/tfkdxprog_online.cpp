@@ -3,6 +3,7 @@
 #include "editor/online/tfkdxprog_online.h"
 
 #include "common/userlocale.h"
+#include "editor/windows/editorcontrols.h"
 #include "editor/wizards/modal.h"
 #include "editor/online/programonline.h"
 #include "editor/windows/tfgetval.h"
@@ -63,23 +64,6 @@ void SetColorIfChanged(QWidget* w, uint32_t bgr)
 
 bool IsNeutral(const WatchEntry& e) { return e.Kind == WatchEntry::kUserVariable && e.Index == kNeutralWatchIndex; }
 
-// A picture button: the text table's hint names it for a screen reader.
-QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(StyleIcon(parent, icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(36, 36);
-    return b;
-}
-
-QLabel* Label(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
 } // namespace
 
 TKdxProgOnline::TKdxProgOnline(TFKdxProg& editor)
@@ -106,23 +90,23 @@ void TKdxProgOnline::BuildProgramControl()
     GroupBox10 = new QGroupBox(&editor_);
     GroupBox10->setObjectName(QStringLiteral("GroupBox10"));
     auto* g10 = new QHBoxLayout(GroupBox10);
-    Btn_Prog_Start = Button(GroupBox10, "Btn_Prog_Start", QStyle::SP_MediaPlay);
-    Btn_Prog_Stop = Button(GroupBox10, "Btn_Prog_Stop", QStyle::SP_MediaStop);
-    Btn_Prog_Pause = Button(GroupBox10, "Btn_Prog_Pause", QStyle::SP_MediaPause);
-    ProgStepBack = Button(GroupBox10, "ProgStepBack", QStyle::SP_MediaSeekBackward);
-    ProgStepFoward = Button(GroupBox10, "ProgStepFoward", QStyle::SP_MediaSeekForward);
+    Btn_Prog_Start = EditorPictureButton(GroupBox10, "Btn_Prog_Start", QStyle::SP_MediaPlay);
+    Btn_Prog_Stop = EditorPictureButton(GroupBox10, "Btn_Prog_Stop", QStyle::SP_MediaStop);
+    Btn_Prog_Pause = EditorPictureButton(GroupBox10, "Btn_Prog_Pause", QStyle::SP_MediaPause);
+    ProgStepBack = EditorPictureButton(GroupBox10, "ProgStepBack", QStyle::SP_MediaSeekBackward);
+    ProgStepFoward = EditorPictureButton(GroupBox10, "ProgStepFoward", QStyle::SP_MediaSeekForward);
     ProgStepBack->setEnabled(false);
     ProgStepFoward->setEnabled(false);
     for (QPushButton* b : {Btn_Prog_Start, Btn_Prog_Stop, Btn_Prog_Pause, ProgStepBack, ProgStepFoward})
         g10->addWidget(b);
     auto* state = new QGridLayout;
-    Disp_ProgramStatus = Label(GroupBox10, "Disp_ProgramStatus");
+    Disp_ProgramStatus = EditorLabel(GroupBox10, "Disp_ProgramStatus");
     Disp_ProgramStatus->setAlignment(Qt::AlignCenter);
     Disp_ProgramStatus->setFrameShape(QFrame::Panel);
     Disp_ProgramStatus->setFrameShadow(QFrame::Sunken);
     Disp_ProgramStatus->setMinimumWidth(150);
     Disp_ProgramStatus->setAutoFillBackground(true);
-    Label2 = Label(GroupBox10, "Label2");
+    Label2 = EditorLabel(GroupBox10, "Label2");
     Edit_ProgCnt = new QLineEdit(GroupBox10);
     Edit_ProgCnt->setObjectName(QStringLiteral("Edit_ProgCnt"));
     Edit_ProgCnt->setReadOnly(true);
@@ -149,7 +133,7 @@ void TKdxProgOnline::BuildWatchGroup()
     GroupBox_DebugVal->setObjectName(QStringLiteral("GroupBox_DebugVal"));
     auto* dv = new QVBoxLayout(GroupBox_DebugVal);
     auto* dh = new QHBoxLayout;
-    Label9 = Label(GroupBox_DebugVal, "Label9");
+    Label9 = EditorLabel(GroupBox_DebugVal, "Label9");
     UpDown_DebugDecp = new QSpinBox(GroupBox_DebugVal);
     UpDown_DebugDecp->setObjectName(QStringLiteral("UpDown_DebugDecp"));
     UpDown_DebugDecp->setRange(0, 4);

@@ -2,6 +2,7 @@
 
 #include "common/win1250.h"
 #include "editor/core/kdxconfig.h"
+#include "editor/windows/editorcontrols.h"
 #include "editor/windows/editoronline.h"
 #include "editor/windows/kdxlexer.h"
 #include "editor/wizards/inserthelp.h"
@@ -81,23 +82,6 @@ constexpr int kPanelClosed = 20;
 constexpr int kConsoleMin = 40;
 constexpr int kConsoleMax = 250;
 
-// A picture button: the text table's hint names it for a screen reader.
-QPushButton* Button(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(StyleIcon(parent, icon));
-    b->setIconSize(QSize(24, 24));
-    b->setFixedSize(36, 36);
-    return b;
-}
-
-QLabel* Label(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
 
 QGroupBox* Group(QWidget* parent, const char* name)
 {
@@ -434,11 +418,11 @@ QWidget* TFKdxProg::BuildTopBar()
 
     GroupBox19 = Group(Panel1, "GroupBox19");
     auto* g19 = new QHBoxLayout(GroupBox19);
-    Btn_ProgramOpen = Button(GroupBox19, "Btn_ProgramOpen", QStyle::SP_DialogOpenButton);
-    Btn_Save = Button(GroupBox19, "Btn_Save", QStyle::SP_DialogSaveButton);
-    Btn_ProgramSaveAs = Button(GroupBox19, "Btn_ProgramSaveAs", QStyle::SP_DriveFDIcon);
-    Btn_Compile = Button(GroupBox19, "Btn_Compile", QStyle::SP_BrowserReload);
-    Bt_UploadProgram = Button(GroupBox19, "Bt_UploadProgram", QStyle::SP_ArrowUp);
+    Btn_ProgramOpen = EditorPictureButton(GroupBox19, "Btn_ProgramOpen", QStyle::SP_DialogOpenButton);
+    Btn_Save = EditorPictureButton(GroupBox19, "Btn_Save", QStyle::SP_DialogSaveButton);
+    Btn_ProgramSaveAs = EditorPictureButton(GroupBox19, "Btn_ProgramSaveAs", QStyle::SP_DriveFDIcon);
+    Btn_Compile = EditorPictureButton(GroupBox19, "Btn_Compile", QStyle::SP_BrowserReload);
+    Bt_UploadProgram = EditorPictureButton(GroupBox19, "Bt_UploadProgram", QStyle::SP_ArrowUp);
     for (QPushButton* b : {Btn_ProgramOpen, Btn_Save, Btn_ProgramSaveAs, Btn_Compile, Bt_UploadProgram})
         g19->addWidget(b);
     // The save button has no hint: it is announced as the menu's Save.
@@ -453,8 +437,8 @@ QWidget* TFKdxProg::BuildTopBar()
 
     GroupBox2 = Group(Panel1, "GroupBox2");
     auto* g2 = new QGridLayout(GroupBox2);
-    Label1 = Label(GroupBox2, "Label1");
-    Label4 = Label(GroupBox2, "Label4");
+    Label1 = EditorLabel(GroupBox2, "Label1");
+    Label4 = EditorLabel(GroupBox2, "Label4");
     ComboBox_ProgBank = new QComboBox(GroupBox2);
     ComboBox_ProgBank->setObjectName(QStringLiteral("ComboBox_ProgBank"));
     ComboBox_PosBank = new QComboBox(GroupBox2);
@@ -468,7 +452,7 @@ QWidget* TFKdxProg::BuildTopBar()
     // The online side's program control goes here, after the memory banks.
     GroupBox1 = Group(Panel1, "GroupBox1");
     auto* g1 = new QHBoxLayout(GroupBox1);
-    Btn_PosPanel = Button(GroupBox1, "Btn_PosPanel", QStyle::SP_FileDialogDetailedView);
+    Btn_PosPanel = EditorPictureButton(GroupBox1, "Btn_PosPanel", QStyle::SP_FileDialogDetailedView);
     g1->addWidget(Btn_PosPanel);
     connect(Btn_PosPanel, &QPushButton::clicked, this, &TFKdxProg::Btn_PosPanelClick);
     h->addWidget(GroupBox1);
@@ -498,7 +482,7 @@ QWidget* TFKdxProg::BuildCommandPanel()
     auto* v = new QVBoxLayout(Panel_Commands);
     v->setContentsMargins(2, 2, 0, 2);
     commandPanel_ = v;
-    Panel4 = Label(Panel_Commands, "Panel4");
+    Panel4 = EditorLabel(Panel_Commands, "Panel4");
     Panel4->setAlignment(Qt::AlignCenter);
     Panel4->setAutoFillBackground(true);
     {
@@ -519,7 +503,7 @@ QWidget* TFKdxProg::BuildCommandPanel()
         auto* w = new QWidget;
         w->setObjectName(QLatin1String(name));
         auto* pv = new QVBoxLayout(w);
-        l = Label(w, label);
+        l = EditorLabel(w, label);
         lw = new QListWidget(w);
         lw->setObjectName(QLatin1String(list));
         pv->addWidget(l);
@@ -569,7 +553,7 @@ QWidget* TFKdxProg::BuildConsole()
     v->setContentsMargins(4, 0, 4, 0);
     v->setSpacing(2);
     auto* h = new QHBoxLayout;
-    Label3 = Label(Panel_Console, "Label3");
+    Label3 = EditorLabel(Panel_Console, "Label3");
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
@@ -611,7 +595,7 @@ QWidget* TFKdxProg::BuildStatusBar()
     Edit_StatusBarText->setFrame(false);
     Edit_StatusBarText->setReadOnly(true);
     Edit_StatusBarText->setText(QStringLiteral("..."));
-    Label_Fps = Label(bar, "Label_Fps");
+    Label_Fps = EditorLabel(bar, "Label_Fps");
     Label_Fps->setText(QStringLiteral("0"));
     h->addWidget(Edit_StatusBarText, 1);
     // The online side's link state goes here.
