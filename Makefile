@@ -1,7 +1,7 @@
 # TQ527: the controller studio and the Modbus register tester.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-DEBS := cmake ninja-build g++ pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev openbox xdotool x11-utils
+DEBS := cmake ninja-build g++ lld pkg-config qt6-base-dev libudev-dev googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus-daemon libgmime-3.0-dev libqscintilla2-qt6-dev openbox xdotool x11-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # CI builds with warnings as errors, and builds each test once: its release build leaves the
 # tests of GUI-free code and the fuzz seeds to the sanitizer build (test-asan, fuzz).
@@ -17,7 +17,7 @@ FORMAT_DEBS := clang-format-14
 # Seconds of coverage-guided fuzzing for each target.
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps fuzz-deps format-deps format-check folder-check build run run-tester test test-asan fuzz bench clean
+.PHONY: all deps fuzz-deps format-deps format-check folder-check build run run-tester test sanitizer-build test-asan fuzz bench clean
 
 all: build
 
@@ -75,6 +75,11 @@ run-tester: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
+
+# The sanitizer build's tests and fuzz targets, built without running them.
+sanitizer-build: deps fuzz-deps
+	$(SAN_CONFIGURE)
+	cmake --build $(SAN) -j $(JOBS) --target asan_tests fuzz_targets
 
 # The tests over outside bytes with AddressSanitizer and UBSan, in the sanitizer build
 # (tests/CMakeLists.txt lists them; -DTQ_ASAN_ALL=ON there builds and runs all). Their fuzz
