@@ -439,6 +439,124 @@ TEST(EditorOnline, PanelControlsAndExecutingLineFollowTheStatusReplies)
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(), "5");
 }
 
+namespace {
+QLabel* PanelLabel() { return Control<QLabel>(FKdxProg, "Disp_ProgramStatus"); }
+
+// The five test buttons' enabled states, Start first.
+std::vector<bool> TestButtons()
+{
+    std::vector<bool> on;
+    for (const char* name : {"Btn_Prog_Start", "Btn_Prog_Stop", "Btn_Prog_Pause", "ProgStepBack", "ProgStepFoward"})
+        on.push_back(Control<QPushButton>(FKdxProg, name)->isEnabled());
+    return on;
+}
+} // namespace
+
+// The state is shown from one tick period after the editor's first show on, also from replies
+// that came before it, and followed while the window is hidden.
+TEST(EditorOnline, TheStateIsFollowedFromTheFirstShowOnAlsoWhileHidden)
+{
+    DestroyStudioWindows();
+    CreateStudioWindows();
+    FMain->show();
+    Connected online;
+    StatusReply(1);
+    // Never shown: the controls stay as they were made.
+    const QString design = PanelLabel()->text();
+    EXPECT_NE(design, "Program RUN");
+    EXPECT_FALSE(Following());
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{true, true, true, false, false}));
+    FKdxProg->show();
+    EXPECT_FALSE(Following());
+    EXPECT_EQ(PanelLabel()->text(), design);
+    ASSERT_TRUE(WaitUntil(Following));
+    EXPECT_EQ(LinkField()->text(), "Online");
+    EXPECT_EQ(PanelLabel()->text(), "Program RUN");
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_TRUE(FKdxProg->View().isReadOnly());
+
+    FKdxProg->hide();
+    StatusReply(2);
+    EXPECT_EQ(PanelLabel()->text(), "Program PAUSE");
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{true, true, true, true, true}));
+    Studio->Disconnect();
+    EXPECT_EQ(LinkField()->text(), "Offline");
+    EXPECT_EQ(PanelLabel()->text(), "No connection");
+    FKdxProg->show();
+    EXPECT_EQ(LinkField()->text(), "Offline");
+    EXPECT_EQ(PanelLabel()->text(), "No connection");
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_FALSE(FKdxProg->View().isReadOnly());
+    FKdxProg->hide();
+}
+
+// The link going shows offline at once, as the studio notices it; the first reply after the
+// controller speaks again shows it online.
+TEST(EditorOnline, TheLinkGoingAndComingBackIsShownAtOnce)
+{
+    const struct {
+        const char* how;
+        std::function<void()> lose;
+    } rows[] = {
+        {"Disconnect", [] { Studio->Disconnect(); }},
+        {"the controller falls silent",
+         [] {
+             SilenceQuietly(Studio->Link());
+             Studio->Link().TimeCheckConnectionTimer();
+         }},
+    };
+    ShowEditor();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.how);
+        Connected online;
+        StatusReply(1);
+        ASSERT_EQ(LinkField()->text(), "Online");
+        ASSERT_EQ(PanelLabel()->text(), "Program RUN");
+        r.lose();
+        EXPECT_EQ(LinkField()->text(), "Offline");
+        EXPECT_EQ(WidgetColor(LinkField()), ColorFromBGR(0x667CFD));
+        EXPECT_EQ(PanelLabel()->text(), "No connection");
+        EXPECT_EQ(TestButtons(), (std::vector<bool>{false, false, false, false, false}));
+        EXPECT_FALSE(FKdxProg->View().isReadOnly());
+
+        // A status frame comes in: online again with its state.
+        uint8_t status[kPayloadSize] = {kCmdStatusPoll};
+        status[1 + 57] = 2;
+        uint8_t frame[2 * kPayloadSize];
+        const int n = BuildSerialFrame(status, kPayloadSize, frame, int(sizeof frame));
+        Studio->Link().Receive(reinterpret_cast<const char*>(frame), n);
+        EXPECT_EQ(LinkField()->text(), "Online");
+        EXPECT_EQ(WidgetColor(LinkField()), ColorFromBGR(0x87D8AF));
+        EXPECT_EQ(PanelLabel()->text(), "Program PAUSE");
+    }
+    FKdxProg->hide();
+}
+
+// The language switch puts the panel's design text back: the panel says the state again, in
+// the new language, also while no reply comes.
+TEST(EditorOnline, TheLanguageSwitchKeepsTheProgramStateOnThePanel)
+{
+    ShowEditor();
+    Studio->Disconnect();
+    ASSERT_EQ(PanelLabel()->text(), "No connection");
+    auto* language = Control<QComboBox>(FMain, "siLangCombo1");
+    struct EnglishAfter {
+        QComboBox* box;
+        ~EnglishAfter()
+        {
+            if (box->currentIndex() != 1)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+    } english{language};
+    QTest::keyClick(language, Qt::Key_Up);
+    ASSERT_EQ(language->currentIndex(), 0);
+    EXPECT_EQ(PanelLabel()->text(), QString::fromUtf8("Brak połączenia"));
+    EXPECT_EQ(WidgetColor(PanelLabel()), ColorFromBGR(0x667CFD));
+    QTest::keyClick(language, Qt::Key_Down);
+    EXPECT_EQ(PanelLabel()->text(), "No connection");
+    FKdxProg->hide();
+}
+
 TEST(EditorOnline, WatchListAddDeleteAndValues)
 {
     ShowEditor(); // the lists are filled when the editor is shown
