@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -220,6 +221,55 @@ TEST_F(StudioCoreTest, ThePollsCarryTheJogSpeedsAndTheWatchList)
     EXPECT_EQ(sent[0].mid(2, 8), QByteArray::fromHex("2c0100000000feff"));
     EXPECT_EQ(sent[1].mid(2, 8), QByteArray::fromHex("2c0100000000feff"));
     EXPECT_EQ(sent[2].mid(1, 6), QByteArray::fromHex("000000fd0201"));
+}
+
+TEST_F(StudioCoreTest, TheUsersOperationsPutTheirRequestsOnTheWire)
+{
+    using Op = std::function<bool(StudioCore&)>;
+    const struct {
+        const char* what;
+        Op op;
+        const char* head; // the payload's first bytes; the rest of its length is 0
+        int length;
+    } rows[] = {
+        {"enable on", [](StudioCore& c) { return c.CommandDrives(DriveCommand::EnableOn, 0x06); }, "94 06", 2},
+        {"enable off", [](StudioCore& c) { return c.CommandDrives(DriveCommand::EnableOff, 0x01); }, "95 01", 2},
+        {"stop", [](StudioCore& c) { return c.CommandDrives(DriveCommand::Stop, 0x0F); }, "96 0F", 2},
+        {"position reset", [](StudioCore& c) { return c.CommandDrives(DriveCommand::PositionReset, 0x08); }, "97 08",
+         2},
+        {"absolute speed", [](StudioCore& c) { return c.SetDrives(SetCommand::SpeedAbsolute, 0x0F, 99999.0f); },
+         "9B 0F 804FC347", 63},
+        {"relative speed", [](StudioCore& c) { return c.SetDrives(SetCommand::SpeedRelative, 0x02, 0.5f); },
+         "9C 02 0000003F", 63},
+        {"absolute move", [](StudioCore& c) { return c.SetDrives(SetCommand::MoveAbsolute, 0x01, -1.0f); },
+         "9A 01 000080BF", 63},
+        {"relative move", [](StudioCore& c) { return c.SetDrives(SetCommand::MoveRelative, 0x03, 250.0f); },
+         "99 03 00007A43", 63},
+        {"homing", [](StudioCore& c) { return c.SetDrives(SetCommand::Homing, 0x04, 1.0f); }, "9D 04 0000803F", 63},
+        {"inputs IN1 IN4 IN20", [](StudioCore& c) { return c.SimulateInputs(0x80009); }, "8C 09000800", 5},
+        {"outputs OUT1 OUT8", [](StudioCore& c) { return c.SimulateOutputs(0x81); }, "8D 81000000", 5},
+        {"register DINT", [](StudioCore& c) { return c.WriteUserRegister({kRegDint, 10, 70000, 0}); },
+         "8E 02 0A00 70110100", 63},
+        {"register WORD keeps 16 bits", [](StudioCore& c) { return c.WriteUserRegister({kRegWord, 500, 70000, 0}); },
+         "8E 00 F401 7011", 63},
+        {"register INT", [](StudioCore& c) { return c.WriteUserRegister({kRegInt, 3, -2, 0}); }, "8E 01 0300 FEFF",
+         63},
+        {"register REAL", [](StudioCore& c) { return c.WriteUserRegister({kRegReal, 4, 7, 1.5f}); },
+         "8E 03 0400 0000C03F", 63},
+    };
+    std::vector<std::pair<QByteArray, bool>> sent;
+    core->Link().SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        sent.clear();
+        ASSERT_TRUE(r.op(*core));
+        ASSERT_EQ(sent.size(), 1u);
+        QByteArray want = QByteArray::fromHex(QByteArray(r.head).replace(' ', ""));
+        want.append(QByteArray(r.length - want.size(), '\0'));
+        EXPECT_EQ(sent[0].first.toHex(' ').toStdString(), want.toHex(' ').toStdString());
+        EXPECT_TRUE(sent[0].second); // each waits for its acknowledgement
+        ASSERT_TRUE(mem.RunUntil([&] { return !core->Link().Waiting(); }, 3000));
+    }
 }
 
 TEST_F(StudioCoreTest, TheWindowsDrawAReplyBeforeTheUploadTakesItAndItsBoxesComeAfterItsAcknowledgement)
