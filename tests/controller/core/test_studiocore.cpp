@@ -226,36 +226,36 @@ TEST_F(StudioCoreTest, ThePollsCarryTheJogSpeedsAndTheWatchList)
 TEST_F(StudioCoreTest, TheUsersOperationsPutTheirRequestsOnTheWire)
 {
     using Op = std::function<bool(StudioCore&)>;
+    const auto drive = [](DriveCommand command, uint8_t mask) -> Op {
+        return [=](StudioCore& c) { return c.CommandDrives(command, mask); };
+    };
+    const auto set = [](SetCommand command, uint8_t mask, float value) -> Op {
+        return [=](StudioCore& c) { return c.SetDrives(command, mask, value); };
+    };
+    const auto inputs = [](uint32_t mask) -> Op { return [=](StudioCore& c) { return c.SimulateInputs(mask); }; };
+    const auto outputs = [](uint32_t mask) -> Op { return [=](StudioCore& c) { return c.SimulateOutputs(mask); }; };
+    const auto reg = [](UserRegValue value) -> Op { return [=](StudioCore& c) { return c.WriteUserRegister(value); }; };
     const struct {
         const char* what;
         Op op;
         const char* head; // the payload's first bytes; the rest of its length is 0
         int length;
     } rows[] = {
-        {"enable on", [](StudioCore& c) { return c.CommandDrives(DriveCommand::EnableOn, 0x06); }, "94 06", 2},
-        {"enable off", [](StudioCore& c) { return c.CommandDrives(DriveCommand::EnableOff, 0x01); }, "95 01", 2},
-        {"stop", [](StudioCore& c) { return c.CommandDrives(DriveCommand::Stop, 0x0F); }, "96 0F", 2},
-        {"position reset", [](StudioCore& c) { return c.CommandDrives(DriveCommand::PositionReset, 0x08); }, "97 08",
-         2},
-        {"absolute speed", [](StudioCore& c) { return c.SetDrives(SetCommand::SpeedAbsolute, 0x0F, 99999.0f); },
-         "9B 0F 804FC347", 63},
-        {"relative speed", [](StudioCore& c) { return c.SetDrives(SetCommand::SpeedRelative, 0x02, 0.5f); },
-         "9C 02 0000003F", 63},
-        {"absolute move", [](StudioCore& c) { return c.SetDrives(SetCommand::MoveAbsolute, 0x01, -1.0f); },
-         "9A 01 000080BF", 63},
-        {"relative move", [](StudioCore& c) { return c.SetDrives(SetCommand::MoveRelative, 0x03, 250.0f); },
-         "99 03 00007A43", 63},
-        {"homing", [](StudioCore& c) { return c.SetDrives(SetCommand::Homing, 0x04, 1.0f); }, "9D 04 0000803F", 63},
-        {"inputs IN1 IN4 IN20", [](StudioCore& c) { return c.SimulateInputs(0x80009); }, "8C 09000800", 5},
-        {"outputs OUT1 OUT8", [](StudioCore& c) { return c.SimulateOutputs(0x81); }, "8D 81000000", 5},
-        {"register DINT", [](StudioCore& c) { return c.WriteUserRegister({kRegDint, 10, 70000, 0}); },
-         "8E 02 0A00 70110100", 63},
-        {"register WORD keeps 16 bits", [](StudioCore& c) { return c.WriteUserRegister({kRegWord, 500, 70000, 0}); },
-         "8E 00 F401 7011", 63},
-        {"register INT", [](StudioCore& c) { return c.WriteUserRegister({kRegInt, 3, -2, 0}); }, "8E 01 0300 FEFF",
-         63},
-        {"register REAL", [](StudioCore& c) { return c.WriteUserRegister({kRegReal, 4, 7, 1.5f}); },
-         "8E 03 0400 0000C03F", 63},
+        {"enable on", drive(DriveCommand::EnableOn, 0x06), "94 06", 2},
+        {"enable off", drive(DriveCommand::EnableOff, 0x01), "95 01", 2},
+        {"stop", drive(DriveCommand::Stop, 0x0F), "96 0F", 2},
+        {"position reset", drive(DriveCommand::PositionReset, 0x08), "97 08", 2},
+        {"absolute speed", set(SetCommand::SpeedAbsolute, 0x0F, 99999.0f), "9B 0F 804FC347", 63},
+        {"relative speed", set(SetCommand::SpeedRelative, 0x02, 0.5f), "9C 02 0000003F", 63},
+        {"absolute move", set(SetCommand::MoveAbsolute, 0x01, -1.0f), "9A 01 000080BF", 63},
+        {"relative move", set(SetCommand::MoveRelative, 0x03, 250.0f), "99 03 00007A43", 63},
+        {"homing", set(SetCommand::Homing, 0x04, 1.0f), "9D 04 0000803F", 63},
+        {"inputs IN1 IN4 IN20", inputs(0x80009), "8C 09000800", 5},
+        {"outputs OUT1 OUT8", outputs(0x81), "8D 81000000", 5},
+        {"register DINT", reg({kRegDint, 10, 70000, 0}), "8E 02 0A00 70110100", 63},
+        {"register WORD keeps 16 bits", reg({kRegWord, 500, 70000, 0}), "8E 00 F401 7011", 63},
+        {"register INT", reg({kRegInt, 3, -2, 0}), "8E 01 0300 FEFF", 63},
+        {"register REAL", reg({kRegReal, 4, 7, 1.5f}), "8E 03 0400 0000C03F", 63},
     };
     std::vector<std::pair<QByteArray, bool>> sent;
     core->Link().SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
