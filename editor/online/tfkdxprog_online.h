@@ -87,8 +87,8 @@ protected:
 
 private:
     QPointer<StudioCore> core_;
-    // The editor's tick (40 ms) used to show the state from the window's first show on, the
-    // first time one period after it: following begins as that first tick did.
+    // The state shows from one period of the editor's tick (40 ms) after the window's first
+    // show on; until then the controls stay as they were made.
     static constexpr int kTickMs = 40;
     QTimer followStart_;
     bool following_ = false;
