@@ -15,6 +15,7 @@
 #include "controller/link/ccomserial.h"
 #include "controller/link/linkcore.h"
 #include "controller/link/serialframe.h"
+#include "tests/support/studio_env.h"
 #include "tests/fixtures/sim_controller.h"
 
 #include <QByteArray>
@@ -246,9 +247,9 @@ public:
     // The link is disconnected and the callback goes back to the transport's own.
     ~WorkerStalls()
     {
-        Studio->Disconnect();
+        EnvCore()->Disconnect();
         SerialPortObject().SetCallback(
-            [](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
+            [](Tserial_event* p, int code) { EnvCore()->Link().Serial()->SerialEvent(p, code); });
     }
     WorkerStalls(const WorkerStalls&) = delete;
     WorkerStalls& operator=(const WorkerStalls&) = delete;
@@ -282,7 +283,7 @@ private:
         if (code == Tserial_event::SERIAL_DATA_ARRIVAL && answer_.load() && HoldsAnAnswer(p->RxBuffer(), p->RxCount())
             && answer_.exchange(false))
             Stall();
-        Studio->Link().Serial()->SerialEvent(p, code);
+        EnvCore()->Link().Serial()->SerialEvent(p, code);
     }
     void Stall()
     {

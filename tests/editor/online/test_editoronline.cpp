@@ -55,7 +55,7 @@ void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug 
     block[59] = uint8_t(pc);
     block[60] = uint8_t(pc >> 8);
     block[61] = debug;
-    DeviceOf(Studio).DevStatus.Assign(block);
+    DeviceOf(EnvCore()).DevStatus.Assign(block);
 }
 
 QAction* PopupItem(const char* name) { return Control<QMenu>(FKdxProg, "PopupMenuHelp")->findChild<QAction*>(name); }
@@ -130,10 +130,10 @@ void ClickPopupItem(const char* name)
 }
 
 struct Connected {
-    Connected() { ConnectQuietly(Studio->Link()); }
+    Connected() { ConnectQuietly(EnvCore()->Link()); }
     ~Connected()
     {
-        DisconnectQuietly(Studio->Link());
+        DisconnectQuietly(EnvCore()->Link());
         SetStatus(0);
         KdxProgOnline->MainTimerOnline();
     }
@@ -183,7 +183,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
             SCOPED_TRACE(&press == presses ? "button" : "menu item");
             std::vector<std::pair<QByteArray, bool>> sent;
             const auto record = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
-            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link().SendObserver, record);
+            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(EnvCore()->Link().SendObserver, record);
             press();
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].first.toHex(), c.hex);
@@ -199,7 +199,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 TEST(EditorOnline, AStudioMadeAgainHasItsEditorOnline)
 {
     DestroyStudioWindows();
-    CreateStudioWindows();
+    CreateStudioWindows(EnvCore());
     FMain->show();
     FKdxProg->show();
     Connected online;
@@ -293,7 +293,7 @@ TEST(EditorOnline, AnEditorWithoutItsOnlineSideKeepsEditing)
     FKdxProg->hide();
     // A studio made again, shown as at start-up (its language switch runs then).
     DestroyStudioWindows();
-    CreateStudioWindows();
+    CreateStudioWindows(EnvCore());
     FMain->show();
     QApplication::processEvents();
 }
@@ -345,7 +345,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
 
     // Offline.
-    DisconnectQuietly(Studio->Link());
+    DisconnectQuietly(EnvCore()->Link());
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Offline");
     EXPECT_EQ(WidgetColor(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")), ColorFromBGR(0x667CFD));
@@ -430,8 +430,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     SetModalHook(previous);
     EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "AccM3");
-    EXPECT_EQ(Studio->Records().WatchList[0].Kind, RegisterCode("AccM"));
-    EXPECT_EQ(Studio->Records().WatchList[0].Index, 3);
+    EXPECT_EQ(EnvCore()->Records().WatchList[0].Kind, RegisterCode("AccM"));
+    EXPECT_EQ(EnvCore()->Records().WatchList[0].Index, 3);
 
     // A register without index, a user variable, a name already there.
     const auto outputs = Control<QListWidget>(FKdxProg, "ListBox_Regs")->findItems("OUTPUTS", Qt::MatchExactly);
@@ -443,17 +443,17 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Var"),
              Control<QListWidget>(FKdxProg, "ListBox_Var")->item(1)); // Speed
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 4);
-    EXPECT_EQ(Studio->Records().WatchList[1].Kind, RegisterCode("OUTPUTS"));
-    EXPECT_EQ(Studio->Records().WatchList[1].Index, 0);
-    EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(Studio->Records().WatchList[2].Index, 1);
+    EXPECT_EQ(EnvCore()->Records().WatchList[1].Kind, RegisterCode("OUTPUTS"));
+    EXPECT_EQ(EnvCore()->Records().WatchList[1].Index, 0);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Index, 1);
 
     // Values while the program runs, with 3 and with 0 decimals.
     Connected online;
     SetStatus(1);
-    DeviceOf(Studio).WatchValues[0] = 1.0f;
-    DeviceOf(Studio).WatchValues[1] = 0.5f;
-    DeviceOf(Studio).WatchValues[2] = 2.6f;
+    DeviceOf(EnvCore()).WatchValues[0] = 1.0f;
+    DeviceOf(EnvCore()).WatchValues[1] = 0.5f;
+    DeviceOf(EnvCore()).WatchValues[2] = 2.6f;
     Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(3);
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1), "1.000");
@@ -466,8 +466,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 
     // A variable the next compile no longer has: a neutral slot and an empty value.
     Compile({"SET X = 1", "END"});
-    EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(Studio->Records().WatchList[2].Index, kNeutralWatchIndex);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Index, kNeutralWatchIndex);
     KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "");
 
@@ -500,11 +500,11 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
-    const WatchEntry before = Studio->Records().WatchList[3];
+    const WatchEntry before = EnvCore()->Records().WatchList[3];
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 2);
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "");
-    EXPECT_EQ(Studio->Records().WatchList[3].Kind, before.Kind);
+    EXPECT_EQ(EnvCore()->Records().WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
     Control<TStringGrid>(FKdxProg, "GridUserDebug")->setCurrentCell(0, 0);
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));

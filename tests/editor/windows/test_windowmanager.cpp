@@ -151,7 +151,7 @@ TEST_F(OnWindowManager, BoxesAndFileDialogsStandAboveThePositionTable)
              for (const char* reply : {"32 00 03 00002040", "32 01 01", "32 02", "32 03", "33", "34 00000000 00002041",
                                        "35 00960000 05 00C20100 07", "36 02 05 07"}) {
                  auto p = Payload(Hex(reply));
-                 Studio->HandleReply(p.data());
+                 EnvCore()->HandleReply(p.data());
              }
          }},
         {"the editor's save as", FKdxProg, [] { UserTrigger(Control<QAction>(FKdxProg, "Zapiszjako2")); }},
