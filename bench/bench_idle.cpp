@@ -73,7 +73,7 @@ public:
         for (const auto& [name, t] : timers) {
             if (!t->isActive())
                 continue;
-            ticks_.push_back({name, [t] { FireOnce(*t); }, t->interval()});
+            ticks_.push_back({name, [timer = t] { FireOnce(*timer); }, t->interval()});
             t->stop();
         }
         // The main window and the editor keep their timers to themselves: the handler stands

@@ -197,7 +197,7 @@ TEST_F(OnWindowManager, EnterInThePositionTableStaysInTheTable)
     // Row 1, M2/Y: clicked, its text replaced by typing.
     ClickAt(grid->viewport(), grid->visualItemRect(grid->item(0, 3)).center());
     ASSERT_TRUE(WaitUntil([grid] { return grid->currentRow() == 0 && grid->currentColumn() == 3; }, 5000));
-    ASSERT_TRUE(WaitUntil([grid] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000));
     PressKey("ctrl+a");
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("abc")});
     ASSERT_TRUE(WaitUntil([grid] { return grid->Cell(3, 1) == QStringLiteral("abc"); }, 5000));
