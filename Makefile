@@ -62,7 +62,8 @@ $(BUILD)/build.ninja:
 SAN := $(BUILD)-asan
 SAN_CONFIGURE := cmake -S . -B $(SAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTQ_ASAN=ON -DTQ_FUZZ=ON -DTQ_BENCH=OFF $(CMAKE_CI)
-LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp
+# A finding of UBSan fails its test or fuzz target, as one of ASan does.
+LSAN := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)

@@ -6,7 +6,6 @@
 #include "controller/device/devconfigfile.h"
 #include "controller/device/iopreview.h"
 #include "controller/device/paramview.h"
-#include "controller/device/manualcommands.h"
 #include "controller/device/settings.h"
 #include "controller/link/ccomhid.h"
 #include "controller/link/ccomserial.h"
@@ -78,6 +77,20 @@ bool StudioCore::Send(const Request& r)
     SendRequest(r);
     return true;
 }
+
+bool StudioCore::CommandDrives(DriveCommand command, uint8_t axisMask)
+{
+    return Send(ReqDriveCommand(CommandCode(command), axisMask));
+}
+
+bool StudioCore::SetDrives(SetCommand command, uint8_t axisMask, float value)
+{
+    return Send(ReqMotion(CommandCode(command), axisMask, value));
+}
+
+bool StudioCore::SimulateInputs(uint32_t mask) { return Send(ReqInputSimulation(mask)); }
+bool StudioCore::SimulateOutputs(uint32_t mask) { return Send(ReqOutputSimulation(mask)); }
+bool StudioCore::WriteUserRegister(const UserRegValue& value) { return Send(ReqUserRegWrite(value)); }
 
 bool StudioCore::InputBeforeStop()
 {

@@ -131,6 +131,15 @@ public:
     bool StepBack() { return Send(ReqStepBack()); }
     bool SetBreakpoint(uint32_t instruction) { return Send(ReqBreakpoint(instruction)); }
     bool ClearBreakpoint() { return Send(ReqClearBreakpoint()); }
+    // The manual page's drive and set buttons for the drives of the mask (bit k: M(k+1)).
+    bool CommandDrives(DriveCommand command, uint8_t axisMask);
+    bool SetDrives(SetCommand command, uint8_t axisMask, float value);
+    // The I/O preview's simulation: the whole mask of forced inputs (bit k: IN(k+1)) or
+    // outputs (bit 7: OUT1 ... bit 0: OUT8).
+    bool SimulateInputs(uint32_t mask);
+    bool SimulateOutputs(uint32_t mask);
+    // A user-register row's value written to its register.
+    bool WriteUserRegister(const UserRegValue& value);
     // The emergency stop, from the top-bar button and the STOP key alike: it leaves at once,
     // ahead of any frame queued; the frames still queued and the waits of what would set the
     // drives moving again after it (StopSupersedes) are dropped. False without a link (said

@@ -70,6 +70,14 @@ Request ReqWatchPoll(const uint8_t watchList[kWatchListSize])
     return r;
 }
 
+void WatchListBytes(const WatchEntry list[kWatchEntries], uint8_t out[kWatchListSize])
+{
+    for (int i = 0; i < kWatchEntries; ++i) {
+        out[3 * i] = list[i].Kind;
+        WriteU16LE(list[i].Index, out + 3 * i + 1);
+    }
+}
+
 Request ReqReadAxisSettings(uint8_t drive)
 {
     Request r = Short(SendKind::CmdByte, kCmdReadAxisSettings, 2);
@@ -105,6 +113,13 @@ Request ReqUserRegWriteReal(uint16_t address, float value)
     return r;
 }
 
+Request ReqUserRegWrite(const UserRegValue& value)
+{
+    if (value.type == kRegReal)
+        return ReqUserRegWriteReal(value.address, value.real);
+    return ReqUserRegWriteInt(value.type, value.address, value.integer);
+}
+
 Request ReqDriveCommand(uint8_t code, uint8_t axisMask)
 {
     Request r = Short(SendKind::CmdByte, code, 2);
@@ -131,6 +146,29 @@ Request ReqMotion(uint8_t code, uint8_t axisMask, float value)
     r.bytes[1] = axisMask;
     WriteF32LE(value, r.bytes + 2);
     return r;
+}
+
+uint8_t CommandCode(DriveCommand command)
+{
+    switch (command) {
+    case DriveCommand::EnableOn: return kCmdEnableOn;
+    case DriveCommand::EnableOff: return kCmdEnableOff;
+    case DriveCommand::Stop: return kCmdStop;
+    case DriveCommand::PositionReset: return kCmdPositionReset;
+    }
+    return kCmdStop; // not reached; a value outside the list stops rather than moves
+}
+
+uint8_t CommandCode(SetCommand command)
+{
+    switch (command) {
+    case SetCommand::SpeedAbsolute: return kCmdSpeedAbsolute;
+    case SetCommand::SpeedRelative: return kCmdSpeedRelative;
+    case SetCommand::MoveAbsolute: return kCmdMoveAbsolute;
+    case SetCommand::MoveRelative: return kCmdMoveRelative;
+    case SetCommand::Homing: return kCmdHoming;
+    }
+    return kCmdStop; // not reached; a value outside the list stops rather than moves
 }
 
 Request ReqWriteAxisSettings(uint8_t drive, const sAxisSettings& block)

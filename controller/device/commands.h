@@ -1,5 +1,8 @@
 #pragma once
+#include "controller/device/drivecommands.h"
 #include "controller/device/settings.h"
+#include "controller/device/userregtypes.h"
+#include "controller/device/watch.h"
 
 #include <cstdint>
 
@@ -66,12 +69,6 @@ enum : uint8_t {
     kCmdFactoryRestore = 0xE4,
 };
 
-// User-register types, the index of the row's type box.
-enum : uint8_t { kRegWord = 0, kRegInt = 1, kRegDint = 2, kRegReal = 3 };
-
-constexpr int kUserRegCount = 15;
-constexpr int kWatchEntries = 12;
-constexpr int kWatchListSize = 3 * kWatchEntries;
 constexpr uint32_t kBreakpointCleared = 65535;
 
 Request ReqDeviceInfo();
@@ -80,6 +77,8 @@ Request ReqStatusPoll(const int16_t jogSpeed[4]);
 Request ReqAxisPoll(const int16_t jogSpeed[4]);
 Request ReqUserRegPoll(const uint16_t addresses[kUserRegCount]);
 Request ReqWatchPoll(const uint8_t watchList[kWatchListSize]);
+// The watch list as it travels in the watch poll: 3 bytes per entry, the index little-endian.
+void WatchListBytes(const WatchEntry list[kWatchEntries], uint8_t out[kWatchListSize]);
 Request ReqReadAxisSettings(uint8_t drive);
 Request ReqReadInputSettings();
 Request ReqReadAnalogSettings();
@@ -92,12 +91,19 @@ Request ReqOutputSimulation(uint32_t mask);
 // WORD and INT carry the low 16 bits of the value, DINT all 32.
 Request ReqUserRegWriteInt(uint8_t type, uint16_t address, int32_t value);
 Request ReqUserRegWriteReal(uint16_t address, float value);
+// A typed value by its type: REAL as a float, the others as integers.
+Request ReqUserRegWrite(const UserRegValue& value);
 // Enable on/off, stop, position reset (0x94..0x97) for the drives of the mask.
 Request ReqDriveCommand(uint8_t code, uint8_t axisMask);
+// The top bar's STOP: every drive, whatever is selected.
+inline Request ReqEmergencyStop() { return ReqDriveCommand(kCmdStop, 0x0F); }
 // The same target speed, acceleration and deceleration for M1..M4; the mask picks drives.
 Request ReqRamp(uint8_t axisMask, float targetSpeed, float acceleration, float deceleration);
 // Relative or absolute move, absolute or relative speed, homing (0x99..0x9D).
 Request ReqMotion(uint8_t code, uint8_t axisMask, float value);
+// The codes of the manual page's commands.
+uint8_t CommandCode(DriveCommand command);
+uint8_t CommandCode(SetCommand command);
 Request ReqWriteAxisSettings(uint8_t drive, const sAxisSettings& block);
 Request ReqWriteInputSettings(const sInputSettings blocks[kInputCount]);
 Request ReqWriteAnalogSettings(const sAnalogSettings blocks[kAnalogCount]);

@@ -86,19 +86,17 @@ uint8_t CapProcessorLoad(sDevStatus& s)
     return s.Load();
 }
 
-bool SimulationToggle(const QString& name, bool down, SimulationMasks& masks, Request& request)
+SimulationChange SimulationToggle(const QString& name, bool down, SimulationMasks& masks)
 {
     int k = IndexAfter(name, QLatin1String("Btn_IN"), 20);
     if (k >= 0) {
         masks.inputs = down ? masks.inputs | (1u << k) : masks.inputs & ~(1u << k);
-        request = ReqInputSimulation(masks.inputs);
-        return true;
+        return SimulationChange::Inputs;
     }
     k = IndexAfter(name, QLatin1String("Btn_OUT"), 8);
     if (k >= 0) {
         masks.outputs = down ? masks.outputs | (1u << k) : masks.outputs & ~(1u << k);
-        request = ReqOutputSimulation(masks.outputs);
-        return true;
+        return SimulationChange::Outputs;
     }
-    return false;
+    return SimulationChange::None;
 }

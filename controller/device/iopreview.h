@@ -1,6 +1,4 @@
 #pragma once
-#include "controller/device/commands.h"
-
 #include <QChar>
 #include <QString>
 #include <cstdint>
@@ -40,5 +38,6 @@ struct SimulationMasks {
 };
 
 // A simulation button (Btn_IN0..Btn_IN19, Btn_OUT0..Btn_OUT7) now down or up: sets its bit
-// and gives the request carrying the whole mask. False for any other name.
-bool SimulationToggle(const QString& buttonName, bool down, SimulationMasks& masks, Request& request);
+// and says which mask changed, to be sent whole. None for any other name.
+enum class SimulationChange { None, Inputs, Outputs };
+SimulationChange SimulationToggle(const QString& buttonName, bool down, SimulationMasks& masks);

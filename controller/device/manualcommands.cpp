@@ -11,28 +11,32 @@ uint8_t SelectedAxisMask(bool all, const bool drives[4])
     return mask;
 }
 
-uint8_t DriveCommandCode(const QString& buttonName)
+bool DriveCommandOf(const QString& buttonName, DriveCommand& command)
 {
     if (buttonName == QLatin1String("Btn_EnableON"))
-        return kCmdEnableOn;
-    if (buttonName == QLatin1String("Btn_EnableOFF"))
-        return kCmdEnableOff;
-    if (buttonName == QLatin1String("Btn_MSTOP"))
-        return kCmdStop;
-    if (buttonName == QLatin1String("Btn_PosReset"))
-        return kCmdPositionReset;
-    return 0;
+        command = DriveCommand::EnableOn;
+    else if (buttonName == QLatin1String("Btn_EnableOFF"))
+        command = DriveCommand::EnableOff;
+    else if (buttonName == QLatin1String("Btn_MSTOP"))
+        command = DriveCommand::Stop;
+    else if (buttonName == QLatin1String("Btn_PosReset"))
+        command = DriveCommand::PositionReset;
+    else
+        return false;
+    return true;
 }
 
-uint8_t SetCommandCode(const QString& buttonName, bool speedRelative, bool positionRelative)
+bool SetCommandOf(const QString& buttonName, bool speedRelative, bool positionRelative, SetCommand& command)
 {
     if (buttonName == QLatin1String("Btn_SetSpeed1") || buttonName == QLatin1String("Btn_SetSpeed2"))
-        return speedRelative ? kCmdSpeedRelative : kCmdSpeedAbsolute;
-    if (buttonName == QLatin1String("Btn_SetPos1") || buttonName == QLatin1String("Btn_SetPos2"))
-        return positionRelative ? kCmdMoveRelative : kCmdMoveAbsolute;
-    if (buttonName == QLatin1String("Btn_SetHome"))
-        return kCmdHoming;
-    return 0;
+        command = speedRelative ? SetCommand::SpeedRelative : SetCommand::SpeedAbsolute;
+    else if (buttonName == QLatin1String("Btn_SetPos1") || buttonName == QLatin1String("Btn_SetPos2"))
+        command = positionRelative ? SetCommand::MoveRelative : SetCommand::MoveAbsolute;
+    else if (buttonName == QLatin1String("Btn_SetHome"))
+        command = SetCommand::Homing;
+    else
+        return false;
+    return true;
 }
 
 QString SetCommandEdit(const QString& buttonName)
@@ -48,23 +52,4 @@ QString SetCommandEdit(const QString& buttonName)
     if (buttonName == QLatin1String("Btn_SetHome"))
         return QStringLiteral("Edit_Home");
     return {};
-}
-
-bool DriveButtonRequest(const QString& buttonName, uint8_t axisMask, Request& out)
-{
-    const uint8_t code = DriveCommandCode(buttonName);
-    if (code == 0)
-        return false;
-    out = ReqDriveCommand(code, axisMask);
-    return true;
-}
-
-bool SetButtonRequest(const QString& buttonName, bool speedRelative, bool positionRelative, uint8_t axisMask,
-                      float value, Request& out)
-{
-    const uint8_t code = SetCommandCode(buttonName, speedRelative, positionRelative);
-    if (code == 0)
-        return false;
-    out = ReqMotion(code, axisMask, value);
-    return true;
 }

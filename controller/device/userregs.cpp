@@ -49,7 +49,7 @@ UserRegWrite BuildUserRegWrite(const QString& addressText, int type, const QStri
         if (!TryStrToInt(valueText, v))
             w.fault = UserRegWriteFault::Value;
         else
-            w.request = ReqUserRegWriteInt(uint8_t(type), address, v);
+            w.value = {uint8_t(type), address, v, 0};
         break;
     }
     case kRegReal: {
@@ -57,7 +57,7 @@ UserRegWrite BuildUserRegWrite(const QString& addressText, int type, const QStri
         if (!TextToFloatEitherSeparator(valueText, v))
             w.fault = UserRegWriteFault::Value;
         else
-            w.request = ReqUserRegWriteReal(address, v);
+            w.value = {kRegReal, address, 0, v};
         break;
     }
     default:

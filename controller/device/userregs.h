@@ -1,12 +1,12 @@
 #pragma once
-#include "controller/device/commands.h"
+#include "controller/device/userregtypes.h"
 
 #include <QChar>
 #include <QString>
 #include <cstdint>
 
 // The user-register rows without their window: which address a row names, how a value slot
-// of reply 0x0E reads by the row's type, and the write request 0x8E built from a row's texts.
+// of reply 0x0E reads by the row's type, and the value a row's texts write.
 
 // The controller's user register area.
 constexpr int kUserRegMaxAddress = 500;
@@ -33,10 +33,10 @@ struct UserRegShown {
 };
 UserRegShown FormatUserRegSlot(const uint8_t slot[4], int type, int decimals, QChar decimalSep);
 
-// The write request of one row, or why nothing is sent.
+// The value one row writes, or why nothing is sent.
 enum class UserRegWriteFault { None, Address, Type, Value };
 struct UserRegWrite {
     UserRegWriteFault fault = UserRegWriteFault::None;
-    Request request;
+    UserRegValue value;
 };
 UserRegWrite BuildUserRegWrite(const QString& addressText, int type, const QString& valueText);

@@ -1,7 +1,9 @@
 #pragma once
-#include "controller/device/commands.h"
-
 #include <cstdint>
+
+// The program editor's watch list: twelve entries, each 3 bytes in the watch poll.
+constexpr int kWatchEntries = 12;
+constexpr int kWatchListSize = 3 * kWatchEntries;
 
 // One watched register or user variable of the program editor's watch list.
 struct WatchEntry {
@@ -9,6 +11,3 @@ struct WatchEntry {
     uint8_t Kind = 0;     // kUserVariable, or the code of a device register
     uint16_t Index = 0;   // variable index, or the register's index
 };
-
-// The list as it travels in the watch poll: 3 bytes per entry, the index little-endian.
-void WatchListBytes(const WatchEntry list[kWatchEntries], uint8_t out[kWatchListSize]);

@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-struct Request;
 struct StudioReply;
 struct UserRegSlots;
 struct RedReport;

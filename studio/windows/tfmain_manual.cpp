@@ -267,9 +267,9 @@ void TFMain::Btn_CommandCLICK(QObject* Sender)
         NoDriveReaction(this, GroupBox_Mchoose, "IDS_311");
         return;
     }
-    Request request;
-    if (DriveButtonRequest(Sender ? Sender->objectName() : QString(), mask, request))
-        core_->Send(request);
+    DriveCommand command;
+    if (DriveCommandOf(Sender ? Sender->objectName() : QString(), command))
+        core_->CommandDrives(command, mask);
 }
 
 void TFMain::Btn_SetCLICK(QObject* Sender)
@@ -287,9 +287,9 @@ void TFMain::Btn_SetCLICK(QObject* Sender)
     float value = 0;
     if (!EditToFloat(edit, value, kSetValueLimit, -kSetValueLimit))
         return;
-    Request request;
-    if (SetButtonRequest(name, Cb_SetSpeedAbs->isChecked(), Cb_SetPosABS->isChecked(), mask, value, request))
-        core_->Send(request);
+    SetCommand command;
+    if (SetCommandOf(name, Cb_SetSpeedAbs->isChecked(), Cb_SetPosABS->isChecked(), command))
+        core_->SetDrives(command, mask, value);
 }
 
 void TFMain::Btn_SetRampParamClick()

@@ -177,6 +177,6 @@ bool TFMain::SetUserRegVal(int row)
         break;
     }
     SetWidgetColor(Edit_NewValUserReg[i], QApplication::palette().color(QPalette::Button));
-    core_->Send(w.request);
+    core_->WriteUserRegister(w.value);
     return true;
 }

@@ -316,7 +316,9 @@ void TFPreview::Btn_X_Click(QObject* Sender)
     auto* b = qobject_cast<QPushButton*>(Sender);
     if (!b)
         return;
-    Request request;
-    if (SimulationToggle(b->objectName(), b->isChecked(), Masks, request))
-        core_->Send(request);
+    switch (SimulationToggle(b->objectName(), b->isChecked(), Masks)) {
+    case SimulationChange::Inputs: core_->SimulateInputs(Masks.inputs); break;
+    case SimulationChange::Outputs: core_->SimulateOutputs(Masks.outputs); break;
+    case SimulationChange::None: break;
+    }
 }

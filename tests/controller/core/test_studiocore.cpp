@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -220,6 +221,55 @@ TEST_F(StudioCoreTest, ThePollsCarryTheJogSpeedsAndTheWatchList)
     EXPECT_EQ(sent[0].mid(2, 8), QByteArray::fromHex("2c0100000000feff"));
     EXPECT_EQ(sent[1].mid(2, 8), QByteArray::fromHex("2c0100000000feff"));
     EXPECT_EQ(sent[2].mid(1, 6), QByteArray::fromHex("000000fd0201"));
+}
+
+TEST_F(StudioCoreTest, TheUsersOperationsPutTheirRequestsOnTheWire)
+{
+    using Op = std::function<bool(StudioCore&)>;
+    const auto drive = [](DriveCommand command, uint8_t mask) -> Op {
+        return [=](StudioCore& c) { return c.CommandDrives(command, mask); };
+    };
+    const auto set = [](SetCommand command, uint8_t mask, float value) -> Op {
+        return [=](StudioCore& c) { return c.SetDrives(command, mask, value); };
+    };
+    const auto inputs = [](uint32_t mask) -> Op { return [=](StudioCore& c) { return c.SimulateInputs(mask); }; };
+    const auto outputs = [](uint32_t mask) -> Op { return [=](StudioCore& c) { return c.SimulateOutputs(mask); }; };
+    const auto reg = [](UserRegValue value) -> Op { return [=](StudioCore& c) { return c.WriteUserRegister(value); }; };
+    const struct {
+        const char* what;
+        Op op;
+        const char* head; // the payload's first bytes; the rest of its length is 0
+        int length;
+    } rows[] = {
+        {"enable on", drive(DriveCommand::EnableOn, 0x06), "94 06", 2},
+        {"enable off", drive(DriveCommand::EnableOff, 0x01), "95 01", 2},
+        {"stop", drive(DriveCommand::Stop, 0x0F), "96 0F", 2},
+        {"position reset", drive(DriveCommand::PositionReset, 0x08), "97 08", 2},
+        {"absolute speed", set(SetCommand::SpeedAbsolute, 0x0F, 99999.0f), "9B 0F 804FC347", 63},
+        {"relative speed", set(SetCommand::SpeedRelative, 0x02, 0.5f), "9C 02 0000003F", 63},
+        {"absolute move", set(SetCommand::MoveAbsolute, 0x01, -1.0f), "9A 01 000080BF", 63},
+        {"relative move", set(SetCommand::MoveRelative, 0x03, 250.0f), "99 03 00007A43", 63},
+        {"homing", set(SetCommand::Homing, 0x04, 1.0f), "9D 04 0000803F", 63},
+        {"inputs IN1 IN4 IN20", inputs(0x80009), "8C 09000800", 5},
+        {"outputs OUT1 OUT8", outputs(0x81), "8D 81000000", 5},
+        {"register DINT", reg({kRegDint, 10, 70000, 0}), "8E 02 0A00 70110100", 63},
+        {"register WORD keeps 16 bits", reg({kRegWord, 500, 70000, 0}), "8E 00 F401 7011", 63},
+        {"register INT", reg({kRegInt, 3, -2, 0}), "8E 01 0300 FEFF", 63},
+        {"register REAL", reg({kRegReal, 4, 7, 1.5f}), "8E 03 0400 0000C03F", 63},
+    };
+    std::vector<std::pair<QByteArray, bool>> sent;
+    core->Link().SendObserver = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        sent.clear();
+        ASSERT_TRUE(r.op(*core));
+        ASSERT_EQ(sent.size(), 1u);
+        QByteArray want = QByteArray::fromHex(QByteArray(r.head).replace(' ', ""));
+        want.append(QByteArray(r.length - want.size(), '\0'));
+        EXPECT_EQ(sent[0].first.toHex(' ').toStdString(), want.toHex(' ').toStdString());
+        EXPECT_TRUE(sent[0].second); // each waits for its acknowledgement
+        ASSERT_TRUE(mem.RunUntil([&] { return !core->Link().Waiting(); }, 3000));
+    }
 }
 
 TEST_F(StudioCoreTest, TheWindowsDrawAReplyBeforeTheUploadTakesItAndItsBoxesComeAfterItsAcknowledgement)

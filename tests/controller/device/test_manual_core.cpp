@@ -1,6 +1,7 @@
 // Manual control, the drive status display, the jog key map and the I/O preview without
 // their windows.
 #include "common/byteorder.h"
+#include "controller/device/commands.h"
 #include "controller/device/devstatus.h"
 #include "controller/device/drivestatus.h"
 #include "controller/device/iopreview.h"
@@ -29,14 +30,29 @@ TEST(ManualCommands, SelectionMask)
         EXPECT_EQ(SelectedAxisMask(r.all, r.drives), r.mask);
 }
 
+namespace {
+// The code a drive or set button sends; 0 when the name is no such button.
+uint8_t DriveCodeOf(const char* button)
+{
+    DriveCommand command;
+    return DriveCommandOf(QLatin1String(button), command) ? CommandCode(command) : 0;
+}
+
+uint8_t SetCodeOf(const char* button, bool speedRelative, bool positionRelative)
+{
+    SetCommand command;
+    return SetCommandOf(QLatin1String(button), speedRelative, positionRelative, command) ? CommandCode(command) : 0;
+}
+} // namespace
+
 TEST(ManualCommands, CodesByButton)
 {
-    EXPECT_EQ(DriveCommandCode("Btn_EnableON"), 0x94);
-    EXPECT_EQ(DriveCommandCode("Btn_EnableOFF"), 0x95);
-    EXPECT_EQ(DriveCommandCode("Btn_MSTOP"), 0x96);
-    EXPECT_EQ(DriveCommandCode("Btn_PosReset"), 0x97);
-    EXPECT_EQ(DriveCommandCode("Btn_EmergencySTOP"), 0);
-    EXPECT_EQ(DriveCommandCode("Btn_SetPos1"), 0);
+    EXPECT_EQ(DriveCodeOf("Btn_EnableON"), 0x94);
+    EXPECT_EQ(DriveCodeOf("Btn_EnableOFF"), 0x95);
+    EXPECT_EQ(DriveCodeOf("Btn_MSTOP"), 0x96);
+    EXPECT_EQ(DriveCodeOf("Btn_PosReset"), 0x97);
+    EXPECT_EQ(DriveCodeOf("Btn_EmergencySTOP"), 0);
+    EXPECT_EQ(DriveCodeOf("Btn_SetPos1"), 0);
 
     // The check boxes called "...Abs"/"...ABS" mean relative when checked.
     const struct {
@@ -58,7 +74,7 @@ TEST(ManualCommands, CodesByButton)
         {"Btn_MSTOP", true, true, 0x00, ""},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(SetCommandCode(r.button, r.speedRel, r.posRel), r.code) << r.button << r.speedRel << r.posRel;
+        EXPECT_EQ(SetCodeOf(r.button, r.speedRel, r.posRel), r.code) << r.button << r.speedRel << r.posRel;
         EXPECT_EQ(SetCommandEdit(r.button), QLatin1String(r.edit)) << r.button;
     }
 }
@@ -394,26 +410,29 @@ TEST(IoPreview, ProcessorLoadIsCappedInPlace)
 TEST(IoPreview, SimulationMasks)
 {
     SimulationMasks m;
-    Request r;
     const struct {
         const char* button;
         bool down;
-        const char* sent;
+        SimulationChange change;
+        uint32_t inputs, outputs;
     } steps[] = {
-        {"Btn_IN3", true, "8C 08 00 00 00"},   {"Btn_OUT7", true, "8D 80 00 00 00"},
-        {"Btn_IN19", true, "8C 08 00 08 00"},  {"Btn_IN0", true, "8C 09 00 08 00"},
-        {"Btn_IN3", false, "8C 01 00 08 00"},  {"Btn_OUT0", true, "8D 81 00 00 00"},
-        {"Btn_OUT7", false, "8D 01 00 00 00"},
+        {"Btn_IN3", true, SimulationChange::Inputs, 0x08, 0x00},
+        {"Btn_OUT7", true, SimulationChange::Outputs, 0x08, 0x80},
+        {"Btn_IN19", true, SimulationChange::Inputs, 0x80008, 0x80},
+        {"Btn_IN0", true, SimulationChange::Inputs, 0x80009, 0x80},
+        {"Btn_IN3", false, SimulationChange::Inputs, 0x80001, 0x80},
+        {"Btn_OUT0", true, SimulationChange::Outputs, 0x80001, 0x81},
+        {"Btn_OUT7", false, SimulationChange::Outputs, 0x80001, 0x01},
     };
     for (const auto& s : steps) {
-        ASSERT_TRUE(SimulationToggle(s.button, s.down, m, r)) << s.button;
-        EXPECT_EQ(r.kind, SendKind::CmdLong);
-        EXPECT_EQ(ToHex(r.bytes, r.length), s.sent) << s.button;
+        EXPECT_EQ(SimulationToggle(s.button, s.down, m), s.change) << s.button;
+        EXPECT_EQ(m.inputs, s.inputs) << s.button;
+        EXPECT_EQ(m.outputs, s.outputs) << s.button;
     }
     // Names outside the 20 inputs and 8 outputs change nothing.
     const SimulationMasks before = m;
     for (const char* name : {"Btn_IN20", "Btn_IN", "Btn_OUT8", "Btn_INx", "Btn_X", "Btn_OUT-1", "Btn_IN99999999999"})
-        EXPECT_FALSE(SimulationToggle(name, true, m, r)) << name;
+        EXPECT_EQ(SimulationToggle(name, true, m), SimulationChange::None) << name;
     EXPECT_EQ(m.inputs, before.inputs);
     EXPECT_EQ(m.outputs, before.outputs);
 }

@@ -1,5 +1,6 @@
 // User-register rows without their window: write requests by type, slots by type, which
 // addresses name a register, and the decimals setting.
+#include "controller/device/commands.h"
 #include "controller/device/userregs.h"
 #include "tests/controller/device/bytes.h"
 
@@ -37,8 +38,9 @@ TEST(UserRegWrite, RequestsByType)
         SCOPED_TRACE(std::string(c.address) + " " + std::to_string(c.type) + " " + c.value);
         const UserRegWrite w = BuildUserRegWrite(QLatin1String(c.address), c.type, QLatin1String(c.value));
         ASSERT_EQ(int(w.fault), int(UserRegWriteFault::None));
-        EXPECT_EQ(int(w.request.kind), int(SendKind::DataAck));
-        EXPECT_EQ(Bytes(w.request), Expected(c.head));
+        const Request request = ReqUserRegWrite(w.value);
+        EXPECT_EQ(int(request.kind), int(SendKind::DataAck));
+        EXPECT_EQ(Bytes(request), Expected(c.head));
     }
 }
 
