@@ -385,7 +385,7 @@ void StudioCore::HandleReply(const uint8_t* payload)
         EndReport();
     emit ReplyHandled(reply);
 
-    emit UploadReply(p);
+    emit UploadReply(DecodeUploadAnswer(p));
     Observe(DispatchStep::UploadHandOff);
 
     if (ack.Finish())

@@ -211,8 +211,8 @@ signals:
     // A reply's records are stored and its chain step has run: the windows draw it.
     // `repeated`: a settings chain step handled before.
     void ReplyHandled(const StudioReply& reply);
-    // The reply for the upload under way.
-    void UploadReply(const uint8_t* payload);
+    // Every reply, as the upload under way reads it.
+    void UploadReply(const UploadAnswer& answer);
     // After the reply's acknowledgement: what is said in message boxes.
     void ReplyFinished(const StudioReply& reply);
     // The controller started a program other than the editor's text.

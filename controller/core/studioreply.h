@@ -1,5 +1,7 @@
 #pragma once
+#include "common/byteorder.h"
 #include "controller/device/settings.h"
+#include "controller/link/payload.h"
 
 #include <array>
 #include <cstdint>
@@ -39,3 +41,21 @@ struct UserRegSlots {
     static constexpr int kRows = 15;
     std::array<std::array<uint8_t, 4>, kRows> slot{};
 };
+
+// A reply as the program upload reads it, decoded once by the core. Every reply is handed to
+// the upload, which acts only on the codes of its own frames.
+struct UploadAnswer {
+    uint8_t code = 0;
+    // For the upload's codes: the record the controller asks for next, or how the part ended.
+    uint16_t index = 0;
+};
+
+// The upload's reading of a whole payload (kPayloadSize bytes).
+inline UploadAnswer DecodeUploadAnswer(const uint8_t* payload)
+{
+    static_assert(kPayloadSize >= 3, "the code and the index fit the payload");
+    UploadAnswer answer;
+    answer.code = payload[0];
+    answer.index = ReadU16LE(payload + 1);
+    return answer;
+}

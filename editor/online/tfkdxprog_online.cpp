@@ -82,7 +82,29 @@ TKdxProgOnline::TKdxProgOnline(TFKdxProg& editor)
     Edit_StatusBarCom->setFont(bold);
     Edit_StatusBarCom->setText(QStringLiteral("Offline"));
     BuildMenus();
+    followStart_.setSingleShot(true);
+    followStart_.setInterval(kTickMs);
+    connect(&followStart_, &QTimer::timeout, this, [this] {
+        following_ = true;
+        ShowState();
+    });
+    // The values are shown again with the decimals chosen.
+    connect(UpDown_DebugDecp, &QSpinBox::valueChanged, this, [this] { ShowState(); });
     editor.SetOnline(this);
+}
+
+void TKdxProgOnline::AttachCore(StudioCore* core)
+{
+    if (core_)
+        disconnect(core_, nullptr, this, nullptr);
+    core_ = core;
+    if (!core)
+        return;
+    // Each reply handled has its records stored: the status block or the watch values may be
+    // new, and a reply brings the link back.
+    connect(core, &StudioCore::ReplyHandled, this, [this] { ShowState(); });
+    connect(core, &StudioCore::LinkStateShown, this, [this] { ShowState(); });
+    ShowState();
 }
 
 void TKdxProgOnline::BuildProgramControl()
@@ -222,6 +244,8 @@ EditorOnlineControls TKdxProgOnline::Controls() const
 
 void TKdxProgOnline::EditorShown()
 {
+    if (!following_ && !followStart_.isActive())
+        followStart_.start();
     GridUserDebug->SetCell(0, 0, Lang().GetText(QStringLiteral("IDS_14")));
     GridUserDebug->SetColWidth(0, 150);
     GridUserDebug->SetCell(1, 0, Lang().GetText(QStringLiteral("IDS_15")));
@@ -294,9 +318,10 @@ void TKdxProgOnline::SetDebugState(uint8_t state)
     ShownDebugState = state;
 }
 
-// The online part of the 40 ms tick: it touches the editor only where something changed.
-void TKdxProgOnline::MainTimerOnline()
+void TKdxProgOnline::ShowState()
 {
+    if (!following_)
+        return;
     auto text = [this](const char* key) { return Lang().GetText(QLatin1String(key)); };
     const bool connected = core_ && core_->Connected();
     SetTextIfChanged(Edit_StatusBarCom, connected ? QStringLiteral("Online") : QStringLiteral("Offline"));
@@ -406,6 +431,8 @@ void TKdxProgOnline::BuildWatchList()
     auto find = [&compiled](const std::string& n) { return compiled.FindVariable(n); };
     for (int r = 1; r <= rows; ++r)
         core_->SetWatchEntry(r - 1, WatchSlotForName(GridUserDebug->Cell(0, r), find));
+    // A row added or a compile's new line map: shown from the values held.
+    ShowState();
 }
 
 void TKdxProgOnline::ShowWatchValues()

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <cstdint>
 
 class CEditDocument;
@@ -26,8 +27,8 @@ class TsiLang;
 // The program editor's online side: the control of the program in the controller (start,
 // stop, pause, the steps and the breakpoint), the program's state and executing line, and the
 // watch list. It makes its own controls on the editor window, which places them; the studio
-// makes it at start-up and attaches it to the editor, which calls it for its tick and after a
-// compile.
+// makes it at start-up and attaches it to the editor, which calls it when it is shown and
+// after a compile. From the editor's first show on it follows the studio core's signals.
 class StudioCore;
 
 class TKdxProgOnline : public QObject, public IEditorOnline {
@@ -39,8 +40,9 @@ public:
     // The studio around the editor and its position table, handed over once they exist.
     void SetHost(IEditorHost* host) { host_ = host; }
     void SetPositionPanel(IPositionPanel* panel) { positionPanel_ = panel; }
-    // The studio core it sends through and reads the controller's state from.
-    void AttachCore(StudioCore* core) { core_ = core; }
+    // The studio core it sends through and whose replies, watch values and link state it
+    // follows.
+    void AttachCore(StudioCore* core);
 
     void Btn_Prog_StartClick();
     void Btn_Prog_StopClick();
@@ -56,7 +58,10 @@ public:
     void LineBreakpointSetClick();
     void LineBreakpointResetClick();
     void SetDebugState(uint8_t state);
-    void MainTimerOnline() override;
+    // The link state, the program's state, its executing line and the watch values as the core
+    // holds them; each control is touched only where it changed. Nothing before the editor
+    // was first shown and one tick period has passed.
+    void ShowState();
     void Dbg_AddClick();
     void Dbg_DelClick();
     void Dbg_DelAllClick();
@@ -66,6 +71,7 @@ public:
     bool ProgramActive() const override;
     EditorOnlineControls Controls() const override;
     void EditorShown() override;
+    void LanguageSwitched() override { ShowState(); }
     void WatchSource(QListWidget* list, bool registers) override;
     void WatchAddMenu(QListWidget* list, bool registers, const QPoint& globalPos) override;
     void ShowWatchValues();
@@ -80,7 +86,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    StudioCore* core_ = nullptr;
+    QPointer<StudioCore> core_;
+    // The state shows from one period of the editor's tick (40 ms) after the window's first
+    // show on; until then the controls stay as they were made.
+    static constexpr int kTickMs = 40;
+    QTimer followStart_;
+    bool following_ = false;
     TKdxEditView& View() const;
     CEditDocument& EditDocument() const;
     TsiLang& Lang() const;

@@ -125,7 +125,7 @@ void TFormUpload::ShowModal()
     activateWindow();
 }
 
-void TFormUpload::HandleReply(const uint8_t* payload) { Upload.HandleReply(payload); }
+void TFormUpload::HandleReply(const UploadAnswer& reply) { Upload.HandleReply(reply); }
 
 void TFormUpload::EnableControls(bool enable)
 {

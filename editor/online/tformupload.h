@@ -34,7 +34,7 @@ public:
     void FormClose() override;
 
     // Every reply passes here after its own handling and before the acknowledgement rule.
-    void HandleReply(const uint8_t* payload);
+    void HandleReply(const UploadAnswer& reply);
     void StartProgramUpload() { Upload.StartProgramUpload(); }
     void StartPositionUpload() { Upload.StartPositionUpload(); }
     void SendProgramRecord(uint16_t index) { Upload.SendProgramRecord(index); }

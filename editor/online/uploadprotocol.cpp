@@ -128,9 +128,9 @@ void CUploadProtocol::SendPositionRecord(uint16_t index)
     view_.SetTimer(UploadTimer::Timeout, true);
 }
 
-void CUploadProtocol::HandleReply(const uint8_t* p)
+void CUploadProtocol::HandleReply(const UploadAnswer& reply)
 {
-    const uint8_t code = p[0];
+    const uint8_t code = reply.code;
     if (code != kUploadProgramCode && code != kUploadPositionCode)
         return;
     // A reply of a transfer that is over, or of the part that is done, runs nothing.
@@ -142,7 +142,7 @@ void CUploadProtocol::HandleReply(const uint8_t* p)
 
     UploadTimeouts = 0;
     view_.SetTimer(UploadTimer::Timeout, false);
-    UploadIndex = ReadU16LE(p + 1);
+    UploadIndex = reply.index;
 
     if (UploadIndex < limit) {
         if (count == 0) {

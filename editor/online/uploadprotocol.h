@@ -2,6 +2,7 @@
 // The program upload protocol without a window: the start and record frames, the
 // controller's requests by index, resends, give-up, the end paths and the progress.
 // The upload window (TFormUpload) is its view; tests record what it shows and sends.
+#include "controller/core/studioreply.h"
 #include "language/compiler.h"
 #include "language/positions.h"
 
@@ -93,10 +94,10 @@ public:
     // Window shown: the gauge starts from 0.
     void Shown();
     void UploadClick(const QTime& now);
-    // Every reply payload (zero-filled 63-byte buffer); acts on 0xBC while the program goes
-    // and on 0xBD while the positions go. Once a transfer has ended, was rejected or given
-    // up, its late replies run nothing: only a new click starts one.
-    void HandleReply(const uint8_t* payload);
+    // Every reply; acts on 0xBC while the program goes and on 0xBD while the positions go.
+    // Once a transfer has ended, was rejected or given up, its late replies run nothing: only
+    // a new click starts one.
+    void HandleReply(const UploadAnswer& reply);
 
     void StartProgramUpload();
     void StartPositionUpload();

@@ -23,14 +23,14 @@ class IEditorOnline {
 public:
     virtual ~IEditorOnline() = default;
     virtual EditorOnlineControls Controls() const = 0;
-    // The online part of the editor's 40 ms tick, after the status line.
-    virtual void MainTimerOnline() = 0;
     // The watch list's slots from the grid's names again (after a compile).
     virtual void BuildWatchList() = 0;
     // The controller's program runs or stands paused: the watch list is live.
     virtual bool ProgramActive() const = 0;
     // Each time the editor window is shown.
     virtual void EditorShown() = 0;
+    // The language switch put the design texts back on the editor's controls.
+    virtual void LanguageSwitched() = 0;
     // A right button pressed on the register list (registers) or the variable list: the list
     // whose selected item an add to the watch list takes.
     virtual void WatchSource(QListWidget* list, bool registers) = 0;

@@ -20,6 +20,9 @@ public:
     // status line's period.
     virtual void ShowStopReport(const QString& text, bool red) = 0;
     virtual void EndStopReport() = 0;
+    // The language switch put the design texts back on the editor's controls: what shows the
+    // controller's state says it again.
+    virtual void LanguageSwitched() = 0;
     // What the editor's last compile left; its images are what an upload of it sends.
     virtual const TCompilerTables& Compiled() const = 0;
 };

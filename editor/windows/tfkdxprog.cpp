@@ -1209,8 +1209,12 @@ void TFKdxProg::MainTimerTimer()
         SetWidgetColor(Edit_StatusBarText, ButtonFace());
     if (Edit_StatusBarText->text() != shown)
         Edit_StatusBarText->setText(shown);
+}
+
+void TFKdxProg::LanguageSwitched()
+{
     if (online_)
-        online_->MainTimerOnline();
+        online_->LanguageSwitched();
 }
 
 // ---------------------------------------------------------------- window openers

@@ -98,6 +98,7 @@ public:
     int PositionBankIndex() const override;
     void ShowStopReport(const QString& text, bool red) override;
     void EndStopReport() override;
+    void LanguageSwitched() override;
 
     // --- compile and editing ---
     // What the last compile (or the label page's scan) left: the images the upload sends,

@@ -331,6 +331,8 @@ void TFMain::siLangCombo1Change()
     else
         ShowDisconnected();
     ConfigPageLanguageChange();
+    if (programEditor_)
+        programEditor_->LanguageSwitched();
     // The caption is the program's own, never a table text.
     setWindowTitle(QLatin1String(kCaption) + QStringLiteral("  ver.: ") + QLatin1String(kVersion));
 }

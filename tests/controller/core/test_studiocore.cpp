@@ -55,7 +55,7 @@ protected:
         QObject::connect(core.get(), &StudioCore::ReplyHandled, core.get(),
                          [this](const StudioReply&) { events.push_back("handled " + Code(replying)); });
         QObject::connect(core.get(), &StudioCore::UploadReply, core.get(),
-                         [this](const uint8_t* p) { events.push_back("upload " + Code(p[0])); });
+                         [this](const UploadAnswer& a) { events.push_back("upload " + Code(a.code)); });
         QObject::connect(core.get(), &StudioCore::ReplyFinished, core.get(),
                          [this](const StudioReply&) { events.push_back("finished " + Code(replying)); });
         QObject::connect(core.get(), &StudioCore::StartedProgramDiffers, core.get(),

@@ -12,6 +12,7 @@
 #include "controller/link/linkcore.h"
 #include "controller/link/serialframe.h"
 #include "tests/fixtures/sim_controller.h"
+#include "tests/support/once_judge.h"
 #include "tests/support/testutil.h"
 
 #include <QCoreApplication>
@@ -245,6 +246,9 @@ TEST_F(LinkCoreTest, DroppedAcknowledgementIsResentAndTheReplyEndsTheWait)
     sendPolls = false; // no polls in the way of the request list
     sim.ClearRequests();
     sim.DropRequest(1);
+    // A busy machine can hold the controller's answer past a period: a further copy is then
+    // right, and the timeline says whether it was.
+    ExecutionJudge judge(sim, *link);
 
     link->SendCmdByte(0x94, 0x01);
     EXPECT_EQ(link->Status().wait, 1);
@@ -252,7 +256,9 @@ TEST_F(LinkCoreTest, DroppedAcknowledgementIsResentAndTheReplyEndsTheWait)
     EXPECT_EQ(link->Status().search, 7);
     ASSERT_TRUE(WaitUntil([this] { return link->Status().wait == 0; }));
     EXPECT_FALSE(link->Status().waiting); // nothing more can leave
-    EXPECT_EQ(CountCode(sim.Requests(), 0x94), 2u);
+    EXPECT_GE(CountCode(sim.Requests(), 0x94), 2u); // the lost copy was sent again
+    const ExecutionJudge::Verdict verdict = judge.Judge(false);
+    EXPECT_TRUE(verdict.ok) << verdict.report;
     EXPECT_TRUE(link->Status().polling);
     EXPECT_EQ(replies.back()[0], 0x94);
     EXPECT_TRUE(notAnswered.empty());

@@ -458,7 +458,8 @@ TEST_F(StopOrder, TheStopsReportShowsOnTheEditorsStatusLineAndFollowsTheLanguage
     // A click of the editor's given before the STOP: not sent, and said there.
     Fresh();
     FKdxProg->show();
-    FKdxProg->MainTimerTimer(); // the online state shown: Start is enabled
+    // The controller's status replies show a stopped program: Start is enabled.
+    ASSERT_TRUE(RunNoting([] { return Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled(); }, 3000));
     PressStop(FKdxProg, At(100));
     Click(Control<QPushButton>(FKdxProg, "Btn_Prog_Start"), At(90));
     EXPECT_EQ(Controller().Sent(0xBE), 0);

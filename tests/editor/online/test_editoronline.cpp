@@ -1,5 +1,6 @@
-// The program editor's online side on its window, without a controller: the tick's panel
-// and controls, the commands it sends, the watch list, the popup menu and the help pages.
+// The program editor's online side on its window, without a controller: the panel and controls
+// that follow the replies the core hands on, the commands it sends, the watch list, the popup
+// menu and the help pages.
 #include "tests/support/studiocore_access.h"
 #include "editor/wizards/modal.h"
 #include "editor/online/programonline.h"
@@ -22,6 +23,9 @@
 #include "tests/support/studio_link.h"
 #include "tests/support/controls.h"
 #include "tests/support/quiet_link.h"
+#include "common/byteorder.h"
+#include "controller/device/commands.h"
+#include "controller/link/payload.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,16 +50,48 @@
 namespace {
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
 
-// A status block with the program state, error code and program counter.
-void SetStatus(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug = 0)
+// The controller's status reply with the program state, error code, program counter and debug
+// value, handed to the core as the link hands it on.
+void StatusReply(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debug = 0)
 {
-    uint8_t block[62] = {};
+    uint8_t p[kPayloadSize] = {kCmdStatusPoll};
+    uint8_t* const block = p + 1;
     block[57] = state;
     block[58] = error;
     block[59] = uint8_t(pc);
     block[60] = uint8_t(pc >> 8);
     block[61] = debug;
-    DeviceOf(EnvCore()).DevStatus.Assign(block);
+    EnvCore()->HandleReply(p);
+}
+
+// The watch poll's reply with the first values. Its acknowledgement brings the link's polling
+// back; that stays off, as the link was reached: the replies here are the test's own.
+void WatchReply(std::initializer_list<float> values)
+{
+    uint8_t p[kPayloadSize] = {kCmdWatchPoll};
+    int i = 0;
+    for (float v : values)
+        WriteF32LE(v, p + 1 + 4 * i++);
+    EnvCore()->HandleReply(p);
+    EnvCore()->Link().Halt();
+    EnvCore()->Link().Start();
+}
+
+QLineEdit* LinkField() { return Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom"); }
+
+// The online side follows the controller from one tick period after the editor's first show:
+// from then on the link field has the colour of the link's state.
+bool Following()
+{
+    const QColor c = WidgetColor(LinkField());
+    return c == ColorFromBGR(0x87D8AF) || c == ColorFromBGR(0x667CFD);
+}
+
+// The editor shown as the user opens it, once its online side follows the controller.
+void ShowEditor()
+{
+    FKdxProg->show();
+    ASSERT_TRUE(WaitUntil(Following));
 }
 
 QAction* PopupItem(const char* name) { return Control<QMenu>(FKdxProg, "PopupMenuHelp")->findChild<QAction*>(name); }
@@ -129,13 +165,14 @@ void ClickPopupItem(const char* name)
     EXPECT_FALSE(popup->isVisible());
 }
 
+// The link online; at the end a stopped program, and the link goes as by "Disconnect".
 struct Connected {
     Connected() { ConnectQuietly(EnvCore()->Link()); }
     ~Connected()
     {
-        DisconnectQuietly(EnvCore()->Link());
-        SetStatus(0);
-        KdxProgOnline->MainTimerOnline();
+        StatusReply(0);
+        EnvCore()->Disconnect();
+        EnvCore()->Link().SetPort(nullptr);
     }
 };
 } // namespace
@@ -144,10 +181,9 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 {
     MessageBoxRecorder boxes;
     // A paused program: every program-control button and menu item is enabled.
+    ShowEditor();
     Connected online;
-    SetStatus(2);
-    KdxProgOnline->MainTimerOnline();
-    FKdxProg->show();
+    StatusReply(2);
     struct Case {
         int prog, pos;
         const char* hex;
@@ -195,16 +231,15 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 }
 
 // The studio made again attaches a new online side to its new editor: the new editor's
-// program control reaches the controller, and its tick drives the new editor's controls.
+// program control reaches the controller, and the core's replies drive the new editor's controls.
 TEST(EditorOnline, AStudioMadeAgainHasItsEditorOnline)
 {
     DestroyStudioWindows();
     CreateStudioWindows(EnvCore());
     FMain->show();
-    FKdxProg->show();
+    ShowEditor();
     Connected online;
-    SetStatus(2);
-    KdxProgOnline->MainTimerOnline();
+    StatusReply(2);
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Online");
     for (const auto& press : std::initializer_list<std::function<void()>>{
              [] { UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Stop")); },
@@ -301,10 +336,9 @@ TEST(EditorOnline, AnEditorWithoutItsOnlineSideKeepsEditing)
 TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
 {
     // Connected to a stopped program: Start and its menu item are enabled.
-    FKdxProg->show();
+    ShowEditor();
     Connected online;
-    SetStatus(0);
-    KdxProgOnline->MainTimerOnline();
+    StatusReply(0);
     // The user chooses "start on input IN8" on the main window.
     struct ModeBack {
         ~ModeBack() { Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(0); }
@@ -339,14 +373,14 @@ TEST(EditorOnline, StartRefusedWhenTheProgramStartsByIn8)
     FKdxProg->hide();
 }
 
-TEST(EditorOnline, TickPanelControlsAndExecutingLine)
+TEST(EditorOnline, PanelControlsAndExecutingLineFollowTheStatusReplies)
 {
+    ShowEditor();
     Compile({"// head", "SET X = 1", "", "SET X = 2", "END"}); // records on lines 1, 3, 4
     ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
 
     // Offline.
-    DisconnectQuietly(EnvCore()->Link());
-    KdxProgOnline->MainTimerOnline();
+    EnvCore()->Disconnect();
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Offline");
     EXPECT_EQ(WidgetColor(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")), ColorFromBGR(0x667CFD));
     EXPECT_EQ(Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text(), "No connection");
@@ -374,8 +408,7 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
         {0, 0, 2, "Program STOP", 0xD3D3D3, true, false, false, false, {4}},
     };
     for (const Case& c : cases) {
-        SetStatus(c.state, c.error, c.pc, 42);
-        KdxProgOnline->MainTimerOnline();
+        StatusReply(c.state, c.error, c.pc, 42);
         const std::string at = c.panel + std::string(" pc ") + std::to_string(c.pc);
         EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Online");
         EXPECT_EQ(Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text(), c.panel) << at;
@@ -389,28 +422,144 @@ TEST(EditorOnline, TickPanelControlsAndExecutingLine)
     }
 
     // The mark comes back when the same instruction runs again after a stop.
-    SetStatus(1, 0, 2);
-    KdxProgOnline->MainTimerOnline();
+    StatusReply(1, 0, 2);
     EXPECT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{4});
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(), "5");
 
     // Applied on change only: a control set by hand stays until the state changes.
     Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->setEnabled(true);
-    KdxProgOnline->MainTimerOnline();
+    StatusReply(1, 0, 2);
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled());
 
     // A counter whose line lies beyond the text (a shorter text than the last compile).
     FKdxProg->View().setReadOnly(false);
     FKdxProg->View().SetLines({"SET X = 1", "SET X = 2"});
-    SetStatus(1, 0, 2);
     KdxProgOnline->LastShownPc = kNoPc;
-    KdxProgOnline->MainTimerOnline();
+    StatusReply(1, 0, 2);
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_ProgCnt")->text(), "5");
+}
+
+namespace {
+QLabel* PanelLabel() { return Control<QLabel>(FKdxProg, "Disp_ProgramStatus"); }
+
+// The five test buttons' enabled states, Start first.
+std::vector<bool> TestButtons()
+{
+    std::vector<bool> on;
+    for (const char* name : {"Btn_Prog_Start", "Btn_Prog_Stop", "Btn_Prog_Pause", "ProgStepBack", "ProgStepFoward"})
+        on.push_back(Control<QPushButton>(FKdxProg, name)->isEnabled());
+    return on;
+}
+} // namespace
+
+// The state is shown from one tick period after the editor's first show on, also from replies
+// that came before it, and followed while the window is hidden.
+TEST(EditorOnline, TheStateIsFollowedFromTheFirstShowOnAlsoWhileHidden)
+{
+    DestroyStudioWindows();
+    CreateStudioWindows(EnvCore());
+    FMain->show();
+    Connected online;
+    StatusReply(1);
+    // Never shown: the controls stay as they were made.
+    const QString design = PanelLabel()->text();
+    EXPECT_NE(design, "Program RUN");
+    EXPECT_FALSE(Following());
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{true, true, true, false, false}));
+    FKdxProg->show();
+    EXPECT_FALSE(Following());
+    EXPECT_EQ(PanelLabel()->text(), design);
+    ASSERT_TRUE(WaitUntil(Following));
+    EXPECT_EQ(LinkField()->text(), "Online");
+    EXPECT_EQ(PanelLabel()->text(), "Program RUN");
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_TRUE(FKdxProg->View().isReadOnly());
+
+    FKdxProg->hide();
+    StatusReply(2);
+    EXPECT_EQ(PanelLabel()->text(), "Program PAUSE");
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{true, true, true, true, true}));
+    EnvCore()->Disconnect();
+    EXPECT_EQ(LinkField()->text(), "Offline");
+    EXPECT_EQ(PanelLabel()->text(), "No connection");
+    FKdxProg->show();
+    EXPECT_EQ(LinkField()->text(), "Offline");
+    EXPECT_EQ(PanelLabel()->text(), "No connection");
+    EXPECT_EQ(TestButtons(), (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_FALSE(FKdxProg->View().isReadOnly());
+    FKdxProg->hide();
+}
+
+// The link going shows offline at once, as the studio notices it; the first reply after the
+// controller speaks again shows it online.
+TEST(EditorOnline, TheLinkGoingAndComingBackIsShownAtOnce)
+{
+    const struct {
+        const char* how;
+        std::function<void()> lose;
+    } rows[] = {
+        {"Disconnect", [] { EnvCore()->Disconnect(); }},
+        {"the controller falls silent",
+         [] {
+             SilenceQuietly(EnvCore()->Link());
+             EnvCore()->Link().TimeCheckConnectionTimer();
+         }},
+    };
+    ShowEditor();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.how);
+        Connected online;
+        StatusReply(1);
+        ASSERT_EQ(LinkField()->text(), "Online");
+        ASSERT_EQ(PanelLabel()->text(), "Program RUN");
+        r.lose();
+        EXPECT_EQ(LinkField()->text(), "Offline");
+        EXPECT_EQ(WidgetColor(LinkField()), ColorFromBGR(0x667CFD));
+        EXPECT_EQ(PanelLabel()->text(), "No connection");
+        EXPECT_EQ(TestButtons(), (std::vector<bool>{false, false, false, false, false}));
+        EXPECT_FALSE(FKdxProg->View().isReadOnly());
+
+        // A status frame comes in: online again with its state.
+        uint8_t status[kPayloadSize] = {kCmdStatusPoll};
+        status[1 + 57] = 2;
+        uint8_t frame[2 * kPayloadSize];
+        const int n = BuildSerialFrame(status, kPayloadSize, frame, int(sizeof frame));
+        EnvCore()->Link().Receive(reinterpret_cast<const char*>(frame), n);
+        EXPECT_EQ(LinkField()->text(), "Online");
+        EXPECT_EQ(WidgetColor(LinkField()), ColorFromBGR(0x87D8AF));
+        EXPECT_EQ(PanelLabel()->text(), "Program PAUSE");
+    }
+    FKdxProg->hide();
+}
+
+// The language switch puts the panel's design text back: the panel says the state again, in
+// the new language, also while no reply comes.
+TEST(EditorOnline, TheLanguageSwitchKeepsTheProgramStateOnThePanel)
+{
+    ShowEditor();
+    EnvCore()->Disconnect();
+    ASSERT_EQ(PanelLabel()->text(), "No connection");
+    auto* language = Control<QComboBox>(FMain, "siLangCombo1");
+    struct EnglishAfter {
+        QComboBox* box;
+        ~EnglishAfter()
+        {
+            if (box->currentIndex() != 1)
+                QTest::keyClick(box, Qt::Key_Down);
+        }
+    } english{language};
+    QTest::keyClick(language, Qt::Key_Up);
+    ASSERT_EQ(language->currentIndex(), 0);
+    EXPECT_EQ(PanelLabel()->text(), QString::fromUtf8("Brak połączenia"));
+    EXPECT_EQ(WidgetColor(PanelLabel()), ColorFromBGR(0x667CFD));
+    QTest::keyClick(language, Qt::Key_Down);
+    EXPECT_EQ(PanelLabel()->text(), "No connection");
+    FKdxProg->hide();
 }
 
 TEST(EditorOnline, WatchListAddDeleteAndValues)
 {
-    FKdxProg->show(); // the lists are filled when the editor is shown
+    ShowEditor(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "SET Speed = 2", "END"});
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     KdxProgOnline->BuildWatchList();
@@ -450,17 +599,14 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 
     // Values while the program runs, with 3 and with 0 decimals.
     Connected online;
-    SetStatus(1);
-    DeviceOf(EnvCore()).WatchValues[0] = 1.0f;
-    DeviceOf(EnvCore()).WatchValues[1] = 0.5f;
-    DeviceOf(EnvCore()).WatchValues[2] = 2.6f;
     Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(3);
-    KdxProgOnline->MainTimerOnline();
+    StatusReply(1);
+    WatchReply({1.0f, 0.5f, 2.6f});
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 1), "1.000");
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 2), "0.500");
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "2.600");
+    // Other decimals: the values are shown again at once.
     Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(0);
-    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "3");
     Control<QSpinBox>(FKdxProg, "UpDown_DebugDecp")->setValue(3);
 
@@ -468,7 +614,6 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     Compile({"SET X = 1", "END"});
     EXPECT_EQ(EnvCore()->Records().WatchList[2].Kind, 0xFD);
     EXPECT_EQ(EnvCore()->Records().WatchList[2].Index, kNeutralWatchIndex);
-    KdxProgOnline->MainTimerOnline();
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "");
 
     // Thirteen names: the thirteenth replaces the twelfth.
@@ -576,6 +721,7 @@ TEST(EditorOnline, PopupLinesAndBreakpoint)
 TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
 {
     MessageBoxRecorder boxes;
+    ShowEditor();
     const QStringList program = {"SET X = 0", "SET X = 1", "SET X = 2", "SET X = 3",
                                  "SET X = 4", "SET X = 5", "SET X = 6", "END"};
     struct Case {
@@ -604,15 +750,13 @@ TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
         if (c.runningPc >= 0) {
             online = std::make_unique<Connected>();
             KdxProgOnline->LastShownPc = kNoPc;
-            SetStatus(1, 0, uint16_t(c.runningPc));
-            KdxProgOnline->MainTimerOnline();
+            StatusReply(1, 0, uint16_t(c.runningPc));
         }
         RightClickLine(5);
         EXPECT_EQ(FKdxProg->EditDocument().CaretLine(), 5);
         if (c.runningPc >= 0) {
             // The program goes on while the user chooses.
-            SetStatus(1, 0, uint16_t(c.runningPc + 1));
-            KdxProgOnline->MainTimerOnline();
+            StatusReply(1, 0, uint16_t(c.runningPc + 1));
             ASSERT_EQ(FKdxProg->View().ExecMarkLines(), QList<int>{c.runningPc + 1});
         }
         const auto sent = SentWhile([&] { ClickPopupItem(c.item); });
@@ -634,8 +778,8 @@ TEST(EditorOnline, ThePopupActsOnTheLineRightClicked)
 
 TEST(EditorOnline, HelpPagesAndLabels)
 {
-    SetStatus(0);
-    FKdxProg->show(); // the lists are filled when the editor is shown
+    StatusReply(0);
+    ShowEditor(); // the lists are filled when the editor is shown
     Compile({"SET X = 1", "A:", "SET Y = 2", "B:", "END"});
     OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_CMD"));
     EXPECT_TRUE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
@@ -651,10 +795,10 @@ TEST(EditorOnline, HelpPagesAndLabels)
     // Registers: the reference text while stopped, the watch grid while running.
     OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Regs"));
     EXPECT_TRUE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
-    SetStatus(1);
+    StatusReply(1);
     FKdxProg->PageControl_HelpChange();
     EXPECT_TRUE(Control<QGroupBox>(FKdxProg, "GroupBox_DebugVal")->isVisibleTo(FKdxProg));
-    SetStatus(0);
+    StatusReply(0);
 
     // Labels of the current text, before a compile; navigation by the last compile's map.
     FKdxProg->View().SetLines({"SET X = 1", "A:", "SET Y = 2", "B:", "END", "C:"});

@@ -105,12 +105,13 @@ struct Images {
     UploadSource Source() { return UploadSource{&program, &positions, &compiled, &stats}; }
 };
 
-Bytes Reply(uint8_t code, uint16_t value)
+// A reply as it comes from the wire, read as the core reads it for the upload.
+UploadAnswer Reply(uint8_t code, uint16_t value)
 {
-    Bytes r(63, 0);
+    Bytes r(kPayloadSize, 0);
     r[0] = code;
     WriteU16LE(value, r.data() + 1);
-    return r;
+    return DecodeUploadAnswer(r.data());
 }
 
 // Runs the protocol against the controller model until nothing more goes out: every frame
@@ -120,9 +121,9 @@ void Converse(CUploadProtocol& upload, RecordingView& view, SimDevice& device, s
     for (size_t i = from; i < view.sent.size(); ++i) {
         const auto reply = device.Respond(view.sent[i]);
         ASSERT_TRUE(reply.has_value());
-        Bytes p(63, 0);
+        Bytes p(kPayloadSize, 0);
         std::copy(reply->begin(), reply->end(), p.begin());
-        upload.HandleReply(p.data());
+        upload.HandleReply(DecodeUploadAnswer(p.data()));
         if (view.timers[UploadTimer::StartPosUpload])
             upload.StartPosUploadExpired();
     }
@@ -194,24 +195,24 @@ TEST(UploadProtocol, ProgressLineAndGaugeFollowTheRequestedIndex)
     view.sendPos = false;
     CUploadProtocol upload(view, img.Source());
     upload.UploadClick(QTime(10, 0, 0));
-    upload.HandleReply(Reply(0xBC, 4).data());
+    upload.HandleReply(Reply(0xBC, 4));
     EXPECT_EQ(view.log.back().text, "5/12");
     EXPECT_EQ(upload.UploadProgress, 41);
     EXPECT_FALSE(view.controlsEnabled);
     EXPECT_EQ(view.rxSize, kRxBlockRecord);
     EXPECT_EQ(upload.UploadState, 2);
     // A request at or above the count but below the limit sends what the image holds there.
-    upload.HandleReply(Reply(0xBC, 500).data());
+    upload.HandleReply(Reply(0xBC, 500));
     EXPECT_EQ(ReadU16LE(view.sent.back().data() + 2), 500);
     EXPECT_EQ(upload.UploadProgress, 100);
     // Another value of 1000 or more stops the resend timer and nothing else.
     const size_t sent = view.sent.size();
-    upload.HandleReply(Reply(0xBC, 1000).data());
+    upload.HandleReply(Reply(0xBC, 1000));
     EXPECT_FALSE(view.timers[UploadTimer::Timeout]);
     EXPECT_EQ(view.sent.size(), sent);
     EXPECT_EQ(view.rxSize, kRxBlockRecord);
     // Other codes are not the upload's.
-    upload.HandleReply(Reply(0x0A, 0).data());
+    upload.HandleReply(Reply(0x0A, 0));
     EXPECT_EQ(view.sent.size(), sent);
 }
 
@@ -241,11 +242,11 @@ TEST(UploadProtocol, GivesUpAfterElevenSendsAndAnyReplyResetsTheCount)
     view.sendPos = false;
     CUploadProtocol upload(view, img.Source());
     upload.UploadClick(QTime(8, 0, 0));
-    upload.HandleReply(Reply(0xBC, 0).data()); // record 0 requested
+    upload.HandleReply(Reply(0xBC, 0)); // record 0 requested
     for (int i = 0; i < 7; ++i)
         upload.TimeoutExpired();
     EXPECT_EQ(upload.UploadTimeouts, 7);
-    upload.HandleReply(Reply(0xBC, 1).data()); // a reply resets the count
+    upload.HandleReply(Reply(0xBC, 1)); // a reply resets the count
     EXPECT_EQ(upload.UploadTimeouts, 0);
     const size_t before = view.sent.size(); // record 1 went out once
     for (int i = 0; i < 10; ++i) {
@@ -296,11 +297,11 @@ TEST(UploadProtocol, ATransferThatIsOverRunsNothingOnLateReplies)
             ASSERT_EQ(view.sent.size(), 11u); // one send and ten resends
             break;
         case GivenUpAtRecord:
-            upload.HandleReply(Reply(0xBC, 0).data());
+            upload.HandleReply(Reply(0xBC, 0));
             for (int i = 0; i < 11; ++i)
                 upload.TimeoutExpired();
             break;
-        case Rejected: upload.HandleReply(Reply(0xBC, kUploadRejected).data()); break;
+        case Rejected: upload.HandleReply(Reply(0xBC, kUploadRejected)); break;
         case Complete:
         case CompleteWithPositions:
             Converse(upload, view, device);
@@ -312,7 +313,7 @@ TEST(UploadProtocol, ATransferThatIsOverRunsNothingOnLateReplies)
         view.timers.clear();
         for (uint8_t code : {0xBC, 0xBD}) {
             for (uint16_t value : {uint16_t(0), uint16_t(1), uint16_t(kUploadDone), uint16_t(kUploadRejected)})
-                upload.HandleReply(Reply(code, value).data());
+                upload.HandleReply(Reply(code, value));
         }
         upload.TimeoutExpired();
         upload.StartPosUploadExpired();
@@ -419,7 +420,7 @@ TEST(UploadProtocol, PositionsOnlyAndAnEmptyPositionImage)
         CUploadProtocol upload(view, img.Source());
         upload.StartPositionUpload();
         view.AppendLine(" ");
-        upload.HandleReply(Reply(0xBD, 0).data());
+        upload.HandleReply(Reply(0xBD, 0));
         EXPECT_EQ(upload.UploadProgress, 100);
         EXPECT_EQ(view.log.back().text, "IDS_13");
     }
