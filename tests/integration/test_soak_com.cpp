@@ -49,7 +49,7 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
         return device->Respond(r);
     });
     ASSERT_TRUE(sim.Start());
-    WorkerStalls stalls;
+    WorkerStalls stalls(*EnvCore());
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     // The identity starts the settings read, which fills the configuration page.
     auto readDone = [&] {

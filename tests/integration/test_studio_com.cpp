@@ -222,7 +222,7 @@ uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
 // with the editor's.
 TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
 {
-    WorkerStalls stalls;
+    WorkerStalls stalls(*EnvCore());
     Connect();
     ExecutionJudge judge(sim, EnvCore()->Link());
     judge.Serve(stalls);
@@ -317,7 +317,7 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
 // A reply so late that the request was resent comes twice: the chain's next step runs once.
 TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
 {
-    WorkerStalls stalls;
+    WorkerStalls stalls(*EnvCore());
     Connect();
     ExecutionJudge judge(sim, EnvCore()->Link());
     judge.Serve(stalls);
