@@ -267,6 +267,9 @@ TEST_F(Dispatch, TheWindowThatStartedTheProgramIsInFrontAfterTheDifferBox)
     // The start mode in which Start sends at once (a settings read may have left another).
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     FKdxProg->show();
+    // The controller's status reply shows a stopped program (not what an earlier test's reply
+    // left in the editor): Start is enabled.
+    Reply(std::vector<uint8_t>{0x0A});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         QWidget* other = c.other;
