@@ -796,7 +796,7 @@ TEST(EditorOnline, HelpPagesAndLabels)
     OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Regs"));
     EXPECT_TRUE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
     StatusReply(1);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Regs")); // turned to again
     EXPECT_TRUE(Control<QGroupBox>(FKdxProg, "GroupBox_DebugVal")->isVisibleTo(FKdxProg));
     StatusReply(0);
 
