@@ -36,12 +36,12 @@ double NsPerPass(F f, int passes)
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / passes;
 }
 
-void BM_DispatchPollReplies(benchmark::State& state)
+void DispatchPollReplies(benchmark::State& state, StudioCore& studio)
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        Studio->HandleReply(g_status);
-        Studio->HandleReply(g_axes);
+        studio.HandleReply(g_status);
+        studio.HandleReply(g_axes);
     }
     const double dispatchNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count()
                               / double(state.iterations());
@@ -62,7 +62,6 @@ void BM_DispatchPollReplies(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PayloadCopyBaseline);
-BENCHMARK(BM_DispatchPollReplies);
 
 int main(int argc, char** argv)
 {
@@ -73,8 +72,9 @@ int main(int argc, char** argv)
     SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
     StudioCore studio;
     studio.Start();
-    Studio = &studio;
-    CreateStudioWindows();
-    Studio->Link().ResumePolling(); // polling on, as while the replies come
+    CreateStudioWindows(&studio);
+    studio.Link().ResumePolling(); // polling on, as while the replies come
+    benchmark::RegisterBenchmark("BM_DispatchPollReplies",
+                                 [&studio](benchmark::State& state) { DispatchPollReplies(state, studio); });
     return benchmain::Run(argc, argv);
 }

@@ -11,7 +11,6 @@
 #include "language/compiler.h"
 #include "language/positionrows.h"
 #include "platform/msgbox.h"
-#include "controller/core/studiocore.h"
 
 #include <QApplication>
 #include <QFile>
@@ -253,10 +252,5 @@ int main(int argc, char** argv)
 {
     benchmain::OffscreenUnlessGiven();
     QApplication app(argc, argv);
-    // The compile fills the watch list from the studio's records.
-    StudioCore studio;
-    Studio = &studio;
-    const int rc = benchmain::Run(argc, argv);
-    Studio = nullptr;
-    return rc;
+    return benchmain::Run(argc, argv);
 }

@@ -52,8 +52,7 @@ public:
     {
         SetProgramFolder(dir_.path());
         core_.Start();
-        Studio = &core_;
-        CreateStudioWindows();
+        CreateStudioWindows(&core_);
         FMain->show();
         if (auto* pages = FMain->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
             pages->setCurrentWidget(FMain->findChild<QWidget*>(QStringLiteral("Page_Control")));
@@ -74,7 +73,7 @@ public:
         for (const auto& [name, t] : timers) {
             if (!t->isActive())
                 continue;
-            ticks_.push_back({name, [t] { FireOnce(*t); }, t->interval()});
+            ticks_.push_back({name, [timer = t] { FireOnce(*timer); }, t->interval()});
             t->stop();
         }
         // The main window and the editor keep their timers to themselves: the handler stands
@@ -90,11 +89,7 @@ public:
         }
         QApplication::processEvents();
     }
-    ~IdleStudio()
-    {
-        DestroyStudioWindows();
-        Studio = nullptr;
-    }
+    ~IdleStudio() { DestroyStudioWindows(); }
 
     const std::vector<Tick>& Ticks() const { return ticks_; }
 
@@ -177,9 +172,7 @@ void Run(benchmark::State& state, bool connected, Shown shown)
         // One reply comes for each poll tick.
         const double us = replyNs / double(rounds) / 1000.0;
         state.counters["PollReply_us"] = us;
-        share +=
-            us * (1000.0 / std::max(1, Studio->Link().findChild<QTimer*>(QStringLiteral("TimerReadData"))->interval()))
-            / 1e4;
+        share += us * (1000.0 / std::max(1, studio.LinkTimer("TimerReadData")->interval())) / 1e4;
     }
     state.counters["worst_tick_us"] = worstUs;
     state.counters["goal_tick_us"] = kGoalTickUs;

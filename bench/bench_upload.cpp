@@ -53,7 +53,7 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 }
 
 // The images the upload sends, the studio's own, filled as the editor's compile leaves them.
-void FillImages()
+void FillImages(StudioCore& studio)
 {
     uint32_t x = 12345;
     auto next = [&x] {
@@ -75,7 +75,7 @@ void FillImages()
     t.ProgramCompiled = 1;
     t.CompileStats.InstructionCount = uint16_t(kRecords);
     t.CompileStats.PositionCount = uint16_t(kPositions);
-    Studio->TakeCompiledProgram(t);
+    studio.TakeCompiledProgram(t);
 }
 
 // Bytes on the wire for the upload's own exchanges.
@@ -97,8 +97,7 @@ void BM_FullUploadAt115200(benchmark::State& state)
     SetMessageBoxHook([](const MessageBoxRequest&) { return int(IDOK); });
     StudioCore studio;
     studio.Start();
-    Studio = &studio;
-    CreateStudioWindows();
+    CreateStudioWindows(&studio);
     FMain->show();
 
     auto device = std::make_shared<SimDevice>();
@@ -118,13 +117,13 @@ void BM_FullUploadAt115200(benchmark::State& state)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QString::number(kBaud));
     FMain->CommConnectClick();
-    if (!WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 10000)) {
+    if (!WaitUntil([&] { return studio.Link().Status().online && studio.Link().Status().state == 3; }, 10000)) {
         state.SkipWithError("not connected");
         return;
     }
     WaitUntil([] { return false; }, 500); // the settings read that the connect starts is over
     sim.SetWireTime(true);
-    FillImages();
+    FillImages(studio);
 
     double seconds = 0;
     int uploads = 0;
@@ -162,7 +161,6 @@ void BM_FullUploadAt115200(benchmark::State& state)
     FMain->CommDisconnectClick();
     unsetenv("TQ527_COM1");
     DestroyStudioWindows();
-    Studio = nullptr;
 }
 } // namespace
 

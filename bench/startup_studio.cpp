@@ -19,8 +19,7 @@ int main(int argc, char** argv)
         SetProgramFolder(QString::fromLocal8Bit(argv[1]));
     StudioCore studio;
     studio.Start();
-    Studio = &studio;
-    CreateStudioWindows();
+    CreateStudioWindows(&studio);
     std::unique_ptr<firstframe::Probe> probe;
     if (!(argc > 2 && std::strcmp(argv[2], "idle") == 0))
         probe = std::make_unique<firstframe::Probe>(FMain);

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-StudioCore* Studio = nullptr;
-
 namespace {
 // The window system counts its time stamps in milliseconds in 32 bits: they are compared
 // across a wrap of that count.

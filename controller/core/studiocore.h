@@ -273,6 +273,3 @@ private:
     std::unique_ptr<CComSerial> serial_;
     std::unique_ptr<CComHID> hid_;
 };
-
-// The studio of the running program (tests: the one of the test).
-extern StudioCore* Studio;

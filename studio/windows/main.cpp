@@ -18,8 +18,7 @@ int main(int argc, char** argv)
     StudioCore studio;
     try {
         studio.Start();
-        Studio = &studio;
-        CreateStudioWindows();
+        CreateStudioWindows(&studio);
         FMain->show();
         TApplication::exec();
     } catch (const std::exception& e) {
@@ -28,6 +27,5 @@ int main(int argc, char** argv)
         TApplication::ShowException("");
     }
     DestroyStudioWindows();
-    Studio = nullptr;
     return 0;
 }

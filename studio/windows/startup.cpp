@@ -84,7 +84,6 @@ WindowViews g_windowViews;
 
 void AttachStudioCore(StudioCore* core)
 {
-    Studio = core;
     // Each window gets the core it is a view of; none when the core goes.
     AttachEditorHostCore(core);
     if (FAxisConfig)
@@ -125,7 +124,7 @@ void AttachStudioCore(StudioCore* core)
         QObject::connect(core, &StudioCore::UploadReply, FormUpload, &TFormUpload::HandleReply);
 }
 
-void CreateStudioWindows()
+void CreateStudioWindows(StudioCore* core)
 {
     Create(FMain, "FMain");
     Create(FPreview, "FPreview");
@@ -165,8 +164,8 @@ void CreateStudioWindows()
     // The editor's online side makes its controls, which the editor places.
     KdxProgOnline = new TKdxProgOnline(*FKdxProg);
     ConnectEditorWindows();
-    if (Studio)
-        AttachStudioCore(Studio);
+    if (core)
+        AttachStudioCore(core);
 
     // What each window may see of the others.
     FSettings->SetDecimalPointSetting(FMain);

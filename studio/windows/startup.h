@@ -7,11 +7,11 @@ class QWidget;
 class StudioCore;
 
 // Creates the studio's 35 windows once, in their fixed order, each into its global instance;
-// each window's creation handler runs during its own step. They are made views of the studio
-// core in Studio, when there is one.
-void CreateStudioWindows();
-// Makes the windows views of this core (the one in Studio from now on): they send through it,
-// draw what it tells and answer what its poll asks. A core that goes leaves them unattached.
+// each window's creation handler runs during its own step. They are made views of `core`, the
+// studio core that lives before and after them (none: they stay unattached).
+void CreateStudioWindows(StudioCore* core);
+// Makes the windows views of this core instead: they send through it, draw what it tells and
+// answer what its poll asks. A core that goes leaves them unattached (nullptr).
 void AttachStudioCore(StudioCore* core);
 // Destroys them in the reverse order (after the event loop has ended).
 void DestroyStudioWindows();

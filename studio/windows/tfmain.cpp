@@ -321,7 +321,7 @@ void TFMain::siLangCombo1Change()
     for (QWidget* w : LanguageSwitchedWindows())
         SetWindowLanguage(w, language);
     // A red report shown is said again in the new language.
-    if (statusRed_ && Studio && Studio->Report().kind != RedReport::None)
+    if (statusRed_ && core_ && core_->Report().kind != RedReport::None)
         ShowRedReport();
     if (FormCom)
         FormCom->LanguageChange();

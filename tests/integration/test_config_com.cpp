@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(ConnectOverCom(sim->Path()));
         // The identity starts the settings read; its end shows in the status line.
         ASSERT_TRUE(WaitUntil(
-            [this] { return Count(kCmdReadProgStartSettings) >= 1 && Studio->Link().Status().polling; }, 5000));
+            [this] { return Count(kCmdReadProgStartSettings) >= 1 && EnvCore()->Link().Status().polling; }, 5000));
     }
     size_t Count(uint8_t code) const
     {
@@ -113,7 +113,7 @@ protected:
         const size_t before = Count(last);
         start();
         ASSERT_TRUE(WaitUntil([&] { return Count(last) > before; }, 5000));
-        ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }, 5000));
+        ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }, 5000));
         QApplication::processEvents();
     }
 
@@ -303,11 +303,11 @@ TEST_P(ConfigOverCom, FactoryRestoreAsksAndReadsBack)
     EXPECT_EQ(Count(kCmdFactoryRestore), restores);
 
     boxes.answer = IDOK;
-    const ExecutionJudge judge(*sim, Studio->Link());
+    const ExecutionJudge judge(*sim, EnvCore()->Link());
     const size_t reads = Count(kCmdReadProgStartSettings);
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_RestoreFactory"), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return Count(kCmdReadProgStartSettings) > reads; }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }, 5000));
     // Taken once, or again only where the protocol allows it.
     EXPECT_GE(Count(kCmdFactoryRestore), restores + 1);
     ASSERT_TRUE(trail.WaitForLaterPollReplies());

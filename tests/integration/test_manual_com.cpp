@@ -79,9 +79,9 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdReadProgStartSettings}) >= 1; }, 5000));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }, 3000));
     // Each command is taken once, or again only where the protocol allows it.
-    ExecutionJudge judge(sim, Studio->Link());
+    ExecutionJudge judge(sim, EnvCore()->Link());
 
     // Drives M1 and M2, a ramp of 8 units/s (their maximum is 10).
     Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(true);
@@ -121,15 +121,15 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     ASSERT_TRUE(WaitUntil(
         [] {
             return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "Velocity mode "
-                   && Studio->Records().AxisStatus.Speed(0) > 0;
+                   && EnvCore()->Records().AxisStatus.Speed(0) > 0;
         },
         3000));
-    EXPECT_FLOAT_EQ(Studio->Records().AxisStatus.Speed(0), 4.0f); // 500 per mille of 8 units/s
+    EXPECT_FLOAT_EQ(EnvCore()->Records().AxisStatus.Speed(0), 4.0f); // 500 per mille of 8 units/s
     Key(QEvent::KeyRelease, Qt::Key_Right);
     ASSERT_TRUE(WaitUntil(
         [] {
             return Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On"
-                   && Studio->Records().AxisStatus.Speed(0) == 0;
+                   && EnvCore()->Records().AxisStatus.Speed(0) == 0;
         },
         3000));
     FJog->hide();
@@ -149,7 +149,7 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     Control<QLineEdit>(FMain, "Edit_Speed1")->setText(QStringLiteral("3"));
     Click(Control<QPushButton>(FMain, "Btn_SetSpeed1"));
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, {kCmdSpeedAbsolute}) >= 1; }, 3000));
-    ASSERT_EQ(Studio->Link().Status().wait, 1);
+    ASSERT_EQ(EnvCore()->Link().Status().wait, 1);
     Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
     Control<QCheckBox>(FMain, "Cb_SetToM2")->setChecked(false);
     Click(Control<QPushButton>(FMain, "Btn_EmergencySTOP"));
@@ -158,23 +158,23 @@ TEST(ManualOverCom, EnableMoveJogSimulateAndStop)
     ASSERT_TRUE(WaitUntil([] { return StatusIs("Driver stop"); }, 3000));
     // The STOP took the wait over: the unanswered command is not resent after it. A resend
     // would reach the controller before a poll sent once polling is back.
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }, 3000));
     ASSERT_TRUE(trail.WaitForLaterPollReplies());
     EXPECT_LE(Count(sim, {kCmdSpeedAbsolute}), speedFrames + 1); // at most one already on its way
     const ExecutionJudge::Verdict verdict = judge.Judge();
     EXPECT_TRUE(verdict.ok) << verdict.report;
     EXPECT_TRUE(WaitUntil(
         [] {
-            return Studio->Records().AxisStatus.Speed(0) == 0 && Studio->Records().AxisStatus.Speed(1) == 0
+            return EnvCore()->Records().AxisStatus.Speed(0) == 0 && EnvCore()->Records().AxisStatus.Speed(1) == 0
                    && Control<QLineEdit>(FMain, "Disp_M1status")->text() == "On";
         },
         3000))
-        << Studio->Records().AxisStatus.Speed(0) << " "
+        << EnvCore()->Records().AxisStatus.Speed(0) << " "
         << Control<QLineEdit>(FMain, "Disp_M1status")->text().toStdString();
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
     *swallowSpeed = false;
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
-    EXPECT_FALSE(Studio->Link().Status().online);
+    EXPECT_FALSE(EnvCore()->Link().Status().online);
     unsetenv("TQ527_COM1");
 }

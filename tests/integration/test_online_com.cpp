@@ -113,7 +113,7 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     // Upload into program bank 2 through the window the editor opens.
     Control<QComboBox>(FKdxProg, "ComboBox_ProgBank")->setCurrentIndex(1);
     Control<QComboBox>(FKdxProg, "ComboBox_PosBank")->setCurrentIndex(0);
-    Studio->TakeCompiledProgram(FKdxProg->Compiled()); // what the editor hands over as it opens the upload
+    EnvCore()->TakeCompiledProgram(FKdxProg->Compiled()); // what the editor hands over as it opens the upload
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(true);
     FormUpload->Cb_SendPos->setChecked(true);
@@ -133,8 +133,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
               Qt::RightButton); // "X"
     UserTrigger(Control<QAction>(FKdxProg, "MenuItem1"));
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "X");
-    EXPECT_EQ(Studio->Records().WatchList[0].Kind, 0xFD);
-    EXPECT_EQ(Studio->Records().WatchList[0].Index, 0);
+    EXPECT_EQ(EnvCore()->Records().WatchList[0].Kind, 0xFD);
+    EXPECT_EQ(EnvCore()->Records().WatchList[0].Index, 0);
 
     // Start in bank 2: running, the text read-only, the executing line follows the counter.
     PortIdle();
@@ -177,8 +177,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "ProgStepBack")->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")->isEnabled());
     ASSERT_TRUE(
-        WaitUntil([] { return Studio->Records().DevStatus.ProgramCounter() == KdxProgOnline->LastShownPc; }, 3000));
-    const int pc = Studio->Records().DevStatus.ProgramCounter();
+        WaitUntil([] { return EnvCore()->Records().DevStatus.ProgramCounter() == KdxProgOnline->LastShownPc; }, 3000));
+    const int pc = EnvCore()->Records().DevStatus.ProgramCounter();
     const bool last = pc + 1 >= 6;
     const std::pair<QPushButton*, int> steps[] = {
         {last ? Control<QPushButton>(FKdxProg, "ProgStepBack") : Control<QPushButton>(FKdxProg, "ProgStepFoward"),
@@ -205,7 +205,8 @@ TEST(EditorOnline, UploadStartFollowPauseStepBreakpointWatchStop)
     UserClick(Control<QPushButton>(FKdxProg, "Btn_Prog_Start")); // from the start again
     ASSERT_TRUE(WaitUntil(
         [] {
-            return Studio->Records().DevStatus.ProgramState() == 2 && Studio->Records().DevStatus.ProgramCounter() == 3;
+            return EnvCore()->Records().DevStatus.ProgramState() == 2
+                   && EnvCore()->Records().DevStatus.ProgramCounter() == 3;
         },
         8000));
     ASSERT_TRUE(WaitUntil([] { return ExecMarks() == QList<int>{7}; }, 3000));
@@ -244,15 +245,15 @@ TEST(EditorOnline, TheEditorsSendToControllerHandsItsCompiledProgramToTheUpload)
 {
     FKdxProg->show();
     FKdxProg->View().SetLines(kProgram);
-    ImagesOf(Studio) = UploadImages{};
+    ImagesOf(EnvCore()) = UploadImages{};
     bool checked = false;
     QTimer::singleShot(0, [&] {
         // The upload window is open over the editor, with the program just compiled.
         checked = true;
         EXPECT_EQ(QApplication::activeModalWidget(), FormUpload);
-        EXPECT_EQ(Studio->Images().Compiled, 1);
-        EXPECT_EQ(Studio->Images().Program.Count, 6);
-        EXPECT_EQ(Studio->Images().Program.Crc, FKdxProg->Compiled().ProgramImage.Crc);
+        EXPECT_EQ(EnvCore()->Images().Compiled, 1);
+        EXPECT_EQ(EnvCore()->Images().Program.Count, 6);
+        EXPECT_EQ(EnvCore()->Images().Program.Crc, FKdxProg->Compiled().ProgramImage.Crc);
         FormUpload->close();
     });
     const QList<QAction*> actions = FKdxProg->findChildren<QAction*>(QStringLiteral("Wylijdosterownika1"));

@@ -49,13 +49,13 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
         return device->Respond(r);
     });
     ASSERT_TRUE(sim.Start());
-    WorkerStalls stalls;
+    WorkerStalls stalls(*EnvCore());
     ASSERT_TRUE(ConnectOverCom(sim.Path()));
     // The identity starts the settings read, which fills the configuration page.
     auto readDone = [&] {
         for (const auto& r : sim.Requests())
             if (!r.empty() && r[0] == 0x36)
-                return Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+                return EnvCore()->Records().SettingsChainState.Running() == SettingsChain::None;
         return false;
     };
     ASSERT_TRUE(WaitUntil(readDone, 5000));
@@ -77,12 +77,12 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
 
     std::map<Key, int> sent;
     const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(
-        Studio->Link().SendObserver, [&](const QByteArray& p, bool) {
+        EnvCore()->Link().SendObserver, [&](const QByteArray& p, bool) {
             if (!p.isEmpty() && !IsPoll(uint8_t(p[0])))
                 ++sent[KeyOf(std::vector<uint8_t>(p.begin(), p.end()))];
         });
     sim.ClearRequests();
-    ExecutionJudge judge(sim, Studio->Link());
+    ExecutionJudge judge(sim, EnvCore()->Link());
     judge.Serve(stalls);
     // Made while polls may be on their way: replies to those count too, so it is asked for
     // a few more than needed below.
@@ -90,8 +90,8 @@ TEST(SoakOverCom, EveryCommandIsTakenOnceOnACleanLink)
 
     const char* buttons[] = {"Btn_EnableON", "Btn_PosReset", "Btn_EnableOFF", "Btn_SetPos1", "Btn_MSTOP"};
     auto idle = [] {
-        return !Studio->Link().Status().waiting
-               && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+        return !EnvCore()->Link().Status().waiting
+               && EnvCore()->Records().SettingsChainState.Running() == SettingsChain::None;
     };
     int writes = 0;
     for (int i = 0; i < 2000; ++i) {

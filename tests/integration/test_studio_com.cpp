@@ -76,20 +76,20 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     ASSERT_TRUE(WaitUntil([&] { return Count(sim, kCmdStatusPoll) >= polls + 3 && Count(sim, kCmdAxisPoll) >= 3; }, 5000));
 
     // A manual command: its status text, and polling goes on after the acknowledgement.
-    ExecutionJudge judge(sim, Studio->Link());
-    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
+    ExecutionJudge judge(sim, EnvCore()->Link());
+    EnvCore()->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
     ASSERT_TRUE(WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated"; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
-    EXPECT_TRUE(WaitUntil([] { return Studio->Records().AxisStatus.Status(0) != 0; }, 3000));
+    EXPECT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return EnvCore()->Records().AxisStatus.Status(0) != 0; }, 3000));
 
     // A relative move whose first frame is lost: resent once, answered, run once.
-    const float start = Studio->Records().AxisStatus.Position(0);
+    const float start = EnvCore()->Records().AxisStatus.Position(0);
     sim.DropRequest(1);
-    Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
+    EnvCore()->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Relative position set"; }, 3000));
     EXPECT_GE(Count(sim, kCmdMoveRelative), 2u); // the lost frame and the resend
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }));
     // A status and a drive poll sent after the move have been answered: no resend of it is
     // still on its way. The enable and the move ran once, or again only where the protocol
     // allows it, and the controller moved 10 units for each time the move ran.
@@ -98,12 +98,12 @@ TEST(StudioOverCom, ConnectFollowCommandAndResend)
     EXPECT_TRUE(verdict.ok) << verdict.report;
     const auto moves = verdict.acceptedByCode.find(kCmdMoveRelative);
     const float moved = 10.0f * float(1 + (moves == verdict.acceptedByCode.end() ? 0 : moves->second));
-    EXPECT_TRUE(
-        WaitUntil([&] { return std::fabs(Studio->Records().AxisStatus.Position(0) - (start + moved)) < 0.01f; }, 8000))
-        << "position " << Studio->Records().AxisStatus.Position(0);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return std::fabs(EnvCore()->Records().AxisStatus.Position(0) - (start + moved)) < 0.01f; }, 8000))
+        << "position " << EnvCore()->Records().AxisStatus.Position(0);
 
     UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
-    EXPECT_FALSE(Studio->Link().Status().online);
+    EXPECT_FALSE(EnvCore()->Link().Status().online);
     unsetenv("TQ527_COM1");
 }
 
@@ -122,18 +122,18 @@ protected:
         FormCom->ChangeComType();
         FormCom->ComboBox_ComName->setCurrentIndex(0);
         FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
-        Studio->Link().SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
-        Studio->Link().ReceiveObserver = [this](const QByteArray& p) {
-            replied.push_back(
-                Seen::Of(p, Studio->Link().Serial()->BlockTimeMs() ? Studio->Link().Serial()->BlockTimeMs() : NowMs()));
+        EnvCore()->Link().SendObserver = [this](const QByteArray& p, bool) { handed.push_back(Seen::Of(p, NowMs())); };
+        EnvCore()->Link().ReceiveObserver = [this](const QByteArray& p) {
+            replied.push_back(Seen::Of(
+                p, EnvCore()->Link().Serial()->BlockTimeMs() ? EnvCore()->Link().Serial()->BlockTimeMs() : NowMs()));
         };
         trail.emplace();
     }
     void TearDown() override
     {
         trail.reset();
-        Studio->Link().SendObserver = nullptr;
-        Studio->Link().ReceiveObserver = nullptr;
+        EnvCore()->Link().SendObserver = nullptr;
+        EnvCore()->Link().ReceiveObserver = nullptr;
         UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
         FKdxProg->hide();
@@ -144,13 +144,14 @@ protected:
     {
         UserTrigger(Control<QAction>(FMain, "CommConnect"));
         ASSERT_TRUE(
-            WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000));
+            WaitUntil([] { return EnvCore()->Link().Status().online && EnvCore()->Link().Status().state == 3; }, 5000));
         ASSERT_TRUE(WaitUntil(Idle, 5000));
     }
     static bool Idle()
     {
-        return !Studio->SettingsReadPending() && Studio->Records().SettingsChainState.Running() == SettingsChain::None
-               && !Studio->Link().Waiting() && Studio->Link().Status().polling;
+        return !EnvCore()->SettingsReadPending()
+               && EnvCore()->Records().SettingsChainState.Running() == SettingsChain::None
+               && !EnvCore()->Link().Waiting() && EnvCore()->Link().Status().polling;
     }
     size_t Count(uint8_t code) const { return ::Count(sim, code); }
 
@@ -221,9 +222,9 @@ uint8_t PollCodeOf(bool editor) { return editor ? 0x0F : 0x0E; }
 // with the editor's.
 TEST_F(StudioLink, RepliesBackToBackLoseNothingAndRepeatNothing)
 {
-    WorkerStalls stalls;
+    WorkerStalls stalls(*EnvCore());
     Connect();
-    ExecutionJudge judge(sim, Studio->Link());
+    ExecutionJudge judge(sim, EnvCore()->Link());
     judge.Serve(stalls);
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     for (const bool editor : {false, true}) {
@@ -291,11 +292,11 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
 {
     sim.SetReplyDelay(80);
     Connect();
-    ExecutionJudge judge(sim, Studio->Link());
+    ExecutionJudge judge(sim, EnvCore()->Link());
     for (int i = 0; i < 5; ++i) {
         ClearRequests();
         Control<QTimer>(FMain, "TimerStatusOff")->stop();
-        Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
+        EnvCore()->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
         ASSERT_TRUE(WaitUntil(
             [] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
         EXPECT_EQ(Handed(kCmdEnableOn), 1u) << Codes();
@@ -316,9 +317,9 @@ TEST_F(StudioLink, LateRepliesAreNotResent)
 // A reply so late that the request was resent comes twice: the chain's next step runs once.
 TEST_F(StudioLink, ARepeatedChainReplyDoesNotRunItsStepAgain)
 {
-    WorkerStalls stalls;
+    WorkerStalls stalls(*EnvCore());
     Connect();
-    ExecutionJudge judge(sim, Studio->Link());
+    ExecutionJudge judge(sim, EnvCore()->Link());
     judge.Serve(stalls);
     sim.SetReplyDelay(130);
     ClearRequests();
@@ -351,11 +352,11 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     Connect();
     sim.SetSilent(true);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().wait == 2; }));
+    EnvCore()->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
+    ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The controller did not answer request 0x94");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_TRUE(Studio->Link().Status().polling);
+    EXPECT_TRUE(EnvCore()->Link().Status().polling);
 
     sim.SetSilent(false);
     ASSERT_TRUE(WaitUntil(Idle));
@@ -366,11 +367,11 @@ TEST_F(StudioLink, AGivenUpWaitIsReported)
     });
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "LoadSettings"));
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().wait == 2; }));
+    ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().wait == 2; }));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(),
               "The controller did not answer request 0x34. The settings read did not finish.");
     EXPECT_TRUE(StatusIsRed());
-    EXPECT_EQ(Studio->Records().SettingsChainState.Running(), SettingsChain::None);
+    EXPECT_EQ(EnvCore()->Records().SettingsChainState.Running(), SettingsChain::None);
     FMain->TimerStatusOffTimer();
     EXPECT_FALSE(StatusIsRed());
 }
@@ -383,7 +384,7 @@ TEST_F(StudioLink, APulledCableDuringAWriteIsReported)
     sim.PullCableAfter(3);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
     UserTrigger(Control<QAction>(FMain, "SaveSettings"));
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link().Status().online; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return !EnvCore()->Link().Status().online; }, 5000));
     EXPECT_EQ(Control<QLabel>(FMain, "Label_Status")->text(), "The settings write did not finish.");
     EXPECT_TRUE(StatusIsRed());
     EXPECT_EQ(Count(0xB2), 3u);
@@ -396,10 +397,10 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
 {
     Connect();
     {
-        ExecutionJudge judge(sim, Studio->Link());
+        ExecutionJudge judge(sim, EnvCore()->Link());
         sim.CutNextReply(3, 15);
         Control<QTimer>(FMain, "TimerStatusOff")->stop();
-        Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
+        EnvCore()->Send(ReqDriveCommand(kCmdEnableOn, 0x01));
         ASSERT_TRUE(WaitUntil(
             [] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN activated" && Idle(); }));
         EXPECT_EQ(Handed(kCmdEnableOn), 1u);
@@ -409,7 +410,7 @@ TEST_F(StudioLink, CutFramesAreJoinedOrDropped)
 
     sim.CutNextReply(2, -1);
     Control<QTimer>(FMain, "TimerStatusOff")->stop();
-    Studio->Send(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
+    EnvCore()->Send(ReqDriveCommand(kCmdEnableOff, 0x01)); // its reply is lost: resent, answered
     ASSERT_TRUE(
         WaitUntil([] { return Control<QLabel>(FMain, "Label_Status")->text() == "Output EN deactivated" && Idle(); }));
     EXPECT_GE(Count(kCmdEnableOff), 2u);
@@ -428,7 +429,7 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             code == Tserial_event::SERIAL_DATA_ARRIVAL ? QByteArray(p->RxBuffer(), p->RxCount()) : QByteArray();
         if (!block.isEmpty())
             taken.Pass(block);
-        Studio->Link().Serial()->SerialEvent(p, code);
+        EnvCore()->Link().Serial()->SerialEvent(p, code);
         if (!block.isEmpty())
             posted.Pass(block);
     });
@@ -441,12 +442,12 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
             posted.Release();
             UserTrigger(Control<QAction>(FMain, "CommDisconnect"));
             SerialPortObject().SetCallback(
-                [](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
+                [](Tserial_event* p, int code) { EnvCore()->Link().Serial()->SerialEvent(p, code); });
             Control<QCheckBox>(FMain, "Cb_SetToM1")->setChecked(false);
         }
     } restore{taken, posted};
     Connect();
-    ExecutionJudge judge(sim, Studio->Link());
+    ExecutionJudge judge(sim, EnvCore()->Link());
     // The block that holds the enable command's reply frame.
     const auto enableReply = [](const QByteArray& b) {
         const auto* p = reinterpret_cast<const uint8_t*>(b.constData());
@@ -466,8 +467,8 @@ TEST_F(StudioLink, AReplyStillBeingHandedOverIsNotResent)
 
     // The resend falls due while the worker holds the reply: it is put off, not sent.
     // Decided once its period has run out on the link's clock since the request was written.
-    const int64_t writtenAt = Studio->Link().Serial()->LastWriteDoneMs();
-    const bool decided = WaitUntil([writtenAt] { return Studio->Link().Clock().NowMs() - writtenAt > 150; });
+    const int64_t writtenAt = EnvCore()->Link().Serial()->LastWriteDoneMs();
+    const bool decided = WaitUntil([writtenAt] { return EnvCore()->Link().Clock().NowMs() - writtenAt > 150; });
     // The worker finishes the hand-over before the UI thread looks again.
     posted.Arm(enableReply);
     taken.Release();

@@ -106,7 +106,7 @@ int RxSize() { return SerialPortObject().RxSize(); }
 void OpenUpload(bool program, bool positions, int programBank, int positionBank)
 {
     // What the editor hands over as it opens the upload.
-    Studio->TakeCompiledProgram(TestCompiler().Tables());
+    EnvCore()->TakeCompiledProgram(TestCompiler().Tables());
     FormUpload->ShowModal();
     FormUpload->Cb_SendProgram->setChecked(program);
     FormUpload->Cb_SendPos->setChecked(positions);

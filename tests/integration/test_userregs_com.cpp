@@ -44,7 +44,7 @@ protected:
         ASSERT_TRUE(sim.Start());
         ASSERT_TRUE(ConnectOverCom(sim.Path()));
         ASSERT_TRUE(WaitUntil(
-            [&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && Studio->Link().Status().polling; }, 5000));
+            [&] { return Count(sim, kCmdReadProgStartSettings) >= 1 && EnvCore()->Link().Status().polling; }, 5000));
     }
     void TearDown() override
     {
@@ -88,8 +88,8 @@ TEST_F(OverCom, WrittenUserRegisterValuesAppearInTheirRows)
             continue;
         ++writes;
         // Acknowledged: polling runs again before the next write.
-        ASSERT_TRUE(
-            WaitUntil([&] { return Count(sim, kCmdUserRegWrite) >= writes && Studio->Link().Status().polling; }, 3000))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Count(sim, kCmdUserRegWrite) >= writes && EnvCore()->Link().Status().polling; }, 3000))
             << r.name;
     }
     // Only the four valid rows were written (a resend under load may repeat one of them).
@@ -122,10 +122,10 @@ TEST_F(OverCom, XYViewTracesTheDrives)
     FVisualisation->hide();
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:250 Y:250"; }, 3000))
         << FVisualisation->StatusText(1).toStdString();
-    Studio->Send(ReqDriveCommand(kCmdEnableOn, 0x03));
-    ASSERT_TRUE(
-        WaitUntil([] { return Studio->Link().Status().polling && Studio->Records().AxisStatus.Status(0) != 0; }, 3000));
-    Studio->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
+    EnvCore()->Send(ReqDriveCommand(kCmdEnableOn, 0x03));
+    ASSERT_TRUE(WaitUntil(
+        [] { return EnvCore()->Link().Status().polling && EnvCore()->Records().AxisStatus.Status(0) != 0; }, 3000));
+    EnvCore()->Send(ReqMotion(kCmdMoveRelative, 0x01, 10.0f));
     ASSERT_TRUE(WaitUntil([] { return FVisualisation->StatusText(1) == "Pozycja aktualna X:260 Y:250"; }, 8000))
         << FVisualisation->StatusText(1).toStdString();
     EXPECT_TRUE(WaitUntil([] { return FVisualisation->Img->Picture().pixelColor(258, 250) == QColor(Qt::red); }));

@@ -237,18 +237,19 @@ public:
     static constexpr int kLookMs = 250;
     static constexpr int kMaxMs = 500; // well within the link's kHoldMs, also on a busy machine
 
-    // Installs the stalls in the port object's callback; the port must be closed (made
-    // before connecting).
-    WorkerStalls()
+    // Installs the stalls in the port object's callback for the link of `studio`; the port
+    // must be closed (made before connecting).
+    explicit WorkerStalls(StudioCore& studio)
+        : studio_(studio)
     {
         SerialPortObject().SetCallback([this](Tserial_event* p, int code) { Event(p, code); });
     }
     // The link is disconnected and the callback goes back to the transport's own.
     ~WorkerStalls()
     {
-        Studio->Disconnect();
+        studio_.Disconnect();
         SerialPortObject().SetCallback(
-            [](Tserial_event* p, int code) { Studio->Link().Serial()->SerialEvent(p, code); });
+            [serial = studio_.Link().Serial()](Tserial_event* p, int code) { serial->SerialEvent(p, code); });
     }
     WorkerStalls(const WorkerStalls&) = delete;
     WorkerStalls& operator=(const WorkerStalls&) = delete;
@@ -282,7 +283,7 @@ private:
         if (code == Tserial_event::SERIAL_DATA_ARRIVAL && answer_.load() && HoldsAnAnswer(p->RxBuffer(), p->RxCount())
             && answer_.exchange(false))
             Stall();
-        Studio->Link().Serial()->SerialEvent(p, code);
+        studio_.Link().Serial()->SerialEvent(p, code);
     }
     void Stall()
     {
@@ -299,6 +300,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
+    StudioCore& studio_;
     std::atomic<const ExecutionJudge*> judge_{nullptr};
     std::atomic<bool> write_{false};
     std::atomic<bool> answer_{false};

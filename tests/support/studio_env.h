@@ -3,7 +3,8 @@
 // folder, the main window shown (so the language switch has run, as at start-up), and
 // destroyed at the end, as views of a studio core made before them. Register with
 //   ::testing::AddGlobalTestEnvironment(new StudioWindowsEnv);
-// A test that must not see what an earlier one left in the core calls RenewCore().
+// Tests reach the core through EnvCore(); one that must not see what an earlier one left in
+// the core calls RenewCore().
 #include "platform/application.h"
 #include "controller/core/studiocore.h"
 #include "studio/windows/startup.h"
@@ -24,15 +25,13 @@ public:
         BeforeCreate();
         Core() = std::make_unique<StudioCore>();
         Core()->Start();
-        Studio = Core().get();
-        CreateStudioWindows();
+        CreateStudioWindows(Core().get());
         FMain->show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
         DestroyStudioWindows();
-        Studio = nullptr;
         Core().reset();
     }
     // A fresh core with its transports, the windows its views. The one before goes first:
@@ -40,12 +39,13 @@ public:
     static StudioCore* RenewCore()
     {
         Core().reset();
-        Studio = nullptr;
         Core() = std::make_unique<StudioCore>();
         Core()->Start();
         AttachStudioCore(Core().get());
-        return Studio;
+        return Core().get();
     }
+    // The core the windows are views of now.
+    static StudioCore* Current() { return Core().get(); }
     // Where config.ini of the test program lives.
     static QString Folder() { return ProgramFolder(); }
 
@@ -61,3 +61,6 @@ private:
     }
     std::unique_ptr<QTemporaryDir> dir_;
 };
+
+// The studio core of the test program's windows.
+inline StudioCore* EnvCore() { return StudioWindowsEnv::Current(); }

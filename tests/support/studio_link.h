@@ -4,6 +4,7 @@
 #include "studio/windows/tformcom.h"
 #include "studio/windows/tfmain.h"
 #include "tests/support/controls.h"
+#include "tests/support/studio_env.h"
 #include "tests/support/testutil.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ inline bool ConnectOverCom(const std::string& simPath)
     FormCom->ComboBox_ComName->setCurrentIndex(0);
     FormCom->ComboBox_Baudrate->setCurrentText(QStringLiteral("57600"));
     UserTrigger(Control<QAction>(FMain, "CommConnect"));
-    return WaitUntil([] { return Studio->Link().Status().online && Studio->Link().Status().state == 3; }, 5000);
+    return WaitUntil([] { return EnvCore()->Link().Status().online && EnvCore()->Link().Status().state == 3; }, 5000);
 }
 
 // The payloads the link sends while `action` runs.
@@ -34,7 +35,7 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 {
     std::vector<QByteArray> sent;
     const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(
-        Studio->Link().SendObserver, [&](const QByteArray& p, bool) { sent.push_back(p); });
+        EnvCore()->Link().SendObserver, [&](const QByteArray& p, bool) { sent.push_back(p); });
     action();
     return sent;
 }
@@ -49,15 +50,15 @@ inline std::vector<QByteArray> SentWhile(const std::function<void()>& action)
 class PollTrail {
 public:
     PollTrail()
-        : oldSend_(Studio->Link().SendObserver)
-        , oldReceive_(Studio->Link().ReceiveObserver)
+        : oldSend_(EnvCore()->Link().SendObserver)
+        , oldReceive_(EnvCore()->Link().ReceiveObserver)
     {
-        Studio->Link().SendObserver = [this](const QByteArray& p, bool wait) {
+        EnvCore()->Link().SendObserver = [this](const QByteArray& p, bool wait) {
             handed_ += IsPoll(p);
             if (oldSend_)
                 oldSend_(p, wait);
         };
-        Studio->Link().ReceiveObserver = [this](const QByteArray& p) {
+        EnvCore()->Link().ReceiveObserver = [this](const QByteArray& p) {
             replies_ += IsPoll(p);
             if (oldReceive_)
                 oldReceive_(p);
@@ -65,8 +66,8 @@ public:
     }
     ~PollTrail()
     {
-        Studio->Link().SendObserver = oldSend_;
-        Studio->Link().ReceiveObserver = oldReceive_;
+        EnvCore()->Link().SendObserver = oldSend_;
+        EnvCore()->Link().ReceiveObserver = oldReceive_;
     }
     PollTrail(const PollTrail&) = delete;
     PollTrail& operator=(const PollTrail&) = delete;

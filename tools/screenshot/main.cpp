@@ -39,8 +39,7 @@ int main(int argc, char** argv)
 
     StudioCore studio;
     studio.Start();
-    Studio = &studio;
-    CreateStudioWindows();
+    CreateStudioWindows(&studio);
     FMain->show();
     int failures = 0;
     for (QWidget* w : StudioWindows()) {
@@ -77,6 +76,5 @@ int main(int argc, char** argv)
         }
     }
     DestroyStudioWindows();
-    Studio = nullptr;
     return failures ? 1 : 0;
 }

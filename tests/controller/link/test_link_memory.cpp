@@ -72,7 +72,7 @@ protected:
     void Attach()
     {
         mem = std::make_unique<MemoryLink>();
-        mem->Attach(Studio->Link());
+        mem->Attach(EnvCore()->Link());
         mem->clock.Watch(FormUpload->TimerTimeout, [] { FormUpload->TimerTimeoutTimer(); });
         mem->clock.Watch(FormUpload->TimerStartPosUpload, [] { FormUpload->TimerStartPosUploadTimer(); });
         statuses.clear();
@@ -143,7 +143,7 @@ protected:
             std::count_if(boxes.begin(), boxes.end(), [&](const MessageBoxRequest& b) { return b.text == text; }));
     }
     // Nothing waits any more and polling runs again.
-    bool Settled() const { return !Studio->Link().Status().waiting && Studio->Link().Status().polling; }
+    bool Settled() const { return !EnvCore()->Link().Status().waiting && EnvCore()->Link().Status().polling; }
     void Stop() { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton); }
     // The manual commands go to every drive.
     static void AllDrives() { Control<QCheckBox>(FMain, "Cb_SetToM1234")->setChecked(true); }
@@ -302,7 +302,7 @@ TEST_F(LinkMemory, AChainReportedAsFailedRunsNothingOnLateReplies)
         EXPECT_FALSE(Shown(QStringLiteral("Settings read from device"), false));
         EXPECT_FALSE(Shown(QStringLiteral("Settings saved to device"), false));
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(Studio->Records().SettingsChainState.Running(), SettingsChain::None);
+        EXPECT_EQ(EnvCore()->Records().SettingsChainState.Running(), SettingsChain::None);
         // Only the user starts it again, and then it runs to its end.
         Controller().Twice = false;
         (r.write ? Control<QAction>(FMain, "SaveSettings") : Control<QAction>(FMain, "LoadSettings"))->trigger();
@@ -332,9 +332,9 @@ TEST_F(LinkMemory, DuplicateRepliesRunEachStepOnce)
 
 TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
 {
-    DeviceOf(Studio).DevInfo.FirmwareVersion = 1.22f;
-    ImagesOf(Studio).Compiled = 1;
-    ImagesOf(Studio).Program.Count = 2;
+    DeviceOf(EnvCore()).DevInfo.FirmwareVersion = 1.22f;
+    ImagesOf(EnvCore()).Compiled = 1;
+    ImagesOf(EnvCore()).Program.Count = 2;
     FormUpload->show();
     FormUpload->Cb_SendProgram->setChecked(true);
     FormUpload->Cb_SendPos->setChecked(true);
@@ -357,7 +357,7 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
         const uint8_t done[] = {0xBC, 0xFF, 0xFF};
         uint8_t frame[16];
         const int n = BuildSerialFrame(done, 3, frame, int(sizeof frame));
-        Studio->Link().Receive(reinterpret_cast<const char*>(frame), n);
+        EnvCore()->Link().Receive(reinterpret_cast<const char*>(frame), n);
     }
     Run(2000);
     const std::vector<Bytes>& requests = Controller().Requests;
@@ -369,7 +369,7 @@ TEST_F(LinkMemory, AnUploadThatGaveUpRunsNothingOnLateReplies)
     EXPECT_EQ(startFrames(), 11);
     EXPECT_EQ(FormUpload->RichEdit_Info->toPlainText(), log);
     EXPECT_TRUE(FormUpload->Btn_Upload->isEnabled());
-    ImagesOf(Studio).Compiled = 0;
+    ImagesOf(EnvCore()).Compiled = 0;
 }
 
 TEST_F(LinkMemory, StopDuringSendToDeviceOnALossyLink)
@@ -461,7 +461,7 @@ TEST_F(LinkMemory, ARequestIsNotResentWhileItsReplyWaitsBehindAnotherBeingHandle
         ASSERT_EQ(CountSent(r.request), 1);
         bool nested = false;
         const QMetaObject::Connection c =
-            QObject::connect(&Studio->Link(), &TLinkCore::ReplyReceived, [&](const uint8_t* p) {
+            QObject::connect(&EnvCore()->Link(), &TLinkCore::ReplyReceived, [&](const uint8_t* p) {
                 if (p[0] == 0x94 && !nested) {
                     nested = true;
                     Run(400);
@@ -585,9 +585,9 @@ TEST_F(LinkMemory, TheStopKeyStopsFromModalWindowsAndBoxesAsTheButtonDoes)
          }},
         {"upload window during a transfer",
          [&] {
-             DeviceOf(Studio).DevInfo.FirmwareVersion = 1.22f;
-             ImagesOf(Studio).Compiled = 1;
-             ImagesOf(Studio).Program.Count = 2;
+             DeviceOf(EnvCore()).DevInfo.FirmwareVersion = 1.22f;
+             ImagesOf(EnvCore()).Compiled = 1;
+             ImagesOf(EnvCore()).Program.Count = 2;
              FormUpload->Cb_SendProgram->setChecked(true);
              FormUpload->Cb_SendPos->setChecked(false);
              FormUpload->ShowModal();
@@ -595,10 +595,10 @@ TEST_F(LinkMemory, TheStopKeyStopsFromModalWindowsAndBoxesAsTheButtonDoes)
              ASSERT_TRUE(RunUntilSent({0xBC}, 1, 1000));
              ASSERT_EQ(QApplication::activeModalWidget(), FormUpload);
              QTest::keyClick(FormUpload, TFMain::kEmergencyStopKey);
-             ASSERT_TRUE(RunNoting([&] { return Studio->Link().PendingWaits().empty(); }, 3000));
+             ASSERT_TRUE(RunNoting([&] { return EnvCore()->Link().PendingWaits().empty(); }, 3000));
              Run(300);
              FormUpload->hide();
-             ImagesOf(Studio).Compiled = 0;
+             ImagesOf(EnvCore()).Compiled = 0;
          }},
     };
     for (const auto& r : rows) {

@@ -29,8 +29,8 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Studio
 
 bool Settled()
 {
-    return !Studio->Link().Status().waiting && Studio->Link().Status().polling
-           && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+    return !EnvCore()->Link().Status().waiting && EnvCore()->Link().Status().polling
+           && EnvCore()->Records().SettingsChainState.Running() == SettingsChain::None;
 }
 } // namespace
 
@@ -74,7 +74,7 @@ TEST(StopOverCom, StopDuringSendToDeviceOnALossyLink)
         statuses.clear();
         FMain->TimerStatusOffTimer();
         const int stops = device->ReceivedCount(0x96);
-        const ExecutionJudge judge(sim, Studio->Link());
+        const ExecutionJudge judge(sim, EnvCore()->Link());
         const int written[] = {device->ReceivedCount(0xB2), device->ReceivedCount(0xB3), device->ReceivedCount(0xB4),
                                device->ReceivedCount(0xB5)};
         save->trigger();

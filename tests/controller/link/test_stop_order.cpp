@@ -51,7 +51,7 @@ protected:
         Renew();
         Control<QCheckBox>(FMain, "Cb_SetToM1234")->setChecked(true);
         mem = std::make_unique<MemoryLink>();
-        mem->Attach(Studio->Link());
+        mem->Attach(EnvCore()->Link());
         Run(200);
         FMain->TimerStatusOffTimer();
         statuses.clear();
@@ -312,18 +312,18 @@ TEST_F(StopOrder, ARedReportEndsWhenTheLinkIsBackOrTheSameOperationSucceeds)
     // A settings read ran to its end.
     auto readDone = [&] {
         return Controller().Executions(0x36) > 0
-               && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+               && EnvCore()->Records().SettingsChainState.Running() == SettingsChain::None;
     };
     auto reconnect = [&] {
-        Studio->Connect(true, QStringLiteral("COM1"), 57600);
-        ASSERT_TRUE(RunNoting([] { return Studio->Link().Status().online; }, 5000));
+        EnvCore()->Connect(true, QStringLiteral("COM1"), 57600);
+        ASSERT_TRUE(RunNoting([] { return EnvCore()->Link().Status().online; }, 5000));
     };
     // The controller tells who it is (as after its restart): the studio reads its settings.
     auto identity = [&] {
         uint8_t payload[7] = {0x00};
         uint8_t frame[16];
         const int n = BuildSerialFrame(payload, int(sizeof payload), frame, int(sizeof frame));
-        Studio->Link().Receive(reinterpret_cast<const char*>(frame), n);
+        EnvCore()->Link().Receive(reinterpret_cast<const char*>(frame), n);
     };
     // The controller hears the request, does it, and answers once the report is shown.
     auto answeredLate = [&](const QString& red) {
@@ -450,8 +450,8 @@ TEST_F(StopOrder, TheStopsReportShowsOnTheEditorsStatusLineAndFollowsTheLanguage
     language->setCurrentIndex(1);
     emit language->activated(1);
     EXPECT_EQ(Status(), kNoLink);
-    Studio->Connect(true, QStringLiteral("COM1"), 57600);
-    ASSERT_TRUE(RunNoting([] { return Studio->Link().Status().online; }, 5000));
+    EnvCore()->Connect(true, QStringLiteral("COM1"), 57600);
+    ASSERT_TRUE(RunNoting([] { return EnvCore()->Link().Status().online; }, 5000));
     EXPECT_FALSE(Red());
     EXPECT_NE(EditorStatus(), kNoLink);
 

@@ -61,7 +61,7 @@ void StatusReply(uint8_t state, uint8_t error = 0, uint16_t pc = 0, uint8_t debu
     block[59] = uint8_t(pc);
     block[60] = uint8_t(pc >> 8);
     block[61] = debug;
-    Studio->HandleReply(p);
+    EnvCore()->HandleReply(p);
 }
 
 // The watch poll's reply with the first values. Its acknowledgement brings the link's polling
@@ -72,9 +72,9 @@ void WatchReply(std::initializer_list<float> values)
     int i = 0;
     for (float v : values)
         WriteF32LE(v, p + 1 + 4 * i++);
-    Studio->HandleReply(p);
-    Studio->Link().Halt();
-    Studio->Link().Start();
+    EnvCore()->HandleReply(p);
+    EnvCore()->Link().Halt();
+    EnvCore()->Link().Start();
 }
 
 QLineEdit* LinkField() { return Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom"); }
@@ -167,12 +167,12 @@ void ClickPopupItem(const char* name)
 
 // The link online; at the end a stopped program, and the link goes as by "Disconnect".
 struct Connected {
-    Connected() { ConnectQuietly(Studio->Link()); }
+    Connected() { ConnectQuietly(EnvCore()->Link()); }
     ~Connected()
     {
         StatusReply(0);
-        Studio->Disconnect();
-        Studio->Link().SetPort(nullptr);
+        EnvCore()->Disconnect();
+        EnvCore()->Link().SetPort(nullptr);
     }
 };
 } // namespace
@@ -219,7 +219,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
             SCOPED_TRACE(&press == presses ? "button" : "menu item");
             std::vector<std::pair<QByteArray, bool>> sent;
             const auto record = [&](const QByteArray& p, bool wait) { sent.push_back({p, wait}); };
-            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(Studio->Link().SendObserver, record);
+            const ScopedSwap<std::function<void(const QByteArray&, bool)>> hook(EnvCore()->Link().SendObserver, record);
             press();
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].first.toHex(), c.hex);
@@ -235,7 +235,7 @@ TEST(EditorOnline, StartStopPauseStepPayloads)
 TEST(EditorOnline, AStudioMadeAgainHasItsEditorOnline)
 {
     DestroyStudioWindows();
-    CreateStudioWindows();
+    CreateStudioWindows(EnvCore());
     FMain->show();
     ShowEditor();
     Connected online;
@@ -328,7 +328,7 @@ TEST(EditorOnline, AnEditorWithoutItsOnlineSideKeepsEditing)
     FKdxProg->hide();
     // A studio made again, shown as at start-up (its language switch runs then).
     DestroyStudioWindows();
-    CreateStudioWindows();
+    CreateStudioWindows(EnvCore());
     FMain->show();
     QApplication::processEvents();
 }
@@ -380,7 +380,7 @@ TEST(EditorOnline, PanelControlsAndExecutingLineFollowTheStatusReplies)
     ASSERT_EQ(FKdxProg->Compiled().ProgramImage.Count, 3);
 
     // Offline.
-    Studio->Disconnect();
+    EnvCore()->Disconnect();
     EXPECT_EQ(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")->text(), "Offline");
     EXPECT_EQ(WidgetColor(Control<QLineEdit>(FKdxProg, "Edit_StatusBarCom")), ColorFromBGR(0x667CFD));
     EXPECT_EQ(Control<QLabel>(FKdxProg, "Disp_ProgramStatus")->text(), "No connection");
@@ -457,7 +457,7 @@ std::vector<bool> TestButtons()
 TEST(EditorOnline, TheStateIsFollowedFromTheFirstShowOnAlsoWhileHidden)
 {
     DestroyStudioWindows();
-    CreateStudioWindows();
+    CreateStudioWindows(EnvCore());
     FMain->show();
     Connected online;
     StatusReply(1);
@@ -479,7 +479,7 @@ TEST(EditorOnline, TheStateIsFollowedFromTheFirstShowOnAlsoWhileHidden)
     StatusReply(2);
     EXPECT_EQ(PanelLabel()->text(), "Program PAUSE");
     EXPECT_EQ(TestButtons(), (std::vector<bool>{true, true, true, true, true}));
-    Studio->Disconnect();
+    EnvCore()->Disconnect();
     EXPECT_EQ(LinkField()->text(), "Offline");
     EXPECT_EQ(PanelLabel()->text(), "No connection");
     FKdxProg->show();
@@ -498,11 +498,11 @@ TEST(EditorOnline, TheLinkGoingAndComingBackIsShownAtOnce)
         const char* how;
         std::function<void()> lose;
     } rows[] = {
-        {"Disconnect", [] { Studio->Disconnect(); }},
+        {"Disconnect", [] { EnvCore()->Disconnect(); }},
         {"the controller falls silent",
          [] {
-             SilenceQuietly(Studio->Link());
-             Studio->Link().TimeCheckConnectionTimer();
+             SilenceQuietly(EnvCore()->Link());
+             EnvCore()->Link().TimeCheckConnectionTimer();
          }},
     };
     ShowEditor();
@@ -524,7 +524,7 @@ TEST(EditorOnline, TheLinkGoingAndComingBackIsShownAtOnce)
         status[1 + 57] = 2;
         uint8_t frame[2 * kPayloadSize];
         const int n = BuildSerialFrame(status, kPayloadSize, frame, int(sizeof frame));
-        Studio->Link().Receive(reinterpret_cast<const char*>(frame), n);
+        EnvCore()->Link().Receive(reinterpret_cast<const char*>(frame), n);
         EXPECT_EQ(LinkField()->text(), "Online");
         EXPECT_EQ(WidgetColor(LinkField()), ColorFromBGR(0x87D8AF));
         EXPECT_EQ(PanelLabel()->text(), "Program PAUSE");
@@ -537,7 +537,7 @@ TEST(EditorOnline, TheLinkGoingAndComingBackIsShownAtOnce)
 TEST(EditorOnline, TheLanguageSwitchKeepsTheProgramStateOnThePanel)
 {
     ShowEditor();
-    Studio->Disconnect();
+    EnvCore()->Disconnect();
     ASSERT_EQ(PanelLabel()->text(), "No connection");
     auto* language = Control<QComboBox>(FMain, "siLangCombo1");
     struct EnglishAfter {
@@ -579,8 +579,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     SetModalHook(previous);
     EXPECT_EQ(pickerShown, 1);
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "AccM3");
-    EXPECT_EQ(Studio->Records().WatchList[0].Kind, RegisterCode("AccM"));
-    EXPECT_EQ(Studio->Records().WatchList[0].Index, 3);
+    EXPECT_EQ(EnvCore()->Records().WatchList[0].Kind, RegisterCode("AccM"));
+    EXPECT_EQ(EnvCore()->Records().WatchList[0].Index, 3);
 
     // A register without index, a user variable, a name already there.
     const auto outputs = Control<QListWidget>(FKdxProg, "ListBox_Regs")->findItems("OUTPUTS", Qt::MatchExactly);
@@ -592,10 +592,10 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     AddWatch(Control<QListWidget>(FKdxProg, "ListBox_Var"),
              Control<QListWidget>(FKdxProg, "ListBox_Var")->item(1)); // Speed
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 4);
-    EXPECT_EQ(Studio->Records().WatchList[1].Kind, RegisterCode("OUTPUTS"));
-    EXPECT_EQ(Studio->Records().WatchList[1].Index, 0);
-    EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(Studio->Records().WatchList[2].Index, 1);
+    EXPECT_EQ(EnvCore()->Records().WatchList[1].Kind, RegisterCode("OUTPUTS"));
+    EXPECT_EQ(EnvCore()->Records().WatchList[1].Index, 0);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Index, 1);
 
     // Values while the program runs, with 3 and with 0 decimals.
     Connected online;
@@ -612,8 +612,8 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
 
     // A variable the next compile no longer has: a neutral slot and an empty value.
     Compile({"SET X = 1", "END"});
-    EXPECT_EQ(Studio->Records().WatchList[2].Kind, 0xFD);
-    EXPECT_EQ(Studio->Records().WatchList[2].Index, kNeutralWatchIndex);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Kind, 0xFD);
+    EXPECT_EQ(EnvCore()->Records().WatchList[2].Index, kNeutralWatchIndex);
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(1, 3), "");
 
     // Thirteen names: the thirteenth replaces the twelfth.
@@ -645,11 +645,11 @@ TEST(EditorOnline, WatchListAddDeleteAndValues)
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 12);
 
     // Remove all leaves one empty row and keeps the slots.
-    const WatchEntry before = Studio->Records().WatchList[3];
+    const WatchEntry before = EnvCore()->Records().WatchList[3];
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_DelAll"));
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->RowCount(), 2);
     EXPECT_EQ(Control<TStringGrid>(FKdxProg, "GridUserDebug")->Cell(0, 1), "");
-    EXPECT_EQ(Studio->Records().WatchList[3].Kind, before.Kind);
+    EXPECT_EQ(EnvCore()->Records().WatchList[3].Kind, before.Kind);
     // The only row is never deleted.
     Control<TStringGrid>(FKdxProg, "GridUserDebug")->setCurrentCell(0, 0);
     UserTrigger(Control<QAction>(FKdxProg, "Dbg_Del"));
@@ -796,7 +796,7 @@ TEST(EditorOnline, HelpPagesAndLabels)
     OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Regs"));
     EXPECT_TRUE(Control<QTextEdit>(FKdxProg, "Memo_CmdInfo")->isVisibleTo(FKdxProg));
     StatusReply(1);
-    FKdxProg->PageControl_HelpChange();
+    OpenHelpPage(Control<QWidget>(FKdxProg, "TabSheet_Regs")); // turned to again
     EXPECT_TRUE(Control<QGroupBox>(FKdxProg, "GroupBox_DebugVal")->isVisibleTo(FKdxProg));
     StatusReply(0);
 

@@ -84,7 +84,7 @@ TEST(ProgramPage, CompiledFileChecks)
     auto uploaded = [] {
         FMain->Bt_UploadProgramClick();
         FormUpload->close();
-        return EncodeKdx(Studio->Images().Program, Studio->Images().Positions);
+        return EncodeKdx(EnvCore()->Images().Program, EnvCore()->Images().Positions);
     };
     for (const Case& c : cases) {
         // A good file first, so that a refused one can be seen to change nothing.
@@ -137,10 +137,10 @@ TEST(ProgramPage, UploadTakesTheLoadedFileAsCompiled)
     ASSERT_TRUE(Control<QPushButton>(FMain, "Bt_UploadProgram")->isEnabled());
     UserClick(Control<QPushButton>(FMain, "Bt_UploadProgram"));
     EXPECT_TRUE(FormUpload->isVisible());
-    EXPECT_EQ(Studio->Images().Compiled, 1);
-    EXPECT_EQ(Studio->Images().Stats.InstructionCount, 25);
-    EXPECT_EQ(Studio->Images().Stats.PositionCount, 3);
-    EXPECT_EQ(EncodeKdx(Studio->Images().Program, Studio->Images().Positions), file);
+    EXPECT_EQ(EnvCore()->Images().Compiled, 1);
+    EXPECT_EQ(EnvCore()->Images().Stats.InstructionCount, 25);
+    EXPECT_EQ(EnvCore()->Images().Stats.PositionCount, 3);
+    EXPECT_EQ(EncodeKdx(EnvCore()->Images().Program, EnvCore()->Images().Positions), file);
     EXPECT_EQ(FKdxProg->Compiled().ProgramImage.Count, 2);
     EXPECT_EQ(FKdxProg->Compiled().ProgramCompiled, 1);
     FormUpload->close();

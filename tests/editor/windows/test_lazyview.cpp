@@ -54,7 +54,7 @@ protected:
             f.write(ini);
         }
         DestroyStudioWindows();
-        CreateStudioWindows();
+        CreateStudioWindows(EnvCore());
         FMain->show();
         QApplication::processEvents();
     }

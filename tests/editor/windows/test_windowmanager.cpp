@@ -151,7 +151,7 @@ TEST_F(OnWindowManager, BoxesAndFileDialogsStandAboveThePositionTable)
              for (const char* reply : {"32 00 03 00002040", "32 01 01", "32 02", "32 03", "33", "34 00000000 00002041",
                                        "35 00960000 05 00C20100 07", "36 02 05 07"}) {
                  auto p = Payload(Hex(reply));
-                 Studio->HandleReply(p.data());
+                 EnvCore()->HandleReply(p.data());
              }
          }},
         {"the editor's save as", FKdxProg, [] { UserTrigger(Control<QAction>(FKdxProg, "Zapiszjako2")); }},
@@ -197,7 +197,7 @@ TEST_F(OnWindowManager, EnterInThePositionTableStaysInTheTable)
     // Row 1, M2/Y: clicked, its text replaced by typing.
     ClickAt(grid->viewport(), grid->visualItemRect(grid->item(0, 3)).center());
     ASSERT_TRUE(WaitUntil([grid] { return grid->currentRow() == 0 && grid->currentColumn() == 3; }, 5000));
-    ASSERT_TRUE(WaitUntil([grid] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, 5000));
     PressKey("ctrl+a");
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("abc")});
     ASSERT_TRUE(WaitUntil([grid] { return grid->Cell(3, 1) == QStringLiteral("abc"); }, 5000));

@@ -82,7 +82,7 @@ protected:
     void Reply(const std::vector<uint8_t>& bytes)
     {
         const auto p = Payload(bytes);
-        Studio->HandleReply(p.data());
+        core->HandleReply(p.data());
         // What the reply's handling left to the event loop: its boxes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }

@@ -21,15 +21,10 @@ struct StartedStudio {
         SetProgramFolder(dir.path());
         QApplication::setQuitOnLastWindowClosed(false);
         core.Start();
-        Studio = &core;
-        CreateStudioWindows();
+        CreateStudioWindows(&core);
         FMain->show();
     }
-    ~StartedStudio()
-    {
-        DestroyStudioWindows();
-        Studio = nullptr;
-    }
+    ~StartedStudio() { DestroyStudioWindows(); }
 };
 
 // Runs the event loop with `action` as its first step; false when the program did not end

@@ -40,7 +40,7 @@ protected:
     {
         StudioTest::SetUp();
         SetUserLocale(GetParam() == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
-        for (auto& b : DeviceOf(Studio).CommSettings)
+        for (auto& b : DeviceOf(EnvCore()).CommSettings)
             b = {57600, 1};
         Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
         FMain->EditedParamRow = 0;
@@ -150,7 +150,7 @@ TEST_P(ConfigPage, TreeShowsTheChosenChannel)
     EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Driver M3");
     EXPECT_EQ(FMain->CurrentAxis(), 2);
     EXPECT_EQ(FMain->ShownParamGroup, kGroupAxis);
-    EXPECT_EQ(FMain->ShownParams, Studio->Records().AxisParams[2]);
+    EXPECT_EQ(FMain->ShownParams, EnvCore()->Records().AxisParams[2]);
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_AxisConfig")->isHidden());
     QStringList copy;
     for (int i = 0; i < Control<QComboBox>(FMain, "ComboBox_CopyTo")->count(); ++i)
@@ -213,18 +213,18 @@ TEST_P(ConfigPage, TypedValuesAreStoredAtTheNextClick)
     // Digits, "-" and both separators pass the key filter; letters and "+" do not.
     Type(2, QStringLiteral("1x.5+"));
     EXPECT_EQ(Cell(2), "1.5");
-    EXPECT_EQ(Studio->Records().AxisParams[0][1].Value, "0"); // not before the next click
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][1].Value, "0"); // not before the next click
     ClickCell(3);
-    EXPECT_EQ(Studio->Records().AxisParams[0][1].Value, "1.5");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][1].Value, "1.5");
     Type(3, QStringLiteral("1,5"));
     ClickCell(12);
-    EXPECT_EQ(Studio->Records().AxisParams[0][2].Value, "1,5"); // stored as typed; the write refuses it later
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][2].Value, "1,5"); // stored as typed; the write refuses it later
 
     // Texts that are no number stay in the cell, unstored.
     for (const char* bad : {"-", ",", ".", ""}) {
         Type(12, QString::fromLatin1(bad));
         ClickCell(2);
-        EXPECT_EQ(Studio->Records().AxisParams[0][11].Value, "0") << bad;
+        EXPECT_EQ(EnvCore()->Records().AxisParams[0][11].Value, "0") << bad;
         EXPECT_EQ(Cell(12), bad);
     }
     Type(12, QString());
@@ -233,21 +233,21 @@ TEST_P(ConfigPage, TypedValuesAreStoredAtTheNextClick)
     CellEditor()->paste();
     EXPECT_EQ(Cell(12), "abc");
     ClickCell(2);
-    EXPECT_EQ(Studio->Records().AxisParams[0][11].Value, "0");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][11].Value, "0");
 
     // 14 characters: the first 11 are stored.
     Type(5, QStringLiteral("12345678901234"));
     EXPECT_EQ(Cell(5), "12345678901234");
     ClickCell(4);
-    EXPECT_EQ(Studio->Records().AxisParams[0][4].Value, "12345678901");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][4].Value, "12345678901");
 
     // An edit of a drive, then another channel: the drive keeps it, the input gets nothing.
     Type(4, QStringLiteral("1600"));
     ChooseNode(6);
-    EXPECT_EQ(Studio->Records().AxisParams[0][3].Value, "1600");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][3].Value, "1600");
     EXPECT_EQ(FMain->EditedParamRow, 0);
-    EXPECT_TRUE(Studio->Records().InputParams[0][0].Value.isEmpty());
-    EXPECT_TRUE(Studio->Records().InputParams[0][1].Value.isEmpty());
+    EXPECT_TRUE(EnvCore()->Records().InputParams[0][0].Value.isEmpty());
+    EXPECT_TRUE(EnvCore()->Records().InputParams[0][1].Value.isEmpty());
 }
 
 TEST_P(ConfigPage, DriveRowsStayOneLineAndInLine)
@@ -297,9 +297,9 @@ TEST_P(ConfigPage, OptionListOverTheCell)
     emit list->activated(3);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(Cell(6), "HOME3");
-    EXPECT_NE(Studio->Records().AxisParams[1][5].Value, "HOME3"); // the descriptor takes it at the next store
+    EXPECT_NE(EnvCore()->Records().AxisParams[1][5].Value, "HOME3"); // the descriptor takes it at the next store
     ClickCell(8);
-    EXPECT_EQ(Studio->Records().AxisParams[1][5].Value, "HOME3");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[1][5].Value, "HOME3");
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->count(), 21);
     EXPECT_EQ(list->currentText(), "IN1");
@@ -320,14 +320,14 @@ TEST_P(ConfigPage, CopyToAnotherChannel)
     Type(12, QStringLiteral("42"));                                   // stored by the copy itself
     Control<QComboBox>(FMain, "ComboBox_CopyTo")->setCurrentIndex(1); // M2: the channel itself
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_CopyParam"), Qt::LeftButton);
-    EXPECT_EQ(Studio->Records().AxisParams[1][11].Value, "42");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[1][11].Value, "42");
     for (int d : {0, 2, 3})
-        EXPECT_EQ(Studio->Records().AxisParams[d][11].Value, "0");
+        EXPECT_EQ(EnvCore()->Records().AxisParams[d][11].Value, "0");
     Control<QComboBox>(FMain, "ComboBox_CopyTo")->setCurrentIndex(3);
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_CopyParam"), Qt::LeftButton);
     for (int i = 0; i < kAxisParamCount; ++i)
-        EXPECT_EQ(Studio->Records().AxisParams[3][i].Value, Studio->Records().AxisParams[1][i].Value) << i;
-    EXPECT_EQ(Studio->Records().AxisParams[3][11].Value, "42");
+        EXPECT_EQ(EnvCore()->Records().AxisParams[3][i].Value, EnvCore()->Records().AxisParams[1][i].Value) << i;
+    EXPECT_EQ(EnvCore()->Records().AxisParams[3][11].Value, "42");
     EXPECT_EQ(Control<QLineEdit>(FMain, "Edit_ParamGroupName")->text(), "Driver M2");
     EXPECT_TRUE(boxes.empty());
 }
@@ -346,10 +346,10 @@ TEST_P(ConfigPage, ReadChainShowsTheValuesRead)
     Reply("35 00960000 05 00C20100 07");
     EXPECT_EQ(Cell(1), "mm");
     EXPECT_EQ(Cell(2), L("2.500"));
-    EXPECT_EQ(Studio->Records().AxisParams[0][1].Value, L("2.500"));
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][1].Value, L("2.500"));
     EXPECT_EQ(FMain->EditedParamRow, 0);
     ClickCell(3);
-    EXPECT_EQ(Studio->Records().AxisParams[0][1].Value, L("2.500"));
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][1].Value, L("2.500"));
     EXPECT_EQ(SentWith(0x36).size(), 1u);
     // Bytes outside their lists select the first items.
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->SetItemIndex(1);
@@ -391,13 +391,13 @@ TEST_P(ConfigPage, WriteTakesTheCellBeingTyped)
     EXPECT_EQ(Cell(1), L("-2.25"));
     UserClick(Control<QPushButton>(FMain, "Btn_SaveParamToDevice"));
     ASSERT_EQ(SentWith(0xB2).size(), 1u);
-    EXPECT_EQ(Studio->Records().AnalogParams[1][0].Value, L("-2.25"));
-    EXPECT_EQ(Studio->Records().AnalogSettings[1].LoVal, -2.25f);
+    EXPECT_EQ(EnvCore()->Records().AnalogParams[1][0].Value, L("-2.25"));
+    EXPECT_EQ(EnvCore()->Records().AnalogSettings[1].LoVal, -2.25f);
 
     // A rate that is not in the list is refused, like any value that does not fit.
     sent.clear();
-    DeviceOf(Studio).CommSettings[1].Baud = 1200;
-    SettingsToParams(DeviceOf(Studio));
+    DeviceOf(EnvCore()).CommSettings[1].Baud = 1200;
+    SettingsToParams(DeviceOf(EnvCore()));
     EXPECT_THROW(UserTrigger(Control<QAction>(FMain, "SaveSettings")), EParamRangeError);
     EXPECT_TRUE(SentWith(0xB2).empty());
 }
@@ -471,7 +471,7 @@ TEST_P(ConfigPage, ConfigurationFileThroughTheMenu)
     EXPECT_EQ(Cell(12), "9");
     EXPECT_EQ(Cell(2), L("0.000"));
     EXPECT_EQ(FMain->EditedParamRow, 0);
-    EXPECT_EQ(Studio->Records().AxisParams[0][11].Value, "9");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][11].Value, "9");
     EXPECT_EQ(FMain->ProgStartSettings().Mode, 1);
     EXPECT_EQ(FMain->ProgStartSettings().ProgBank, 4);
     EXPECT_EQ(FMain->ProgStartSettings().PosBank, 6);
@@ -513,7 +513,7 @@ QStringList Values(int drive)
 {
     QStringList v;
     for (int i = 0; i < kAxisParamCount; ++i)
-        v << Studio->Records().AxisParams[drive][i].Value;
+        v << EnvCore()->Records().AxisParams[drive][i].Value;
     return v;
 }
 } // namespace
@@ -625,7 +625,7 @@ TEST_P(ConfigPage, ConfiguratorCalculatesAndStores)
     EXPECT_EQ(WidgetColor(c->ComboBox_StepDiv), kRed);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Motor pulses per revolution (MOTRES) out of range 0 - 65535.");
-    EXPECT_EQ(Studio->Records().AxisParams[2][2].Value, "4000");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[2][2].Value, "4000");
     UserClick(c->Btn_Anuluj);
     EXPECT_FALSE(c->isVisible());
     ResetConfigurator();
@@ -649,7 +649,7 @@ TEST_P(ConfigPage, ConfiguratorButtonRefreshesTheDrive)
     QTimer::singleShot(0, FAxisConfig, [] { UserClick(FAxisConfig->Btn_Anuluj); });
     QTest::mouseClick(Control<QPushButton>(FMain, "Btn_AxisConfig"), Qt::LeftButton);
     EXPECT_EQ(Cell(12), "8");
-    EXPECT_EQ(Studio->Records().AxisParams[2][11].Value, "8");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[2][11].Value, "8");
     EXPECT_EQ(Cell(2), "3200");
 }
 
@@ -711,7 +711,7 @@ TEST_P(ConfigPage, OptionListEditsOnlyItsOwnRow)
     EXPECT_EQ(Cell(6), "HOME3");
     // A click elsewhere stores the choice and nothing else.
     ClickCell(2);
-    const sDeviceParam* drive = Studio->Records().AxisParams[0];
+    const sDeviceParam* drive = EnvCore()->Records().AxisParams[0];
     EXPECT_EQ(drive[5].Value, "HOME3");
     for (int i = 6; i < kAxisParamCount; ++i)
         EXPECT_EQ(drive[i].ShownValue(), before[i]) << i;
@@ -784,7 +784,7 @@ TEST_P(ConfigPage, GridTakesTabAndEscapeAsAnyControl)
     ASSERT_TRUE(FMain->focusWidget());
     EXPECT_TRUE(FMain->focusWidget()->isVisible()); // no closed editor keeps the keyboard
     ClickCell(4);
-    EXPECT_EQ(Studio->Records().AxisParams[0][1].Value, "12");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][1].Value, "12");
     ASSERT_EQ(FMain->focusWidget(), grid);
     PressKey(Qt::Key_Tab);
     EXPECT_FALSE(inGrid());
@@ -799,7 +799,7 @@ TEST_P(ConfigPage, GridTakesTabAndEscapeAsAnyControl)
     EXPECT_TRUE(FMain->focusWidget()->isVisible());
     EXPECT_EQ(Cell(3), "7");
     ClickCell(5);
-    EXPECT_EQ(Studio->Records().AxisParams[0][2].Value, "7");
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][2].Value, "7");
     // Still a number field.
     Type(5, QStringLiteral("1a+"));
     EXPECT_EQ(Cell(5), "1");

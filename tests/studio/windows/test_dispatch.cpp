@@ -106,13 +106,13 @@ TEST_F(Dispatch, ReplyTable)
         Renew();
         if (r.waiting != kNone) {
             // The request that waits leaves over a link that is online.
-            ConnectQuietly(Studio->Link());
-            Studio->Link().SendCmd(uint8_t(r.waiting));
+            ConnectQuietly(EnvCore()->Link());
+            EnvCore()->Link().SendCmd(uint8_t(r.waiting));
             sent.clear();
             log.clear();
         }
         if (r.pollingBefore)
-            Studio->Link().ResumePolling();
+            EnvCore()->Link().ResumePolling();
         Reply(r.reply);
         EXPECT_EQ(Status(), r.status);
         EXPECT_EQ(AckEnded(), r.ackEnded);
@@ -166,7 +166,7 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
 {
     const QColor panel = WidgetColor(Control<QLabel>(FMain, "ConnectionStatus"));
     Reply(DeviceInfoReply(1.21f));
-    EXPECT_EQ(Studio->Records().DevInfo.Name, "TQ5271");
+    EXPECT_EQ(EnvCore()->Records().DevInfo.Name, "TQ5271");
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "Connected to TQ5271 ver.: 1.21  (Test unit)");
     EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "ConnectionStatus")), panel);
     // The action (the settings read), the upload window, then the box. The read's first
@@ -191,49 +191,49 @@ TEST_F(Dispatch, DeviceInformationOverUsb)
 
 TEST_F(Dispatch, DeviceInformationBeforeTheComLinkIsOnline)
 {
-    Studio->Link().Configure({QStringLiteral("COM1")}, {57600}, true);
+    EnvCore()->Link().Configure({QStringLiteral("COM1")}, {57600}, true);
     Reply(DeviceInfoReply(1.22f));
     EXPECT_TRUE(sent.empty());
-    EXPECT_TRUE(Studio->SettingsReadPending());
+    EXPECT_TRUE(EnvCore()->SettingsReadPending());
     ASSERT_TRUE(Polling());
 
     // Polls while offline (dropped by the link) go on; the read waits for the link.
-    Studio->PollStep();
+    EnvCore()->PollStep();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(uint8_t(sent[0].payload[0]), 0x0A);
 
-    ConnectQuietly(Studio->Link());
-    Studio->PollStep();
+    ConnectQuietly(EnvCore()->Link());
+    EnvCore()->PollStep();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].payload, QByteArray::fromHex("3200"));
     EXPECT_TRUE(sent[1].wait);
-    EXPECT_FALSE(Studio->SettingsReadPending());
-    Studio->PollStep();
+    EXPECT_FALSE(EnvCore()->SettingsReadPending());
+    EnvCore()->PollStep();
     EXPECT_EQ(uint8_t(sent[2].payload[0]), 0x0B);
     EXPECT_EQ(sent.size(), 3u);
 
     // Online already: the read starts at once.
     Reply(DeviceInfoReply(1.22f));
     EXPECT_EQ(sent.back().payload, QByteArray::fromHex("3200"));
-    EXPECT_FALSE(Studio->SettingsReadPending());
+    EXPECT_FALSE(EnvCore()->SettingsReadPending());
 }
 
 TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
 {
-    StudioCoreTestAccess::ProgramCrc(*Studio) = 0x1111;
+    StudioCoreTestAccess::ProgramCrc(*EnvCore()) = 0x1111;
     // No compiler: nothing to compare, no box.
     Reply("BE 0000");
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Studio->ProgramCrc(), 0x1111);
+    EXPECT_EQ(EnvCore()->ProgramCrc(), 0x1111);
 
-    Studio->SetSilentCompiler([] { return SilentCompileResult{true, true, 0x374B}; });
+    EnvCore()->SetSilentCompiler([] { return SilentCompileResult{true, true, 0x374B}; });
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Studio->ProgramCrc(), 0x374B);
+    EXPECT_EQ(EnvCore()->ProgramCrc(), 0x374B);
     // The start command stopped polling and waits.
-    ConnectQuietly(Studio->Link());
-    Studio->Link().SendCmd(0xBE);
+    ConnectQuietly(EnvCore()->Link());
+    EnvCore()->Link().SendCmd(0xBE);
     Reply("BE 0000");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The program in the device memory is different from the current one.");
@@ -243,12 +243,12 @@ TEST_F(Dispatch, StartedProgramIsComparedWithTheEditorsText)
 
     // A text that does not compile compares with the last clean compile.
     boxes.clear();
-    Studio->SetSilentCompiler([] { return SilentCompileResult{true, false, 0}; });
+    EnvCore()->SetSilentCompiler([] { return SilentCompileResult{true, false, 0}; });
     Reply("BE 4B37");
     EXPECT_TRUE(boxes.empty());
     Reply("BE 4C37");
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(Studio->ProgramCrc(), 0x374B);
+    EXPECT_EQ(EnvCore()->ProgramCrc(), 0x374B);
 }
 
 // After the "program differs" box the window the program was started from is in front again,
@@ -267,6 +267,9 @@ TEST_F(Dispatch, TheWindowThatStartedTheProgramIsInFrontAfterTheDifferBox)
     // The start mode in which Start sends at once (a settings read may have left another).
     Control<TRadioGroup>(FMain, "Rb_RunProgramMode")->Item(0)->click();
     FKdxProg->show();
+    // The controller's status reply shows a stopped program (not what an earlier test's reply
+    // left in the editor): Start is enabled.
+    Reply(std::vector<uint8_t>{0x0A});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         QWidget* other = c.other;
@@ -301,19 +304,19 @@ TEST_F(Dispatch, RecordsFollowTheirReplies)
     for (int i = 1; i < 63; ++i)
         status[size_t(i)] = uint8_t(i);
     Reply(std::vector<uint8_t>(status.begin(), status.end()));
-    EXPECT_EQ(std::memcmp(Studio->Records().DevStatus.Bytes, status.data() + 1, 62), 0);
+    EXPECT_EQ(std::memcmp(EnvCore()->Records().DevStatus.Bytes, status.data() + 1, 62), 0);
 
     auto axes = Payload({0x0B, 4});
     WriteF32LE(-2.5f, axes.data() + 2);
     Reply(std::vector<uint8_t>(axes.begin(), axes.end()));
-    EXPECT_EQ(Studio->Records().AxisStatus.Status(0), 4);
-    EXPECT_EQ(Studio->Records().AxisStatus.Speed(0), -2.5f);
+    EXPECT_EQ(EnvCore()->Records().AxisStatus.Status(0), 4);
+    EXPECT_EQ(EnvCore()->Records().AxisStatus.Speed(0), -2.5f);
 
     auto watch = Payload({0x0F});
     WriteF32LE(3.25f, watch.data() + 1 + 4 * 11);
     Reply(std::vector<uint8_t>(watch.begin(), watch.end()));
-    EXPECT_EQ(Studio->Records().WatchValues[11], 3.25f);
-    EXPECT_EQ(Studio->Records().WatchValues[0], 0.0f);
+    EXPECT_EQ(EnvCore()->Records().WatchValues[11], 3.25f);
+    EXPECT_EQ(EnvCore()->Records().WatchValues[0], 0.0f);
 }
 
 TEST_F(Dispatch, RequestsLeaveThroughTheSenderOfTheirKind)
@@ -325,12 +328,12 @@ TEST_F(Dispatch, RequestsLeaveThroughTheSenderOfTheirKind)
     for (const Request& r : requests) {
         SCOPED_TRACE(int(r.Code()));
         sent.clear();
-        Studio->Link().ResumePolling();
-        Studio->Send(r);
+        EnvCore()->Link().ResumePolling();
+        EnvCore()->Send(r);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].payload, QByteArray(reinterpret_cast<const char*>(r.bytes), r.length));
         EXPECT_EQ(sent[0].wait, r.kind != SendKind::Data && r.kind != SendKind::CmdNoAck);
         EXPECT_EQ(Polling(), r.kind == SendKind::Data);
-        EXPECT_EQ(Studio->Link().Status().waitCode, sent[0].wait ? r.Code() : Studio->Link().Status().waitCode);
+        EXPECT_EQ(EnvCore()->Link().Status().waitCode, sent[0].wait ? r.Code() : EnvCore()->Link().Status().waitCode);
     }
 }

@@ -84,7 +84,7 @@ TEST_F(FieldKeys, EscapeReachesTheWindow)
 {
     // The dialogs close, as by their close box; the configurator stores nothing.
     std::vector<QString> values;
-    for (const auto& drive : Studio->Records().AxisParams)
+    for (const auto& drive : EnvCore()->Records().AxisParams)
         for (const sDeviceParam& p : drive)
             values.push_back(p.Value);
     for (const Field& f : kFields) {
@@ -98,7 +98,7 @@ TEST_F(FieldKeys, EscapeReachesTheWindow)
         EXPECT_EQ(edit->text(), text);
     }
     std::vector<QString> after;
-    for (const auto& drive : Studio->Records().AxisParams)
+    for (const auto& drive : EnvCore()->Records().AxisParams)
         for (const sDeviceParam& p : drive)
             after.push_back(p.Value);
     EXPECT_EQ(after, values);

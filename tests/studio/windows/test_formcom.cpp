@@ -89,19 +89,19 @@ protected:
         QCoreApplication::processEvents();
         // A fresh core; the tests start the link's timers they need, or call the handlers themselves.
         StudioWindowsEnv::RenewCore();
-        Studio->Link().Halt();
+        EnvCore()->Link().Halt();
         FormCom->ShowComInfo(0);
         FormCom->comUSBHID->setChecked(true);
         FormCom->ChangeComType();
-        Studio->Link().ReceiveObserver = std::ref(watcher);
+        EnvCore()->Link().ReceiveObserver = std::ref(watcher);
         FormCom->show(); // the dialog whose controls are used
     }
     void TearDown() override
     {
         FormCom->hide();
         // Nothing of a test is left waiting or polling for the next one.
-        Studio->Link().Halt();
-        Studio->Link().ReceiveObserver = nullptr;
+        EnvCore()->Link().Halt();
+        EnvCore()->Link().ReceiveObserver = nullptr;
         for (const char* var : {"TQ527_COM1", "TQ527_COM2", "TQ527_COM3"})
             unsetenv(var);
     }
@@ -114,14 +114,14 @@ protected:
         FormCom->ComboBox_Baudrate->setCurrentText(QLatin1String(baud));
     }
     static QString Status() { return FormCom->Edit_ConnectStatus->text(); }
-    static bool ShowsConnected() { return Studio->Link().Status().online && Status() == QLatin1String("Connected"); }
+    static bool ShowsConnected() { return EnvCore()->Link().Status().online && Status() == QLatin1String("Connected"); }
 
     // Connects through the dialog's "Connect" to COM1 where the simulated controller listens.
     void ConnectSerial(SimController& sim)
     {
         setenv("TQ527_COM1", sim.Path().c_str(), 1);
         ChooseSerial(0, "57600");
-        Studio->Link().Start();
+        EnvCore()->Link().Start();
         FormCom->Btn_ComConnect->click();
         ASSERT_TRUE(WaitUntil(ShowsConnected));
         ASSERT_TRUE(WaitUntil(SettingsReadDone));
@@ -130,8 +130,9 @@ protected:
     // The identity starts the settings read; its chain ends with polling on and no wait.
     static bool SettingsReadDone()
     {
-        return !Studio->SettingsReadPending() && Studio->Link().Status().wait != 1 && Studio->Link().Status().polling
-               && Studio->Records().SettingsChainState.Running() == SettingsChain::None;
+        return !EnvCore()->SettingsReadPending() && EnvCore()->Link().Status().wait != 1
+               && EnvCore()->Link().Status().polling
+               && EnvCore()->Records().SettingsChainState.Running() == SettingsChain::None;
     }
 
     // Opens the USB controller of the HID backend, answered by the simulated controller's replies.
@@ -141,7 +142,7 @@ protected:
         d.info.productName = "TQ5271";
         const std::string path = Hid().Add(d);
         Hid().SetResponder(path, std::move(responder));
-        EXPECT_TRUE(WaitUntil([] { return Studio->Link().Hid()->Open == 1; }));
+        EXPECT_TRUE(WaitUntil([] { return EnvCore()->Link().Hid()->Open == 1; }));
         return path;
     }
     static std::vector<Bytes> Requests(const std::string& path)
@@ -166,13 +167,13 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
     ASSERT_TRUE(sim.Start());
     setenv("TQ527_COM1", sim.Path().c_str(), 1);
     ChooseSerial(0, "57600");
-    Studio->Link().Start();
+    EnvCore()->Link().Start();
 
     FormCom->Btn_ComConnect->click();
     EXPECT_EQ(Status(), "Port opened");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOrange));
     EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
-    EXPECT_EQ(Studio->Link().Status().search, 4);
+    EXPECT_EQ(EnvCore()->Link().Status().search, 4);
 
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clOk));
@@ -182,17 +183,17 @@ TEST_F(LinkTest, ConnectOnAChosenPort)
               "Connected to TQ5271 ver.: 1.22  (Simulated controller)");
     EXPECT_EQ(sim.Requests().at(0), Bytes{0x00});
     // Answered (5), or already waiting (7) for the settings read that the identity starts.
-    EXPECT_TRUE(Studio->Link().Status().search == 5 || Studio->Link().Status().search == 7)
-        << Studio->Link().Status().search;
+    EXPECT_TRUE(EnvCore()->Link().Status().search == 5 || EnvCore()->Link().Status().search == 7)
+        << EnvCore()->Link().Status().search;
     // Polling runs: its ticks count the silence since the last reply.
-    EXPECT_TRUE(WaitUntil([] { return Studio->Link().Status().polling; }));
+    EXPECT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().polling; }));
     EXPECT_TRUE(WaitUntil([&] {
         const auto requests = sim.Requests();
         return std::any_of(requests.begin(), requests.end(), [](const Bytes& r) { return !r.empty() && r[0] == 0x0A; });
     }));
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(Studio->Link().Serial()->IsOpen());
+    EXPECT_FALSE(EnvCore()->Link().Serial()->IsOpen());
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
 }
 
@@ -200,7 +201,7 @@ TEST_F(LinkTest, APortThatDoesNotOpenShowsPortClosed)
 {
     ChooseSerial(4, "57600"); // COM5: no such port here
     FormCom->Connect();
-    EXPECT_EQ(Studio->Link().Status().state, 0);
+    EXPECT_EQ(EnvCore()->Link().Status().state, 0);
     EXPECT_EQ(Status(), "Port closed");
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
 }
@@ -215,16 +216,16 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
     setenv("TQ527_COM1", silent.Path().c_str(), 1);
     setenv("TQ527_COM3", answering.Path().c_str(), 1); // COM2 does not exist
     ChooseSerial(7, "9600");
-    Studio->Link().Start();
+    EnvCore()->Link().Start();
 
     FormCom->Btn_ComSearch->click();
-    ASSERT_TRUE(WaitUntil([] { return Studio->Link().Status().search == 5; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return EnvCore()->Link().Status().search == 5; }, 10000));
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM3");
     EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "57600");
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
     ASSERT_TRUE(WaitUntil([] { return FormCom->ProgressBar_ComSearch->value() == 0; }));
     ASSERT_TRUE(WaitUntil(ShowsConnected));
-    EXPECT_TRUE(Studio->Link().Serial()->IsOpen());
+    EXPECT_TRUE(EnvCore()->Link().Serial()->IsOpen());
     // COM1 was tried; all it heard at its own rate were probes.
     EXPECT_FALSE(silent.Requests().empty());
     EXPECT_EQ(CountCode(silent.Requests(), 0x00), silent.Requests().size()) << [&] {
@@ -236,11 +237,11 @@ TEST_F(LinkTest, SearchEndsOnThePortAndRateThatAnswer)
 
     // Online, "Search" is off and does nothing (the state may be an acknowledgement wait by
     // now: the first device information starts the settings read).
-    const int state = Studio->Link().Status().search;
+    const int state = EnvCore()->Link().Status().search;
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
     QTest::mouseClick(FormCom->Btn_ComSearch, Qt::LeftButton);
-    EXPECT_EQ(Studio->Link().Status().search, state);
-    EXPECT_TRUE(Studio->Link().Serial()->IsOpen());
+    EXPECT_EQ(EnvCore()->Link().Status().search, state);
+    EXPECT_TRUE(EnvCore()->Link().Serial()->IsOpen());
     FormCom->Disconnect();
 }
 
@@ -249,17 +250,17 @@ TEST_F(LinkTest, SearchShowsItsProgressAndNotFound)
     // No port opens here: the search walks the dialog's hundred ports and ends "Not found".
     ChooseSerial(0, "38400");
     UserClick(FormCom->Btn_ComSearch);
-    Studio->Link().TimerComTimer();
+    EnvCore()->Link().TimerComTimer();
     EXPECT_EQ(Status(), "Searching...");
     EXPECT_FALSE(FormCom->Btn_ComSearch->isEnabled());
     EXPECT_FALSE(FormCom->Btn_ComConnect->isEnabled());
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->maximum(), 101);
     EXPECT_EQ(FormCom->ComboBox_Baudrate->currentText(), "9600");
-    Studio->Link().TimerComTimer();
+    EnvCore()->Link().TimerComTimer();
     EXPECT_EQ(FormCom->ProgressBar_ComSearch->value(), 1);
-    for (int tick = 0; tick < 1000 && Studio->Link().Status().search != 0; ++tick)
-        Studio->Link().TimerComTimer();
-    EXPECT_EQ(Studio->Link().Status().search, 0);
+    for (int tick = 0; tick < 1000 && EnvCore()->Link().Status().search != 0; ++tick)
+        EnvCore()->Link().TimerComTimer();
+    EXPECT_EQ(EnvCore()->Link().Status().search, 0);
     EXPECT_EQ(Status(), "Not found");
     EXPECT_EQ(WidgetColor(FormCom->Edit_ConnectStatus), ColorFromBGR(clError));
     EXPECT_TRUE(FormCom->Btn_ComSearch->isEnabled());
@@ -274,10 +275,10 @@ TEST_F(LinkTest, ControllerGoneShowsDisconnectedAtTheNextCheck)
     ASSERT_TRUE(sim.Start());
     ConnectSerial(sim);
     sim.CloseSide();
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link().Serial()->IsOpen(); }));
+    ASSERT_TRUE(WaitUntil([] { return !EnvCore()->Link().Serial()->IsOpen(); }));
     ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected"; })); // the check step's own tick
-    EXPECT_FALSE(Studio->Link().Status().online);
-    EXPECT_FALSE(Studio->Link().Status().polling);
+    EXPECT_FALSE(EnvCore()->Link().Status().online);
+    EXPECT_FALSE(EnvCore()->Link().Status().polling);
     EXPECT_EQ(Control<QLabel>(FMain, "ConnectionStatus")->text(), "No connection");
     EXPECT_EQ(FormCom->Label_FirmwareInfo->text(), "---");
 }
@@ -286,36 +287,36 @@ TEST_F(LinkTest, WatchdogShowsDisconnectedAndTheNextReplyConnects)
 {
     // Online over the fake port; its virtual time stands still, so no reply comes.
     MemoryLink mem;
-    mem.Attach(Studio->Link());
+    mem.Attach(EnvCore()->Link());
     ASSERT_EQ(Status(), "Connected");
     for (int tick = 0; tick < 30; ++tick)
-        Studio->Link().TimerReadDataTimer();
-    EXPECT_EQ(Studio->Link().Status().state, 3);
-    Studio->Link().TimerReadDataTimer();
-    EXPECT_EQ(Studio->Link().Status().state, 2);
-    Studio->Link().TimeCheckConnectionTimer();
+        EnvCore()->Link().TimerReadDataTimer();
+    EXPECT_EQ(EnvCore()->Link().Status().state, 3);
+    EnvCore()->Link().TimerReadDataTimer();
+    EXPECT_EQ(EnvCore()->Link().Status().state, 2);
+    EnvCore()->Link().TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Disconnected");
     EXPECT_TRUE(FormCom->Btn_ComConnect->isEnabled());
-    EXPECT_TRUE(Studio->Link().Status().online);
-    EXPECT_TRUE(Studio->Link().Status().polling); // polling goes on
+    EXPECT_TRUE(EnvCore()->Link().Status().online);
+    EXPECT_TRUE(EnvCore()->Link().Status().polling); // polling goes on
 
-    Studio->Link().SendCmdNoAck(0x0B); // a sender stops polling
-    ASSERT_FALSE(Studio->Link().Status().polling);
+    EnvCore()->Link().SendCmdNoAck(0x0B); // a sender stops polling
+    ASSERT_FALSE(EnvCore()->Link().Status().polling);
     const char reply[] = {char(0xEA), 0x01, 0x00, 0x51, char(0xA4)};
-    Studio->Link().Receive(reply, 5);
-    EXPECT_EQ(Studio->Link().Status().state, 3);
-    Studio->Link().TimeCheckConnectionTimer();
+    EnvCore()->Link().Receive(reply, 5);
+    EXPECT_EQ(EnvCore()->Link().Status().state, 3);
+    EnvCore()->Link().TimeCheckConnectionTimer();
     EXPECT_EQ(Status(), "Connected");
     // Polling is back, or comes back with the end of the wait the reply started (the
     // settings read): it stays off while a wait is open.
-    EXPECT_EQ(Studio->Link().Status().polling, !Studio->Link().Status().waiting);
+    EXPECT_EQ(EnvCore()->Link().Status().polling, !EnvCore()->Link().Status().waiting);
     mem.Detach();
 }
 
 TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
 {
     const std::string path = PlugUsb();
-    Studio->Link().Start(); // the first check step sees it open
+    EnvCore()->Link().Start(); // the first check step sees it open
 
     FormCom->Btn_ComConnect->click();
     // One request from the connect, one from the check step that sees the device open.
@@ -330,23 +331,23 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
     // Disconnect is final over USB: the device stays open, what it sends is dropped.
     FormCom->Btn_Disconnect->click();
     EXPECT_EQ(Status(), "Disconnected");
-    EXPECT_FALSE(Studio->Link().Status().polling);
-    EXPECT_EQ(Studio->Link().Hid()->Open, 1);
+    EXPECT_FALSE(EnvCore()->Link().Status().polling);
+    EXPECT_EQ(EnvCore()->Link().Hid()->Open, 1);
     {
         bool marker = false;
         const ScopedSwap<std::function<void(const char*, int)>> hook(
-            Studio->Link().Hid()->OnReceive, [&](const char* d, int n) {
+            EnvCore()->Link().Hid()->OnReceive, [&](const char* d, int n) {
                 marker = marker || (n > 0 && uint8_t(d[0]) == 0x5C);
-                Studio->Link().Receive(d, n);
+                EnvCore()->Link().Receive(d, n);
             });
         const size_t seen = watcher.replies.size();
         Hid().Inject(path, {0x01, 0x0A});
         Hid().Inject(path, {0x01, 0x5C});
         ASSERT_TRUE(WaitUntil([&] { return marker; })); // both reports have come
         EXPECT_EQ(watcher.replies.size(), seen);
-        Studio->Link().TimeCheckConnectionTimer();
+        EnvCore()->Link().TimeCheckConnectionTimer();
         EXPECT_EQ(Status(), "Disconnected");
-        EXPECT_FALSE(Studio->Link().Status().online);
+        EXPECT_FALSE(EnvCore()->Link().Status().online);
     }
 
     // Connecting again asks once: the device stayed open.
@@ -359,17 +360,17 @@ TEST_F(LinkTest, UsbConnectWithTheControllerPluggedIn)
 
 TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
 {
-    Studio->Link().Start();
+    EnvCore()->Link().Start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     ASSERT_TRUE(WaitUntil(SettingsReadDone));
     EXPECT_EQ(CountCode(Requests(path), 0x00), 1u);
-    EXPECT_TRUE(Studio->Link().Status().polling);
+    EXPECT_TRUE(EnvCore()->Link().Status().polling);
 
     // Unplugged: the next device change closes it and the check step takes the link down.
     Hid().Remove(path);
-    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !Studio->Link().Status().online; }));
-    EXPECT_FALSE(Studio->Link().Status().polling);
+    ASSERT_TRUE(WaitUntil([] { return Status() == "Disconnected" && !EnvCore()->Link().Status().online; }));
+    EXPECT_FALSE(EnvCore()->Link().Status().polling);
     // Plugged in again: connected again without any user action.
     PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
@@ -380,7 +381,7 @@ TEST_F(LinkTest, UsbControllerPluggedInConnectsByItself)
 // connection panel on the link's state, in the new language.
 TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
 {
-    Studio->Link().Start();
+    EnvCore()->Link().Start();
     const std::string path = PlugUsb();
     ASSERT_TRUE(WaitUntil(ShowsConnected));
     auto* panel = Control<QLabel>(FMain, "ConnectionStatus");
@@ -396,7 +397,7 @@ TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
     EXPECT_EQ(WidgetColor(panel), ColorFromBGR(0x996600));
 
     Hid().Remove(path);
-    ASSERT_TRUE(WaitUntil([] { return !Studio->Link().Status().online; }));
+    ASSERT_TRUE(WaitUntil([] { return !EnvCore()->Link().Status().online; }));
     ASSERT_TRUE(WaitUntil([&] { return panel->text() == "No connection"; }));
     QTest::keyClick(language, Qt::Key_Up);
     EXPECT_EQ(panel->text(), QString::fromUtf8("Brak połączenia"));
@@ -427,7 +428,7 @@ TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateInTheDialog)
         {"Connected", "Połączony", clOk},
         {"Disconnected", "Rozłączony", clError},
     };
-    Studio->Link().Start();
+    EnvCore()->Link().Start();
     std::string path;
     for (const auto& state : kStates) {
         SCOPED_TRACE(state.english);
@@ -436,7 +437,7 @@ TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateInTheDialog)
             ASSERT_TRUE(WaitUntil(ShowsConnected));
         } else if (QLatin1String(state.english) == QLatin1String("Disconnected")) {
             Hid().Remove(path);
-            ASSERT_TRUE(WaitUntil([] { return !Studio->Link().Status().online && Status() == "Disconnected"; }));
+            ASSERT_TRUE(WaitUntil([] { return !EnvCore()->Link().Status().online && Status() == "Disconnected"; }));
         }
         ASSERT_EQ(Status(), state.english);
         const bool connectEnabled = FormCom->Btn_ComConnect->isEnabled();

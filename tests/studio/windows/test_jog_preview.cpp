@@ -49,9 +49,9 @@ protected:
     std::vector<int> Polled()
     {
         sent.clear();
-        StudioCoreTestAccess::PollState(*Studio) = 0;
-        Studio->PollStep();
-        Studio->PollStep();
+        StudioCoreTestAccess::PollState(*EnvCore()) = 0;
+        EnvCore()->PollStep();
+        EnvCore()->PollStep();
         EXPECT_EQ(sent.size(), 2u);
         std::vector<int> v;
         for (int axis = 0; axis < 4; ++axis) {
@@ -331,8 +331,8 @@ protected:
     void SetUp() override
     {
         StudioTest::SetUp();
-        DeviceOf(Studio).DevStatus = sDevStatus();
-        DeviceOf(Studio).AxisStatus = sAxisStatus();
+        DeviceOf(EnvCore()).DevStatus = sDevStatus();
+        DeviceOf(EnvCore()).AxisStatus = sAxisStatus();
         FPreview->Masks = SimulationMasks();
         for (QPushButton* b : FPreview->Btn_IN)
             b->setChecked(false);
@@ -341,8 +341,8 @@ protected:
     }
     void TearDown() override
     {
-        DeviceOf(Studio).DevStatus = sDevStatus();
-        DeviceOf(Studio).AxisStatus = sAxisStatus();
+        DeviceOf(EnvCore()).DevStatus = sDevStatus();
+        DeviceOf(EnvCore()).AxisStatus = sAxisStatus();
         StudioTest::TearDown();
     }
     static QColor Brush(const char* lamp) { return FPreview->Lamp(QLatin1String(lamp))->brushColor(); }
@@ -356,15 +356,15 @@ const QColor kWhite(255, 255, 255);
 
 TEST_F(Preview, LampsAndReadOuts)
 {
-    DeviceOf(Studio).DevStatus.Bytes[41] = 0x80;
-    DeviceOf(Studio).DevStatus.Bytes[37] = 0x01;
-    DeviceOf(Studio).DevStatus.Bytes[39] = 0x08;
-    WriteU16LE(0x0210, DeviceOf(Studio).DevStatus.Bytes + 3);
-    WriteU16LE(4567, DeviceOf(Studio).DevStatus.Bytes + 45);
-    WriteU16LE(10000, DeviceOf(Studio).DevStatus.Bytes + 47);
-    DeviceOf(Studio).DevStatus.Bytes[0] = 0x04 | 0x08;
-    WriteF32LE(-2500.0f, DeviceOf(Studio).AxisStatus.Bytes + 1);
-    DisconnectQuietly(Studio->Link());
+    DeviceOf(EnvCore()).DevStatus.Bytes[41] = 0x80;
+    DeviceOf(EnvCore()).DevStatus.Bytes[37] = 0x01;
+    DeviceOf(EnvCore()).DevStatus.Bytes[39] = 0x08;
+    WriteU16LE(0x0210, DeviceOf(EnvCore()).DevStatus.Bytes + 3);
+    WriteU16LE(4567, DeviceOf(EnvCore()).DevStatus.Bytes + 45);
+    WriteU16LE(10000, DeviceOf(EnvCore()).DevStatus.Bytes + 47);
+    DeviceOf(EnvCore()).DevStatus.Bytes[0] = 0x04 | 0x08;
+    WriteF32LE(-2500.0f, DeviceOf(EnvCore()).AxisStatus.Bytes + 1);
+    DisconnectQuietly(EnvCore()->Link());
     FPreview->TimDisplayTimer();
 
     EXPECT_EQ(Brush("OUT1"), kGreen);
@@ -381,29 +381,29 @@ TEST_F(Preview, LampsAndReadOuts)
     EXPECT_EQ(Text("Label_AIn2"), "10.0");
     EXPECT_EQ(Text("Label_VEL1"), "-2500.00");
 
-    ConnectQuietly(Studio->Link());
+    ConnectQuietly(EnvCore()->Link());
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    DisconnectQuietly(Studio->Link());
+    DisconnectQuietly(EnvCore()->Link());
 }
 
 TEST_F(Preview, ProcessorLoadAbove100IsWrittenBack)
 {
-    DeviceOf(Studio).DevStatus.Bytes[1] = 130;
+    DeviceOf(EnvCore()).DevStatus.Bytes[1] = 130;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->Progress_SystemLoad->value(), 100);
-    EXPECT_EQ(Studio->Records().DevStatus.Load(), 100);
-    DeviceOf(Studio).DevStatus.Bytes[1] = 42;
+    EXPECT_EQ(EnvCore()->Records().DevStatus.Load(), 100);
+    DeviceOf(EnvCore()).DevStatus.Bytes[1] = 42;
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->Progress_SystemLoad->value(), 42);
 }
 
 TEST_F(Preview, RefreshRunsWhateverTheLinkState)
 {
-    DisconnectQuietly(Studio->Link());
+    DisconnectQuietly(EnvCore()->Link());
     EXPECT_TRUE(FPreview->TimDisplay.isActive());
     EXPECT_EQ(FPreview->TimDisplay.interval(), 50);
-    DeviceOf(Studio).DevStatus.Bytes[37] = 0x02;
+    DeviceOf(EnvCore()).DevStatus.Bytes[37] = 0x02;
     ASSERT_TRUE(WaitUntil([] { return FPreview->Lamp("IN2")->brushColor() == kGreen; }, 2000));
 }
 
@@ -415,8 +415,8 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     const QLocale savedLocale = UserLocale();
     FPreview->hide();
     FMain->SetDecimalPoint(2);
-    DisconnectQuietly(Studio->Link());
-    WriteF32LE(12.7f, DeviceOf(Studio).AxisStatus.Bytes + 1);
+    DisconnectQuietly(EnvCore()->Link());
+    WriteF32LE(12.7f, DeviceOf(EnvCore()).AxisStatus.Bytes + 1);
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
     FPreview->TimDisplayTimer();
@@ -433,17 +433,17 @@ TEST_F(Preview, EachChangeReachesTheHiddenWindowAndShowsWhenOpened)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Text("Label_VEL1"), "12.70");
 
-    ConnectQuietly(Studio->Link());
+    ConnectQuietly(EnvCore()->Link());
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), ColorFromBGR(0x32CD9A));
-    DisconnectQuietly(Studio->Link());
+    DisconnectQuietly(EnvCore()->Link());
     FPreview->TimDisplayTimer();
     EXPECT_EQ(Brush("LED_PWR"), kWhite);
 
     // The window's own timer brings a new input and a new load while it is hidden.
     ASSERT_TRUE(FPreview->TimDisplay.isActive());
-    DeviceOf(Studio).DevStatus.Bytes[37] = 0x02;
-    DeviceOf(Studio).DevStatus.Bytes[1] = 37;
+    DeviceOf(EnvCore()).DevStatus.Bytes[37] = 0x02;
+    DeviceOf(EnvCore()).DevStatus.Bytes[1] = 37;
     ASSERT_TRUE(WaitUntil([] { return Brush("IN2") == kGreen; }, 2000));
     EXPECT_TRUE(WaitUntil([] { return FPreview->Progress_SystemLoad->value() == 37; }, 2000));
     FPreview->show();

@@ -27,8 +27,8 @@ protected:
     {
         StudioTest::SetUp();
         sim.SetClock([this] { return now; });
-        ConnectQuietly(Studio->Link());
-        Studio->Link().SendObserver = [this](const QByteArray& p, bool) { queue.emplace_back(p.begin(), p.end()); };
+        ConnectQuietly(EnvCore()->Link());
+        EnvCore()->Link().SendObserver = [this](const QByteArray& p, bool) { queue.emplace_back(p.begin(), p.end()); };
     }
     void Drain()
     {
@@ -41,7 +41,7 @@ protected:
     }
     void Command(const Request& r)
     {
-        Studio->Send(r);
+        EnvCore()->Send(r);
         EXPECT_FALSE(Polling());
         Drain();
         EXPECT_TRUE(Polling());
@@ -49,7 +49,7 @@ protected:
     void PollRotation()
     {
         for (int i = 0; i < 2 && Polling(); ++i) {
-            Studio->PollStep();
+            EnvCore()->PollStep();
             Drain();
         }
     }
@@ -63,7 +63,7 @@ protected:
 TEST_F(Loop, RecordsFollowTheController)
 {
     Command(ReqDeviceInfo());
-    EXPECT_EQ(Studio->Records().DevInfo.Name, "TQ5271");
+    EXPECT_EQ(EnvCore()->Records().DevInfo.Name, "TQ5271");
     // The identity starts the settings read, which runs its whole chain.
     EXPECT_EQ(sim.ReceivedCount(kCmdReadAxisSettings), 4);
     for (uint8_t code :
@@ -74,24 +74,24 @@ TEST_F(Loop, RecordsFollowTheController)
     Command(ReqDriveCommand(kCmdEnableOn, 0x01));
     EXPECT_EQ(Status(), "Output EN activated");
     PollRotation();
-    EXPECT_EQ(Studio->Records().AxisStatus.Status(0), 1);
-    EXPECT_TRUE(Studio->Records().DevStatus.DriveEnable(0));
+    EXPECT_EQ(EnvCore()->Records().AxisStatus.Status(0), 1);
+    EXPECT_TRUE(EnvCore()->Records().DevStatus.DriveEnable(0));
 
     Command(ReqMotion(kCmdSpeedAbsolute, 0x01, 20.0f));
     EXPECT_EQ(Status(), "WARNING: Limited to a maximum speed of the axes:1");
     EXPECT_EQ(WidgetColor(Control<QLineEdit>(FMain, "Disp_M1speed")), ColorFromBGR(0x667CFD));
     now += 2.0;
     PollRotation();
-    EXPECT_EQ(Studio->Records().AxisStatus.Status(0), 2);
-    EXPECT_FLOAT_EQ(Studio->Records().AxisStatus.Speed(0), 10.0f);
-    EXPECT_FLOAT_EQ(Studio->Records().AxisStatus.Position(0), 20.0f);
-    EXPECT_EQ(Studio->Records().DevStatus.EncoderCount(0), 20000);
+    EXPECT_EQ(EnvCore()->Records().AxisStatus.Status(0), 2);
+    EXPECT_FLOAT_EQ(EnvCore()->Records().AxisStatus.Speed(0), 10.0f);
+    EXPECT_FLOAT_EQ(EnvCore()->Records().AxisStatus.Position(0), 20.0f);
+    EXPECT_EQ(EnvCore()->Records().DevStatus.EncoderCount(0), 20000);
 
     Command(ReqDriveCommand(kCmdStop, 0x0F));
     now += 1.0;
     PollRotation();
-    EXPECT_EQ(Studio->Records().AxisStatus.Speed(0), 0.0f);
-    EXPECT_FLOAT_EQ(Studio->Records().AxisStatus.Position(0), 20.0f);
+    EXPECT_EQ(EnvCore()->Records().AxisStatus.Speed(0), 0.0f);
+    EXPECT_FLOAT_EQ(EnvCore()->Records().AxisStatus.Position(0), 20.0f);
 
     // Each command reached the controller once.
     EXPECT_EQ(sim.ReceivedCount(kCmdEnableOn), 1);

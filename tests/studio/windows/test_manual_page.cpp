@@ -29,18 +29,18 @@ protected:
         Select(false, 0);
         Control<QCheckBox>(FMain, "Cb_SetSpeedAbs")->setChecked(false);
         Control<QCheckBox>(FMain, "Cb_SetPosABS")->setChecked(false);
-        DeviceOf(Studio).DevStatus = sDevStatus();
-        DeviceOf(Studio).AxisStatus = sAxisStatus();
+        DeviceOf(EnvCore()).DevStatus = sDevStatus();
+        DeviceOf(EnvCore()).AxisStatus = sAxisStatus();
         FMain->SetDecimalPoint(2);
     }
     void TearDown() override
     {
-        if (Studio->Link().Status().online)
-            DisconnectQuietly(Studio->Link());
+        if (EnvCore()->Link().Status().online)
+            DisconnectQuietly(EnvCore()->Link());
         Select(false, 0);
         FMain->ManualControlLock(false);
-        DeviceOf(Studio).DevStatus = sDevStatus();
-        DeviceOf(Studio).AxisStatus = sAxisStatus();
+        DeviceOf(EnvCore()).DevStatus = sDevStatus();
+        DeviceOf(EnvCore()).AxisStatus = sAxisStatus();
         StudioTest::TearDown();
     }
 
@@ -61,13 +61,13 @@ protected:
     }
     static const uint8_t* Bytes(const Sent& s) { return reinterpret_cast<const uint8_t*>(s.payload.constData()); }
 
-    void Connected() { ConnectQuietly(Studio->Link()); }
+    void Connected() { ConnectQuietly(EnvCore()->Link()); }
 
     void SetAxis(int axis, uint8_t status, float speed, float position)
     {
-        DeviceOf(Studio).AxisStatus.Bytes[9 * axis] = status;
-        WriteF32LE(speed, DeviceOf(Studio).AxisStatus.Bytes + 9 * axis + 1);
-        WriteF32LE(position, DeviceOf(Studio).AxisStatus.Bytes + 9 * axis + 5);
+        DeviceOf(EnvCore()).AxisStatus.Bytes[9 * axis] = status;
+        WriteF32LE(speed, DeviceOf(EnvCore()).AxisStatus.Bytes + 9 * axis + 1);
+        WriteF32LE(position, DeviceOf(EnvCore()).AxisStatus.Bytes + 9 * axis + 5);
     }
 
     QLineEdit* StatusField(int axis) const
@@ -237,7 +237,7 @@ TEST_F(ManualPage, NoDriveChosenHighlightsTheSelectionAndSaysSo)
 TEST_F(ManualPage, EmergencyStopWithoutLinkSaysSoInRed)
 {
     // No controller on the USB link: the STOP cannot leave, and the user is told.
-    DisconnectQuietly(Studio->Link());
+    DisconnectQuietly(EnvCore()->Link());
     FMain->ManualControlLock(true);
     EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EmergencySTOP")->isEnabled());
     Control<QPushButton>(FMain, "Btn_EmergencySTOP")->click();
@@ -264,7 +264,7 @@ TEST_F(ManualPage, LockWhileAProgramRuns)
         bool locked;
     } steps[] = {{1, true}, {2, false}, {1, true}, {3, false}, {1, true}, {0, false}};
     for (const auto& s : steps) {
-        DeviceOf(Studio).DevStatus.Bytes[57] = s.state;
+        DeviceOf(EnvCore()).DevStatus.Bytes[57] = s.state;
         FMain->DisplayDataTimer();
         for (QPushButton* b : locked)
             EXPECT_EQ(b->isEnabled(), !s.locked) << b->objectName().toStdString() << " state " << int(s.state);
@@ -275,17 +275,17 @@ TEST_F(ManualPage, LockWhileAProgramRuns)
     }
 
     // Not connected, or another page: the lock keeps its last state.
-    DeviceOf(Studio).DevStatus.Bytes[57] = 1;
+    DeviceOf(EnvCore()).DevStatus.Bytes[57] = 1;
     FMain->DisplayDataTimer();
-    DeviceOf(Studio).DevStatus.Bytes[57] = 0;
+    DeviceOf(EnvCore()).DevStatus.Bytes[57] = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     FMain->DisplayDataTimer();
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
-    SilenceQuietly(Studio->Link());
+    SilenceQuietly(EnvCore()->Link());
     FMain->DisplayDataTimer();
     EXPECT_FALSE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
-    HearQuietly(Studio->Link());
+    HearQuietly(EnvCore()->Link());
     FMain->DisplayDataTimer();
     EXPECT_TRUE(Control<QPushButton>(FMain, "Btn_EnableON")->isEnabled());
 }
@@ -362,8 +362,8 @@ TEST_F(ManualPage, SpeedsPositionsAndEncodersFollowTheRecords)
     SetAxis(1, 2, -1234.56f, -1234.5f);
     SetAxis(2, 2, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity());
     SetAxis(3, 2, 12.3456f, 0.0f);
-    WriteF32LE(1.5f, DeviceOf(Studio).DevStatus.Bytes + 21);
-    WriteF32LE(-std::numeric_limits<float>::infinity(), DeviceOf(Studio).DevStatus.Bytes + 33);
+    WriteF32LE(1.5f, DeviceOf(EnvCore()).DevStatus.Bytes + 21);
+    WriteF32LE(-std::numeric_limits<float>::infinity(), DeviceOf(EnvCore()).DevStatus.Bytes + 33);
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1speed")->text(), "12346");
     EXPECT_EQ(Control<QLineEdit>(FMain, "Disp_M1pos")->text(), "-12346");
@@ -404,12 +404,12 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
         {3, "Program ERROR", kErrorRed},
     };
     for (const auto& r : rows) {
-        DeviceOf(Studio).DevStatus.Bytes[57] = r.state;
+        DeviceOf(EnvCore()).DevStatus.Bytes[57] = r.state;
         FMain->DisplayDataTimer();
         EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), QLatin1String(r.text));
         EXPECT_EQ(WidgetColor(Control<QLabel>(FMain, "Disp_ProgramStatus")), r.color);
     }
-    DeviceOf(Studio).DevStatus.Bytes[57] = 9;
+    DeviceOf(EnvCore()).DevStatus.Bytes[57] = 9;
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "Program ERROR");
 
@@ -417,7 +417,7 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));
     SetAxis(0, 1, 5.0f, 6.0f);
     FMain->DisplayDataTimer();
-    SilenceQuietly(Studio->Link());
+    SilenceQuietly(EnvCore()->Link());
     SetAxis(0, 0, 7.0f, 8.0f);
     FMain->DisplayDataTimer();
     EXPECT_EQ(Control<QLabel>(FMain, "Disp_ProgramStatus")->text(), "----");
@@ -428,14 +428,14 @@ TEST_F(ManualPage, ProgramPanelAndTheDisconnectedDisplay)
 
 TEST_F(ManualPage, UnitCaptionsFollowTheDrivesUnits)
 {
-    DeviceOf(Studio).AxisParams[1][0].Value = QStringLiteral("mm");
+    DeviceOf(EnvCore()).AxisParams[1][0].Value = QStringLiteral("mm");
     FMain->UpdateUnitLabels();
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPredkosc")->text(), "Velocity [mm/s]");
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiPozycja")->text(), "Position [mm]");
     EXPECT_EQ(Control<QLabel>(FMain, "Label_M2_JednostkiEnkoder")->text(), "Encoder [mm]");
 
     // Polish, and again when the manual page becomes active.
-    DeviceOf(Studio).AxisParams[1][0].Value = QStringLiteral("obr");
+    DeviceOf(EnvCore()).AxisParams[1][0].Value = QStringLiteral("obr");
     FMain->siLang1.SetActiveLanguage(1, FMain);
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Control"));

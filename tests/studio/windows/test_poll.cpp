@@ -19,7 +19,7 @@ protected:
     {
         sent.clear();
         for (int i = 0; i < steps; ++i)
-            Studio->PollStep();
+            EnvCore()->PollStep();
         QStringList codes;
         for (const Sent& s : sent) {
             codes << QString::number(uint8_t(s.payload[0]), 16).toUpper().rightJustified(2, '0');
@@ -35,22 +35,22 @@ class ParamGrid : public StudioTest {};
 
 TEST_F(Poll, RotationFollowsTheShownPages)
 {
-    Studio->Link().ResumePolling();
+    EnvCore()->Link().ResumePolling();
     EXPECT_EQ(Rotation(5), "0A 0B 0A 0B 0A");
-    StudioCoreTestAccess::PollState(*Studio) = 0;
+    StudioCoreTestAccess::PollState(*EnvCore()) = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_UserRegs"));
     EXPECT_EQ(Rotation(6), "0A 0B 0E 0A 0B 0E");
-    StudioCoreTestAccess::PollState(*Studio) = 0;
+    StudioCoreTestAccess::PollState(*EnvCore()) = 0;
     FKdxProg->show();
     EXPECT_EQ(Rotation(5), "0A 0B 0E 0F 0A");
-    StudioCoreTestAccess::PollState(*Studio) = 0;
+    StudioCoreTestAccess::PollState(*EnvCore()) = 0;
     Control<QTabWidget>(FMain, "PageControl1")->setCurrentWidget(Control<QWidget>(FMain, "Page_Config"));
     EXPECT_EQ(Rotation(5), "0A 0B 0F 0A 0B");
     EXPECT_TRUE(Polling());
 
-    StudioCoreTestAccess::PollState(*Studio) = 7;
+    StudioCoreTestAccess::PollState(*EnvCore()) = 7;
     EXPECT_EQ(Rotation(1), "");
-    EXPECT_EQ(Studio->PollState(), 0);
+    EXPECT_EQ(EnvCore()->PollState(), 0);
 }
 
 TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
@@ -62,8 +62,8 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 1)->setText("abc");
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 2)->setText("10");
     NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", 15)->setText("-1");
-    DeviceOf(Studio).WatchList[0] = {WatchEntry::kUserVariable, 5};
-    DeviceOf(Studio).WatchList[11] = {0x12, 0x0102};
+    DeviceOf(EnvCore()).WatchList[0] = {WatchEntry::kUserVariable, 5};
+    DeviceOf(EnvCore()).WatchList[11] = {0x12, 0x0102};
     Rotation(4);
     ASSERT_EQ(sent.size(), 4u);
     for (int i : {0, 1})
@@ -89,7 +89,7 @@ TEST_F(Poll, RequestsCarryJogSpeedsAddressesAndWatchList)
               QApplication::palette().color(QPalette::Button));
 
     std::fill(FJog->JogSpeed, FJog->JogSpeed + 4, int16_t(0));
-    DeviceOf(Studio).WatchList[0] = DeviceOf(Studio).WatchList[11] = {};
+    DeviceOf(EnvCore()).WatchList[0] = DeviceOf(EnvCore()).WatchList[11] = {};
     for (int i = 0; i < kUserRegCount; ++i)
         NumberedControl<QLineEdit>(FMain, "Edit_AddrUserReg", i + 1)->setText(QString::number(2 * i));
 }
@@ -104,7 +104,7 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
     EXPECT_EQ(g->Cell(3, 0), "Value");
     EXPECT_EQ(g->columnWidth(2), 230);
 
-    FillParamGrid(g, Studio->Records().AxisParams[2], kAxisParamCount);
+    FillParamGrid(g, EnvCore()->Records().AxisParams[2], kAxisParamCount);
     ASSERT_EQ(g->RowCount(), 13);
     EXPECT_EQ(g->Cell(0, 1), "0");
     EXPECT_EQ(g->Cell(1, 1), "UNIT");
@@ -116,7 +116,7 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
     EXPECT_FALSE(g->item(0, 2)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(g->item(0, 3)->flags() & Qt::ItemIsEditable);
 
-    FillParamGrid(g, Studio->Records().InputParams[0], 0);
+    FillParamGrid(g, EnvCore()->Records().InputParams[0], 0);
     EXPECT_EQ(g->RowCount(), 2);
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(g->Cell(c, 1), "");
@@ -124,12 +124,12 @@ TEST_F(ParamGrid, HeaderAndChannelRows)
 
 TEST_F(ParamGrid, LanguageSwitchRenamesHeaderAndKeepsTables)
 {
-    DeviceOf(Studio).AxisParams[0][1].SetValue("5");
+    DeviceOf(EnvCore()).AxisParams[0][1].SetValue("5");
     Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(0);
     FMain->siLangCombo1Change();
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parametr");
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(3, 0), QString::fromUtf8("Wartość"));
-    EXPECT_EQ(Studio->Records().AxisParams[0][1].Value, "5"); // texts change, values do not
+    EXPECT_EQ(EnvCore()->Records().AxisParams[0][1].Value, "5"); // texts change, values do not
     Control<QComboBox>(FMain, "siLangCombo1")->setCurrentIndex(1);
     FMain->siLangCombo1Change();
     EXPECT_EQ(Control<TStringGrid>(FMain, "ParamGrid")->Cell(1, 0), "Parameter");

@@ -32,7 +32,7 @@ void SetPositions(float m1, float m2)
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(m1, block + 5);
     WriteF32LE(m2, block + 9 + 5);
-    DeviceOf(Studio).AxisStatus.Assign(block);
+    DeviceOf(EnvCore()).AxisStatus.Assign(block);
 }
 
 QImage Rgb(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
@@ -185,14 +185,14 @@ TEST_F(XYView, TraceGrowsWhileHidden)
 TEST_F(XYView, PictureMadeWhenFirstNeededAndClearedAlike)
 {
     TFVisualisation made;
-    made.AttachCore(Studio);
+    made.AttachCore(EnvCore());
     made.Create(QStringLiteral("made")); // clears the picture and starts the timer
     made.TimerDraw.stop();
     EXPECT_FALSE(made.Img->PictureMade());
     const QSize size = made.sizeHint();
 
     TFVisualisation drawn;
-    drawn.AttachCore(Studio);
+    drawn.AttachCore(EnvCore());
     drawn.Create(QStringLiteral("drawn"));
     drawn.TimerDraw.stop();
     drawn.CB_ShowCoord->setChecked(true);
@@ -217,7 +217,7 @@ TEST_F(XYView, PictureMadeWhenFirstNeededAndClearedAlike)
 TEST_F(XYView, TraceDrawnWhileHiddenIsShownWhenOpened)
 {
     TFVisualisation made;
-    made.AttachCore(Studio);
+    made.AttachCore(EnvCore());
     made.Create(QStringLiteral("made"));
     made.TimerDraw.stop();
     made.TimerDrawTimer();
@@ -335,10 +335,10 @@ TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
 {
     const int saved = FMain->DecimalPoint();
     QFile::remove(ConfigPath());
-    const sAxisStatus savedAxes = Studio->Records().AxisStatus;
+    const sAxisStatus savedAxes = EnvCore()->Records().AxisStatus;
     uint8_t block[sAxisStatus::kSize] = {};
     WriteF32LE(-2500.0f, block + 1);
-    DeviceOf(Studio).AxisStatus.Assign(block);
+    DeviceOf(EnvCore()).AxisStatus.Assign(block);
     FSettings->show();
     FSettings->CB_DecimalPoint->setCurrentIndex(4);
     QTest::mouseClick(FSettings->BtnOK, Qt::LeftButton);
@@ -346,7 +346,7 @@ TEST(SettingsWindow, ChosenDecimalsReachTheDisplays)
     FPreview->TimDisplayTimer();
     EXPECT_EQ(FPreview->ReadOutLabel(QStringLiteral("Label_VEL1"))->text(), "-2500.0000");
     EXPECT_EQ(FMain->DecimalPoint(), 4);
-    DeviceOf(Studio).AxisStatus = savedAxes;
+    DeviceOf(EnvCore()).AxisStatus = savedAxes;
     FMain->SetDecimalPoint(saved);
     QFile::remove(ConfigPath());
 }

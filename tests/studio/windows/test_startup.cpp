@@ -154,10 +154,10 @@ TEST(StartUp, ShowConnectedAndStatusLine)
 
 TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
 {
-    const sDevInfo saved = Studio->Records().DevInfo;
-    DeviceOf(Studio).DevInfo.Name = QStringLiteral("TQ5271");
-    DeviceOf(Studio).DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
-    DeviceOf(Studio).DevInfo.FirmwareVersion = 1.22f;
+    const sDevInfo saved = EnvCore()->Records().DevInfo;
+    DeviceOf(EnvCore()).DevInfo.Name = QStringLiteral("TQ5271");
+    DeviceOf(EnvCore()).DevInfo.Description = QStringLiteral("4-axis motion controller 0123456"); // 32 characters
+    DeviceOf(EnvCore()).DevInfo.FirmwareVersion = 1.22f;
     const QSize window = FMain->size();
     FMain->ShowConnected();
     QLabel* panel = Control<QLabel>(FMain, "ConnectionStatus");
@@ -172,7 +172,7 @@ TEST(StartUp, ConnectionPanelKeepsTheStartOfALongTextInsideTheWindow)
     FMain->ShowDisconnected();
     FMain->grab();
     EXPECT_EQ(panel->toolTip(), "No connection");
-    DeviceOf(Studio).DevInfo = saved;
+    DeviceOf(EnvCore()).DevInfo = saved;
 }
 
 TEST(Config, FirstStartGivesDefaults)
@@ -202,7 +202,7 @@ TEST(Config, FirstStartGivesDefaults)
     EXPECT_FALSE(FormCom->comSerial->isChecked());
     EXPECT_TRUE(FormCom->comUSBHID->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM1");
-    EXPECT_FALSE(Studio->Link().Status().serial);
+    EXPECT_FALSE(EnvCore()->Link().Status().serial);
 }
 
 TEST(Config, ValuesWrittenAtCloseComeBack)
@@ -228,7 +228,7 @@ TEST(Config, ValuesWrittenAtCloseComeBack)
     EXPECT_EQ(NumberedControl<QComboBox>(FMain, "Cb_Type_UserReg", 4)->currentIndex(), 3);
     EXPECT_TRUE(FormCom->comSerial->isChecked());
     EXPECT_EQ(FormCom->ComboBox_ComName->currentText(), "COM7");
-    EXPECT_TRUE(Studio->Link().Status().serial);
+    EXPECT_TRUE(EnvCore()->Link().Status().serial);
 
     QFile f(ConfigPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
