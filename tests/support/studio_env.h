@@ -11,6 +11,8 @@
 #include "studio/windows/tfmain.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,3 +66,14 @@ private:
 
 // The studio core of the test program's windows.
 inline StudioCore* EnvCore() { return StudioWindowsEnv::Current(); }
+
+// The language box back on English when a test that switched it ends, as the tests after it
+// expect; the user's keys turn it.
+struct EnglishAfter {
+    QComboBox* box;
+    ~EnglishAfter()
+    {
+        if (box->currentIndex() != 1)
+            QTest::keyClick(box, Qt::Key_Down);
+    }
+};

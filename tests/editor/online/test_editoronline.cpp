@@ -540,14 +540,7 @@ TEST(EditorOnline, TheLanguageSwitchKeepsTheProgramStateOnThePanel)
     EnvCore()->Disconnect();
     ASSERT_EQ(PanelLabel()->text(), "No connection");
     auto* language = Control<QComboBox>(FMain, "siLangCombo1");
-    struct EnglishAfter {
-        QComboBox* box;
-        ~EnglishAfter()
-        {
-            if (box->currentIndex() != 1)
-                QTest::keyClick(box, Qt::Key_Down);
-        }
-    } english{language};
+    EnglishAfter english{language};
     QTest::keyClick(language, Qt::Key_Up);
     ASSERT_EQ(language->currentIndex(), 0);
     EXPECT_EQ(PanelLabel()->text(), QString::fromUtf8("Brak połączenia"));

@@ -732,14 +732,7 @@ TEST_P(ConfigPage, OptionListEditsOnlyItsOwnRow)
 TEST_P(ConfigPage, TitleFollowsTheLanguage)
 {
     auto* language = Control<QComboBox>(FMain, "siLangCombo1");
-    struct EnglishAfter {
-        QComboBox* box;
-        ~EnglishAfter()
-        {
-            if (box->currentIndex() != 1)
-                QTest::keyClick(box, Qt::Key_Down);
-        }
-    } english{language};
+    EnglishAfter english{language};
     const struct {
         int node;
         const char* english;

@@ -411,14 +411,7 @@ TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateOnThePanel)
 TEST_F(LinkTest, LanguageSwitchKeepsTheLinkStateInTheDialog)
 {
     auto* language = Control<QComboBox>(FMain, "siLangCombo1");
-    struct EnglishAfter {
-        QComboBox* box;
-        ~EnglishAfter()
-        {
-            if (box->currentIndex() != 1)
-                QTest::keyClick(box, Qt::Key_Down);
-        }
-    } english{language};
+    EnglishAfter english{language};
     const struct {
         const char* english;
         const char* polish;

@@ -141,14 +141,7 @@ TEST_F(Loop, LanguageSwitchKeepsTheConfigurationRead)
 
     // To Polish and back, as the language box is used; English again for the tests after this.
     auto* language = Control<QComboBox>(FMain, "siLangCombo1");
-    struct EnglishAfter {
-        QComboBox* box;
-        ~EnglishAfter()
-        {
-            if (box->currentIndex() != 1)
-                QTest::keyClick(box, Qt::Key_Down);
-        }
-    } english{language};
+    EnglishAfter english{language};
     QTest::keyClick(language, Qt::Key_Up);
     EXPECT_EQ(language->currentIndex(), 0);
     sim.FactoryDefaults(); // what the controller holds now is the write's alone
