@@ -6,7 +6,7 @@
 #include "editor/online/tformupload.h"
 #include "language/compiler.h"
 #include "controller/device/devinfo.h"
-#include "tests/studio/windows/studio_fixture.h"
+#include "tests/studio/windows/memory_fixture.h"
 #include "tests/support/fake_link.h"
 #include "tests/support/controls.h"
 
@@ -40,11 +40,11 @@ bool IsStep(const Bytes& request, const Bytes& step)
     return request.size() >= step.size() && std::equal(step.begin(), step.end(), request.begin());
 }
 
-class LinkMemory : public StudioTest {
+class LinkMemory : public MemoryStudioTest {
 protected:
     void SetUp() override
     {
-        StudioTest::SetUp();
+        MemoryStudioTest::SetUp();
         Fresh();
     }
     // A link just connected to a controller whose settings the studio has read.
@@ -67,7 +67,7 @@ protected:
     {
         Detach();
         FormUpload->hide();
-        StudioTest::TearDown();
+        MemoryStudioTest::TearDown();
     }
     void Attach()
     {
@@ -77,40 +77,6 @@ protected:
         mem->clock.Watch(FormUpload->TimerStartPosUpload, [] { FormUpload->TimerStartPosUploadTimer(); });
         statuses.clear();
         Run(200); // polling runs
-    }
-    void Detach()
-    {
-        if (mem)
-            mem->Detach();
-        mem.reset();
-    }
-    MemoryController& Controller() { return mem->controller; }
-
-    // Runs the virtual time, keeping every status text shown (and whether it was red).
-    void Run(int ms)
-    {
-        for (int i = 0; i < ms; ++i) {
-            mem->Tick();
-            NoteStatus();
-        }
-    }
-    // Runs the virtual time until `done` (at most maxMs), keeping every status text shown.
-    bool RunNoting(const std::function<bool()>& done, int maxMs)
-    {
-        return mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return done();
-            },
-            maxMs);
-    }
-    void NoteStatus()
-    {
-        const QLabel* status = Control<QLabel>(FMain, "Label_Status");
-        const QString text = status->text();
-        const bool red = status->palette().color(QPalette::WindowText) == QColor(Qt::red);
-        if (statuses.empty() || statuses.back().first != text || statuses.back().second != red)
-            statuses.emplace_back(text, red);
     }
     // Runs until the request has left `times` times (at most maxMs).
     bool RunUntilSent(const Bytes& step, int times, int maxMs)
@@ -122,20 +88,10 @@ protected:
         }
         return false;
     }
-    int CountSent(const Bytes& step) const
-    {
-        return int(std::count_if(mem->controller.Requests.begin(), mem->controller.Requests.end(),
-                                 [&](const Bytes& r) { return IsStep(r, step); }));
-    }
     int CountExecuted(const Bytes& step) const
     {
         return int(std::count_if(mem->controller.Executed.begin(), mem->controller.Executed.end(),
                                  [&](const Bytes& r) { return IsStep(r, step); }));
-    }
-    bool Shown(const QString& part, bool red) const
-    {
-        return std::any_of(statuses.begin(), statuses.end(),
-                           [&](const auto& s) { return s.second == red && s.first.contains(part); });
     }
     int Boxes(const char* text) const
     {
@@ -147,9 +103,6 @@ protected:
     void Stop() { QTest::mouseClick(Control<QPushButton>(FMain, "Btn_EmergencySTOP"), Qt::LeftButton); }
     // The manual commands go to every drive.
     static void AllDrives() { Control<QCheckBox>(FMain, "Cb_SetToM1234")->setChecked(true); }
-
-    std::unique_ptr<MemoryLink> mem;
-    std::vector<std::pair<QString, bool>> statuses;
 };
 
 // The first `times` copies of a request meet their fate; the rest are answered.

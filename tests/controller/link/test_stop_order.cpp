@@ -4,7 +4,7 @@
 // time stamps and reach the program as the platform delivers them: through the application
 // (its event filter sees them), queued or held back, the STOP key at once.
 #include "platform/radiogroup.h"
-#include "tests/studio/windows/studio_fixture.h"
+#include "tests/studio/windows/memory_fixture.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_link.h"
 
@@ -29,18 +29,18 @@ const QString kNoLinkPolish = QStringLiteral("STOP nie dotarł do sterownika: br
 const QString kStopNotAnswered = QStringLiteral("The controller did not answer STOP.");
 const QString kReadNotFinished = QStringLiteral("The settings read did not finish.");
 
-class StopOrder : public StudioTest {
+class StopOrder : public MemoryStudioTest {
 protected:
     void SetUp() override
     {
-        StudioTest::SetUp();
+        MemoryStudioTest::SetUp();
         Fresh();
     }
     void TearDown() override
     {
         Detach();
         FKdxProg->hide();
-        StudioTest::TearDown();
+        MemoryStudioTest::TearDown();
     }
     // A link just connected; the manual commands go to every drive. The time stamps of this
     // test's inputs lie after every click the test library made before and before every one
@@ -60,57 +60,10 @@ protected:
         base_ = uint64_t(QTest::lastMouseTimestamp) + 1000;
         QTest::lastMouseTimestamp += 100000;
     }
-    void Detach()
-    {
-        if (mem)
-            mem->Detach();
-        mem.reset();
-    }
-    MemoryController& Controller() { return mem->controller; }
     // The window system's time: `ms` after the start of the case.
     uint64_t At(int ms) const { return base_ + uint64_t(ms); }
 
-    void Run(int ms)
-    {
-        for (int i = 0; i < ms; ++i) {
-            mem->Tick();
-            NoteStatus();
-        }
-    }
-    bool RunNoting(const std::function<bool()>& done, int maxMs)
-    {
-        return mem->RunUntil(
-            [&] {
-                NoteStatus();
-                return done();
-            },
-            maxMs);
-    }
-    void NoteStatus()
-    {
-        const QLabel* status = Control<QLabel>(FMain, "Label_Status");
-        const std::pair<QString, bool> now(status->text(), Red());
-        if (statuses.empty() || statuses.back() != now)
-            statuses.push_back(now);
-    }
-    static bool Red()
-    {
-        return Control<QLabel>(FMain, "Label_Status")->palette().color(QPalette::WindowText) == QColor(Qt::red);
-    }
-    static QString Status() { return Control<QLabel>(FMain, "Label_Status")->text(); }
     static QString EditorStatus() { return Control<QLineEdit>(FKdxProg, "Edit_StatusBarText")->text(); }
-    bool Shown(const QString& part, bool red) const
-    {
-        return std::any_of(statuses.begin(), statuses.end(),
-                           [&](const auto& s) { return s.second == red && s.first.contains(part); });
-    }
-    int CountSent(const Bytes& request) const
-    {
-        return int(std::count_if(Controller().Requests.begin(), Controller().Requests.end(), [&](const Bytes& r) {
-            return r.size() >= request.size() && std::equal(request.begin(), request.end(), r.begin());
-        }));
-    }
-    const MemoryController& Controller() const { return mem->controller; }
     // The requests that left after the first STOP.
     std::vector<Bytes> AfterStop() const
     {
@@ -176,8 +129,6 @@ protected:
         ASSERT_TRUE(RunNoting([&] { return panel->text().startsWith(QStringLiteral("Connected to")); }, 5000));
     }
 
-    std::unique_ptr<MemoryLink> mem;
-    std::vector<std::pair<QString, bool>> statuses;
     uint64_t base_ = 0;
 };
 
