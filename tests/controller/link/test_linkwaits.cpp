@@ -48,6 +48,28 @@ protected:
         mem.reset();
         link.reset();
     }
+    // A row of a table starts on a new link with nothing recorded.
+    void Restart()
+    {
+        TearDown();
+        silent.clear();
+        sentAt.clear();
+        replies.clear();
+        notAnswered.clear();
+        decisions.clear();
+        stopNotAnswered = -1;
+        SetUp();
+    }
+    // The STOP through its own sender, or a command that waits for its acknowledgement.
+    bool SendStopOrCommand(bool stop)
+    {
+        if (stop) {
+            const uint8_t frame[] = {0x96, 0x0F};
+            return link->SendEmergency(frame, 2);
+        }
+        link->SendCmdByte(0x94, 1);
+        return true;
+    }
 
     // The waits displaced by newer ones, oldest first.
     std::vector<TLinkCore::PendingWait> Held() const
@@ -127,12 +149,7 @@ TEST_F(LinkWaits, StopHasItsOwnResendsAndTheInterruptedWaitGoesOnAfterIt)
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.stopLost << " STOP lost, command "
                                         << (r.commandSilent ? "silent" : "answered"));
-        TearDown();
-        sentAt.clear();
-        replies.clear();
-        notAnswered.clear();
-        stopNotAnswered = -1;
-        SetUp();
+        Restart();
         silent = {0xBF}; // the command's first send is lost
         auto stopsLost = std::make_shared<int>(0);
         mem->controller.Rule = [this, r, stopsLost](const Bytes& request, int) {
@@ -261,12 +278,7 @@ TEST_F(LinkWaits, AResendWaitsUntilItsFrameHasLeftAndNoByteOfItsAnswerIsOnThisSi
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        sentAt.clear();
-        notAnswered.clear();
-        decisions.clear();
-        stopNotAnswered = -1;
-        SetUp();
+        Restart();
         const uint8_t code = r.stop ? 0x96 : 0x94;
         auto copies = std::make_shared<int>(0);
         mem->controller.Rule = [this, code, r, copies](const Bytes& request, int) {
@@ -279,12 +291,7 @@ TEST_F(LinkWaits, AResendWaitsUntilItsFrameHasLeftAndNoByteOfItsAnswerIsOnThisSi
         mem->port.HoldInput = r.keep == AnswerInTerminal;
         mem->port.PostInput = r.keep == AnswerPosted;
         const int64_t t0 = mem->clock.NowMs();
-        if (r.stop) {
-            const uint8_t stop[] = {0x96, 0x0F};
-            ASSERT_TRUE(link->SendEmergency(stop, 2));
-        } else {
-            link->SendCmdByte(0x94, 1);
-        }
+        ASSERT_TRUE(SendStopOrCommand(r.stop));
         mem->Run(r.keepMs);
         const int64_t released = mem->clock.NowMs();
         if (r.keep == WriteHeld)
@@ -333,23 +340,13 @@ TEST_F(LinkWaits, AWaitHeldOnThisSideEndsInAReportWithinItsBound)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        sentAt.clear();
-        notAnswered.clear();
-        decisions.clear();
-        stopNotAnswered = -1;
-        SetUp();
+        Restart();
         silent = {0x94, 0x96};
         mem->port.Busy = r.line == WriteNeverEnds;
         mem->port.HoldInput = r.line == UnreadBytesKeepComing;
         const uint8_t code = r.stop ? 0x96 : 0x94;
         const int64_t t0 = mem->clock.NowMs();
-        if (r.stop) {
-            const uint8_t stop[] = {0x96, 0x0F};
-            ASSERT_TRUE(link->SendEmergency(stop, 2));
-        } else {
-            link->SendCmdByte(0x94, 1);
-        }
+        ASSERT_TRUE(SendStopOrCommand(r.stop));
         // Each a start byte, a length (a frame of 20 bytes) and bytes that make no frame.
         const Bytes badFrame = {0xEA, 20,   0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
                                 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
@@ -395,11 +392,7 @@ TEST_F(LinkWaits, AStopProgramAfterALostStepAnswerIsResentAndPollingWaitsForIt)
     } rows[] = {{"its first copy lost", 1}, {"never answered", 5}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        TearDown();
-        sentAt.clear();
-        notAnswered.clear();
-        decisions.clear();
-        SetUp();
+        Restart();
         auto lost = std::make_shared<int>(0);
         mem->controller.Rule = [this, r, lost](const Bytes& request, int) {
             sentAt.push_back({request, mem->clock.NowMs()});
